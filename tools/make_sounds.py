@@ -775,10 +775,10 @@ def make_bg_music():
 
     mix_into(wet_bus, mel, 0, 1.0)
     mix_into(wet_bus, gtr, 0, 0.42)
-    mix_into(wet_bus, acc, 0, 0.05)
+    mix_into(wet_bus, acc, 0, 0.08)
     mix_into(wet_bus, perc, 0, 0.5)
-    mix_into(dry_bus, bass, 0, 0.6)
-    mix_into(dry_bus, drums, 0, 0.32)
+    mix_into(dry_bus, bass, 0, 0.38)
+    mix_into(dry_bus, drums, 0, 0.24)
     wet_bus = wet_bus[:n]
     dry_bus = dry_bus[:n]
 
@@ -789,7 +789,7 @@ def make_bg_music():
     out = full[:n_loop]
     for i in range(n - n_loop):
         out[i] += full[n_loop + i]
-    out = remove_dc(out)
+    out = soft_limit(remove_dc(out), 1.4)  # tame the downbeat peaks a little
     write("bg_music", normalize(out, -3), "background music: mandolin tune over oom-pah guitar, "
           "bass, light percussion, accordion in the second half (C major, 128 BPM, 16 bars)",
           loop=True)
@@ -1144,7 +1144,7 @@ def make_rolling():
         # two strokes (forward and back) per loop; rumble grows with the speed
         speed = abs(math.sin(TWO_PI * (t / loop_s)))
         x[i] = (0.2 + speed) * (0.6 * rumble[i] + 0.8 * press[i] + 0.18 * grit[i])
-    x = loopify(x, n, xf)
+    x = loopify(svf(x, 1800, 0.7, "lp"), n, xf)
     write("rolling", normalize(remove_dc(x), -6, -17), "rolling pin on dough", loop=True)
 
 
@@ -1244,6 +1244,9 @@ def write_readme(previous):
         else:
             continue
         lines.append("| %s | %.2f s | %s | %s |" % (name, secs, desc, "loop" if loop else "one-shot"))
+    lines += ["", "The pours and the salt shake may be started on the game's looping channel: "
+              "they fade in and out, so a repeat never clicks. Loops are cut "
+              "so that their last sample runs on into the first."]
     with open(os.path.join(OUT, "README.md"), "w") as f:
         f.write("\n".join(lines) + "\n")
 
