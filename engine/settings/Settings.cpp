@@ -1,0 +1,280 @@
+// Stored settings: tolerant reading and atomic writing (POSIX: temporary file in
+// the same folder, fflush + fsync, rename over the old file, fsync the folder),
+// so that a crash at any moment leaves either the old or the new file whole.
+#include "settings/Settings.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "core/Log.h"
+
+namespace eng {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+namespace {
+
+std::string folderOf(const std::string& path) {
+    fs::path p(path);
+    return p.has_parent_path() ? p.parent_path().string() : std::string(".");
+}
+
+std::string describe(const Json& j) {
+    switch (j.type()) {
+        case Json::value_t::null: return "null";
+        case Json::value_t::boolean: return "true or false";
+        case Json::value_t::number_float: return "a fraction";
+        case Json::value_t::number_integer:
+        case Json::value_t::number_unsigned: return "a number out of range";
+        case Json::value_t::array: return "a list";
+        case Json::value_t::object: return "an object";
+        default: return "an unusable value";
+    }
+}
+
+// Reads the whole file; false when it does not exist (errno ENOENT) or cannot be read.
+enum class ReadResult { Ok, Missing, TooBig, Unreadable };
+ReadResult readFile(const std::string& path, std::string& out, std::string& why) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return ReadResult::Missing;
+        why = std::strerror(errno);
+        return ReadResult::Unreadable;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        why = "not a regular file";
+        return ReadResult::Unreadable;
+    }
+    if (size_t(st.st_size) > Settings::kMaxFileBytes) {
+        ::close(fd);
+        why = "file too large (" + std::to_string(st.st_size) + " bytes)";
+        return ReadResult::TooBig;
+    }
+    out.clear();
+    char buf[8192];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            why = std::strerror(errno);
+            ::close(fd);
+            return ReadResult::Unreadable;
+        }
+        if (n == 0) break;
+        out.append(buf, size_t(n));
+        if (out.size() > Settings::kMaxFileBytes) {  // grew while we read
+            ::close(fd);
+            why = "file too large";
+            return ReadResult::TooBig;
+        }
+    }
+    ::close(fd);
+    return ReadResult::Ok;
+}
+
+bool writeAll(int fd, const std::string& data) {
+    size_t done = 0;
+    while (done < data.size()) {
+        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += size_t(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- reading
+
+bool Settings::parse(const std::string& bytes, std::map<std::string, Value>& out, std::string& skipped,
+                     std::string& problem) {
+    out.clear();
+    skipped.clear();
+    if (bytes.size() > kMaxFileBytes) {
+        problem = "file too large (" + std::to_string(bytes.size()) + " bytes)";
+        return false;
+    }
+    if (bytes.find_first_not_of(" \t\r\n") == std::string::npos) {
+        problem = "the file is empty";
+        return false;
+    }
+    try {
+        Json doc = Json::parse(bytes);
+        if (!doc.is_object()) {
+            problem = "expected an object of settings, found " + describe(doc);
+            return false;
+        }
+        for (auto it = doc.begin(); it != doc.end(); ++it) {
+            const Json& v = it.value();
+            if (v.is_number_integer() && !v.is_number_unsigned() && v.get<int64_t>() >= INT_MIN &&
+                v.get<int64_t>() <= INT_MAX) {
+                out[it.key()] = int(v.get<int64_t>());
+            } else if (v.is_number_unsigned() && v.get<uint64_t>() <= uint64_t(INT_MAX)) {
+                out[it.key()] = int(v.get<uint64_t>());
+            } else if (v.is_string()) {
+                out[it.key()] = v.get<std::string>();
+            } else {
+                if (!skipped.empty()) skipped += ", ";
+                skipped += "\"" + it.key() + "\" (" + describe(v) + ")";
+            }
+        }
+        return true;
+    } catch (const std::exception& e) {
+        problem = std::string("not valid JSON: ") + e.what();
+    } catch (...) {
+        problem = "not valid JSON";
+    }
+    out.clear();
+    skipped.clear();
+    return false;
+}
+
+Settings::Settings(std::string filePath) : path_(std::move(filePath)) {
+    try {
+        std::error_code ec;
+        fs::create_directories(folderOf(path_), ec);
+        if (ec) logWarning("Stored settings: cannot create the folder of '" + path_ + "': " + ec.message());
+        load();
+    } catch (...) {
+        // Out of memory or a filesystem surprise: start from defaults.
+        values_.clear();
+        logWarning("Stored settings '" + path_ + "': could not be read; using defaults");
+    }
+}
+
+void Settings::load() {
+    std::string bytes, why;
+    ReadResult r = readFile(path_, bytes, why);
+    if (r == ReadResult::Missing) return;  // first run: defaults, nothing to say
+    if (r == ReadResult::Unreadable) {
+        logWarning("Stored settings '" + path_ + "' cannot be read (" + why + "); using defaults");
+        return;
+    }
+    std::string skipped, problem;
+    if (r == ReadResult::TooBig || !parse(bytes, values_, skipped, problem)) {
+        if (r == ReadResult::TooBig) problem = why;
+        values_.clear();
+        std::string aside = path_ + ".damaged";
+        std::error_code ec;
+        fs::rename(path_, aside, ec);
+        logWarning("Stored settings '" + path_ + "' are damaged (" + problem + "); using defaults" +
+                   (ec ? ", and the damaged file could not be moved aside: " + ec.message()
+                       : ", damaged file kept as '" + aside + "'"));
+        return;
+    }
+    if (!skipped.empty())
+        logWarning("Stored settings '" + path_ + "': skipped entries of the wrong type: " + skipped);
+}
+
+// ---------------------------------------------------------------- access
+
+bool Settings::hasKey(const std::string& key) const { return values_.count(key) > 0; }
+
+int Settings::getInt(const std::string& key, int fallback) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return fallback;
+    if (const int* v = std::get_if<int>(&it->second)) return *v;
+    return fallback;
+}
+
+std::string Settings::getString(const std::string& key, const std::string& fallback) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return fallback;
+    if (const std::string* v = std::get_if<std::string>(&it->second)) return *v;
+    return fallback;
+}
+
+void Settings::setInt(const std::string& key, int value) {
+    try {
+        values_[key] = value;
+    } catch (...) {
+        return;
+    }
+    save();
+}
+
+void Settings::setString(const std::string& key, const std::string& value) {
+    try {
+        values_[key] = value;
+    } catch (...) {
+        return;
+    }
+    save();
+}
+
+void Settings::deleteKey(const std::string& key) {
+    if (values_.erase(key)) save();
+}
+
+// ---------------------------------------------------------------- writing
+
+void Settings::save() {
+    std::string tmp;
+    int fd = -1;
+    auto fail = [&](const std::string& what) {
+        if (fd >= 0) ::close(fd);
+        if (!tmp.empty()) ::unlink(tmp.c_str());
+        lastWriteOk_ = false;
+        logWarning("Stored settings '" + path_ + "' could not be written (" + what + ")");
+    };
+    try {
+        Json doc = Json::object();
+        for (auto& [k, v] : values_) {
+            if (const int* i = std::get_if<int>(&v)) doc[k] = *i;
+            else doc[k] = std::get<std::string>(v);
+        }
+        // Invalid UTF-8 in a text is replaced rather than thrown on.
+        std::string data = doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+
+        std::error_code ec;
+        fs::create_directories(folderOf(path_), ec);  // the folder may have been removed meanwhile
+        std::string pattern = path_ + ".tmpXXXXXX";
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        fd = ::mkstemp(name.data());
+        if (fd < 0) return fail(std::string("temporary file: ") + std::strerror(errno));
+        tmp = name.data();
+        ::fchmod(fd, 0644);
+        // write() to the descriptor is unbuffered, so there is nothing to fflush;
+        // fsync puts the bytes on the disk before the rename makes them the file.
+        if (!writeAll(fd, data)) return fail(std::strerror(errno));
+        if (::fsync(fd) != 0) return fail(std::string("fsync: ") + std::strerror(errno));
+        if (::close(fd) != 0) {
+            fd = -1;
+            return fail(std::string("close: ") + std::strerror(errno));
+        }
+        fd = -1;
+        if (::rename(tmp.c_str(), path_.c_str()) != 0) return fail(std::string("rename: ") + std::strerror(errno));
+        tmp.clear();
+        // The rename lives in the folder: sync it so it survives a power cut.
+        int dir = ::open(folderOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            ::fsync(dir);
+            ::close(dir);
+        }
+        lastWriteOk_ = true;
+    } catch (const std::exception& e) {
+        fail(e.what());
+    } catch (...) {
+        fail("unexpected failure");
+    }
+}
+
+}  // namespace eng
