@@ -1,0 +1,576 @@
+// The simulated ads SDK: one shared core (state, records, a timeline of jobs)
+// and a worker thread that runs the jobs -- every event is raised from there.
+#include "ads/AdsSdk.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+
+#include "core/Errors.h"
+#include "core/Random.h"
+#include "platform/Platform.h"
+#include "render/DrawList.h"
+
+namespace eng {
+
+namespace detail {
+
+// ================================================================ [SECTION] core
+
+struct AdsCore {
+    struct Job {
+        double due;
+        uint64_t seq;
+        std::function<void()> fn;  // runs on the worker, without the lock
+    };
+
+    explicit AdsCore(const AdsSdk::Options& o) : options(o), mode(o.mode), rng(o.seed) {
+        start = std::chrono::steady_clock::now();
+        worker = std::thread([this] { run(); });
+        workerId = worker.get_id();
+    }
+
+    void stop() {
+        {
+            std::lock_guard<std::mutex> lock(mu);
+            stopping = true;
+            // Jobs and the open ad hold ads, and ads hold this core: let go of them.
+            jobs.clear();
+            fullScreen.reset();
+        }
+        wake.notify_all();
+        if (worker.joinable()) worker.join();
+    }
+
+    double clockNow() const {  // under the lock
+        if (options.clock == AdsSdk::Clock::GameTime) return gameTime;
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+
+    void push(double delay, std::function<void()> fn) {  // under the lock
+        if (stopping) return;
+        Job j{clockNow() + std::max(0.0, delay), seq++, std::move(fn)};
+        auto at = std::upper_bound(jobs.begin(), jobs.end(), j,
+                                   [](const Job& a, const Job& b) { return a.due < b.due || (a.due == b.due && a.seq < b.seq); });
+        jobs.insert(at, std::move(j));
+        if (options.clock == AdsSdk::Clock::RealTime) wake.notify_all();
+    }
+
+    // Runs every job due now, in (due, seq) order, jobs added meanwhile included.
+    void runDue(std::unique_lock<std::mutex>& lock) {
+        while (!stopping && !jobs.empty() && jobs.front().due <= clockNow()) {
+            Job j = std::move(jobs.front());
+            jobs.erase(jobs.begin());
+            lock.unlock();
+            j.fn();
+            lock.lock();
+        }
+    }
+
+    void run() {
+        std::unique_lock<std::mutex> lock(mu);
+        while (!stopping) {
+            if (options.clock == AdsSdk::Clock::GameTime) {
+                wake.wait(lock, [&] { return stopping || pumpDone != pumpAsked; });
+                if (stopping) break;
+                runDue(lock);
+                pumpDone = pumpAsked;
+                pumped.notify_all();
+            } else {
+                if (jobs.empty()) wake.wait(lock);
+                else {
+                    auto dueAt = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                             std::chrono::duration<double>(jobs.front().due));
+                    wake.wait_until(lock, dueAt);
+                }
+                runDue(lock);
+            }
+        }
+        pumpDone = pumpAsked;
+        pumped.notify_all();
+    }
+
+    AdsSdk::Mode modeFor(const std::string& unit) const {
+        auto it = unitModes.find(unit);
+        return it == unitModes.end() ? mode : it->second;
+    }
+
+    double loadDelay(AdsSdk::Mode m) {
+        return m == AdsSdk::Mode::Slow ? rng.range(4.f, 8.f) : rng.range(0.5f, 2.f);
+    }
+
+    // Opens a full-screen ad (under the lock): the overlay shows at once.
+    void open(const std::shared_ptr<AdObject>& ad) {
+        fullScreen = ad;
+        openedAt = clockNow();
+        ++openSerial;
+        rewardGranted = false;
+        closePressed = false;
+    }
+
+    AdsSdk::Options options;
+    mutable std::mutex mu;
+    std::condition_variable wake, pumped;
+    std::thread worker;
+    std::thread::id workerId;
+    std::chrono::steady_clock::time_point start;
+    bool stopping = false;
+    double gameTime = 0;
+    uint64_t pumpAsked = 0, pumpDone = 0;
+    std::vector<Job> jobs;
+    uint64_t seq = 0;
+
+    AdsSdk::Mode mode;
+    std::map<std::string, AdsSdk::Mode> unitModes;
+    Random rng;
+
+    // On screen.
+    std::vector<std::weak_ptr<BannerView>> banners;
+    std::shared_ptr<AdObject> fullScreen;
+    double openedAt = 0;
+    uint64_t openSerial = 0;
+    bool rewardGranted = false;
+    bool closePressed = false;
+    std::weak_ptr<BannerView> bannerPressed;
+
+    // Records.
+    int initCalls = 0;
+    std::optional<bool> consent, pauseOnBackground;
+    std::vector<AdRequest> requests;
+    std::vector<AdsSdk::LoadRecord> loads;
+};
+
+}  // namespace detail
+
+using detail::AdsCore;
+
+
+// ================================================================ [SECTION] requests and ad objects
+
+AdRequest AdRequestBuilder::build() {
+    std::lock_guard<std::mutex> lock(core_->mu);
+    core_->requests.push_back(request_);
+    return request_;
+}
+
+void AdObject::load(const AdRequest& request) {
+    AdsCore* core = core_.get();
+    std::lock_guard<std::mutex> lock(core->mu);
+    if (destroyed_ || core->stopping) return;
+    core->loads.push_back({unit_, request, format_});
+    loaded_ = false;
+    loading_ = true;
+    uint64_t serial = ++loadSerial_;
+    AdsSdk::Mode m = core->modeFor(unit_);
+    double delay = core->loadDelay(m);
+    std::shared_ptr<AdObject> self = shared_from_this();
+    core->push(delay, [core, self, serial, m] {
+        {
+            std::lock_guard<std::mutex> l(core->mu);
+            // Destroyed, or a newer load took over: this answer is dropped.
+            if (self->destroyed_ || self->loadSerial_ != serial) return;
+            self->loading_ = false;
+            self->loaded_ = m == AdsSdk::Mode::Fill || m == AdsSdk::Mode::Slow;
+        }
+        AdEventArgs args;
+        if (m == AdsSdk::Mode::NoFill) args.message = AdsSdk::kNoFillMessage;
+        if (m == AdsSdk::Mode::Offline) args.message = AdsSdk::kNetworkErrorMessage;
+        bool ok = args.message.empty();
+        switch (self->format_) {
+            case AdFormat::Banner: {
+                auto& b = static_cast<BannerView&>(*self);
+                (ok ? b.onAdLoaded : b.onAdFailedToLoad).raise(b, args);
+                break;
+            }
+            case AdFormat::Interstitial: {
+                auto& i = static_cast<InterstitialAd&>(*self);
+                (ok ? i.onAdLoaded : i.onAdFailedToLoad).raise(i, args);
+                break;
+            }
+            case AdFormat::Rewarded: {
+                auto& r = static_cast<RewardedAd&>(*self);
+                (ok ? r.onAdLoaded : r.onAdFailedToLoad).raise(r, args);
+                break;
+            }
+        }
+    });
+}
+
+bool AdObject::loadedNow() const {
+    std::lock_guard<std::mutex> lock(core_->mu);
+    return loaded_ && !destroyed_;
+}
+
+void AdObject::destroyNow() {
+    std::lock_guard<std::mutex> lock(core_->mu);
+    destroyed_ = true;
+    loaded_ = loading_ = false;
+    if (core_->fullScreen.get() == this) core_->fullScreen.reset();  // closes without events
+}
+
+void BannerView::show() {
+    std::lock_guard<std::mutex> lock(core_->mu);
+    if (!destroyed_) shown_ = true;
+}
+
+void BannerView::hide() {
+    std::lock_guard<std::mutex> lock(core_->mu);
+    shown_ = false;
+}
+
+bool BannerView::isVisible() const {
+    std::lock_guard<std::mutex> lock(core_->mu);
+    return shown_ && loaded_ && !destroyed_;
+}
+
+void InterstitialAd::show() {
+    AdsCore* core = core_.get();
+    std::lock_guard<std::mutex> lock(core->mu);
+    if (!(loaded_ && !destroyed_) || core->fullScreen || core->stopping) return;
+    loaded_ = false;  // an ad is shown once
+    auto self = std::static_pointer_cast<InterstitialAd>(shared_from_this());
+    core->open(self);
+    core->push(0, [self] { self->onAdOpening.raise(*self, {}); });
+}
+
+void RewardedAd::show() {
+    AdsCore* core = core_.get();
+    std::lock_guard<std::mutex> lock(core->mu);
+    if (core->stopping) return;
+    auto self = std::static_pointer_cast<RewardedAd>(shared_from_this());
+    if (!(loaded_ && !destroyed_) || core->fullScreen) {
+        AdEventArgs args{!(loaded_ && !destroyed_) ? "Ad is not ready" : "Another ad is already showing"};
+        core->push(0, [self, args] { self->onAdFailedToShow.raise(*self, args); });
+        return;
+    }
+    loaded_ = false;  // an ad is shown once
+    core->open(self);
+    uint64_t serial = core->openSerial;
+    core->push(0, [self] { self->onAdOpening.raise(*self, {}); });
+    core->push(core->options.rewardSeconds, [core, self, serial] {
+        {
+            std::lock_guard<std::mutex> l(core->mu);
+            // Closed early: no reward.
+            if (core->fullScreen != self || core->openSerial != serial || core->rewardGranted) return;
+            core->rewardGranted = true;
+        }
+        self->onUserEarnedReward.raise(*self, Reward{"Test reward", 1});
+    });
+}
+
+// ================================================================ [SECTION] the SDK
+
+AdsSdk::AdsSdk() : AdsSdk(Options{}) {}
+
+AdsSdk::AdsSdk(Options options) : core_(std::make_shared<AdsCore>(options)) {}
+
+AdsSdk::~AdsSdk() { core_->stop(); }
+
+std::optional<AdsSdk::Mode> AdsSdk::parseMode(const std::string& text) {
+    if (text == "fill") return Mode::Fill;
+    if (text == "nofill") return Mode::NoFill;
+    if (text == "offline") return Mode::Offline;
+    if (text == "slow") return Mode::Slow;
+    return std::nullopt;
+}
+
+void AdsSdk::setMode(Mode m) {
+    std::lock_guard<std::mutex> lock(core_->mu);
+    core_->mode = m;
+}
+
+AdsSdk::Mode AdsSdk::mode() const {
+    std::lock_guard<std::mutex> lock(core_->mu);
+    return core_->mode;
+}
+
+void AdsSdk::setUnitMode(const std::string& unit, Mode m) {
+    std::lock_guard<std::mutex> lock(core_->mu);
+    core_->unitModes[unit] = m;
+}
+
+void AdsSdk::initialize(std::function<void(const InitStatus&)> onComplete) {
+    std::lock_guard<std::mutex> lock(core_->mu);
+    ++core_->initCalls;
+    // Offline too: initialisation completes, only the ads fail.
+    core_->push(kInitSeconds, [f = std::move(onComplete)] {
+        if (f) f(InitStatus{});
+    });
+}
+
+void AdsSdk::setMediationConsent(bool consent) {
+    std::lock_guard<std::mutex> lock(core_->mu);
+    core_->consent = consent;
+}
+
+void AdsSdk::setiOSAppPauseOnBackground(bool pause) {
+    std::lock_guard<std::mutex> lock(core_->mu);
+    core_->pauseOnBackground = pause;
+}
+
+AdRequestBuilder AdsSdk::requestBuilder() { return AdRequestBuilder(core_); }
+
+std::shared_ptr<BannerView> AdsSdk::createBanner(const std::string& unit, AdSize size, AdPosition position) {
+    std::shared_ptr<BannerView> b(new BannerView(core_, unit, size, position));
+    std::lock_guard<std::mutex> lock(core_->mu);
+    std::erase_if(core_->banners, [](auto& w) { return w.expired(); });
+    core_->banners.push_back(b);
+    return b;
+}
+
+std::shared_ptr<InterstitialAd> AdsSdk::createInterstitial(const std::string& unit) {
+    return std::shared_ptr<InterstitialAd>(new InterstitialAd(core_, unit));
+}
+
+std::shared_ptr<RewardedAd> AdsSdk::createRewarded(const std::string& unit) {
+    return std::shared_ptr<RewardedAd>(new RewardedAd(core_, unit));
+}
+
+// ================================================================ [SECTION] clock
+
+void AdsSdk::advance(double dt) {
+    AdsCore& c = *core_;
+    if (c.options.clock != Clock::GameTime) return;
+    if (std::this_thread::get_id() == c.workerId)
+        programmerError("AdsSdk::advance() called from an ad event handler; call it from the main thread's frame");
+    std::unique_lock<std::mutex> lock(c.mu);
+    if (c.stopping) return;
+    c.gameTime += std::max(0.0, dt);
+    uint64_t ask = ++c.pumpAsked;
+    c.wake.notify_all();
+    c.pumped.wait(lock, [&] { return c.pumpDone >= ask || c.stopping; });
+}
+
+double AdsSdk::now() const {
+    std::lock_guard<std::mutex> lock(core_->mu);
+    return core_->clockNow();
+}
+
+// ================================================================ [SECTION] on screen
+
+RectF AdsSdk::bannerRect(int screenW, int screenH) {
+    // Smart banner: the full width, a height that grows with the screen.
+    float h = std::clamp(std::round(float(screenH) * 0.09f), 32.f, 90.f);
+    return {0, 0, float(screenW), h};
+}
+
+RectF AdsSdk::closeButtonRect(int screenW, int screenH) {
+    float s = std::max(48.f, std::round(float(std::min(screenW, screenH)) * 0.1f));
+    float m = std::round(s * 0.3f);
+    return {float(screenW) - s - m, m, s, s};
+}
+
+namespace {
+
+const Color kInk{1, 1, 1, 1};
+const Color kDim{0.05f, 0.04f, 0.03f, 0.88f};
+const Color kPanel{0.93f, 0.94f, 0.95f, 1};
+const Color kPanelInk{0.18f, 0.22f, 0.26f, 1};
+const Color kBannerFill{0.86f, 0.88f, 0.9f, 1};
+const Color kCloseFill{0.3f, 0.32f, 0.34f, 1};
+
+// `art` drawn to fill `box`; its pivot is measured from the left and the bottom.
+void drawArt(DrawList& list, const Sprite& art, RectF box) {
+    DrawSprite s;
+    s.sprite = &art;
+    s.at = {box.x + art.pivot.x * box.w, box.y + (1 - art.pivot.y) * box.h};
+    s.size = {box.w, box.h};
+    list.items.push_back(s);
+}
+
+// The largest box of the art's shape that fits in `area`, centred.
+RectF fit(RectF area, float artW, float artH) {
+    if (artW <= 0 || artH <= 0) return area;
+    float k = std::min(area.w / artW, area.h / artH);
+    float w = artW * k, h = artH * k;
+    return {area.x + (area.w - w) / 2, area.y + (area.h - h) / 2, w, h};
+}
+
+void text(DrawList& list, std::string t, RectF box, float size, Color color, Align align = Align::Center) {
+    DrawText d;
+    d.text = std::move(t);
+    d.box = box;
+    d.sizePx = size;
+    d.color = color;
+    d.align = align;
+    d.outline = {0, 0, 0, 0.6f};
+    d.outlinePx = std::max(1.f, size * 0.06f);
+    list.items.push_back(std::move(d));
+}
+
+}  // namespace
+
+void AdsSdk::appendOverlay(DrawList& list, int w, int h, const Sprite* bannerArt, const Sprite* interstitialArt,
+                           const Sprite* rewardedArt, const Sprite* closeArt) const {
+    std::lock_guard<std::mutex> lock(core_->mu);
+    const AdsCore& c = *core_;
+
+    if (!c.fullScreen) {
+        for (auto& weak : c.banners) {
+            auto b = weak.lock();
+            if (!b || !(b->shown_ && b->loaded_ && !b->destroyed_)) continue;
+            RectF box = bannerRect(w, h);
+            if (b->position() == AdPosition::Bottom) box.y = float(h) - box.h;
+            if (bannerArt) drawArt(list, *bannerArt, box);
+            else list.items.push_back(DrawRect{box, kBannerFill, 0});
+            float ts = box.h * 0.42f;
+            text(list, "Test Ad", {box.x + box.h * 0.3f, box.y, box.w * 0.4f, box.h}, ts, kInk, Align::Left);
+            text(list, "This is a test banner", {box.x, box.y, box.w, box.h}, ts, kInk);
+            break;  // one banner strip
+        }
+        return;
+    }
+
+    // A full-screen ad covers everything, the banner included.
+    bool rewarded = c.fullScreen->format() == AdFormat::Rewarded;
+    list.items.push_back(DrawRect{{0, 0, float(w), float(h)}, kDim, 0});
+    RectF area{float(w) * 0.06f, float(h) * 0.12f, float(w) * 0.88f, float(h) * 0.8f};
+    const Sprite* art = rewarded ? rewardedArt : interstitialArt;
+    RectF panel = art ? fit(area, art->widthPx, art->heightPx) : area;
+    if (art) drawArt(list, *art, panel);
+    else list.items.push_back(DrawRect{panel, kPanel, std::min(panel.w, panel.h) * 0.04f});
+
+    float big = std::max(20.f, float(h) * 0.06f);
+    Color ink = art ? kInk : kPanelInk;
+    text(list, "Test Ad", {0, float(h) * 0.02f, float(w), float(h) * 0.08f}, big * 0.8f, kInk);
+    text(list, rewarded ? "Rewarded test ad" : "Interstitial test ad",
+         {panel.x, panel.y + panel.h * 0.08f, panel.w, panel.h * 0.14f}, big, ink);
+    if (rewarded) {
+        double left = c.options.rewardSeconds - (c.clockNow() - c.openedAt);
+        std::string line = c.rewardGranted ? "Reward earned - close the ad"
+                                           : "Reward in " + std::to_string(int(std::ceil(std::max(0.0, left)))) + " s";
+        text(list, line, {panel.x, panel.y + panel.h * 0.78f, panel.w, panel.h * 0.12f}, big * 0.8f, ink);
+    }
+
+    RectF close = closeButtonRect(w, h);
+    if (closeArt) drawArt(list, *closeArt, close);
+    else {
+        list.items.push_back(DrawRect{close, kCloseFill, close.w / 2});
+        text(list, "X", close, close.h * 0.6f, kInk);
+    }
+}
+
+bool AdsSdk::handlePointer(const InputEvent& e, int w, int h) {
+    using K = InputEvent::Kind;
+    if (e.kind == K::Quit || e.kind == K::Resumed) return false;
+    AdsCore& c = *core_;
+    std::lock_guard<std::mutex> lock(c.mu);
+
+    if (c.fullScreen) {
+        bool onClose = closeButtonRect(w, h).contains(e.pos);
+        bool closing = e.kind == K::Back;
+        if (e.finger == 0) {
+            if (e.kind == K::PointerDown) c.closePressed = onClose;
+            if (e.kind == K::PointerUp) {
+                closing = closing || (c.closePressed && onClose);
+                c.closePressed = false;
+            }
+        }
+        if (closing) {
+            std::shared_ptr<AdObject> ad = std::move(c.fullScreen);
+            c.fullScreen.reset();
+            if (ad->format() == AdFormat::Rewarded) {
+                auto r = std::static_pointer_cast<RewardedAd>(ad);
+                c.push(0, [r] { r->onAdClosed.raise(*r, {}); });
+            } else {
+                auto i = std::static_pointer_cast<InterstitialAd>(ad);
+                c.push(0, [i] { i->onAdClosed.raise(*i, {}); });
+            }
+        }
+        return true;
+    }
+
+    // A tap on the banner: it opens the advertiser's page, which here is only the events.
+    if (e.finger != 0 || e.kind == K::Back) return false;
+    std::shared_ptr<BannerView> hit;
+    for (auto& weak : c.banners) {
+        auto b = weak.lock();
+        if (!b || !(b->shown_ && b->loaded_ && !b->destroyed_)) continue;
+        RectF box = bannerRect(w, h);
+        if (b->position() == AdPosition::Bottom) box.y = float(h) - box.h;
+        if (box.contains(e.pos)) hit = b;
+        break;
+    }
+    auto pressed = c.bannerPressed.lock();
+    if (e.kind == K::PointerDown) {
+        c.bannerPressed = hit;
+        return hit != nullptr;
+    }
+    if (!pressed) return false;
+    if (e.kind == K::PointerUp) {
+        c.bannerPressed.reset();
+        if (hit == pressed) {
+            c.push(0, [b = pressed] {
+                b->onAdOpening.raise(*b, {});
+                b->onAdLeavingApplication.raise(*b, {});
+                b->onAdClosed.raise(*b, {});
+            });
+        }
+    }
+    return true;
+}
+
+bool AdsSdk::fullScreenOpen() const {
+    std::lock_guard<std::mutex> lock(core_->mu);
+    return core_->fullScreen != nullptr;
+}
+
+std::optional<AdFormat> AdsSdk::openFormat() const {
+    std::lock_guard<std::mutex> lock(core_->mu);
+    if (!core_->fullScreen) return std::nullopt;
+    return core_->fullScreen->format();
+}
+
+bool AdsSdk::bannerShowing() const {
+    std::lock_guard<std::mutex> lock(core_->mu);
+    if (core_->fullScreen) return false;
+    for (auto& weak : core_->banners)
+        if (auto b = weak.lock(); b && b->shown_ && b->loaded_ && !b->destroyed_) return true;
+    return false;
+}
+
+// ================================================================ [SECTION] records
+
+int AdsSdk::initializeCalls() const {
+    std::lock_guard<std::mutex> lock(core_->mu);
+    return core_->initCalls;
+}
+
+std::optional<bool> AdsSdk::mediationConsent() const {
+    std::lock_guard<std::mutex> lock(core_->mu);
+    return core_->consent;
+}
+
+std::optional<bool> AdsSdk::pauseOnBackground() const {
+    std::lock_guard<std::mutex> lock(core_->mu);
+    return core_->pauseOnBackground;
+}
+
+std::vector<AdRequest> AdsSdk::requestsBuilt() const {
+    std::lock_guard<std::mutex> lock(core_->mu);
+    return core_->requests;
+}
+
+std::vector<AdsSdk::LoadRecord> AdsSdk::loads() const {
+    std::lock_guard<std::mutex> lock(core_->mu);
+    return core_->loads;
+}
+
+int AdsSdk::loadCount(const std::string& unit) const {
+    std::lock_guard<std::mutex> lock(core_->mu);
+    return int(std::count_if(core_->loads.begin(), core_->loads.end(), [&](auto& l) { return l.unit == unit; }));
+}
+
+std::thread::id AdsSdk::workerThreadId() const { return core_->workerId; }
+
+void AdsSdk::clearRecords() {
+    std::lock_guard<std::mutex> lock(core_->mu);
+    core_->initCalls = 0;
+    core_->consent.reset();
+    core_->pauseOnBackground.reset();
+    core_->requests.clear();
+    core_->loads.clear();
+}
+
+}  // namespace eng
