@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "ads/AdsSdk.h"
+#include "RegisterComponents.h"
 #include "ads/MobAdsNetwork.h"
 #include "core/Log.h"
 #include "core/World.h"
@@ -32,8 +33,7 @@ const std::string kRewarded = AdsSdk::kTestRewardedUnit;
 class AdsServiceTest : public ::testing::Test {
 public:
     void SetUp() override {
-        static std::once_flag registered;
-        std::call_once(registered, [] { eng::TypeRegistry::get().add<MobAdsNetwork>("MobAdsNetwork"); });
+        pizza::registerComponents();  // the game's one init point; once per process
         Log::get().setQuiet(true);
         Log::get().clear();
         dir = fs::temp_directory_path() / ("pc_ads_" + std::to_string(::getpid()));
