@@ -1,0 +1,270 @@
+// The frame loop and the services it drives.
+#include "Engine.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "ads/AdsSdk.h"
+#include "anim/Animation.h"
+#include "audio/Audio.h"
+#include "core/Log.h"
+#include "core/Random.h"
+#include "input/Input.h"
+#include "physics/Physics.h"
+#include "render/DrawSystem.h"
+#include "render/Particles.h"
+#include "render/Sprites.h"
+#include "scene/Assets.h"
+#include "scene/SceneManager.h"
+#include "settings/Settings.h"
+#include "tween/Tween.h"
+#include "ui/Ui.h"
+
+namespace eng {
+
+static Engine* g_current = nullptr;
+
+static void registerEngineTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    TypeRegistry& r = TypeRegistry::get();
+    r.add<Camera>("Camera");
+    r.add<SpriteRenderer>("SpriteRenderer");
+    r.add<Canvas>("Canvas");
+    r.add<RectTransform>("RectTransform");
+    r.add<Image>("Image");
+    r.add<Text>("Text");
+    r.add<Button>("Button");
+    r.add<Animator>("Animator");
+    r.add<ParticleSystem>("ParticleSystem");
+    r.add<AudioSource>("AudioSource");
+    r.add<BoxCollider>("BoxCollider");
+    r.add<BoxCollider2D>("BoxCollider2D");
+    r.add<Rigidbody>("Rigidbody");
+}
+
+Engine::Engine(Platform& platform, EngineOptions options) : platform_(platform), options_(std::move(options)) {
+    if (g_current) programmerError("a second Engine while one exists; destroy the first");
+    g_current = this;
+    registerEngineTypes();
+    assets_ = std::make_unique<Assets>(platform_);
+    settings_ = std::make_unique<Settings>(options_.settingsFile);
+    random_ = std::make_unique<Random>(options_.seed);
+    world_ = std::make_unique<World>();
+    input_ = std::make_unique<Input>();
+    tweens_ = std::make_unique<TweenManager>();
+    physics_ = std::make_unique<Physics>(*world_);
+    audio_ = std::make_unique<AudioSystem>(platform_.audio());
+    scenes_ = std::make_unique<SceneManager>(*world_, *assets_);
+    draw_ = std::make_unique<DrawSystem>(*world_);
+    AdsSdk::Options ao;
+    ao.mode = AdsSdk::parseMode(options_.adsMode).value_or(AdsSdk::Mode::Fill);
+    ao.clock = options_.fixedFrameTime ? AdsSdk::Clock::GameTime : AdsSdk::Clock::RealTime;
+    ao.seed = options_.seed;
+    ads_ = std::make_unique<AdsSdk>(ao);
+    draw_->setOverlay([this](DrawList& list, int w, int h) {
+        auto art = [this](const char* name) -> const Sprite* {
+            static std::map<std::string, SpriteRef> cache;
+            auto it = cache.find(name);
+            if (it == cache.end()) {
+                SpriteRef s;
+                try { s = assets_->sprite(name); } catch (const AssetError&) {}
+                it = cache.emplace(name, s).first;
+            }
+            return it->second.get();
+        };
+        ads_->appendOverlay(list, w, h, art("ads/banner"), art("ads/interstitial"), art("ads/rewarded"),
+                            art("ads/close_button"));
+    });
+}
+
+Engine::~Engine() {
+    // Objects go first: their onDestroy may still reach the services.
+    tweens_->killAll();
+    world_.reset();
+    ads_.reset();
+    g_current = nullptr;
+}
+
+Engine& Engine::current() {
+    if (!g_current) programmerError("no Engine: create one before using the engine's services");
+    return *g_current;
+}
+
+bool Engine::exists() { return g_current != nullptr; }
+
+void Engine::start() {
+    scenes_->readBuildList();
+    std::string first = options_.firstScene.empty() ? scenes_->buildList().front() : options_.firstScene;
+    scenes_->loadNow(first);
+}
+
+float Engine::nextFrameTime() {
+    if (options_.fixedFrameTime) return kFixedFrameTime;
+    double now = platform_.seconds();
+    double dt = lastClock_ < 0 ? kFixedFrameTime : now - lastClock_;
+    lastClock_ = now;
+    return float(std::clamp(dt, 0.0, double(kMaxFrameTime)));
+}
+
+// ---------------------------------------------------------------- input
+
+static Button* buttonOf(GameObject* go) {
+    for (GameObject* g = go; g; g = g->parent()) {
+        if (auto* b = g->getComponent<Button>()) return b;
+        if (g->getComponent<Canvas>()) break;
+    }
+    return nullptr;
+}
+
+template <class F>
+static void toComponents(GameObject& go, F&& f) {
+    std::vector<Handle<Component>> comps;
+    for (auto& c : go.components()) comps.emplace_back(c.get());
+    for (auto& h : comps)
+        if (Component* c = h.get(); c && c->isActiveAndEnabled()) f(*c);
+}
+
+void Engine::pointerDown(Vec2 pos) {
+    int w = platform_.width(), h = platform_.height();
+    if (GameObject* hit = draw_->uiHit(pos, w, h)) {
+        Button* b = buttonOf(hit);
+        if (b && b->interactable && b->isActiveAndEnabled()) {
+            pressedButton_ = Handle<Component>(b);
+            b->pressed_ = true;
+        }
+        return;  // the UI covers the world under it
+    }
+    Camera* cam = Camera::main();
+    if (!cam) return;
+    Vec3 wp = cam->screenToWorld(pos);
+    Collider* c = physics_->raycast({wp.x, wp.y});
+    if (!c) return;
+    pressedObject_ = Handle<GameObject>(&c->gameObject());
+    pressedCollider_ = Handle<Component>(c);
+    pressFrame_ = frames_;
+    toComponents(c->gameObject(), [](Component& comp) { comp.onPointerDown(); });
+}
+
+void Engine::pointerUp(Vec2 pos) {
+    if (auto* b = dynamic_cast<Button*>(pressedButton_.get())) {
+        b->pressed_ = false;
+        pressedButton_.reset();
+        GameObject* hit = draw_->uiHit(pos, platform_.width(), platform_.height());
+        if (hit && buttonOf(hit) == b) b->click();
+    }
+    pressedButton_.reset();
+    GameObject* go = pressedObject_.get();
+    bool colliderAlive = pressedCollider_.get() && !pressedCollider_->destroyPending();
+    pressedObject_.reset();
+    pressedCollider_.reset();
+    if (go && colliderAlive && !go->destroyPending()) toComponents(*go, [](Component& comp) { comp.onPointerUp(); });
+}
+
+void Engine::readInput() {
+    events_.clear();
+    platform_.pollEvents(events_);
+    events_.insert(events_.end(), injected_.begin(), injected_.end());
+    injected_.clear();
+    input_->beginFrame();
+    int w = platform_.width(), h = platform_.height();
+    for (const InputEvent& e : events_) {
+        using K = InputEvent::Kind;
+        if (e.kind == K::Quit) { quit_ = true; continue; }
+        if (e.kind == K::Resumed) { lastClock_ = -1; continue; }
+        if (ads_->handlePointer(e, w, h)) continue;
+        input_->apply(e);
+        if (e.finger != 0) continue;
+        if (e.kind == K::PointerDown) pointerDown(e.pos);
+        else if (e.kind == K::PointerUp) pointerUp(e.pos);
+    }
+    // One drag step a frame while the press lasts, from the frame after the press.
+    GameObject* go = pressedObject_.get();
+    bool colliderAlive = pressedCollider_.get() && !pressedCollider_->destroyPending();
+    if (go && colliderAlive && input_->pointerHeld() && pressFrame_ != frames_ && !go->destroyPending())
+        toComponents(*go, [](Component& comp) { comp.onPointerDrag(); });
+}
+
+// ---------------------------------------------------------------- frame
+
+bool Engine::drawsThisFrame() const { return const_cast<Platform&>(platform_).renderer() != nullptr; }
+
+void Engine::step() {
+    float dt = nextFrameTime();
+    world_->advanceTime(dt);
+    Scheduler::current() = &world_->scheduler();
+    ads_->advance(dt);
+    for (auto& f : frameStart_) f();
+
+    world_->runStarts();
+    readInput();
+    mainThread_.drain();
+    physics_->advance(dt);
+    world_->runUpdates();
+    world_->runTimers();
+    tweens_->update(dt);
+    {
+        std::vector<Handle<Animator>> animators(world_->all<Animator>().begin(), world_->all<Animator>().end());
+        for (auto& h : animators)
+            if (Animator* a = h.get(); a && a->isActiveAndEnabled()) a->advance(dt);
+        for (ParticleSystem* p : world_->all<ParticleSystem>())
+            if (p->gameObject().activeInHierarchy()) p->simulate(dt);
+    }
+    audio_->update(dt);
+    world_->flushDestroyed();
+    scenes_->finishFrame();
+    drawFrame();
+    platform_.endFrame();
+    ++frames_;
+}
+
+void Engine::drawFrame() {
+    Renderer* r = platform_.renderer();
+    if (!r) return;
+    static thread_local DrawList list;
+    draw_->build(list, platform_.width(), platform_.height());
+    r->draw(list);
+    for (auto& f : drawn_) f(*r);
+    r->present();
+}
+
+// ---------------------------------------------------------------- links
+
+bool Engine::isAllowedUrl(const std::string& url) {
+    size_t colon = url.find(':');
+    if (colon == std::string::npos || colon == 0) return false;
+    std::string scheme = url.substr(0, colon);
+    for (char& ch : scheme) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+    if (scheme != "http" && scheme != "https" && scheme != "file" && scheme != "market") return false;
+    for (unsigned char ch : url)
+        if (ch < 0x21 || ch == 0x7f) return false;  // no spaces or control characters in a link
+    return true;
+}
+
+bool Engine::openUrl(const std::string& url) {
+    if (!isAllowedUrl(url)) {
+        logWarning("refused to open a link that is not http, https, file or market: " + url);
+        return false;
+    }
+    return platform_.openUrl(url);
+}
+
+std::string Engine::assetUrl(const std::string& relPath) const {
+    std::string root = options_.assetRoot;
+    if (!root.empty() && root.back() != '/') root += '/';
+    std::string path = root + relPath;
+    std::string out = "file://";
+    for (unsigned char ch : path) {
+        if (std::isalnum(ch) || ch == '/' || ch == '-' || ch == '_' || ch == '.' || ch == '~') out += char(ch);
+        else {
+            static const char* hex = "0123456789ABCDEF";
+            out += '%';
+            out += hex[ch >> 4];
+            out += hex[ch & 15];
+        }
+    }
+    return out;
+}
+
+}  // namespace eng

@@ -1,0 +1,140 @@
+// The engine: owns the World and every service, and runs one frame at a time
+// in the fixed order documented in core/Component.h. Game code reaches the
+// services through the free functions at the bottom (eng::settings(), ...).
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <functional>
+
+#include "core/MainThreadQueue.h"
+#include "platform/Platform.h"
+#include "core/World.h"
+
+namespace eng {
+
+class Settings;
+class AdsSdk;
+class Input;
+class TweenManager;
+class Physics;
+class AudioSystem;
+class SceneManager;
+class Random;
+class Assets;
+class Camera;
+class DrawSystem;
+
+struct EngineOptions {
+    std::string settingsFile;     // full path of the stored-settings file
+    uint64_t seed = 1;            // random numbers of the game
+    bool fixedFrameTime = false;  // headless: every frame is exactly 1/60 s
+    std::string firstScene;       // loaded by start(); empty: build index 0
+    std::string adsMode = "fill"; // the simulated ads: fill, nofill, offline, slow
+    std::string assetRoot;        // folder of the assets, for file links to them
+};
+
+class Engine {
+public:
+    Engine(Platform& platform, EngineOptions options);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& current();
+    static bool exists();
+
+    // Reads the build list and loads the first scene at once.
+    void start();
+    // One frame: input, fixed steps, updates, timers, tweens, animation, end of
+    // frame (destroys, scene load), draw.
+    void step();
+    uint64_t frameCount() const { return frames_; }
+
+    void quit() { quit_ = true; }
+    bool quitRequested() const { return quit_; }
+    // Opens http, https, file and market links through the platform; any other
+    // scheme is refused with a log line.
+    bool openUrl(const std::string& url);
+    static bool isAllowedUrl(const std::string& url);
+    // A file link to one of the game's assets.
+    std::string assetUrl(const std::string& relPath) const;
+
+    // Called after each frame is drawn, before it is shown (screenshots).
+    void onDrawn(std::function<void(Renderer&)> f) { drawn_.push_back(std::move(f)); }
+    // Called at the start of each frame before input is read (scripted players).
+    void onFrameStart(std::function<void()> f) { frameStart_.push_back(std::move(f)); }
+    bool drawsThisFrame() const;
+    // Input given by a scripted player (autoplay, monkey, tests): read with the
+    // platform's events at the start of the next frame, as if a person gave it.
+    void inject(const InputEvent& e) { injected_.push_back(e); }
+
+    World& world() { return *world_; }
+    Platform& platform() { return platform_; }
+    Settings& settings() { return *settings_; }
+    AdsSdk& ads() { return *ads_; }
+    Input& input() { return *input_; }
+    TweenManager& tweens() { return *tweens_; }
+    Physics& physics() { return *physics_; }
+    AudioSystem& audio() { return *audio_; }
+    SceneManager& scenes() { return *scenes_; }
+    Random& random() { return *random_; }
+    Assets& assets() { return *assets_; }
+    DrawSystem& draw() { return *draw_; }
+    MainThreadQueue& mainThread() { return mainThread_; }
+    const EngineOptions& options() const { return options_; }
+
+    // The frame time cap: a stall never skips the game ahead.
+    static constexpr float kMaxFrameTime = 1.f / 3.f;
+    static constexpr float kFixedFrameTime = 1.f / 60.f;
+
+private:
+    float nextFrameTime();
+    void readInput();
+    void pointerDown(Vec2 pos);
+    void pointerUp(Vec2 pos);
+    void drawFrame();
+
+    Platform& platform_;
+    EngineOptions options_;
+    MainThreadQueue mainThread_;
+    std::unique_ptr<Assets> assets_;
+    std::unique_ptr<Settings> settings_;
+    std::unique_ptr<Random> random_;
+    std::unique_ptr<World> world_;
+    std::unique_ptr<Input> input_;
+    std::unique_ptr<TweenManager> tweens_;
+    std::unique_ptr<Physics> physics_;
+    std::unique_ptr<AudioSystem> audio_;
+    std::unique_ptr<SceneManager> scenes_;
+    std::unique_ptr<DrawSystem> draw_;
+    std::unique_ptr<AdsSdk> ads_;
+    std::vector<std::function<void(Renderer&)>> drawn_;
+    std::vector<std::function<void()>> frameStart_;
+    std::vector<InputEvent> events_, injected_;
+    Handle<GameObject> pressedObject_;
+    Handle<Component> pressedCollider_;
+    Handle<Component> pressedButton_;
+    uint64_t pressFrame_ = 0;
+    uint64_t frames_ = 0;
+    double lastClock_ = -1;
+    bool quit_ = false;
+};
+
+inline World& world() { return Engine::current().world(); }
+inline Settings& settings() { return Engine::current().settings(); }
+inline AdsSdk& ads() { return Engine::current().ads(); }
+inline Input& input() { return Engine::current().input(); }
+inline TweenManager& tweens() { return Engine::current().tweens(); }
+inline AudioSystem& audio() { return Engine::current().audio(); }
+inline SceneManager& scenes() { return Engine::current().scenes(); }
+inline Random& random() { return Engine::current().random(); }
+inline Assets& assets() { return Engine::current().assets(); }
+inline float deltaTime() { return Engine::current().world().deltaTime(); }
+inline double timeNow() { return Engine::current().world().time(); }
+inline void destroy(Object* o) { Engine::current().world().destroy(o); }
+inline GameObject* find(const std::string& name) { return Engine::current().world().find(name); }
+
+}  // namespace eng

@@ -1,0 +1,78 @@
+// Audio sources.
+#include "audio/Audio.h"
+
+#include <algorithm>
+
+#include "Engine.h"
+
+namespace eng {
+
+void AudioSource::reflect(TypeBuilder<AudioSource>& t) {
+    t.field("clip", &AudioSource::clip)
+        .field("volume", &AudioSource::volume)
+        .field("loop", &AudioSource::loop)
+        .field("playOnAwake", &AudioSource::playOnAwake);
+}
+
+void AudioSource::awake() {
+    if (playOnAwake && clip) play();
+}
+
+void AudioSource::onDisable() {
+    AudioDevice& d = Engine::current().audio().device();
+    if (main_ >= 0) d.stop(main_);
+    for (VoiceId v : shots_) d.stop(v);
+    main_ = -1;
+    shots_.clear();
+}
+
+void AudioSource::onDestroy() { onDisable(); }
+
+void AudioSource::play() {
+    AudioSystem& sys = Engine::current().audio();
+    if (main_ >= 0) sys.device().stop(main_);
+    main_ = -1;
+    if (!clip || !isActiveAndEnabled()) return;
+    main_ = sys.device().play(clip->id, std::clamp(volume, 0.f, 1.f), loop);
+    applied_ = volume;
+    sys.record(*this, *clip, false, loop, volume);
+}
+
+void AudioSource::stop() {
+    if (main_ >= 0) Engine::current().audio().device().stop(main_);
+    main_ = -1;
+}
+
+void AudioSource::playOneShot(const ClipRef& c) {
+    if (!c || !isActiveAndEnabled()) return;
+    AudioSystem& sys = Engine::current().audio();
+    VoiceId v = sys.device().play(c->id, std::clamp(volume, 0.f, 1.f), false);
+    if (v >= 0) shots_.push_back(v);
+    sys.record(*this, *c, true, false, volume);
+}
+
+bool AudioSource::isPlaying() const { return main_ >= 0 && Engine::current().audio().device().isPlaying(main_); }
+
+void AudioSource::setVolume(float v) {
+    volume = v;
+    AudioDevice& d = Engine::current().audio().device();
+    float clamped = std::clamp(v, 0.f, 1.f);
+    if (main_ >= 0) d.setVolume(main_, clamped);
+    for (VoiceId s : shots_) d.setVolume(s, clamped);
+    applied_ = v;
+}
+
+void AudioSystem::update(float dt) {
+    device_.advance(dt);
+    for (AudioSource* s : Engine::current().world().all<AudioSource>()) {
+        std::erase_if(s->shots_, [&](VoiceId v) { return !device_.isPlaying(v); });
+        if (s->applied_ != s->volume) s->setVolume(s->volume);
+    }
+}
+
+void AudioSystem::record(const AudioSource& s, const AudioClip& c, bool oneShot, bool loop, float vol) {
+    if (history_.size() > 10000) history_.erase(history_.begin(), history_.begin() + 5000);
+    history_.push_back({s.gameObject().name, c.name, oneShot, loop, vol, Engine::current().world().time()});
+}
+
+}  // namespace eng

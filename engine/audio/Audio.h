@@ -1,0 +1,63 @@
+// Audio sources on the platform's audio device: one-shots that overlap, and
+// one clip played (and possibly looped) at a time. The volume field may be
+// changed at any time; the system carries it to what is sounding each frame.
+// Every play is recorded, so tests can check what was heard.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "core/Component.h"
+#include "scene/Assets.h"
+
+namespace eng {
+
+class AudioSource : public Component {
+public:
+    ClipRef clip;
+    float volume = 1;
+    bool loop = false;
+    bool playOnAwake = false;
+
+    static void reflect(TypeBuilder<AudioSource>& t);
+    void awake() override;
+    void onDisable() override;
+    void onDestroy() override;
+
+    void play();                        // the clip from the start, replacing what this source played
+    void stop();                        // stops the clip (one-shots go on)
+    void playOneShot(const ClipRef& c); // over whatever sounds already
+    bool isPlaying() const;             // the clip (not one-shots)
+    void setVolume(float v);
+
+private:
+    friend class AudioSystem;
+    VoiceId main_ = -1;
+    std::vector<VoiceId> shots_;
+    float applied_ = -1;
+};
+
+struct PlayRecord {
+    std::string object;  // the source's object
+    std::string clip;
+    bool oneShot;
+    bool loop;
+    float volume;
+    double time;
+};
+
+class AudioSystem {
+public:
+    explicit AudioSystem(AudioDevice& device) : device_(device) {}
+    AudioDevice& device() { return device_; }
+    // Carries volume changes to live voices and forgets finished ones.
+    void update(float dt);
+    void record(const AudioSource& s, const AudioClip& c, bool oneShot, bool loop, float vol);
+    const std::vector<PlayRecord>& history() const { return history_; }
+    void clearHistory() { history_.clear(); }
+
+private:
+    AudioDevice& device_;
+    std::vector<PlayRecord> history_;
+};
+
+}  // namespace eng

@@ -1,0 +1,174 @@
+// SdlPlatform: window, renderer, sound and SDL events turned into InputEvents.
+// Depends on SDL2 (and through SdlRenderer / SdlAudio on its image, font and
+// mixer libraries).
+#include "backend/sdl/SdlPlatform.h"
+
+#include <SDL.h>
+
+#include <stdexcept>
+
+#include "backend/sdl/SdlAudio.h"
+#include "backend/sdl/SdlFiles.h"
+#include "core/Log.h"
+
+namespace eng {
+
+// ============================================================================
+// [SECTION] Life
+// ============================================================================
+
+SdlPlatform::SdlPlatform(SdlPlatformOptions options) : opt_(std::move(options)) {
+    // The game handles the back key itself (Android would otherwise close it).
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        throw std::runtime_error(std::string("video: ") + SDL_GetError());
+    window_ = SDL_CreateWindow("Pizza Counter", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               opt_.width > 0 ? opt_.width : 1280, opt_.height > 0 ? opt_.height : 720,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window_) {
+        sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!sdlRenderer_) {
+            logInfo(std::string("no accelerated renderer (") + SDL_GetError() + "); drawing in software");
+            sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        }
+    }
+    if (!sdlRenderer_) {
+        std::string why = SDL_GetError();
+        if (window_) SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw std::runtime_error("window: " + why);
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(sdlRenderer_, &info);
+    vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+
+    SdlRendererOptions ro;
+    ro.readAsset = [this](const std::string& rel) { return readAsset(rel); };
+    renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_, std::move(ro));
+    audio_ = openAudioDevice();
+    start_ = lastFrameEnd_ = SDL_GetPerformanceCounter();
+    refreshSize();
+}
+
+SdlPlatform::~SdlPlatform() {
+    renderer_.reset();
+    audio_.reset();
+    SDL_DestroyRenderer(sdlRenderer_);
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void SdlPlatform::refreshSize() {
+    int ww = 0, wh = 0;
+    SDL_GetRendererOutputSize(sdlRenderer_, &w_, &h_);
+    SDL_GetWindowSize(window_, &ww, &wh);
+    mouseScaleX_ = ww > 0 ? float(w_) / float(ww) : 1.f;
+    mouseScaleY_ = wh > 0 ? float(h_) / float(wh) : 1.f;
+}
+
+// ============================================================================
+// [SECTION] Events
+// ============================================================================
+
+void SdlPlatform::pollEvents(std::vector<InputEvent>& out) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) translate(e, out);
+}
+
+int64_t SdlPlatform::fingerIndex(int64_t touch, int64_t finger, bool down) {
+    auto key = std::make_pair(touch, finger);
+    if (auto it = fingers_.find(key); it != fingers_.end()) return it->second;
+    if (!down) return -1;  // a finger that went down before we looked
+    // Finger 0 is the primary pointer: the first finger while none is held.
+    auto used = [this](int64_t i) {
+        for (const auto& kv : fingers_)
+            if (kv.second == i) return true;
+        return false;
+    };
+    int64_t index = 0;
+    while (used(index)) ++index;
+    fingers_[key] = index;
+    return index;
+}
+
+void SdlPlatform::translate(const SDL_Event& e, std::vector<InputEvent>& out) {
+    using K = InputEvent::Kind;
+    switch (e.type) {
+        case SDL_QUIT:
+        case SDL_APP_TERMINATING: out.push_back({K::Quit, {}, 0}); break;
+        case SDL_APP_DIDENTERFOREGROUND: out.push_back({K::Resumed, {}, 0}); break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_RESTORED) out.push_back({K::Resumed, {}, 0});
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+                refreshSize();
+            break;
+        case SDL_RENDER_DEVICE_RESET: renderer_->releaseTextures(); break;
+        case SDL_KEYDOWN:
+            if (!e.key.repeat &&
+                (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
+                out.push_back({K::Back, {}, 0});
+            break;
+        // A touch also arrives as a mouse event marked SDL_TOUCH_MOUSEID: the
+        // finger events below carry it, so the copy is dropped.
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            out.push_back({e.type == SDL_MOUSEBUTTONDOWN ? K::PointerDown : K::PointerUp,
+                           {float(e.button.x) * mouseScaleX_, float(e.button.y) * mouseScaleY_}, 0});
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            out.push_back({K::PointerMove, {float(e.motion.x) * mouseScaleX_, float(e.motion.y) * mouseScaleY_}, 0});
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            int64_t f = fingerIndex(e.tfinger.touchId, e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+            if (f < 0) break;
+            Vec2 pos{e.tfinger.x * float(w_), e.tfinger.y * float(h_)};
+            K kind = e.type == SDL_FINGERDOWN ? K::PointerDown : e.type == SDL_FINGERUP ? K::PointerUp : K::PointerMove;
+            out.push_back({kind, pos, f});
+            if (e.type == SDL_FINGERUP) fingers_.erase({e.tfinger.touchId, e.tfinger.fingerId});
+            break;
+        }
+        default: break;
+    }
+}
+
+// ============================================================================
+// [SECTION] Files, links, time
+// ============================================================================
+
+std::optional<std::vector<uint8_t>> SdlPlatform::readAsset(const std::string& relPath) {
+    return readAssetRW(opt_.assetRoot, relPath);
+}
+
+std::string SdlPlatform::prefPath() {
+    if (prefPath_.empty()) prefPath_ = makePrefPath(opt_.settingsDir);
+    return prefPath_;
+}
+
+bool SdlPlatform::openUrl(const std::string& url) {
+    if (SDL_OpenURL(url.c_str()) == 0) return true;
+    logWarning("link " + url + " could not be opened: " + SDL_GetError());
+    return false;
+}
+
+void SdlPlatform::setCursorVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+
+double SdlPlatform::seconds() {
+    return double(SDL_GetPerformanceCounter() - start_) / double(SDL_GetPerformanceFrequency());
+}
+
+void SdlPlatform::endFrame() {
+    if (!vsync_) {
+        const uint64_t freq = SDL_GetPerformanceFrequency();
+        const uint64_t frame = freq / 60;
+        const uint64_t now = SDL_GetPerformanceCounter();
+        if (now - lastFrameEnd_ < frame) SDL_Delay(Uint32((frame - (now - lastFrameEnd_)) * 1000 / freq));
+    }
+    lastFrameEnd_ = SDL_GetPerformanceCounter();
+}
+
+}  // namespace eng

@@ -1,0 +1,69 @@
+// eng::Platform for a real device: a resizable high-DPI window, an accelerated
+// vsync renderer (software when there is none), SDL_mixer sound, mouse and
+// touch input, assets through SDL_RWops (so an APK works the same way).
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "backend/sdl/SdlRenderer.h"
+#include "platform/Platform.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+union SDL_Event;
+
+namespace eng {
+
+struct SdlPlatformOptions {
+    std::string assetRoot;    // folder holding the assets ("" reads relative paths as given)
+    std::string settingsDir;  // --settings DIR; empty: SDL_GetPrefPath
+    int width = 1280, height = 720;
+};
+
+class SdlPlatform final : public Platform {
+public:
+    // Throws std::runtime_error when no window can be made.
+    explicit SdlPlatform(SdlPlatformOptions options);
+    ~SdlPlatform() override;
+    SdlPlatform(const SdlPlatform&) = delete;
+    SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+    bool headless() const override { return false; }
+    int width() const override { return w_; }
+    int height() const override { return h_; }
+    void pollEvents(std::vector<InputEvent>& out) override;
+    Renderer* renderer() override { return renderer_.get(); }
+    AudioDevice& audio() override { return *audio_; }
+    std::optional<std::vector<uint8_t>> readAsset(const std::string& relPath) override;
+    std::string prefPath() override;
+    bool openUrl(const std::string& url) override;
+    void setCursorVisible(bool visible) override;
+    double seconds() override;
+    // Without vsync, holds the frame to about 60 per second.
+    void endFrame() override;
+
+    SdlRenderer& sdlRenderer() { return *renderer_; }
+    bool vsync() const { return vsync_; }
+    // Turns one SDL event into ours (appended to out); public for tests.
+    void translate(const SDL_Event& e, std::vector<InputEvent>& out);
+
+private:
+    void refreshSize();
+    int64_t fingerIndex(int64_t touch, int64_t finger, bool down);
+
+    SdlPlatformOptions opt_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* sdlRenderer_ = nullptr;
+    std::unique_ptr<SdlRenderer> renderer_;
+    std::unique_ptr<AudioDevice> audio_;
+    bool vsync_ = false;
+    int w_ = 0, h_ = 0;
+    float mouseScaleX_ = 1, mouseScaleY_ = 1;  // window points to output pixels
+    std::map<std::pair<int64_t, int64_t>, int64_t> fingers_;  // (device, SDL finger) -> our finger
+    std::string prefPath_;
+    uint64_t start_ = 0, lastFrameEnd_ = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,561 @@
+// SdlRenderer: draws a DrawList through SDL_Renderer calls. Sections: caches,
+// sprites (SVG, pixel images, fills), text, rectangles, read-back.
+#include "backend/sdl/SdlRenderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/Log.h"
+
+namespace eng {
+
+namespace {
+
+constexpr int kMaxRaster = 4096;  // larger art is drawn scaled up from this
+constexpr size_t kMaxFonts = 8;
+
+Uint8 channel(float v) { return Uint8(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
+SDL_Color sdlColor(Color c) { return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)}; }
+
+void tint(SDL_Texture* t, Color c) {
+    SDL_SetTextureColorMod(t, channel(c.r), channel(c.g), channel(c.b));
+    SDL_SetTextureAlphaMod(t, channel(c.a));
+}
+
+// Screen angle (counter-clockwise, degrees) to SDL's clockwise degrees.
+double sdlAngle(float ccwDegrees) { return -double(ccwDegrees); }
+
+bool finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+
+}  // namespace
+
+// ============================================================================
+// [SECTION] Cache entries
+// ============================================================================
+
+struct SdlRenderer::Tex {
+    SDL_Texture* tex = nullptr;
+    size_t bytes = 0;
+    uint64_t lastFrame = 0;
+    ~Tex() { if (tex) SDL_DestroyTexture(tex); }
+};
+
+struct SdlRenderer::PixelTex {
+    SDL_Texture* tex = nullptr;
+    std::weak_ptr<PixelImage> owner;  // the key's address is only trusted while this lives
+    int w = 0, h = 0;
+    uint64_t version = 0;
+    uint64_t uploadedFrame = 0;
+    bool uploaded = false;
+    ~PixelTex() { if (tex) SDL_DestroyTexture(tex); }
+};
+
+struct SdlRenderer::TextTex {
+    SDL_Texture* fill = nullptr;
+    SDL_Texture* outline = nullptr;
+    int fw = 0, fh = 0, ow = 0, oh = 0, outlinePx = 0;
+    size_t bytes = 0;
+    uint64_t lastFrame = 0;
+    ~TextTex() {
+        if (fill) SDL_DestroyTexture(fill);
+        if (outline) SDL_DestroyTexture(outline);
+    }
+};
+
+size_t SdlRenderer::SvgKeyHash::operator()(const SvgKey& k) const {
+    return std::hash<uint64_t>()(k.uid * 0x9E3779B97F4A7C15ull ^ (uint64_t(uint32_t(k.w)) << 32 | uint32_t(k.h)));
+}
+
+// ============================================================================
+// [SECTION] Life and frame
+// ============================================================================
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SdlRendererOptions options)
+    : r_(renderer), opt_(std::move(options)) {
+    ttfInit_ = TTF_Init() == 0;
+    if (!ttfInit_) logError(std::string("text: SDL_ttf did not start: ") + TTF_GetError());
+    IMG_Init(IMG_INIT_PNG);  // for screenshots; SVG needs no init
+    if (opt_.fontBytes.empty() && opt_.readAsset) {
+        if (auto bytes = opt_.readAsset(opt_.fontPath)) opt_.fontBytes = std::move(*bytes);
+    }
+    if (opt_.fontBytes.empty()) {
+        fontMissing_ = true;
+        logError("text: font " + opt_.fontPath + " could not be read; texts are not drawn");
+    }
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    polygonTurns_ = opt_.polygonTurns.value_or(SDL_GetRendererInfo(r_, &info) == 0 &&
+                                               (info.flags & SDL_RENDERER_SOFTWARE) != 0);
+}
+
+SdlRenderer::~SdlRenderer() {
+    releaseTextures();
+    for (auto& [key, f] : fonts_) TTF_CloseFont(f);
+    fonts_.clear();
+    if (ttfInit_) TTF_Quit();
+}
+
+int SdlRenderer::rasterStep(float px) {
+    if (!(px > 0)) return 0;
+    int n = int(std::ceil(std::min(px, float(kMaxRaster)) - 1e-3f));
+    n = std::max(n, 1);
+    int pow2 = 1;
+    while (pow2 * 2 <= n) pow2 *= 2;
+    int step = std::max(8, pow2 / 16);
+    return std::min((n + step - 1) / step * step, kMaxRaster);
+}
+
+void SdlRenderer::draw(const DrawList& list) {
+    ++frame_;
+    ++stats_.frames;
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(r_, &ow, &oh);
+    float sx = list.width > 0 && ow > 0 ? float(ow) / float(list.width) : 1.f;
+    float sy = list.height > 0 && oh > 0 ? float(oh) / float(list.height) : 1.f;
+    SDL_RenderSetScale(r_, sx, sy);
+
+    SDL_Color c = sdlColor(list.clear);
+    SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, c.a);
+    SDL_RenderClear(r_);
+    for (const DrawItem& item : list.items) {
+        if (auto* s = std::get_if<DrawSprite>(&item)) drawSprite(*s);
+        else if (auto* t = std::get_if<DrawText>(&item)) drawText(*t);
+        else if (auto* r = std::get_if<DrawRect>(&item)) drawRect(*r);
+    }
+    SDL_RenderSetScale(r_, 1.f, 1.f);  // read-back works in output pixels
+    trimCaches();
+}
+
+void SdlRenderer::present() { SDL_RenderPresent(r_); }
+
+void SdlRenderer::releaseTextures() {
+    svg_.clear();
+    svgLru_.clear();
+    pixels_.clear();
+    text_.clear();
+    textLru_.clear();
+    stats_.svgCacheBytes = stats_.textCacheBytes = 0;
+}
+
+void SdlRenderer::trimCaches() {
+    // Entries used this frame stay even over budget: evicting them would
+    // re-rasterise every frame.
+    while (stats_.svgCacheBytes > opt_.svgCacheBytes && !svgLru_.empty() &&
+           svgLru_.back().second->lastFrame != frame_) {
+        stats_.svgCacheBytes -= svgLru_.back().second->bytes;
+        svg_.erase(svgLru_.back().first);
+        svgLru_.pop_back();
+    }
+    while (stats_.textCacheBytes > opt_.textCacheBytes && !textLru_.empty() &&
+           textLru_.back().second->lastFrame != frame_) {
+        stats_.textCacheBytes -= textLru_.back().second->bytes;
+        text_.erase(textLru_.back().first);
+        textLru_.pop_back();
+    }
+    std::erase_if(pixels_, [](const auto& kv) { return kv.second->owner.expired(); });
+}
+
+// ============================================================================
+// [SECTION] Sprites
+// ============================================================================
+
+SDL_Texture* SdlRenderer::svgTexture(const Sprite& sp, float w, float h) {
+    // One uniform scale for the art (SDL_image keeps the aspect): the larger of
+    // the two drawn factors, so neither axis is drawn upscaled.
+    int rw, rh;
+    if (sp.widthPx > 0 && sp.heightPx > 0) {
+        float k = std::max(w / sp.widthPx, h / sp.heightPx);
+        float big = std::max(sp.widthPx, sp.heightPx);
+        float kq = float(rasterStep(big * k)) / big;
+        rw = std::clamp(int(std::ceil(sp.widthPx * kq - 0.01f)), 1, kMaxRaster);
+        rh = std::clamp(int(std::ceil(sp.heightPx * kq - 0.01f)), 1, kMaxRaster);
+    } else {
+        rw = rasterStep(w);
+        rh = rasterStep(h);
+    }
+    SvgKey key{sp.uid, rw, rh};
+    if (auto it = svg_.find(key); it != svg_.end()) {
+        svgLru_.splice(svgLru_.begin(), svgLru_, it->second);
+        it->second->second->lastFrame = frame_;
+        return it->second->second->tex;
+    }
+    if (svgFailed_.count(sp.uid)) return nullptr;
+
+    SDL_RWops* src = SDL_RWFromConstMem(sp.svg->data(), int(sp.svg->size()));
+    SDL_Surface* surf = src ? IMG_LoadSizedSVG_RW(src, rw, rh) : nullptr;
+    if (src) SDL_RWclose(src);
+    SDL_Texture* tex = surf ? SDL_CreateTextureFromSurface(r_, surf) : nullptr;
+    if (surf) SDL_FreeSurface(surf);
+    if (!tex) {
+        svgFailed_.insert(sp.uid);
+        logError("sprite " + sp.name + ": SVG could not be drawn: " + IMG_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    ++stats_.svgRasterisations;
+    auto entry = std::make_unique<Tex>();
+    entry->tex = tex;
+    entry->bytes = size_t(rw) * size_t(rh) * 4;
+    entry->lastFrame = frame_;
+    stats_.svgCacheBytes += entry->bytes;
+    svgLru_.emplace_front(key, std::move(entry));
+    svg_[key] = svgLru_.begin();
+    return tex;
+}
+
+SDL_Texture* SdlRenderer::pixelTexture(const Sprite& sp) {
+    PixelImage* img = sp.pixels.get();
+    if (img->width <= 0 || img->height <= 0) return nullptr;
+    if (img->rgba.size() < size_t(img->width) * size_t(img->height) * 4) {
+        logError("sprite " + sp.name + ": pixel image holds fewer bytes than width * height * 4");
+        return nullptr;
+    }
+    auto& slot = pixels_[img];
+    if (slot && (slot->owner.lock() != sp.pixels || slot->w != img->width || slot->h != img->height)) slot.reset();
+    if (!slot) {
+        slot = std::make_unique<PixelTex>();
+        slot->owner = sp.pixels;
+        slot->w = img->width;
+        slot->h = img->height;
+        slot->tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, img->width, img->height);
+        if (!slot->tex) {
+            logError("sprite " + sp.name + ": texture could not be made: " + SDL_GetError());
+            pixels_.erase(img);
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(slot->tex, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(slot->tex, SDL_ScaleModeLinear);
+    }
+    // At most one upload per frame, and none while the version stands.
+    if ((!slot->uploaded || slot->version != img->version) && slot->uploadedFrame != frame_) {
+        SDL_UpdateTexture(slot->tex, nullptr, img->rgba.data(), img->width * 4);
+        slot->uploaded = true;
+        slot->version = img->version;
+        slot->uploadedFrame = frame_;
+        ++stats_.pixelUploads;
+    }
+    return slot->tex;
+}
+
+void SdlRenderer::drawPolygon(SDL_Texture* tex, const Vec2* uv, int n, const DrawSprite& d, float w, float h,
+                              float px, float py) {
+    // Picture point -> pivot-relative -> flipped -> turned counter-clockwise
+    // on screen (y down) -> screen.
+    const float ca = std::cos(d.angle * kDegToRad), sa = std::sin(d.angle * kDegToRad);
+    const bool fx = d.size.x < 0, fy = d.size.y < 0;
+    const SDL_Color col = sdlColor(d.color);
+    SDL_Vertex v[8];
+    for (int i = 0; i < n; ++i) {
+        float lx = uv[i].x * w - px, ly = uv[i].y * h - py;
+        if (fx) lx = -lx;
+        if (fy) ly = -ly;
+        v[i].position = {d.at.x + lx * ca + ly * sa, d.at.y - lx * sa + ly * ca};
+        v[i].color = col;  // the tint rides on the vertices, the texture stays white
+        v[i].tex_coord = {uv[i].x, uv[i].y};
+    }
+    int idx[18];
+    int ni = 0;
+    for (int i = 1; i + 1 < n; ++i) {
+        idx[ni++] = 0;
+        idx[ni++] = i;
+        idx[ni++] = i + 1;
+    }
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    SDL_RenderGeometry(r_, tex, v, n, idx, ni);
+}
+
+void SdlRenderer::drawSprite(const DrawSprite& d) {
+    if (!d.sprite || !finite(d.at) || !finite(d.size) || !std::isfinite(d.angle)) return;
+    const Sprite& sp = *d.sprite;
+    const float w = std::fabs(d.size.x), h = std::fabs(d.size.y);
+    const float amount = d.fill == FillMethod::None ? 1.f : std::clamp(d.fillAmount, 0.f, 1.f);
+    if (w <= 0 || h <= 0 || amount <= 0 || d.color.a <= 0) return;
+    SDL_Texture* tex = sp.pixels ? pixelTexture(sp) : sp.svg ? svgTexture(sp, w, h) : nullptr;
+    if (!tex) return;
+    int tw = 0, th = 0;
+    SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+
+    const bool fx = d.size.x < 0, fy = d.size.y < 0;
+    // Pivot in the unflipped picture from its top-left, then where it lands
+    // inside the destination rectangle once flipped.
+    const float px = sp.pivot.x * w, py = (1.f - sp.pivot.y) * h;
+    const float cx = fx ? w - px : px, cy = fy ? h - py : py;
+
+    // Radial fills (and, on software renderers, turned sprites) are drawn as
+    // textured polygons over the picture's [0,1] square, v down.
+    const bool turned = std::fmod(d.angle, 360.f) != 0.f;
+    if ((d.fill == FillMethod::Radial360 && amount < 1.f) || (turned && polygonTurns_)) {
+        Vec2 uv[7];
+        int n = 0;
+        if (d.fill == FillMethod::Radial360 && amount < 1.f) {
+            // Clockwise from the bottom: the centre, the start on the edge, the
+            // corners passed, the end.
+            const float sweep = amount * 360.f;
+            auto dir = [](float deg) {
+                float a = deg * kDegToRad;
+                return Vec2{-std::sin(a), std::cos(a)};
+            };
+            auto edge = [](Vec2 dv) {
+                float t = 0.5f / std::max(std::fabs(dv.x), std::fabs(dv.y));
+                return Vec2{0.5f + dv.x * t, 0.5f + dv.y * t};
+            };
+            uv[n++] = {0.5f, 0.5f};
+            uv[n++] = edge(dir(0));
+            for (float corner = 45.f; corner < sweep; corner += 90.f) uv[n++] = edge(dir(corner));
+            uv[n++] = edge(dir(sweep));
+        } else {
+            float u1 = d.fill == FillMethod::Horizontal ? amount : 1.f;
+            float v0 = d.fill == FillMethod::Vertical ? 1.f - amount : 0.f;
+            uv[n++] = {0, v0};
+            uv[n++] = {u1, v0};
+            uv[n++] = {u1, 1};
+            uv[n++] = {0, 1};
+        }
+        drawPolygon(tex, uv, n, d, w, h, px, py);
+        return;
+    }
+
+    tint(tex, d.color);
+    SDL_Rect src{0, 0, tw, th};
+    SDL_FRect dst{d.at.x - cx, d.at.y - cy, w, h};
+    if (d.fill == FillMethod::Horizontal && amount < 1.f) {
+        src.w = int(std::lround(tw * amount));
+        if (src.w <= 0) return;
+        float dw = w * float(src.w) / float(tw);
+        if (fx) dst.x += w - dw;  // the kept left part shows on the right
+        dst.w = dw;
+    } else if (d.fill == FillMethod::Vertical && amount < 1.f) {
+        src.h = int(std::lround(th * amount));
+        if (src.h <= 0) return;
+        src.y = th - src.h;
+        float dh = h * float(src.h) / float(th);
+        if (!fy) dst.y += h - dh;  // the kept bottom part shows at the top when flipped
+        dst.h = dh;
+    }
+    const int flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
+    if (flip == 0 && !turned) {
+        SDL_RenderCopyF(r_, tex, &src, &dst);
+        return;
+    }
+    SDL_FPoint center{d.at.x - dst.x, d.at.y - dst.y};
+    SDL_RenderCopyExF(r_, tex, &src, &dst, sdlAngle(d.angle), &center, SDL_RendererFlip(flip));
+}
+
+// ============================================================================
+// [SECTION] Text
+// ============================================================================
+
+TTF_Font* SdlRenderer::font(int sizePx, int outlinePx) {
+    if (fontMissing_ || !ttfInit_) return nullptr;
+    FontKey key{sizePx, outlinePx};
+    for (auto it = fonts_.begin(); it != fonts_.end(); ++it) {
+        if (it->first == key) {
+            fonts_.splice(fonts_.begin(), fonts_, it);
+            return it->second;
+        }
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(opt_.fontBytes.data(), int(opt_.fontBytes.size()));
+    TTF_Font* f = rw ? TTF_OpenFontRW(rw, 1, sizePx) : nullptr;
+    if (!f) {
+        fontMissing_ = true;
+        logError("text: font " + opt_.fontPath + " could not be opened: " + TTF_GetError());
+        return nullptr;
+    }
+    TTF_SetFontOutline(f, outlinePx);
+    fonts_.emplace_front(key, f);
+    if (fonts_.size() > kMaxFonts) {
+        TTF_CloseFont(fonts_.back().second);
+        fonts_.pop_back();
+    }
+    return f;
+}
+
+SdlRenderer::TextTex* SdlRenderer::textTexture(const std::string& text, int sizePx, int outlinePx, int wrapPx,
+                                               Align align) {
+    // Glyphs are rendered white and coloured at draw time, so fading or
+    // recolouring a text never renders it again.
+    std::string key = std::to_string(sizePx) + '/' + std::to_string(outlinePx) + '/' + std::to_string(wrapPx) + '/' +
+                      std::to_string(int(align)) + '/' + text;
+    if (auto it = text_.find(key); it != text_.end()) {
+        textLru_.splice(textLru_.begin(), textLru_, it->second);
+        it->second->second->lastFrame = frame_;
+        return it->second->second.get();
+    }
+    const bool multiline = wrapPx > 0 || text.find('\n') != std::string::npos;
+    auto render = [&](int outline, SDL_Texture*& tex, int& w, int& h) {
+        TTF_Font* f = font(sizePx, outline);
+        if (!f) return false;
+        const SDL_Color white{255, 255, 255, 255};
+        SDL_Surface* s;
+        if (multiline) {
+            TTF_SetFontWrappedAlign(f, align == Align::Left    ? TTF_WRAPPED_ALIGN_LEFT
+                                       : align == Align::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                               : TTF_WRAPPED_ALIGN_CENTER);
+            s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, Uint32(wrapPx > 0 ? wrapPx + 2 * outline : 0));
+        } else {
+            s = TTF_RenderUTF8_Blended(f, text.c_str(), white);
+        }
+        if (!s) return false;
+        tex = SDL_CreateTextureFromSurface(r_, s);
+        w = s->w;
+        h = s->h;
+        SDL_FreeSurface(s);
+        if (!tex) return false;
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+        return true;
+    };
+    auto entry = std::make_unique<TextTex>();
+    if (!render(0, entry->fill, entry->fw, entry->fh)) return nullptr;
+    if (outlinePx > 0 && render(outlinePx, entry->outline, entry->ow, entry->oh)) entry->outlinePx = outlinePx;
+    entry->bytes = (size_t(entry->fw) * entry->fh + size_t(entry->ow) * entry->oh) * 4;
+    entry->lastFrame = frame_;
+    ++stats_.textRenders;
+    stats_.textCacheBytes += entry->bytes;
+    textLru_.emplace_front(key, std::move(entry));
+    text_[key] = textLru_.begin();
+    return textLru_.front().second.get();
+}
+
+void SdlRenderer::drawText(const DrawText& t) {
+    if (t.text.empty() || !std::isfinite(t.sizePx) || t.sizePx < 0.5f || !finite(t.scale) ||
+        !std::isfinite(t.angle))
+        return;
+    const bool showOutline = t.outlinePx > 0 && t.outline.a > 0;
+    if (t.color.a <= 0 && !showOutline) return;
+    if (t.scale.x == 0 || t.scale.y == 0) return;
+    const int size = std::clamp(int(std::lround(t.sizePx)), 1, 512);
+    const int outline = showOutline ? std::clamp(int(std::lround(t.outlinePx)), 1, 64) : 0;
+    const int wrap = t.wrap ? std::max(1, int(std::floor(t.box.w))) : 0;
+    TextTex* tt = textTexture(t.text, size, outline, wrap, t.align);
+    if (!tt) return;
+
+    // Laid out unscaled in the box (vertically centred), then scaled and
+    // rotated about the box's centre, the way a UI rectangle scales.
+    const float fw = float(tt->fw), fh = float(tt->fh);
+    float x = t.align == Align::Left    ? t.box.x
+              : t.align == Align::Right ? t.box.x + t.box.w - fw
+                                        : t.box.x + (t.box.w - fw) * 0.5f;
+    float y = t.box.y + (t.box.h - fh) * 0.5f;
+    const Vec2 c{t.box.x + t.box.w * 0.5f, t.box.y + t.box.h * 0.5f};
+    const float ax = std::fabs(t.scale.x), ay = std::fabs(t.scale.y);
+    const int flip = (t.scale.x < 0 ? SDL_FLIP_HORIZONTAL : 0) | (t.scale.y < 0 ? SDL_FLIP_VERTICAL : 0);
+    auto put = [&](SDL_Texture* tex, float lx, float ly, float lw, float lh, Color col) {
+        // (lx, ly) relative to the box centre, unscaled; a flip mirrors about it.
+        float dx = lx * t.scale.x, dy = ly * t.scale.y;
+        float dw = lw * ax, dh = lh * ay;
+        SDL_FRect dst{c.x + (t.scale.x < 0 ? dx - dw : dx), c.y + (t.scale.y < 0 ? dy - dh : dy), dw, dh};
+        tint(tex, col);
+        if (flip == 0 && std::fmod(t.angle, 360.f) == 0.f) {
+            SDL_RenderCopyF(r_, tex, nullptr, &dst);
+        } else {
+            SDL_FPoint pivot{c.x - dst.x, c.y - dst.y};
+            SDL_RenderCopyExF(r_, tex, nullptr, &dst, sdlAngle(t.angle), &pivot, SDL_RendererFlip(flip));
+        }
+    };
+    if (tt->outline) {
+        float o = float(tt->outlinePx);
+        put(tt->outline, x - o - c.x, y - o - c.y, float(tt->ow), float(tt->oh), t.outline);
+    }
+    if (t.color.a > 0) put(tt->fill, x - c.x, y - c.y, fw, fh, t.color);
+}
+
+Vec2 SdlRenderer::measureText(const std::string& text, float sizePx) {
+    const int size = std::clamp(int(std::lround(std::isfinite(sizePx) ? sizePx : 1.f)), 1, 512);
+    TTF_Font* f = font(size, 0);
+    if (!f || text.empty()) return {0, text.empty() ? 0.f : float(size)};
+    int widest = 0, lines = 0;
+    size_t start = 0;
+    for (;;) {
+        size_t end = text.find('\n', start);
+        std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        int w = 0, h = 0;
+        if (!line.empty()) TTF_SizeUTF8(f, line.c_str(), &w, &h);
+        widest = std::max(widest, w);
+        ++lines;
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    float height = lines == 1 ? float(TTF_FontHeight(f)) : float(TTF_FontLineSkip(f) * (lines - 1) + TTF_FontHeight(f));
+    return {float(widest), height};
+}
+
+// ============================================================================
+// [SECTION] Rectangles
+// ============================================================================
+
+void SdlRenderer::drawRect(const DrawRect& d) {
+    const RectF& b = d.box;
+    if (!(b.w > 0) || !(b.h > 0) || d.color.a <= 0 || !std::isfinite(b.x) || !std::isfinite(b.y)) return;
+    const SDL_Color col = sdlColor(d.color);
+    const float rad = std::min({std::isfinite(d.radius) ? d.radius : 0.f, b.w * 0.5f, b.h * 0.5f});
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+    if (rad < 0.5f) {
+        SDL_SetRenderDrawColor(r_, col.r, col.g, col.b, col.a);
+        SDL_FRect fr{b.x, b.y, b.w, b.h};
+        SDL_RenderFillRectF(r_, &fr);
+        return;
+    }
+    // A convex outline (four quarter circles), filled as a fan from the centre.
+    const int seg = std::clamp(int(rad / 2.f), 3, 16);
+    const Vec2 centres[4] = {{b.x + b.w - rad, b.y + b.h - rad},
+                             {b.x + rad, b.y + b.h - rad},
+                             {b.x + rad, b.y + rad},
+                             {b.x + b.w - rad, b.y + rad}};
+    std::vector<SDL_Vertex> v;
+    v.reserve(size_t(4 * (seg + 1) + 1));
+    v.push_back({{b.x + b.w * 0.5f, b.y + b.h * 0.5f}, col, {0, 0}});
+    for (int k = 0; k < 4; ++k) {
+        for (int i = 0; i <= seg; ++i) {
+            float a = (90.f * float(k) + 90.f * float(i) / float(seg)) * kDegToRad;  // y down: 0 right, 90 down
+            v.push_back({{centres[k].x + rad * std::cos(a), centres[k].y + rad * std::sin(a)}, col, {0, 0}});
+        }
+    }
+    std::vector<int> idx;
+    const int ring = int(v.size()) - 1;
+    idx.reserve(size_t(ring) * 3);
+    for (int i = 0; i < ring; ++i) {
+        idx.push_back(0);
+        idx.push_back(1 + i);
+        idx.push_back(1 + (i + 1) % ring);
+    }
+    SDL_RenderGeometry(r_, nullptr, v.data(), int(v.size()), idx.data(), int(idx.size()));
+}
+
+// ============================================================================
+// [SECTION] Read-back
+// ============================================================================
+
+std::optional<PixelImage> SdlRenderer::readPixels() {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(r_, &w, &h) != 0 || w <= 0 || h <= 0) return std::nullopt;
+    PixelImage img;
+    img.width = w;
+    img.height = h;
+    img.rgba.resize(size_t(w) * size_t(h) * 4);
+    if (SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_RGBA32, img.rgba.data(), w * 4) != 0) {
+        logError(std::string("screenshot: pixels could not be read: ") + SDL_GetError());
+        return std::nullopt;
+    }
+    img.version = stats_.frames;
+    return img;
+}
+
+bool SdlRenderer::saveScreenshot(const std::string& path) {
+    auto img = readPixels();
+    if (!img) return false;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(img->rgba.data(), img->width, img->height, 32,
+                                                        img->width * 4, SDL_PIXELFORMAT_RGBA32);
+    bool ok = s && IMG_SavePNG(s, path.c_str()) == 0;
+    if (!ok) logError("screenshot: " + path + " could not be written: " + IMG_GetError());
+    if (s) SDL_FreeSurface(s);
+    return ok;
+}
+
+}  // namespace eng

@@ -1,0 +1,124 @@
+// eng::Renderer over any SDL_Renderer (a window's, or a software renderer on a
+// surface for headless runs). SVG art is rasterised by SDL_image at the drawn
+// size and cached per size step; text goes through SDL_ttf; both caches are LRU.
+// Depends on SDL2, SDL2_image, SDL2_ttf.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/Platform.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+typedef struct _TTF_Font TTF_Font;
+
+namespace eng {
+
+using AssetReader = std::function<std::optional<std::vector<uint8_t>>(const std::string& relPath)>;
+
+struct SdlRendererOptions {
+    // Reads the font file (and nothing else) when fontBytes is empty.
+    AssetReader readAsset;
+    std::string fontPath = "fonts/DejaVuSans-Bold.ttf";
+    std::vector<uint8_t> fontBytes;  // the font itself; wins over readAsset
+    size_t svgCacheBytes = size_t(256) << 20;  // texture pixels kept for rasterised art
+    size_t textCacheBytes = size_t(32) << 20;  // texture pixels kept for rendered text
+    // Turned sprites as textured polygons instead of SDL_RenderCopyExF; unset:
+    // only on software renderers, which turn a copy by rotating a whole surface.
+    std::optional<bool> polygonTurns;
+};
+
+// Counters for tests and benchmarks.
+struct RenderStats {
+    uint64_t frames = 0;
+    uint64_t svgRasterisations = 0;  // SVG -> texture (cache misses)
+    uint64_t pixelUploads = 0;       // PixelImage -> streaming texture
+    uint64_t textRenders = 0;        // text -> texture (cache misses)
+    size_t svgCacheBytes = 0, textCacheBytes = 0;
+};
+
+class SdlRenderer final : public Renderer {
+public:
+    // Does not own `renderer`: whoever made it destroys it after this object.
+    SdlRenderer(SDL_Renderer* renderer, SdlRendererOptions options);
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    // Draws in list order. When the list was laid out for another size than the
+    // output (a resize in flight), it is scaled to fit.
+    void draw(const DrawList& list) override;
+    // Reads back the frame drawn last: call it after draw() and before present().
+    bool saveScreenshot(const std::string& path) override;
+    void present() override;
+    Vec2 measureText(const std::string& text, float sizePx) override;
+
+    // The frame drawn last as RGBA rows, top to bottom (same rule as saveScreenshot).
+    std::optional<PixelImage> readPixels();
+    const RenderStats& stats() const { return stats_; }
+    // Forgets every cached texture (the device lost them); they are made again.
+    void releaseTextures();
+    SDL_Renderer* sdl() const { return r_; }
+
+    // The size art is rasterised at for a drawn size: rounded up to a step of
+    // about 3-6 % (at least 8 px) so that animated scale reuses the raster.
+    static int rasterStep(float px);
+
+private:
+    struct Tex;
+    struct SvgKey {
+        uint64_t uid;
+        int w, h;
+        bool operator==(const SvgKey&) const = default;
+    };
+    struct SvgKeyHash {
+        size_t operator()(const SvgKey& k) const;
+    };
+    struct PixelTex;
+    struct TextTex;
+    struct FontKey {
+        int size, outline;
+        bool operator==(const FontKey&) const = default;
+    };
+
+    void drawSprite(const DrawSprite& s);
+    void drawPolygon(SDL_Texture* tex, const Vec2* uv, int n, const DrawSprite& d, float w, float h, float px,
+                     float py);
+    void drawText(const DrawText& t);
+    void drawRect(const DrawRect& r);
+    SDL_Texture* svgTexture(const Sprite& sp, float w, float h);
+    SDL_Texture* pixelTexture(const Sprite& sp);
+    TTF_Font* font(int sizePx, int outlinePx);
+    TextTex* textTexture(const std::string& text, int sizePx, int outlinePx, int wrapPx, Align align);
+    void trimCaches();
+
+    SDL_Renderer* r_;
+    SdlRendererOptions opt_;
+    bool fontMissing_ = false;
+    bool ttfInit_ = false;
+    bool polygonTurns_ = false;
+    RenderStats stats_;
+    uint64_t frame_ = 0;
+
+    // LRU lists: most recently used at the front.
+    std::list<std::pair<SvgKey, std::unique_ptr<Tex>>> svgLru_;
+    std::unordered_map<SvgKey, decltype(svgLru_)::iterator, SvgKeyHash> svg_;
+    std::unordered_set<uint64_t> svgFailed_;  // uids that did not rasterise, logged once
+
+    std::unordered_map<const PixelImage*, std::unique_ptr<PixelTex>> pixels_;
+
+    std::list<std::pair<std::string, std::unique_ptr<TextTex>>> textLru_;
+    std::unordered_map<std::string, decltype(textLru_)::iterator> text_;
+
+    std::list<std::pair<FontKey, TTF_Font*>> fonts_;  // a few sizes, LRU
+};
+
+}  // namespace eng

@@ -1,0 +1,116 @@
+// The base of every component: its owner, the enabled flag, the lifecycle hooks
+// the World calls, and the owner-bound services (delayed calls by name, routines).
+//
+// Call order within a frame (World::step):
+//   1. start()     for components that have not started, in creation order
+//   2. input       UI presses/clicks, then pointer down / drag / up over colliders
+//   3. main-thread queue (events posted from other threads)
+//   4. fixed steps (0.02 s): trigger enter / stay / exit
+//   5. update()    in creation order
+//   6. delayed calls and routine wake-ups, in due-time order
+//   7. tweens, then their completion actions
+//   8. animators and their events, then particles
+//   9. end of frame: deferred destroys (onDestroy), then a requested scene load
+//  10. draw
+// awake() runs when a component is created on an active object (for a loaded
+// scene or template: after every field of the whole file is set), or at its
+// object's first activation; onEnable() follows it.
+#pragma once
+#include <string>
+
+#include "core/GameObject.h"
+#include "core/Reflect.h"
+
+namespace eng {
+
+class Collider;
+class Routine;
+
+class Component : public Object {
+public:
+    ~Component() override;
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const { return owner_->transform; }
+    World& world() const { return owner_->world(); }
+    const TypeInfo& type() const { return *type_; }
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on);
+    bool isActiveAndEnabled() const { return enabled_ && owner_->activeInHierarchy() && !destroyPending(); }
+
+    // Runs the named method of this component after `delay` seconds.
+    void invoke(const std::string& method, float delay);
+    void cancelInvoke();
+    // Starts a routine owned by this component: it ends with the component or
+    // when the object is deactivated.
+    void startRoutine(Routine&& r);
+    void stopAllRoutines();
+
+    // Lifecycle hooks.
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void start() {}
+    virtual void update() {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+    // Pointer over this object's 3D box collider.
+    virtual void onPointerDown() {}
+    virtual void onPointerDrag() {}
+    virtual void onPointerUp() {}
+    // 3D trigger contacts (stay once per fixed step) and their 2D twins.
+    virtual void onTriggerEnter(Collider&) {}
+    virtual void onTriggerStay(Collider&) {}
+    virtual void onTriggerExit(Collider&) {}
+    // Animation events without a matching by-name method arrive here.
+    virtual void onAnimationEvent(const std::string&) {}
+
+protected:
+    Component() = default;
+
+private:
+    friend class GameObject;
+    friend class World;
+    GameObject* owner_ = nullptr;
+    const TypeInfo* type_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabledCalled_ = false;
+};
+
+template <class T>
+T* GameObject::addComponent() {
+    extern const TypeInfo& typeInfoFor(std::type_index);
+    return static_cast<T*>(addComponent(typeInfoFor(typeid(T))));
+}
+template <class T>
+T* GameObject::getComponent() const {
+    for (auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending()) return t;
+    return nullptr;
+}
+template <class T>
+T* componentOfType(GameObject* go) {
+    return go ? go->getComponent<T>() : nullptr;
+}
+template <class T>
+T* GameObject::getComponentInChildren(bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_) return nullptr;
+    if (T* t = getComponent<T>()) return t;
+    for (auto& ch : children_)
+        if (T* t = ch->getComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+}
+template <class T>
+std::vector<T*> GameObject::getComponentsInChildren(bool includeInactive) const {
+    std::vector<T*> out;
+    const_cast<GameObject*>(this)->forEach(
+        [&](GameObject& g) {
+            for (auto& c : g.components_)
+                if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending()) out.push_back(t);
+        },
+        includeInactive);
+    return out;
+}
+
+}  // namespace eng

@@ -1,0 +1,143 @@
+// Scene objects, their transforms and component lists.
+#include "core/GameObject.h"
+
+#include <cmath>
+
+#include "core/Component.h"
+#include "core/World.h"
+
+namespace eng {
+
+// ---------------------------------------------------------------- Transform
+
+Transform* Transform::parent() const {
+    GameObject* p = owner_.parent();
+    return p ? &p->transform : nullptr;
+}
+
+Vec3 Transform::transformPoint(Vec3 l) const {
+    // local -> world: scale, rotate about z, translate; then the parent's map.
+    float a = localEulerAngles.z * kDegToRad, c = std::cos(a), s = std::sin(a);
+    float x = l.x * localScale.x, y = l.y * localScale.y;
+    Vec3 p{localPosition.x + c * x - s * y, localPosition.y + s * x + c * y, localPosition.z + l.z};
+    Transform* par = parent();
+    return par ? par->transformPoint(p) : p;
+}
+
+Vec3 Transform::inverseTransformPoint(Vec3 w) const {
+    Transform* par = parent();
+    Vec3 p = par ? par->inverseTransformPoint(w) : w;
+    float a = -localEulerAngles.z * kDegToRad, c = std::cos(a), s = std::sin(a);
+    float dx = p.x - localPosition.x, dy = p.y - localPosition.y;
+    float x = c * dx - s * dy, y = s * dx + c * dy;
+    return {localScale.x != 0 ? x / localScale.x : 0, localScale.y != 0 ? y / localScale.y : 0, p.z - localPosition.z};
+}
+
+Vec3 Transform::position() const {
+    Transform* par = parent();
+    return par ? par->transformPoint(localPosition) : localPosition;
+}
+
+void Transform::setPosition(Vec3 w) {
+    Transform* par = parent();
+    localPosition = par ? par->inverseTransformPoint(w) : w;
+}
+
+Vec3 Transform::eulerAngles() const {
+    Transform* par = parent();
+    return par ? par->eulerAngles() + localEulerAngles : localEulerAngles;
+}
+
+void Transform::setEulerAngles(Vec3 w) {
+    Transform* par = parent();
+    localEulerAngles = par ? w - par->eulerAngles() : w;
+}
+
+Vec3 Transform::lossyScale() const {
+    Transform* par = parent();
+    if (!par) return localScale;
+    Vec3 p = par->lossyScale();
+    return {p.x * localScale.x, p.y * localScale.y, p.z * localScale.z};
+}
+
+// ---------------------------------------------------------------- GameObject
+
+GameObject::GameObject(World& world, std::string n) : name(std::move(n)), world_(world) {}
+
+GameObject::~GameObject() {
+    // Children first, then components, so that nothing outlives its owner.
+    children_.clear();
+    components_.clear();
+}
+
+GameObject* GameObject::root() {
+    GameObject* g = this;
+    while (g->parent_) g = g->parent_;
+    return g;
+}
+
+GameObject* GameObject::find(const std::string& path) const {
+    size_t slash = path.find('/');
+    std::string head = path.substr(0, slash);
+    for (auto& c : children_) {
+        if (c->name != head || c->destroyPending()) continue;
+        if (slash == std::string::npos) return c.get();
+        if (GameObject* g = c->find(path.substr(slash + 1))) return g;
+    }
+    return nullptr;
+}
+
+void GameObject::refreshActive(bool parentActive) {
+    bool now = parentActive && activeSelf_;
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    world_.activationChanged(*this, now);
+    for (size_t i = 0; i < children_.size(); ++i) children_[i]->refreshActive(now);
+}
+
+void GameObject::setActive(bool on) {
+    if (activeSelf_ == on) return;
+    activeSelf_ = on;
+    refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+void GameObject::setParent(GameObject* np, bool worldPositionStays) {
+    if (np == parent_) return;
+    for (GameObject* g = np; g; g = g->parent_)
+        if (g == this) programmerError("setParent: '" + name + "' cannot become a child of its own subtree");
+    Vec3 wp = transform.position();
+    Vec3 we = transform.eulerAngles();
+    Vec3 ws = transform.lossyScale();
+    std::unique_ptr<GameObject> self = world_.detach(this);
+    world_.attach(std::move(self), np);
+    if (worldPositionStays) {
+        transform.setPosition(wp);
+        transform.setEulerAngles(we);
+        Vec3 ps = np ? np->transform.lossyScale() : Vec3{1, 1, 1};
+        transform.localScale = {ps.x ? ws.x / ps.x : ws.x, ps.y ? ws.y / ps.y : ws.y, ps.z ? ws.z / ps.z : ws.z};
+    }
+    refreshActive(np ? np->activeInHierarchy_ : true);
+}
+
+void GameObject::keepAcrossLoads() {
+    if (parent_) setParent(nullptr, true);  // only roots can be kept
+    keep_ = true;
+}
+
+Component* GameObject::addComponent(const TypeInfo& type) {
+    if (type.unique)
+        for (auto& c : components_)
+            if (&c->type() == &type && !c->destroyPending())
+                programmerError("'" + name + "' already has a " + type.name + " (one per object)");
+    std::unique_ptr<Component> c = type.make();
+    c->owner_ = this;
+    c->type_ = &type;
+    Component* raw = c.get();
+    components_.push_back(std::move(c));
+    world_.registerComponent(raw);
+    return raw;
+}
+
+Component* GameObject::getComponent(std::type_index t) const { return findComponentOn(const_cast<GameObject*>(this), t); }
+
+}  // namespace eng

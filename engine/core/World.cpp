@@ -1,0 +1,240 @@
+// Object ownership, lifecycle calls and deferred destroys.
+#include "core/World.h"
+
+#include <algorithm>
+
+namespace eng {
+
+World::World() { Scheduler::current() = &scheduler_; }
+
+World::~World() {
+    scheduler_.clear();
+    while (!roots_.empty()) destroyNow(roots_.back().get());
+    if (Scheduler::current() == &scheduler_) Scheduler::current() = nullptr;
+}
+
+GameObject* World::createObject(const std::string& name, GameObject* parent) {
+    auto go = std::make_unique<GameObject>(*this, name);
+    GameObject* raw = go.get();
+    attach(std::move(go), parent);
+    raw->activeInHierarchy_ = parent ? parent->activeInHierarchy() : true;
+    return raw;
+}
+
+void World::attach(std::unique_ptr<GameObject> go, GameObject* parent) {
+    go->parent_ = parent;
+    if (parent) parent->children_.push_back(std::move(go));
+    else roots_.push_back(std::move(go));
+}
+
+std::unique_ptr<GameObject> World::detach(GameObject* go) {
+    auto& list = go->parent_ ? go->parent_->children_ : roots_;
+    auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == go; });
+    if (it == list.end()) programmerError("detach: '" + go->name + "' is not in its parent's list");
+    std::unique_ptr<GameObject> owned = std::move(*it);
+    list.erase(it);
+    go->parent_ = nullptr;
+    return owned;
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void World::registerComponent(Component* c) {
+    components_.push_back(c);
+    ++version_;
+    if (!c->owner_->activeInHierarchy()) return;  // wakes at first activation
+    if (batch_ > 0) batchWaiting_.push_back(c);
+    else wake(*c);
+}
+
+void World::wake(Component& c) {
+    if (c.destroyPending()) return;
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        c.awake();
+    }
+    if (c.enabled_ && !c.enabledCalled_ && c.owner_->activeInHierarchy() && !c.destroyPending()) {
+        c.enabledCalled_ = true;
+        c.onEnable();
+    }
+}
+
+void World::endBatch() {
+    if (--batch_ > 0) return;
+    std::vector<Component*> waiting;
+    waiting.swap(batchWaiting_);
+    std::vector<Handle<Component>> handles(waiting.begin(), waiting.end());
+    for (auto& h : handles)
+        if (Component* c = h.get(); c && c->owner_->activeInHierarchy()) wake(*c);
+}
+
+void World::activationChanged(GameObject& go, bool nowActive) {
+    std::vector<Handle<Component>> comps;
+    for (auto& c : go.components_) comps.emplace_back(c.get());
+    for (auto& h : comps) {
+        Component* c = h.get();
+        if (!c || c->destroyPending()) continue;
+        if (nowActive) {
+            if (batch_ > 0 && !c->awoken_) batchWaiting_.push_back(c);
+            else wake(*c);
+        } else {
+            if (c->enabledCalled_) {
+                c->enabledCalled_ = false;
+                c->onDisable();
+            }
+        }
+    }
+    if (!nowActive) scheduler_.stopRoutinesOf(go);
+}
+
+void World::componentEnabledChanged(Component& c) {
+    if (!c.owner_->activeInHierarchy() || c.destroyPending()) return;
+    if (c.enabled_) wake(c);
+    else if (c.enabledCalled_) {
+        c.enabledCalled_ = false;
+        c.onDisable();
+    }
+}
+
+void World::runStarts() {
+    size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (!c || c->started_ || !c->awoken_ || !c->isActiveAndEnabled()) continue;
+        c->started_ = true;
+        c->start();
+    }
+}
+
+void World::runUpdates() {
+    size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
+        c->update();
+    }
+}
+
+// ---------------------------------------------------------------- destroy
+
+void World::markPending(GameObject& go) {
+    go.forEach([](GameObject& g) {
+        g.destroyPending_ = true;
+        for (auto& c : g.components_) c->destroyPending_ = true;
+    });
+}
+
+void World::destroy(Object* o) {
+    if (!o || o->destroyPending()) return;
+    if (auto* go = dynamic_cast<GameObject*>(o)) {
+        // onDisable now, so that nothing of it runs again this frame.
+        go->forEach([&](GameObject& g) {
+            for (auto& c : g.components_)
+                if (c->enabledCalled_ && !c->destroyPending()) {
+                    c->enabledCalled_ = false;
+                    c->onDisable();
+                }
+        });
+        markPending(*go);
+    } else if (auto* c = dynamic_cast<Component*>(o)) {
+        if (c->enabledCalled_) {
+            c->enabledCalled_ = false;
+            c->onDisable();
+        }
+        c->destroyPending_ = true;
+    }
+    ++version_;
+    destroyQueue_.push_back(o->id());
+}
+
+void World::callDestroy(GameObject& go) {
+    go.forEach([](GameObject& g) {
+        for (auto& c : g.components_)
+            if (c->awoken_) {
+                c->awoken_ = false;
+                c->onDestroy();
+            }
+    });
+}
+
+void World::destroyNow(GameObject* go) {
+    go->forEach([](GameObject& g) {
+        for (auto& c : g.components_)
+            if (c->enabledCalled_) {
+                c->enabledCalled_ = false;
+                c->onDisable();
+            }
+    });
+    markPending(*go);
+    callDestroy(*go);
+    go->forEach([&](GameObject& g) {
+        for (auto& c : g.components_) std::replace(components_.begin(), components_.end(), c.get(), (Component*)nullptr);
+    });
+    compactNeeded_ = true;
+    ++version_;
+    detach(go).reset();
+}
+
+void World::flushDestroyed() {
+    while (!destroyQueue_.empty()) {
+        std::vector<Id> queue;
+        queue.swap(destroyQueue_);
+        for (Id id : queue) {
+            Object* o = ObjectTable::get().find(id);
+            if (!o) continue;  // already gone with its parent
+            if (auto* go = dynamic_cast<GameObject*>(o)) {
+                destroyNow(go);
+            } else if (auto* c = dynamic_cast<Component*>(o)) {
+                if (c->awoken_) {
+                    c->awoken_ = false;
+                    c->onDestroy();
+                }
+                std::replace(components_.begin(), components_.end(), c, (Component*)nullptr);
+                auto& list = c->owner_->components_;
+                list.erase(std::remove_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; }), list.end());
+                compactNeeded_ = true;
+                ++version_;
+            }
+        }
+    }
+    if (compactNeeded_) compact();
+}
+
+void World::compact() {
+    components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+    compactNeeded_ = false;
+}
+
+void World::unloadScene() {
+    std::vector<GameObject*> doomed;
+    for (auto& r : roots_)
+        if (!r->keptAcrossLoads()) doomed.push_back(r.get());
+    for (GameObject* g : doomed) destroyNow(g);
+    flushDestroyed();
+}
+
+GameObject* World::find(const std::string& name) const {
+    GameObject* found = nullptr;
+    for (auto& r : roots_) {
+        r->forEach(
+            [&](GameObject& g) {
+                if (!found && !g.destroyPending() && g.name == name) found = &g;
+            },
+            false);
+        if (found) break;
+    }
+    return found;
+}
+
+GameObject* World::findByPath(const std::string& path) const {
+    size_t slash = path.find('/');
+    std::string head = path.substr(0, slash);
+    for (auto& r : roots_) {
+        if (r->name != head || r->destroyPending()) continue;
+        if (slash == std::string::npos) return r.get();
+        if (GameObject* g = r->find(path.substr(slash + 1))) return g;
+    }
+    return nullptr;
+}
+
+}  // namespace eng

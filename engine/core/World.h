@@ -1,0 +1,116 @@
+// The World owns every scene object, runs their lifecycle and the deferred
+// destroy queue, and keeps the timeline of delayed calls and routines.
+// Engine-wide services (input, tweens, physics, drawing) live in Engine and
+// drive the frame; the World holds what belongs to the objects themselves.
+#pragma once
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "core/Component.h"
+#include "core/GameObject.h"
+#include "core/Scheduler.h"
+
+namespace eng {
+
+class World {
+public:
+    World();
+    ~World();
+
+    GameObject* createObject(const std::string& name, GameObject* parent = nullptr);
+    const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
+
+    // Deferred to the end of the frame: the rest of the current handler still
+    // runs, but the target (and, for an object, its subtree) gets no more calls.
+    void destroy(Object* o);
+    void destroyNow(GameObject* go);  // used when a scene is unloaded
+    void flushDestroyed();
+
+    // First active object with this exact name (pending destroys excluded).
+    GameObject* find(const std::string& name) const;
+    GameObject* findByPath(const std::string& path) const;  // "Root/Child/Grandchild"
+
+    // While a batch is open, components created on active objects wait; closing
+    // it wakes them in creation order (a loaded file wakes once all its fields
+    // are set, so references inside it are resolved before awake()).
+    void beginBatch() { ++batch_; }
+    void endBatch();
+
+    // The per-frame phases owned by the World.
+    void runStarts();
+    void runUpdates();
+    void runTimers() { scheduler_.run(time_); }
+
+    Scheduler& scheduler() { return scheduler_; }
+    double time() const { return time_; }
+    float deltaTime() const { return dt_; }
+    void advanceTime(float dt) { dt_ = dt; time_ += dt; }
+
+    // Live components of a type (and its subclasses), in creation order. The list
+    // is rebuilt when components come or go: copy it before calling handlers
+    // that may create or destroy components.
+    template <class T>
+    const std::vector<T*>& all();
+    const std::vector<Component*>& components() const { return components_; }
+
+    // Destroys every root not marked to survive loads.
+    void unloadScene();
+    // Calls f for every object, depth-first, roots in order.
+    template <class F>
+    void forEachObject(F&& f) {
+        for (size_t i = 0; i < roots_.size(); ++i) roots_[i]->forEach(f);
+    }
+
+    // Internal hooks for GameObject and Component.
+    void attach(std::unique_ptr<GameObject> go, GameObject* parent);
+    std::unique_ptr<GameObject> detach(GameObject* go);
+    void registerComponent(Component* c);
+    void activationChanged(GameObject& go, bool nowActive);
+    void componentEnabledChanged(Component& c);
+    void wake(Component& c);
+
+private:
+    void markPending(GameObject& go);
+    void callDestroy(GameObject& go);
+    void compact();
+
+    std::vector<std::unique_ptr<GameObject>> roots_;
+    std::vector<Component*> components_;  // creation order; nulls compacted
+    std::vector<Id> destroyQueue_;
+    std::vector<Component*> batchWaiting_;
+    int batch_ = 0;
+    Scheduler scheduler_;
+    double time_ = 0;
+    float dt_ = 0;
+    uint64_t version_ = 0;  // bumped when the component set changes
+    struct CacheBase {
+        virtual ~CacheBase() = default;
+        uint64_t version = ~0ull;
+    };
+    template <class T>
+    struct CacheOf : CacheBase {
+        std::vector<T*> items;
+    };
+    std::unordered_map<std::type_index, std::unique_ptr<CacheBase>> caches_;
+    bool compactNeeded_ = false;
+};
+
+template <class T>
+const std::vector<T*>& World::all() {
+    auto& slot = caches_[typeid(T)];
+    if (!slot) slot = std::make_unique<CacheOf<T>>();
+    auto& c = static_cast<CacheOf<T>&>(*slot);
+    if (c.version != version_) {
+        c.items.clear();
+        for (Component* comp : components_)
+            if (comp && !comp->destroyPending())
+                if (T* t = dynamic_cast<T*>(comp)) c.items.push_back(t);
+        c.version = version_;
+    }
+    return c.items;
+}
+
+}  // namespace eng

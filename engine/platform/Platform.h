@@ -1,0 +1,77 @@
+// The one contract between the engine and the machine it runs on. Two
+// backends implement it: SDL (a window, sound, mouse and touch) and headless
+// (no window, no audio device, fixed frame time, input from a script).
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/Math.h"
+#include "render/DrawList.h"
+
+namespace eng {
+
+struct InputEvent {
+    enum class Kind : uint8_t { PointerDown, PointerMove, PointerUp, Back, Quit, Resumed };
+    Kind kind = Kind::PointerMove;
+    Vec2 pos;            // screen pixels, origin top-left
+    int64_t finger = 0;  // 0: mouse or the first finger; other fingers are extra touches
+};
+
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+    // Clears and draws the list back to front into the current frame.
+    virtual void draw(const DrawList& list) = 0;
+    // Writes the frame last drawn as a PNG; false with a log line on failure.
+    virtual bool saveScreenshot(const std::string& path) = 0;
+    virtual void present() = 0;
+    // Size of a text when drawn, in screen pixels (for layout).
+    virtual Vec2 measureText(const std::string& text, float sizePx) = 0;
+};
+
+using ClipId = int32_t;   // -1: none
+using VoiceId = int64_t;  // -1: none
+
+class AudioDevice {
+public:
+    virtual ~AudioDevice() = default;
+    // Decodes a WAV/OGG file's bytes; -1 with a log line when they are not a sound.
+    virtual ClipId load(const std::vector<uint8_t>& bytes, const std::string& name) = 0;
+    virtual float length(ClipId clip) const = 0;  // seconds
+    virtual VoiceId play(ClipId clip, float volume, bool loop) = 0;
+    virtual void stop(VoiceId v) = 0;
+    virtual void setVolume(VoiceId v, float volume) = 0;
+    virtual bool isPlaying(VoiceId v) const = 0;
+    // Headless devices play in game time: the engine tells them how much passed.
+    virtual void advance(float /*dt*/) {}
+};
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+    virtual bool headless() const = 0;
+    // Screen size in pixels (landscape).
+    virtual int width() const = 0;
+    virtual int height() const = 0;
+    // Moves this frame's events into `out`.
+    virtual void pollEvents(std::vector<InputEvent>& out) = 0;
+    // Null when nothing is to be drawn this frame (headless without screenshots).
+    virtual Renderer* renderer() = 0;
+    virtual AudioDevice& audio() = 0;
+    // Reads a file of the game's assets (a path below the assets folder).
+    virtual std::optional<std::vector<uint8_t>> readAsset(const std::string& relPath) = 0;
+    // Folder for stored settings (created if missing), ending in '/'.
+    virtual std::string prefPath() = 0;
+    // Opens a link through the platform's URL opener (never a shell).
+    virtual bool openUrl(const std::string& url) = 0;
+    virtual void setCursorVisible(bool visible) = 0;
+    // Real seconds since start; the headless backend returns game time.
+    virtual double seconds() = 0;
+    // Waits for the display (vsync) or does nothing.
+    virtual void endFrame() {}
+};
+
+}  // namespace eng

@@ -1,0 +1,77 @@
+// What the engine hands the renderer each frame: an ordered list of sprites,
+// texts and rectangles in screen pixels (origin top-left, y down). The renderer
+// draws them in order, back to front, and knows nothing of objects or scenes.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "core/Math.h"
+
+namespace eng {
+
+// Pixels the game writes itself (a paint layer); `version` goes up on each
+// change so that the renderer re-uploads at most once per frame.
+struct PixelImage {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;  // width * height * 4, rows top to bottom
+    uint64_t version = 0;
+};
+
+// A picture: SVG art rasterised at the size it is drawn, or a pixel image.
+struct Sprite {
+    std::string name;                       // asset name, e.g. "menu/play_button"
+    std::shared_ptr<const std::string> svg;  // SVG source, or null
+    std::shared_ptr<PixelImage> pixels;      // or pixels
+    float widthPx = 0, heightPx = 0;         // natural size in art pixels
+    Vec2 pivot{0.5f, 0.5f};                  // 0..1, from the left and from the bottom
+    float pixelsPerUnit = 100;               // art pixels per world unit
+    uint64_t uid = 0;                        // unique per loaded sprite, for caches
+    float worldWidth() const { return widthPx / pixelsPerUnit; }
+    float worldHeight() const { return heightPx / pixelsPerUnit; }
+};
+
+enum class FillMethod : uint8_t { None, Horizontal, Vertical, Radial360 };
+
+struct DrawSprite {
+    const Sprite* sprite = nullptr;
+    Vec2 at;                 // screen position of the sprite's pivot
+    Vec2 size;               // drawn size in screen pixels (negative flips)
+    float angle = 0;         // degrees, counter-clockwise as seen on screen
+    Color color;
+    FillMethod fill = FillMethod::None;
+    float fillAmount = 1;    // 0..1; horizontal fills from the left, vertical from the bottom
+};
+
+enum class Align : uint8_t { Left, Center, Right };
+
+struct DrawText {
+    std::string text;
+    RectF box;               // screen rectangle the text is laid out in
+    float sizePx = 32;
+    Color color;
+    Color outline{0, 0, 0, 0};
+    float outlinePx = 0;
+    Align align = Align::Center;
+    bool wrap = false;
+    float angle = 0;
+    Vec2 scale{1, 1};
+};
+
+struct DrawRect {
+    RectF box;
+    Color color;
+    float radius = 0;        // rounded corners, screen pixels
+};
+
+using DrawItem = std::variant<DrawSprite, DrawText, DrawRect>;
+
+struct DrawList {
+    Color clear{0.1f, 0.08f, 0.06f, 1};
+    std::vector<DrawItem> items;
+    int width = 0, height = 0;  // screen size the list was laid out for
+};
+
+}  // namespace eng

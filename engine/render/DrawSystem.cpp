@@ -1,0 +1,219 @@
+// Frame layout: world sprites and particles, UI canvases, overlays.
+#include "render/DrawSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "render/Particles.h"
+#include "render/Sprites.h"
+#include "ui/Ui.h"
+
+namespace eng {
+
+namespace {
+
+struct WorldItem {
+    int layer, order;
+    size_t seq;
+    DrawItem item;
+};
+
+// A box in canvas units (y up) with the scale and angle accumulated down the tree.
+struct CanvasBox {
+    float x0, y0, x1, y1;
+    float scale = 1;
+    float angle = 0;
+};
+
+}  // namespace
+
+template <class F>
+void DrawSystem::layoutCanvas(Canvas& canvas, int screenW, int screenH, F&& visit) {
+    float k = float(screenH) / canvas.referenceHeight;
+    float refH = canvas.referenceHeight, refW = float(screenW) / k;
+    auto toScreen = [&](const CanvasBox& b) {
+        UiRect r;
+        r.box = {b.x0 * k, (refH - b.y1) * k, (b.x1 - b.x0) * k, (b.y1 - b.y0) * k};
+        r.angle = b.angle;
+        return r;
+    };
+    std::function<void(GameObject&, const CanvasBox&)> walk = [&](GameObject& go, const CanvasBox& parent) {
+        if (!go.activeInHierarchy()) return;
+        CanvasBox box = parent;
+        const Transform& t = go.transform;
+        float s = parent.scale * t.localScale.x;
+        box.scale = s;
+        box.angle = parent.angle + t.localEulerAngles.z;
+        Vec2 pivot{0.5f, 0.5f};
+        if (auto* rt = go.getComponent<RectTransform>()) {
+            pivot = rt->pivot;
+            float pw = parent.x1 - parent.x0, ph = parent.y1 - parent.y0;
+            if (rt->stretch) {
+                float cx = (parent.x0 + parent.x1) / 2 + t.localPosition.x * parent.scale;
+                float cy = (parent.y0 + parent.y1) / 2 + t.localPosition.y * parent.scale;
+                float w = (pw + rt->size.x * parent.scale) * t.localScale.x;
+                float h = (ph + rt->size.y * parent.scale) * t.localScale.y;
+                box.x0 = cx - w / 2; box.x1 = cx + w / 2; box.y0 = cy - h / 2; box.y1 = cy + h / 2;
+            } else {
+                float ax = parent.x0 + rt->anchor.x * pw + t.localPosition.x * parent.scale;
+                float ay = parent.y0 + rt->anchor.y * ph + t.localPosition.y * parent.scale;
+                float w = rt->size.x * s, h = rt->size.y * parent.scale * t.localScale.y;
+                box.x0 = ax - rt->pivot.x * w; box.x1 = box.x0 + w;
+                box.y0 = ay - rt->pivot.y * h; box.y1 = box.y0 + h;
+            }
+        } else if (&go != &canvas.gameObject()) {
+            float cx = (parent.x0 + parent.x1) / 2 + t.localPosition.x * parent.scale;
+            float cy = (parent.y0 + parent.y1) / 2 + t.localPosition.y * parent.scale;
+            float w = (parent.x1 - parent.x0) * t.localScale.x, h = (parent.y1 - parent.y0) * t.localScale.y;
+            box.x0 = cx - w / 2; box.x1 = cx + w / 2; box.y0 = cy - h / 2; box.y1 = cy + h / 2;
+        }
+        UiRect r = toScreen(box);
+        r.pivot = pivot;
+        visit(go, r);
+        for (size_t i = 0; i < go.childCount(); ++i) walk(*go.child(i), box);
+    };
+    walk(canvas.gameObject(), CanvasBox{0, 0, refW, refH, 1, 0});
+}
+
+static std::vector<Canvas*> canvasesInOrder(World& world) {
+    std::vector<Canvas*> out;
+    for (Canvas* c : world.all<Canvas>())
+        if (c->isActiveAndEnabled()) out.push_back(c);
+    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    return out;
+}
+
+static Align alignOf(const std::string& a) {
+    if (a == "left") return Align::Left;
+    if (a == "right") return Align::Right;
+    return Align::Center;
+}
+
+void DrawSystem::build(DrawList& out, int screenW, int screenH) {
+    out.items.clear();
+    out.width = screenW;
+    out.height = screenH;
+    Camera* cam = Camera::main();
+    if (cam) out.clear = cam->background;
+
+    // ---- world
+    if (cam) {
+        std::vector<WorldItem> items;
+        float ppu = cam->pixelsPerUnit(screenH);
+        size_t seq = 0;
+        Vec2 view = cam->viewSize();
+        Vec3 cpos = cam->transform().position();
+        for (SpriteRenderer* sr : world_.all<SpriteRenderer>()) {
+            ++seq;
+            if (!sr->sprite || !sr->isActiveAndEnabled() || sr->color.a <= 0) continue;
+            const Sprite& sp = *sr->sprite;
+            const Transform& t = sr->transform();
+            Vec3 pos = t.position();
+            Vec3 sc = t.lossyScale();
+            float w = sp.worldWidth() * sc.x, h = sp.worldHeight() * sc.y;
+            float reach = std::abs(w) + std::abs(h);
+            if (std::abs(pos.x - cpos.x) - reach > view.x / 2 || std::abs(pos.y - cpos.y) - reach > view.y / 2) continue;
+            DrawSprite d;
+            d.sprite = &sp;
+            d.at = cam->worldToScreen(pos);
+            d.size = {w * ppu * (sr->flipX ? -1.f : 1.f), h * ppu * (sr->flipY ? -1.f : 1.f)};
+            d.angle = t.eulerAngles().z;
+            d.color = sr->color;
+            items.push_back({sortingLayerIndex(sr->sortingLayer), sr->sortingOrder, seq, d});
+        }
+        for (ParticleSystem* ps : world_.all<ParticleSystem>()) {
+            ++seq;
+            if (!ps->sprite || !ps->gameObject().activeInHierarchy()) continue;
+            for (auto& p : ps->particles()) {
+                float f = p.life > 0 ? p.age / p.life : 1;
+                float s = p.size * lerp(1.f, ps->endSize, f);
+                DrawSprite d;
+                d.sprite = ps->sprite.get();
+                d.at = cam->worldToScreen(p.pos);
+                d.size = {s * ppu, s * ppu * ps->sprite->heightPx / std::max(1.f, ps->sprite->widthPx)};
+                d.angle = p.angle;
+                d.color = p.color;
+                d.color.a *= f > 0.7f ? (1 - f) / 0.3f : 1.f;
+                items.push_back({sortingLayerIndex(ps->sortingLayer), ps->sortingOrder, seq, d});
+            }
+        }
+        std::stable_sort(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) {
+            if (a.layer != b.layer) return a.layer < b.layer;
+            if (a.order != b.order) return a.order < b.order;
+            return a.seq < b.seq;
+        });
+        for (auto& i : items) out.items.push_back(std::move(i.item));
+    }
+
+    // ---- UI
+    for (Canvas* canvas : canvasesInOrder(world_)) {
+        layoutCanvas(*canvas, screenW, screenH, [&](GameObject& go, const UiRect& r) {
+            if (auto* im = go.getComponent<Image>(); im && im->isActiveAndEnabled() && im->color.a > 0) {
+                Color c = im->color;
+                if (auto* b = go.getComponent<Button>(); b && b->pressed_ && b->interactable) c = c * b->pressedTint;
+                if (im->sprite) {
+                    DrawSprite d;
+                    d.sprite = im->sprite.get();
+                    float w = r.box.w, h = r.box.h;
+                    if (im->preserveAspect && im->sprite->widthPx > 0 && im->sprite->heightPx > 0) {
+                        float k = std::min(w / im->sprite->widthPx, h / im->sprite->heightPx);
+                        w = im->sprite->widthPx * k;
+                        h = im->sprite->heightPx * k;
+                    }
+                    // Drawn about the rectangle's centre (the sprite's own pivot is for the world).
+                    d.at = {r.box.x + r.box.w / 2, r.box.y + r.box.h / 2};
+                    d.size = {w, h};
+                    d.angle = r.angle;
+                    d.color = c;
+                    d.fill = im->fillMethod;
+                    d.fillAmount = im->fillAmount;
+                    out.items.push_back(d);
+                } else {
+                    out.items.push_back(DrawRect{r.box, c, 0});
+                }
+            }
+            if (auto* tx = go.getComponent<Text>(); tx && tx->isActiveAndEnabled() && !tx->text.empty() && tx->color.a > 0) {
+                float k = float(screenH) / canvas->referenceHeight;
+                DrawText d;
+                d.text = tx->text;
+                d.box = r.box;
+                d.sizePx = tx->fontSize * k * go.transform.localScale.y;
+                d.color = tx->color;
+                d.outline = tx->outlineColor;
+                d.outlinePx = tx->outlineWidth * k;
+                d.align = alignOf(tx->align);
+                d.wrap = tx->wrap;
+                d.angle = r.angle;
+                out.items.push_back(d);
+            }
+        });
+    }
+
+    if (overlay_) overlay_(out, screenW, screenH);
+    lastCount_ = out.items.size();
+}
+
+GameObject* DrawSystem::uiHit(Vec2 p, int screenW, int screenH) {
+    GameObject* hit = nullptr;
+    for (Canvas* canvas : canvasesInOrder(world_)) {
+        layoutCanvas(*canvas, screenW, screenH, [&](GameObject& go, const UiRect& r) {
+            bool target = false;
+            if (auto* im = go.getComponent<Image>(); im && im->isActiveAndEnabled() && im->raycastTarget) target = true;
+            if (auto* tx = go.getComponent<Text>(); tx && tx->isActiveAndEnabled() && tx->raycastTarget) target = true;
+            if (target && r.box.contains(p)) hit = &go;  // later in draw order wins
+        });
+    }
+    return hit;
+}
+
+bool DrawSystem::uiRectOf(const GameObject& target, int screenW, int screenH, UiRect& out) {
+    bool found = false;
+    for (Canvas* canvas : canvasesInOrder(world_)) {
+        layoutCanvas(*canvas, screenW, screenH, [&](GameObject& go, const UiRect& r) {
+            if (&go == &target) { out = r; found = true; }
+        });
+    }
+    return found;
+}
+
+}  // namespace eng

@@ -1,0 +1,46 @@
+// Builds each frame's draw list (world sprites and particles through the main
+// camera, then the UI canvases, then overlays) and answers UI hit tests with
+// the same layout, so what is pressed is what is seen.
+#pragma once
+#include <functional>
+#include <vector>
+
+#include "core/World.h"
+#include "render/DrawList.h"
+
+namespace eng {
+
+class Canvas;
+class Button;
+
+// An element's rectangle on screen, pixels, origin top-left.
+struct UiRect {
+    RectF box;
+    float angle = 0;  // degrees, counter-clockwise
+    Vec2 pivot{0.5f, 0.5f};
+};
+
+class DrawSystem {
+public:
+    explicit DrawSystem(World& world) : world_(world) {}
+
+    void build(DrawList& out, int screenW, int screenH);
+    // Extra items drawn above everything (the ads overlay, debug).
+    void setOverlay(std::function<void(DrawList&, int, int)> f) { overlay_ = std::move(f); }
+
+    // Topmost UI element under the point that takes pointer hits, or null.
+    GameObject* uiHit(Vec2 screen, int screenW, int screenH);
+    // The element's rectangle as laid out for that screen.
+    bool uiRectOf(const GameObject& go, int screenW, int screenH, UiRect& out);
+
+    size_t lastItemCount() const { return lastCount_; }
+
+private:
+    template <class F>
+    void layoutCanvas(Canvas& canvas, int screenW, int screenH, F&& visit);
+    World& world_;
+    std::function<void(DrawList&, int, int)> overlay_;
+    size_t lastCount_ = 0;
+};
+
+}  // namespace eng

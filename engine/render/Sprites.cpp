@@ -1,0 +1,74 @@
+// Camera conversions and sprite bounds.
+#include "render/Sprites.h"
+
+#include <cmath>
+
+#include "Engine.h"
+#include "platform/Platform.h"
+
+namespace eng {
+
+void Camera::reflect(TypeBuilder<Camera>& t) {
+    t.field("orthographicSize", &Camera::orthographicSize).field("background", &Camera::background).unique();
+}
+
+Camera* Camera::main() {
+    Camera* first = nullptr;
+    for (Camera* c : Engine::current().world().all<Camera>()) {
+        if (!c->isActiveAndEnabled()) continue;
+        if (c->gameObject().tag == "MainCamera") return c;
+        if (!first) first = c;
+    }
+    return first;
+}
+
+Vec2 Camera::viewSize() const {
+    Platform& p = Engine::current().platform();
+    float h = 2 * orthographicSize;
+    return {h * float(p.width()) / float(p.height()), h};
+}
+
+Vec3 Camera::screenToWorld(Vec2 s, float depth) const {
+    Platform& p = Engine::current().platform();
+    float ppu = pixelsPerUnit(p.height());
+    Vec3 c = transform().position();
+    return {c.x + (s.x - float(p.width()) / 2) / ppu, c.y - (s.y - float(p.height()) / 2) / ppu, c.z + depth};
+}
+
+Vec2 Camera::worldToScreen(Vec3 w) const {
+    Platform& p = Engine::current().platform();
+    float ppu = pixelsPerUnit(p.height());
+    Vec3 c = transform().position();
+    return {float(p.width()) / 2 + (w.x - c.x) * ppu, float(p.height()) / 2 - (w.y - c.y) * ppu};
+}
+
+void SpriteRenderer::reflect(TypeBuilder<SpriteRenderer>& t) {
+    t.field("sprite", &SpriteRenderer::sprite)
+        .field("color", &SpriteRenderer::color)
+        .field("sortingLayer", &SpriteRenderer::sortingLayer)
+        .field("sortingOrder", &SpriteRenderer::sortingOrder)
+        .field("flipX", &SpriteRenderer::flipX)
+        .field("flipY", &SpriteRenderer::flipY);
+}
+
+Bounds SpriteRenderer::bounds() const {
+    Bounds b;
+    if (!sprite) return b;
+    float w = sprite->worldWidth(), h = sprite->worldHeight();
+    float left = -sprite->pivot.x * w, bottom = -sprite->pivot.y * h;
+    const Transform& t = transform();
+    float z = t.position().z;
+    for (Vec3 corner : {Vec3{left, bottom, 0}, Vec3{left + w, bottom, 0}, Vec3{left, bottom + h, 0}, Vec3{left + w, bottom + h, 0}}) {
+        Vec3 p = t.transformPoint(corner);
+        b.encapsulate({p.x, p.y, z});
+    }
+    return b;
+}
+
+int sortingLayerIndex(const std::string& name) {
+    if (name == "Background") return 0;
+    if (name == "DragLayer") return 2;
+    return 1;
+}
+
+}  // namespace eng

@@ -1,0 +1,43 @@
+// World drawing: the orthographic camera and sprite renderers.
+#pragma once
+#include <string>
+
+#include "core/Component.h"
+#include "scene/Assets.h"
+
+namespace eng {
+
+// The camera looks along +z; `orthographicSize` is half the visible height in
+// world units, so the visible width follows the screen's aspect.
+class Camera : public Component {
+public:
+    float orthographicSize = 3.4f;
+    Color background{0.1f, 0.08f, 0.06f, 1};
+
+    static void reflect(TypeBuilder<Camera>& t);
+    static Camera* main();  // the first live camera tagged "MainCamera", else the first camera
+
+    float pixelsPerUnit(int screenH) const { return float(screenH) / (2 * orthographicSize); }
+    // Screen pixels (origin top-left) -> world; z is the camera's z plus depth.
+    Vec3 screenToWorld(Vec2 screen, float depth = 0) const;
+    Vec2 worldToScreen(Vec3 world) const;
+    Vec2 viewSize() const;  // visible width and height in world units
+};
+
+class SpriteRenderer : public Component {
+public:
+    SpriteRef sprite;
+    Color color;
+    std::string sortingLayer = "Default";  // "Background", "Default", "DragLayer"
+    int sortingOrder = 0;
+    bool flipX = false, flipY = false;
+
+    static void reflect(TypeBuilder<SpriteRenderer>& t);
+    // The sprite's axis-aligned bounds in world space (empty without a sprite).
+    Bounds bounds() const;
+};
+
+// Draw layers from back to front; an unknown name draws with "Default".
+int sortingLayerIndex(const std::string& name);
+
+}  // namespace eng

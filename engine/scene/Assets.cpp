@@ -1,0 +1,189 @@
+// Asset loading and caching.
+#include "scene/Assets.h"
+
+#include <cstdlib>
+#include <regex>
+
+#include "Engine.h"
+#include "anim/Animation.h"
+#include "core/Log.h"
+
+namespace eng {
+
+static std::string lineColumn(const std::string& text, size_t byte) {
+    size_t line = 1, col = 1;
+    for (size_t i = 0; i < text.size() && i < byte; ++i) {
+        if (text[i] == '\n') { ++line; col = 1; }
+        else ++col;
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(col);
+}
+
+bool Assets::exists(const std::string& relPath) { return platform_.readAsset(relPath).has_value(); }
+
+Json Assets::json(const std::string& relPath) {
+    auto bytes = platform_.readAsset(relPath);
+    if (!bytes) throw AssetError(relPath, "", "file not found");
+    std::string text(bytes->begin(), bytes->end());
+    try {
+        return Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        std::string msg = e.what();
+        auto colon = msg.find(": ", msg.find("parse error"));
+        throw AssetError(relPath, lineColumn(text, e.byte ? e.byte - 1 : 0),
+                         "not valid JSON (" + (colon == std::string::npos ? msg : msg.substr(colon + 2)) + ")");
+    }
+}
+
+Vec2 Assets::svgSize(const std::string& svg) {
+    size_t start = svg.find("<svg");
+    if (start == std::string::npos) return {};
+    size_t end = svg.find('>', start);
+    std::string head = svg.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    auto attr = [&](const char* name) -> float {
+        std::regex re(std::string("\\s") + name + "\\s*=\\s*[\"']\\s*([0-9.]+)");
+        std::smatch m;
+        return std::regex_search(head, m, re) ? std::strtof(m[1].str().c_str(), nullptr) : 0.f;
+    };
+    Vec2 size{attr("width"), attr("height")};
+    if (size.x <= 0 || size.y <= 0) {
+        std::regex vb("viewBox\\s*=\\s*[\"']\\s*[-0-9.]+[ ,]+[-0-9.]+[ ,]+([0-9.]+)[ ,]+([0-9.]+)");
+        std::smatch m;
+        if (std::regex_search(head, m, vb)) size = {std::strtof(m[1].str().c_str(), nullptr), std::strtof(m[2].str().c_str(), nullptr)};
+    }
+    return size;
+}
+
+SpriteRef Assets::sprite(const std::string& name, std::optional<Vec2> pivot, std::optional<float> ppu) {
+    Vec2 pv = pivot.value_or(Vec2{0.5f, 0.5f});
+    float pp = ppu.value_or(100.f);
+    std::string key = name + "|" + std::to_string(pv.x) + "," + std::to_string(pv.y) + "|" + std::to_string(pp);
+    if (auto it = sprites_.find(key); it != sprites_.end()) return it->second;
+    std::shared_ptr<const std::string> text;
+    if (auto it = svgText_.find(name); it != svgText_.end()) {
+        text = it->second;
+    } else {
+        std::string file = "sprites/" + name + ".svg";
+        auto bytes = platform_.readAsset(file);
+        if (!bytes) throw AssetError(file, "", "sprite not found");
+        text = std::make_shared<const std::string>(bytes->begin(), bytes->end());
+        if (text->find("<svg") == std::string::npos) throw AssetError(file, "", "not an SVG file");
+        svgText_[name] = text;
+    }
+    Vec2 size = svgSize(*text);
+    if (size.x <= 0 || size.y <= 0) throw AssetError("sprites/" + name + ".svg", "<svg>", "needs a width and a height");
+    auto s = std::make_shared<Sprite>();
+    s->name = name;
+    s->svg = text;
+    s->widthPx = size.x;
+    s->heightPx = size.y;
+    s->pivot = pv;
+    s->pixelsPerUnit = pp;
+    s->uid = nextUid_++;
+    sprites_[key] = s;
+    return s;
+}
+
+SpriteRef Assets::pixelSprite(const std::string& name, int w, int h, Vec2 pivot, float ppu) {
+    auto s = std::make_shared<Sprite>();
+    s->name = name;
+    s->pixels = std::make_shared<PixelImage>();
+    s->pixels->width = w;
+    s->pixels->height = h;
+    s->pixels->rgba.assign(size_t(w) * size_t(h) * 4, 0);
+    s->widthPx = float(w);
+    s->heightPx = float(h);
+    s->pivot = pivot;
+    s->pixelsPerUnit = ppu;
+    s->uid = nextUid_++;
+    return s;
+}
+
+ClipRef Assets::clip(const std::string& name) {
+    if (auto it = clips_.find(name); it != clips_.end()) return it->second;
+    std::string file = "sounds/" + name + ".wav";
+    auto bytes = platform_.readAsset(file);
+    if (!bytes) {
+        file = "sounds/" + name + ".ogg";
+        bytes = platform_.readAsset(file);
+    }
+    if (!bytes) throw AssetError("sounds/" + name + ".wav", "", "sound not found");
+    auto c = std::make_shared<AudioClip>();
+    c->name = name;
+    c->id = platform_.audio().load(*bytes, name);
+    if (c->id < 0) throw AssetError(file, "", "not a sound file the game can play");
+    c->length = platform_.audio().length(c->id);
+    clips_[name] = c;
+    return c;
+}
+
+PrefabRef Assets::prefab(const std::string& name) {
+    if (auto it = prefabs_.find(name); it != prefabs_.end()) return it->second;
+    auto p = std::make_shared<Prefab>();
+    p->name = name;
+    p->file = "prefabs/" + name + ".json";
+    p->data = json(p->file);
+    if (!p->data.is_object()) throw AssetError(p->file, "", "a template is one object");
+    prefabs_[name] = p;
+    return p;
+}
+
+AnimRef Assets::animation(const std::string& name) {
+    if (auto it = anims_.find(name); it != anims_.end()) return it->second;
+    std::string file = "anims/" + name + ".json";
+    auto clip = std::make_shared<AnimationClip>(AnimationClip::parse(json(file), name, file));
+    anims_[name] = clip;
+    return clip;
+}
+
+// ---------------------------------------------------------------- field traits
+
+void FieldIO<SpriteRef>::load(const Json& j, SpriteRef& v, LoadContext& ctx) {
+    if (j.is_null()) { v.reset(); return; }
+    try {
+        if (j.is_string()) { v = Engine::current().assets().sprite(j.get<std::string>()); return; }
+        if (!j.is_object() || !j.contains("name") || !j["name"].is_string())
+            ctx.fail("expected a sprite name or {\"name\": ..., \"pivot\": [x, y]}");
+        std::optional<Vec2> pivot;
+        std::optional<float> ppu;
+        if (j.contains("pivot")) { Vec2 p; FieldIO<Vec2>::load(j["pivot"], p, ctx); pivot = p; }
+        if (j.contains("ppu")) ppu = readNumber(j["ppu"], ctx);
+        v = Engine::current().assets().sprite(j["name"].get<std::string>(), pivot, ppu);
+    } catch (const AssetError& e) {
+        ctx.fail(e.what());
+    }
+}
+
+void FieldIO<ClipRef>::load(const Json& j, ClipRef& v, LoadContext& ctx) {
+    if (j.is_null()) { v.reset(); return; }
+    if (!j.is_string()) ctx.fail("expected a sound name");
+    try {
+        v = Engine::current().assets().clip(j.get<std::string>());
+    } catch (const AssetError& e) {
+        ctx.fail(e.what());
+    }
+}
+
+void FieldIO<PrefabRef>::load(const Json& j, PrefabRef& v, LoadContext& ctx) {
+    if (j.is_null()) { v.reset(); return; }
+    if (!j.is_string()) ctx.fail("expected a template name");
+    try {
+        v = Engine::current().assets().prefab(j.get<std::string>());
+    } catch (const AssetError& e) {
+        ctx.fail(e.what());
+    }
+}
+
+void FieldIO<AnimRef>::load(const Json& j, AnimRef& v, LoadContext& ctx) {
+    if (j.is_null()) { v.reset(); return; }
+    if (!j.is_string()) ctx.fail("expected an animation name");
+    try {
+        v = Engine::current().assets().animation(j.get<std::string>());
+    } catch (const AssetError& e) {
+        ctx.fail(e.what());
+    }
+}
+
+Json FieldIO<AnimRef>::dump(const AnimRef& v) { return v ? Json(v->name) : Json(nullptr); }
+
+}  // namespace eng

@@ -1,0 +1,92 @@
+// The game's assets, read through the platform and cached by name:
+//   sprites/<name>.svg   scenes/<name>.json   prefabs/<name>.json
+//   sounds/<name>.wav    anims/<name>.json    scenes/build.json
+// A malformed asset throws AssetError naming the file and the place.
+#pragma once
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/Reflect.h"
+#include "platform/Platform.h"
+#include "render/DrawList.h"
+
+namespace eng {
+
+struct AudioClip {
+    std::string name;
+    ClipId id = -1;
+    float length = 0;
+};
+
+// A template: one object tree kept as data, copied by instantiate().
+struct Prefab {
+    std::string name;
+    std::string file;
+    Json data;
+};
+
+struct AnimationClip;  // anim/Animation.h
+
+using SpriteRef = std::shared_ptr<const Sprite>;
+using ClipRef = std::shared_ptr<const AudioClip>;
+using PrefabRef = std::shared_ptr<const Prefab>;
+using AnimRef = std::shared_ptr<const AnimationClip>;
+
+class Assets {
+public:
+    explicit Assets(Platform& platform) : platform_(platform) {}
+
+    // A sprite by name; pivot and pixels-per-unit may be overridden per use.
+    SpriteRef sprite(const std::string& name, std::optional<Vec2> pivot = {}, std::optional<float> ppu = {});
+    ClipRef clip(const std::string& name);
+    PrefabRef prefab(const std::string& name);
+    AnimRef animation(const std::string& name);
+    // Parsed JSON of a file; AssetError when it is not valid JSON.
+    Json json(const std::string& relPath);
+    bool exists(const std::string& relPath);
+    std::optional<std::vector<uint8_t>> read(const std::string& relPath) { return platform_.readAsset(relPath); }
+    // A sprite made of pixels the game writes (paint layers).
+    SpriteRef pixelSprite(const std::string& name, int w, int h, Vec2 pivot, float ppu);
+
+    static Vec2 svgSize(const std::string& svg);  // width/height of the root element; {0,0} if absent
+
+private:
+    Platform& platform_;
+    std::map<std::string, SpriteRef> sprites_;
+    std::map<std::string, ClipRef> clips_;
+    std::map<std::string, PrefabRef> prefabs_;
+    std::map<std::string, AnimRef> anims_;
+    std::map<std::string, std::shared_ptr<const std::string>> svgText_;
+    uint64_t nextUid_ = 1;
+};
+
+// Asset references in component fields: a name, or {"name": ..., "pivot": [x, y], "ppu": n}.
+template <>
+struct FieldIO<SpriteRef> {
+    static void load(const Json& j, SpriteRef& v, LoadContext& ctx);
+    static Json dump(const SpriteRef& v) { return v ? Json(v->name) : Json(nullptr); }
+    static void copy(SpriteRef& d, const SpriteRef& s, const RemapTable&) { d = s; }
+};
+template <>
+struct FieldIO<ClipRef> {
+    static void load(const Json& j, ClipRef& v, LoadContext& ctx);
+    static Json dump(const ClipRef& v) { return v ? Json(v->name) : Json(nullptr); }
+    static void copy(ClipRef& d, const ClipRef& s, const RemapTable&) { d = s; }
+};
+template <>
+struct FieldIO<PrefabRef> {
+    static void load(const Json& j, PrefabRef& v, LoadContext& ctx);
+    static Json dump(const PrefabRef& v) { return v ? Json(v->name) : Json(nullptr); }
+    static void copy(PrefabRef& d, const PrefabRef& s, const RemapTable&) { d = s; }
+};
+template <>
+struct FieldIO<AnimRef> {
+    static void load(const Json& j, AnimRef& v, LoadContext& ctx);
+    static Json dump(const AnimRef& v);
+    static void copy(AnimRef& d, const AnimRef& s, const RemapTable&) { d = s; }
+};
+
+}  // namespace eng

@@ -1,0 +1,245 @@
+// Reading scene and template files; copying live subtrees.
+#include "scene/SceneLoader.h"
+
+#include <set>
+
+namespace eng {
+
+namespace {
+
+struct PendingFields {
+    Component* component;
+    const Json* data;
+    GameObject* base;  // paths resolve below this object (null: the file's roots)
+    std::vector<GameObject*>* roots;
+    std::string place;
+    std::string file;
+};
+
+class FileContext : public LoadContext {
+public:
+    std::string file_, place_;
+    GameObject* base_ = nullptr;
+    std::vector<GameObject*>* roots_ = nullptr;
+    std::string file() const override { return file_; }
+    std::string place() const override { return place_; }
+    GameObject* resolveObject(const std::string& path) override {
+        if (base_) {
+            if (path.empty() || path == ".") return base_;
+            return base_->find(path);
+        }
+        size_t slash = path.find('/');
+        std::string head = path.substr(0, slash);
+        for (GameObject* r : *roots_)
+            if (r->name == head) {
+                if (slash == std::string::npos) return r;
+                if (GameObject* g = r->find(path.substr(slash + 1))) return g;
+            }
+        return nullptr;
+    }
+};
+
+class Reader {
+public:
+    Reader(World& w, Assets& a) : world_(w), assets_(a) {}
+
+    GameObject* object(const Json& j, GameObject* parent, const std::string& file, const std::string& place,
+                       GameObject* base, std::vector<GameObject*>* roots) {
+        auto fail = [&](const std::string& where, const std::string& problem) { throw AssetError(file, where, problem); };
+        if (!j.is_object()) fail(place, "an object is {\"name\": ..., \"components\": [...]}");
+        if (j.contains("template")) return templ(j, parent, file, place, base, roots);
+        static const std::set<std::string> keys = {"name", "tag", "active", "position", "rotation", "scale", "components", "children"};
+        for (auto& [k, _] : j.items())
+            if (!keys.count(k)) fail(place, "unknown key \"" + k + "\"");
+        std::string name = j.value("name", std::string("Object"));
+        if (j.contains("name") && !j["name"].is_string()) fail(place + ".name", "expected a text");
+        std::string here = place + " \"" + name + "\"";
+        GameObject* go = world_.createObject(name, parent);
+        if (!parent && roots && !base) roots->push_back(go);
+        transformAndFlags(*go, j, file, here);
+        if (j.contains("components")) {
+            if (!j["components"].is_array()) fail(here + ".components", "expected a list");
+            for (size_t i = 0; i < j["components"].size(); ++i) {
+                const Json& c = j["components"][i];
+                std::string cp = here + ".components[" + std::to_string(i) + "]";
+                if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+                    fail(cp, "a component is {\"type\": Name, field: value...}");
+                std::string type = c["type"].get<std::string>();
+                const TypeInfo* info = TypeRegistry::get().find(type);
+                if (!info) fail(cp, "unknown component type \"" + type + "\"");
+                if (info->unique)
+                    for (auto& existing : go->components())
+                        if (&existing->type() == info) fail(cp, "a second " + type + " on one object");
+                Component* comp = go->addComponent(*info);
+                if (c.contains("enabled")) {
+                    if (!c["enabled"].is_boolean()) fail(cp + ".enabled", "expected true or false");
+                    comp->setEnabled(c["enabled"].get<bool>());
+                }
+                pending_.push_back({comp, &c, base, roots, cp + " (" + type + ")", file});
+            }
+        }
+        if (j.contains("children")) {
+            if (!j["children"].is_array()) fail(here + ".children", "expected a list");
+            for (size_t i = 0; i < j["children"].size(); ++i)
+                object(j["children"][i], go, file, here + ".children[" + std::to_string(i) + "]", base, roots);
+        }
+        return go;
+    }
+
+    GameObject* templ(const Json& j, GameObject* parent, const std::string& file, const std::string& place,
+                      GameObject* base, std::vector<GameObject*>* roots) {
+        if (!j["template"].is_string()) throw AssetError(file, place + ".template", "expected a template name");
+        static const std::set<std::string> keys = {"template", "name", "tag", "active", "position", "rotation", "scale"};
+        for (auto& [k, _] : j.items())
+            if (!keys.count(k)) throw AssetError(file, place, "unknown key \"" + k + "\" beside a template");
+        PrefabRef p;
+        try {
+            p = assets_.prefab(j["template"].get<std::string>());
+        } catch (const AssetError& e) {
+            throw AssetError(file, place + ".template", e.what());
+        }
+        if (++depth_ > 16) throw AssetError(p->file, "", "templates nest too deep (a template inside itself?)");
+        GameObject* go = object(p->data, parent, p->file, "root", nullptr, nullptr);
+        // The template's own references resolve below its root.
+        for (auto& f : pending_)
+            if (f.file == p->file && !f.base) f.base = go;
+        --depth_;
+        if (!parent && roots && !base) roots->push_back(go);
+        if (j.contains("name")) {
+            if (!j["name"].is_string()) throw AssetError(file, place + ".name", "expected a text");
+            go->name = j["name"].get<std::string>();
+        }
+        transformAndFlags(*go, j, file, place);
+        return go;
+    }
+
+    void transformAndFlags(GameObject& go, const Json& j, const std::string& file, const std::string& place) {
+        FileContext ctx;
+        ctx.file_ = file;
+        if (j.contains("tag")) {
+            if (!j["tag"].is_string()) throw AssetError(file, place + ".tag", "expected a text");
+            go.tag = j["tag"].get<std::string>();
+        }
+        if (j.contains("position")) { ctx.place_ = place + ".position"; FieldIO<Vec3>::load(j["position"], go.transform.localPosition, ctx); }
+        if (j.contains("rotation")) { ctx.place_ = place + ".rotation"; FieldIO<Vec3>::load(j["rotation"], go.transform.localEulerAngles, ctx); }
+        if (j.contains("scale")) {
+            ctx.place_ = place + ".scale";
+            if (j["scale"].is_number()) { float s = j["scale"].get<float>(); go.transform.localScale = {s, s, 1}; }
+            else FieldIO<Vec3>::load(j["scale"], go.transform.localScale, ctx);
+            if (j["scale"].is_array() && j["scale"].size() == 2) go.transform.localScale.z = 1;
+        }
+        if (j.contains("active")) {
+            if (!j["active"].is_boolean()) throw AssetError(file, place + ".active", "expected true or false");
+            go.setActive(j["active"].get<bool>());
+        }
+    }
+
+    void setFields() {
+        for (auto& f : pending_) {
+            FileContext ctx;
+            ctx.file_ = f.file;
+            ctx.base_ = f.base;
+            ctx.roots_ = f.roots;
+            const TypeInfo& type = f.component->type();
+            for (auto& [k, v] : f.data->items()) {
+                if (k == "type" || k == "enabled") continue;
+                ctx.place_ = f.place + "." + k;
+                const FieldInfo* field = type.field(k);
+                if (!field) ctx.fail(type.name + " has no field \"" + k + "\"");
+                field->load(*f.component, v, ctx);
+            }
+        }
+    }
+
+private:
+    World& world_;
+    Assets& assets_;
+    int depth_ = 0;
+public:
+    std::vector<PendingFields> pending_;
+};
+
+}  // namespace
+
+void SceneLoader::loadScene(const std::string& relPath) {
+    Json j = assets_.json(relPath);
+    if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array())
+        throw AssetError(relPath, "", "a scene is {\"objects\": [...]}");
+    std::vector<GameObject*> roots;
+    Reader reader(world_, assets_);
+    world_.beginBatch();
+    struct Close { World& w; ~Close() { w.endBatch(); } } close{world_};
+    for (size_t i = 0; i < j["objects"].size(); ++i)
+        reader.object(j["objects"][i], nullptr, relPath, "objects[" + std::to_string(i) + "]", nullptr, &roots);
+    reader.setFields();
+}
+
+GameObject* SceneLoader::instantiate(const Prefab& prefab, Vec3 position, GameObject* parent) {
+    Reader reader(world_, assets_);
+    world_.beginBatch();
+    struct Close { World& w; ~Close() { w.endBatch(); } } close{world_};
+    GameObject* go = reader.object(prefab.data, parent, prefab.file, "root", nullptr, nullptr);
+    for (auto& f : reader.pending_)
+        if (!f.base) f.base = go;
+    go->transform.setPosition(position);
+    reader.setFields();
+    return go;
+}
+
+// ---------------------------------------------------------------- copies
+
+static GameObject* copyTree(World& world, const GameObject& src, GameObject* parent, RemapTable& table,
+                            std::vector<std::pair<Component*, const Component*>>& comps) {
+    GameObject* go = world.createObject(src.name, parent);
+    go->tag = src.tag;
+    go->transform.localPosition = src.transform.localPosition;
+    go->transform.localEulerAngles = src.transform.localEulerAngles;
+    go->transform.localScale = src.transform.localScale;
+    go->setActive(src.activeSelf());
+    table.map[src.id().key()] = go->id();
+    for (auto& c : src.components()) {
+        if (c->destroyPending()) continue;
+        Component* copy = go->addComponent(c->type());
+        copy->setEnabled(c->enabled());
+        table.map[c->id().key()] = copy->id();
+        comps.emplace_back(copy, c.get());
+    }
+    for (auto& ch : src.children())
+        if (!ch->destroyPending()) copyTree(world, *ch, go, table, comps);
+    return go;
+}
+
+GameObject* copyObject(World& world, const GameObject& source, GameObject* parent) {
+    RemapTable table;
+    std::vector<std::pair<Component*, const Component*>> comps;
+    world.beginBatch();
+    struct Close { World& w; ~Close() { w.endBatch(); } } close{world};
+    GameObject* go = copyTree(world, source, parent, table, comps);
+    for (auto& [dst, src] : comps)
+        for (auto& f : src->type().fields) f.copy(*dst, *src, table);
+    return go;
+}
+
+Json dumpObject(const GameObject& go) {
+    Json j;
+    j["name"] = go.name;
+    j["active"] = go.activeSelf();
+    j["position"] = FieldIO<Vec3>::dump(go.transform.localPosition);
+    j["rotation"] = FieldIO<Vec3>::dump(go.transform.localEulerAngles);
+    j["scale"] = FieldIO<Vec3>::dump(go.transform.localScale);
+    Json comps = Json::array();
+    for (auto& c : go.components()) {
+        Json cj;
+        cj["type"] = c->type().name;
+        cj["enabled"] = c->enabled();
+        for (auto& f : c->type().fields) cj[f.name] = f.dump(*c);
+        comps.push_back(cj);
+    }
+    j["components"] = comps;
+    Json kids = Json::array();
+    for (auto& ch : go.children()) kids.push_back(dumpObject(*ch));
+    j["children"] = kids;
+    return j;
+}
+
+}  // namespace eng

@@ -1,0 +1,46 @@
+// Scene and template files are data: objects, their components and field
+// values, references by object path, and nested templates.
+//
+//   {"objects": [
+//     {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
+//      "components": [{"type": "Camera", "orthographicSize": 3.4}]},
+//     {"name": "Menu", "components": [{"type": "_1MainMenu", "Splash": "Canvas/Splash"}],
+//      "children": [ ... ]},
+//     {"template": "common/Curtain", "name": "Splash", "position": [0, 0]}
+//   ]}
+//
+// Object keys: name, tag, active, position, rotation (euler degrees), scale,
+// components, children; or "template" plus overrides of name, tag, active,
+// position, rotation and scale. A component is {"type": Name, "enabled": bool,
+// field: value...}. References are paths of names from the file's roots (in a
+// template: from the template's root, "" being the root itself).
+// Every problem is an AssetError naming the file and the place.
+#pragma once
+#include <string>
+
+#include "core/World.h"
+#include "scene/Assets.h"
+
+namespace eng {
+
+class SceneLoader {
+public:
+    SceneLoader(World& world, Assets& assets) : world_(world), assets_(assets) {}
+    // Creates the scene file's objects; they wake once all fields are set.
+    void loadScene(const std::string& relPath);
+    // Creates a copy of a template at a world position, as a root object.
+    GameObject* instantiate(const Prefab& prefab, Vec3 position, GameObject* parent = nullptr);
+
+private:
+    World& world_;
+    Assets& assets_;
+};
+
+// Copies a live object and its subtree: components with all their fields;
+// references into the copied subtree point at the copies, others are kept.
+GameObject* copyObject(World& world, const GameObject& source, GameObject* parent);
+
+// Every field of every component of an object and its children, for tests and debugging.
+Json dumpObject(const GameObject& go);
+
+}  // namespace eng

@@ -1,0 +1,67 @@
+// Build list and scene swaps.
+#include "scene/SceneManager.h"
+
+#include <algorithm>
+
+#include "core/Log.h"
+
+namespace eng {
+
+void SceneManager::readBuildList() {
+    const std::string file = "scenes/build.json";
+    Json j = assets_.json(file);
+    if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array() || j["scenes"].empty())
+        throw AssetError(file, "", "expected {\"scenes\": [names...]}");
+    build_.clear();
+    for (size_t i = 0; i < j["scenes"].size(); ++i) {
+        if (!j["scenes"][i].is_string()) throw AssetError(file, "scenes[" + std::to_string(i) + "]", "expected a scene name");
+        std::string name = j["scenes"][i].get<std::string>();
+        if (std::find(build_.begin(), build_.end(), name) != build_.end())
+            throw AssetError(file, "scenes[" + std::to_string(i) + "]", "scene \"" + name + "\" listed twice");
+        build_.push_back(name);
+    }
+}
+
+int SceneManager::buildIndexOf(const std::string& name) const {
+    auto it = std::find(build_.begin(), build_.end(), name);
+    return it == build_.end() ? -1 : int(it - build_.begin());
+}
+
+void SceneManager::load(const std::string& name) { pending_ = name; }
+
+void SceneManager::load(int index) {
+    if (index < 0 || index >= int(build_.size())) {
+        logError("no scene at build index " + std::to_string(index));
+        return;
+    }
+    pending_ = build_[size_t(index)];
+}
+
+void SceneManager::finishFrame() {
+    if (!pending_) return;
+    std::string name = *pending_;
+    pending_.reset();
+    loadNow(name);
+}
+
+void SceneManager::loadNow(const std::string& name) {
+    if (buildIndexOf(name) < 0) {
+        logError("scene \"" + name + "\" is not in the build list");
+        missing_ = name;
+        return;
+    }
+    std::string file = "scenes/" + name + ".json";
+    if (!assets_.exists(file)) {
+        logWarning("Scene \"" + name + "\" is not built yet; staying in \"" + current_ + "\"");
+        missing_ = name;
+        return;
+    }
+    world_.unloadScene();
+    current_ = name;
+    history_.push_back(name);
+    loader_.loadScene(file);
+    auto hooks = loaded_;
+    for (auto& f : hooks) f(name);
+}
+
+}  // namespace eng

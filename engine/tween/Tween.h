@@ -1,0 +1,122 @@
+// Tweens: values of an object moved over time. Every tween belongs to a
+// target object (pause, resume and kill work by target) and may have an owner
+// component; when either is destroyed the tween ends silently.
+//
+//   tweens().moveX(box, -1.5f, 1).setEase(Ease::Linear).onComplete(this, [this] { arrived(); });
+//
+// Timing: a tween created during a frame starts counting at the next tween
+// pass; it completes in the first pass at which delay + duration have passed.
+// The start value is read when the delay has run out. Speed-based tweens take
+// `duration` as units per second and work out their length when they start.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "core/Component.h"
+
+namespace eng {
+
+class SpriteRenderer;
+class Image;
+
+enum class Ease { Linear, InQuad, OutQuad, InOutQuad, InOutSine, OutBack, OutBounce, OutCubic };
+constexpr Ease kDefaultEase = Ease::OutQuad;
+float applyEase(Ease e, float t);  // t in 0..1
+
+enum class LoopType { Restart, Yoyo, Incremental };
+
+class TweenManager;
+
+// How a tween drives its value: `begin` reads the start value (and returns the
+// distance, for speed-based timing); `apply` writes the value for an eased
+// progress `t` (0..1, may overshoot) in loop cycle `cycle`.
+struct TweenDriver {
+    std::function<float()> begin;
+    std::function<void(float t, int cycle)> apply;
+};
+
+class TweenRef {
+public:
+    TweenRef() = default;
+    TweenRef(TweenManager* m, uint64_t id) : m_(m), id_(id) {}
+    TweenRef& setEase(Ease e);
+    TweenRef& setDelay(float seconds);
+    TweenRef& setLoops(int count, LoopType type = LoopType::Restart);  // -1: endless
+    TweenRef& setSpeedBased(bool on = true);
+    TweenRef& onStart(std::function<void()> f);
+    TweenRef& onComplete(std::function<void()> f);
+    // The action runs only while `owner` lives; the tween ends with it too.
+    TweenRef& onComplete(Component* owner, std::function<void()> f);
+    void kill(bool complete = false);
+    bool active() const;
+    uint64_t id() const { return id_; }
+
+private:
+    TweenManager* m_ = nullptr;
+    uint64_t id_ = 0;
+};
+
+class TweenManager {
+public:
+    // ---- the kinds of tween
+    TweenRef move(GameObject& go, Vec3 to, float duration);  // world position
+    TweenRef moveX(GameObject& go, float x, float duration);
+    TweenRef moveY(GameObject& go, float y, float duration);
+    TweenRef moveZ(GameObject& go, float z, float duration);
+    TweenRef localMove(GameObject& go, Vec3 to, float duration);
+    TweenRef localMoveX(GameObject& go, float x, float duration);
+    TweenRef localMoveY(GameObject& go, float y, float duration);
+    TweenRef rotate(GameObject& go, Vec3 euler, float duration);  // the shortest way round, per axis
+    TweenRef localRotate(GameObject& go, Vec3 euler, float duration);
+    TweenRef scale(GameObject& go, Vec3 to, float duration);
+    // Jumps `count` times with `height` on the way to `to` (world position).
+    TweenRef jump(GameObject& go, Vec3 to, float height, int count, float duration);
+    TweenRef color(SpriteRenderer& sr, Color to, float duration);
+    TweenRef color(Image& im, Color to, float duration);
+    TweenRef fade(SpriteRenderer& sr, float alpha, float duration);
+    // Any value: the driver reads and writes it.
+    TweenRef custom(GameObject& target, float duration, TweenDriver driver);
+
+    // ---- by target
+    int pause(const GameObject& target);
+    int resume(const GameObject& target);
+    int kill(const GameObject& target, bool complete = false);
+    int count(const GameObject& target) const;  // live tweens of the target (paused included)
+    int pausedCount(const GameObject& target) const;
+    void killAll();
+    size_t size() const { return tweens_.size(); }
+
+    // The tween pass: advances every live tween by dt, then runs completions.
+    void update(float dt);
+
+private:
+    friend class TweenRef;
+    struct Tween {
+        uint64_t id;
+        Handle<GameObject> target;
+        Handle<Component> owner;
+        bool hasOwner = false;
+        TweenDriver driver;
+        float duration, delay = 0;
+        double elapsed = 0;     // time since the delay ran out, in this cycle
+        double delayLeft = 0;
+        Ease ease = kDefaultEase;
+        int loops = 1;          // -1 endless
+        LoopType loopType = LoopType::Restart;
+        int cycle = 0;
+        bool speedBased = false, started = false, paused = false, fresh = true, dead = false;
+        std::function<void()> onStart, onComplete;
+    };
+    Tween* find(uint64_t id);
+    TweenRef add(GameObject& target, float duration, TweenDriver driver);
+    void finish(Tween& t);  // jumps to the end and completes
+    bool alive(const Tween& t) const;
+    void step(Tween& t, float dt, std::vector<std::function<void()>>& done);
+
+    std::vector<std::unique_ptr<Tween>> tweens_;
+    uint64_t nextId_ = 1;
+};
+
+}  // namespace eng

@@ -1,0 +1,117 @@
+// UI components and button bindings.
+#include "ui/Ui.h"
+
+#include "core/Log.h"
+
+namespace eng {
+
+void Canvas::reflect(TypeBuilder<Canvas>& t) {
+    t.field("referenceHeight", &Canvas::referenceHeight).field("sortingOrder", &Canvas::sortingOrder).unique();
+}
+
+void RectTransform::reflect(TypeBuilder<RectTransform>& t) {
+    t.field("anchor", &RectTransform::anchor)
+        .field("pivot", &RectTransform::pivot)
+        .field("size", &RectTransform::size)
+        .field("stretch", &RectTransform::stretch)
+        .unique();
+}
+
+void Image::reflect(TypeBuilder<Image>& t) {
+    FieldInfo fill;
+    fill.name = "fillMethod";
+    fill.load = [](Component& c, const Json& j, LoadContext& ctx) {
+        static const std::map<std::string, FillMethod> kinds = {
+            {"none", FillMethod::None}, {"horizontal", FillMethod::Horizontal},
+            {"vertical", FillMethod::Vertical}, {"radial", FillMethod::Radial360}};
+        if (!j.is_string() || !kinds.count(j.get<std::string>())) ctx.fail("expected none, horizontal, vertical or radial");
+        static_cast<Image&>(c).fillMethod = kinds.at(j.get<std::string>());
+    };
+    fill.dump = [](const Component& c) {
+        static const char* names[] = {"none", "horizontal", "vertical", "radial"};
+        return Json(names[int(static_cast<const Image&>(c).fillMethod)]);
+    };
+    fill.copy = [](Component& d, const Component& s, const RemapTable&) {
+        static_cast<Image&>(d).fillMethod = static_cast<const Image&>(s).fillMethod;
+    };
+    t.field("sprite", &Image::sprite)
+        .field("color", &Image::color)
+        .custom(std::move(fill))
+        .field("fillAmount", &Image::fillAmount)
+        .field("raycastTarget", &Image::raycastTarget)
+        .field("preserveAspect", &Image::preserveAspect);
+}
+
+void Text::reflect(TypeBuilder<Text>& t) {
+    t.field("text", &Text::text)
+        .field("fontSize", &Text::fontSize)
+        .field("color", &Text::color)
+        .field("outlineColor", &Text::outlineColor)
+        .field("outlineWidth", &Text::outlineWidth)
+        .field("align", &Text::align)
+        .field("wrap", &Text::wrap)
+        .field("raycastTarget", &Text::raycastTarget);
+}
+
+// Bindings in a scene file: [{"target": "path", "call": "Component.Method"}, ...]
+void Button::reflect(TypeBuilder<Button>& t) {
+    FieldInfo onClick;
+    onClick.name = "onClick";
+    onClick.load = [](Component& c, const Json& j, LoadContext& ctx) {
+        if (!j.is_array()) ctx.fail("expected a list of {\"target\": path, \"call\": \"Component.Method\"}");
+        auto& b = static_cast<Button&>(c);
+        b.onClick.clear();
+        for (auto& e : j) {
+            if (!e.is_object() || !e.contains("target") || !e["target"].is_string() || !e.contains("call") ||
+                !e["call"].is_string())
+                ctx.fail("expected {\"target\": path, \"call\": \"Component.Method\"}");
+            std::string path = e["target"].get<std::string>(), call = e["call"].get<std::string>();
+            GameObject* go = ctx.resolveObject(path);
+            if (!go) ctx.fail("click binding: no object at path '" + path + "'");
+            size_t dot = call.find('.');
+            if (dot == std::string::npos) ctx.fail("click binding \"" + call + "\": expected Component.Method");
+            std::string comp = call.substr(0, dot), method = call.substr(dot + 1);
+            const TypeInfo* type = TypeRegistry::get().find(comp);
+            if (!type) ctx.fail("click binding: unknown component type '" + comp + "'");
+            if (!type->method(method)) ctx.fail("click binding: " + comp + " has no method '" + method + "'");
+            b.onClick.push_back({Handle<GameObject>(go), comp, method});
+        }
+    };
+    onClick.dump = [](const Component& c) {
+        Json a = Json::array();
+        for (auto& b : static_cast<const Button&>(c).onClick)
+            a.push_back({{"target", objectPath(b.target.get())}, {"call", b.component + "." + b.method}});
+        return a;
+    };
+    onClick.copy = [](Component& d, const Component& s, const RemapTable& r) {
+        auto& db = static_cast<Button&>(d);
+        db.onClick = static_cast<const Button&>(s).onClick;
+        for (auto& b : db.onClick) b.target = Handle<GameObject>::fromId(r.remap(b.target.id()));
+    };
+    t.field("interactable", &Button::interactable).custom(std::move(onClick)).field("pressedTint", &Button::pressedTint);
+}
+
+void Button::click() {
+    if (!interactable || !isActiveAndEnabled()) return;
+    Handle<Button> self(this);
+    std::vector<ClickBinding> bindings = onClick;  // a handler may change the list
+    for (auto& b : bindings) {
+        GameObject* go = b.target.get();
+        if (!go || go->destroyPending()) continue;
+        const TypeInfo* type = TypeRegistry::get().find(b.component);
+        Component* target = type ? go->getComponent(type->cpp) : nullptr;
+        if (!target) {
+            logError("button '" + gameObject().name + "': '" + go->name + "' has no " + b.component);
+            continue;
+        }
+        if (const MethodInfo* m = type->method(b.method)) m->call(*target);
+        if (!self) return;
+    }
+    auto listeners = listeners_;
+    for (auto& f : listeners) {
+        f();
+        if (!self) return;
+    }
+}
+
+}  // namespace eng

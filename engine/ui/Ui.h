@@ -1,0 +1,86 @@
+// The UI: a screen-space canvas that scales with the screen height, rectangles
+// anchored in their parent, images, texts and buttons.
+// Units are canvas pixels of a 1080-pixel-high reference screen; y goes up.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/Component.h"
+#include "render/DrawList.h"
+#include "scene/Assets.h"
+
+namespace eng {
+
+class Canvas : public Component {
+public:
+    float referenceHeight = 1080;
+    int sortingOrder = 0;  // canvases draw above the world, lowest order first
+    static void reflect(TypeBuilder<Canvas>& t);
+};
+
+// Where an element sits in its parent: `anchor` is a point of the parent's
+// rectangle (0,0 bottom-left .. 1,1 top-right), the object's local position is
+// the offset from it, `size` the element's size and `pivot` the point of the
+// element placed there. `stretch` fills the parent, grown by `size`.
+class RectTransform : public Component {
+public:
+    Vec2 anchor{0.5f, 0.5f};
+    Vec2 pivot{0.5f, 0.5f};
+    Vec2 size{100, 100};
+    bool stretch = false;
+    static void reflect(TypeBuilder<RectTransform>& t);
+};
+
+class Image : public Component {
+public:
+    SpriteRef sprite;  // none: a plain rectangle of `color`
+    Color color;
+    FillMethod fillMethod = FillMethod::None;
+    float fillAmount = 1;
+    bool raycastTarget = true;
+    bool preserveAspect = false;
+    static void reflect(TypeBuilder<Image>& t);
+};
+
+class Text : public Component {
+public:
+    std::string text;
+    float fontSize = 48;
+    Color color{0.29f, 0.14f, 0.07f, 1};
+    Color outlineColor{0, 0, 0, 0};
+    float outlineWidth = 0;
+    std::string align = "center";  // left, center, right
+    bool wrap = false;
+    bool raycastTarget = false;
+    static void reflect(TypeBuilder<Text>& t);
+};
+
+// A click binding written in a scene file: a method of a component of an object.
+struct ClickBinding {
+    Handle<GameObject> target;
+    std::string component;
+    std::string method;
+};
+
+class Button : public Component {
+public:
+    bool interactable = true;
+    std::vector<ClickBinding> onClick;
+    Color pressedTint{0.85f, 0.85f, 0.85f, 1};
+
+    static void reflect(TypeBuilder<Button>& t);
+    // Listeners added by code run after the scene's bindings.
+    void addListener(std::function<void()> f) { listeners_.push_back(std::move(f)); }
+    void removeAllListeners() { listeners_.clear(); }
+    void click();  // what a press and release on the button does
+    bool pressed() const { return pressed_; }
+
+private:
+    friend class DrawSystem;
+    friend class Engine;
+    std::vector<std::function<void()>> listeners_;
+    bool pressed_ = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,32 @@
+// The one place where the game's component types are made known to the engine.
+#include "RegisterComponents.h"
+
+#include "ads/ConsentPanels.h"
+#include "ads/MobAdsNetwork.h"
+#include "frame/HomeBtn.h"
+#include "frame/LoadingScene.h"
+#include "frame/SoundManager.h"
+#include "frame/_1MainMenu.h"
+#include "core/Reflect.h"
+
+namespace pizza {
+
+void registerComponents() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    eng::TypeRegistry& r = eng::TypeRegistry::get();
+    r.add<MobAdsNetwork>("MobAdsNetwork");
+    r.add<AdsConsent>("AdsConsent");
+    r.add<ConcentAndPolicy>("ConcentAndPolicy");
+    r.add<AdsCallingScript>("AdsCallingScript");
+    r.add<SoundManager>("SoundManager");
+    r.add<BgSoundController>("BgSoundController");
+    r.add<LoadingScene>("LoadingScene");
+    r.add<HomeBtn>("HomeBtn");
+    r.add<splash>("splash");
+    r.add<_1MainMenu>("_1MainMenu");
+    r.add<BlinkEffect>("BlinkEffect");
+}
+
+}  // namespace pizza

@@ -1,0 +1,148 @@
+#include "ads/ConsentPanels.h"
+
+#include <string>
+
+#include "Engine.h"
+#include "ads/MobAdsNetwork.h"
+#include "frame/_1MainMenu.h"
+#include "settings/Settings.h"
+
+namespace pizza {
+
+static void initializeAds() {
+    if (auto* ads = MobAdsNetwork::instance.get()) ads->InitializeAds();
+}
+
+static void show(const eng::Handle<eng::GameObject>& h, bool visible) {
+    if (auto* g = h.get()) g->setActive(visible);
+}
+
+// ---------------------------------------------------------------- AdsConsent
+
+void AdsConsent::reflect(eng::TypeBuilder<AdsConsent>& t) {
+    t.field("PolicyButton", &AdsConsent::PolicyButton).method("ButtonTapped", &AdsConsent::ButtonTapped);
+}
+
+void AdsConsent::start() {
+    // The player's consent choice is the consent panel's to store, never this notice's.
+    eng::Handle<AdsConsent> self(this);
+    if (auto* b = PolicyButton.get())
+        b->addListener([self] {
+            if (auto* c = self.get()) c->ButtonTapped();
+        });
+    if (eng::settings().getInt("PolicyOff") == kAcknowledged) {
+        gameObject().setActive(false);
+        _1MainMenu::isAllowedToTap = true;
+        initializeAds();
+    } else {
+        _1MainMenu::isAllowedToTap = false;
+    }
+}
+
+void AdsConsent::ButtonTapped() {
+    if (eng::settings().getInt("PolicyOff") != 0) return;
+    eng::settings().setInt("PolicyOff", kAcknowledged);
+    gameObject().setActive(false);
+    initializeAds();
+    _1MainMenu::isAllowedToTap = true;
+}
+
+// ---------------------------------------------------------------- ConcentAndPolicy
+
+void ConcentAndPolicy::reflect(eng::TypeBuilder<ConcentAndPolicy>& t) {
+    t.field("consentPanel", &ConcentAndPolicy::consentPanel)
+        .field("privacyPanel", &ConcentAndPolicy::privacyPanel)
+        .method("Accept", &ConcentAndPolicy::Accept)
+        .method("Decline", &ConcentAndPolicy::Decline)
+        .method("ShowPrivacy", &ConcentAndPolicy::ShowPrivacy)
+        .method("PrivacyOkay", &ConcentAndPolicy::PrivacyOkay);
+}
+
+void ConcentAndPolicy::start() {
+    if (eng::settings().hasKey("ConsentSet")) {
+        initializeAds();
+        show(consentPanel, false);
+    } else {
+        show(consentPanel, true);
+    }
+}
+
+void ConcentAndPolicy::choose(int consent) {
+    eng::settings().setInt("ConsentSet", consent);
+    show(consentPanel, false);
+    initializeAds();
+}
+
+void ConcentAndPolicy::Accept() { choose(1); }
+void ConcentAndPolicy::Decline() { choose(0); }  // the ads still start, non-personalised
+void ConcentAndPolicy::ShowPrivacy() { show(privacyPanel, true); }
+void ConcentAndPolicy::PrivacyOkay() { show(privacyPanel, false); }
+
+// ---------------------------------------------------------------- AdsCallingScript
+
+bool AdsCallingScript::enabled = false;
+
+void AdsCallingScript::reflect(eng::TypeBuilder<AdsCallingScript>& t) {
+    t.field("success", &AdsCallingScript::success)
+        .field("fails", &AdsCallingScript::fails)
+        .field("successCount", &AdsCallingScript::successCount)
+        .field("failCOunt", &AdsCallingScript::failCOunt)
+        .field("panel", &AdsCallingScript::panel)
+        .method("InitializeAds", &AdsCallingScript::InitializeAds)
+        .method("ShowIntersitial", &AdsCallingScript::ShowIntersitial)
+        .method("ShowBanner", &AdsCallingScript::ShowBanner)
+        .method("HideBanner", &AdsCallingScript::HideBanner)
+        .method("ShowRewardedAd", &AdsCallingScript::ShowRewardedAd)
+        .method("RewardSuccessfull", &AdsCallingScript::RewardSuccessfull)
+        .method("RewardFailed", &AdsCallingScript::RewardFailed)
+        .method("OpenPanel", &AdsCallingScript::OpenPanel)
+        .method("ClosePanel", &AdsCallingScript::ClosePanel);
+}
+
+void AdsCallingScript::start() {
+    if (!enabled) gameObject().setActive(false);  // players never see the test panel
+    show(panel, false);
+}
+
+static void setText(const eng::Handle<eng::Text>& h, const std::string& s) {
+    if (auto* t = h.get()) t->text = s;
+}
+
+void AdsCallingScript::InitializeAds() {
+    initializeAds();
+    setText(successCount, "0");
+    setText(failCOunt, "0");
+}
+
+void AdsCallingScript::ShowIntersitial() {
+    if (auto* ads = MobAdsNetwork::instance.get()) ads->ShowInterstitial();
+}
+void AdsCallingScript::ShowBanner() {
+    if (auto* ads = MobAdsNetwork::instance.get()) ads->showBanner();
+}
+void AdsCallingScript::HideBanner() {
+    if (auto* ads = MobAdsNetwork::instance.get()) ads->HideBanner();
+}
+
+void AdsCallingScript::ShowRewardedAd() {
+    auto* ads = MobAdsNetwork::instance.get();
+    if (!ads) return;
+    eng::Handle<AdsCallingScript> self(this);
+    ads->ShowRewardedAd([self] { if (auto* s = self.get()) s->RewardSuccessfull(); },
+                        [self] { if (auto* s = self.get()) s->RewardFailed(); });
+}
+
+void AdsCallingScript::RewardSuccessfull() {
+    ++success;
+    setText(successCount, std::to_string(success));
+}
+
+void AdsCallingScript::RewardFailed() {
+    ++fails;
+    setText(failCOunt, std::to_string(fails));
+}
+
+void AdsCallingScript::OpenPanel() { show(panel, true); }
+void AdsCallingScript::ClosePanel() { show(panel, false); }
+
+}  // namespace pizza

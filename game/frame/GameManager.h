@@ -1,0 +1,29 @@
+// The game state carried from scene to scene: the current customer, the order,
+// the chosen dough shape, the pizza being made and three progress flags.
+// A plain object, created on first use and never stored: every start of the
+// program begins a fresh run.
+#pragma once
+#include "core/GameObject.h"
+
+namespace pizza {
+
+class GameManager {
+public:
+    static GameManager& Instance();
+
+    int CharacterNumber = -1;   // index of the current customer in the cashier's list
+    int OrderNumber = -1;       // the shape the customer ordered, 0-3
+    int GeneratedOrder = 1;     // the dough shape chosen in the kitchen
+    bool afterCooking = false;  // an order is taken and not yet paid for
+    eng::Handle<eng::GameObject> Holder;  // the pizza carried from topping to packing
+    bool CleaningCount = false;     // the duster step of the cleaning stage is done
+    bool isPlayedCleaning = false;  // the cleaning stage was entered since start
+
+    // A new run of the program, for tests that play several runs in one process.
+    static void startNewRun();
+
+private:
+    static GameManager* instance;
+};
+
+}  // namespace pizza

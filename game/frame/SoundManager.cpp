@@ -1,0 +1,76 @@
+#include "frame/SoundManager.h"
+
+#include "Engine.h"
+#include "core/Random.h"
+#include "settings/Settings.h"
+
+namespace pizza {
+
+eng::Handle<SoundManager> SoundManager::instance;
+eng::Handle<BgSoundController> BgSoundController::instance;
+
+void SoundManager::reflect(eng::TypeBuilder<SoundManager>& t) {
+    t.field("effectSource", &SoundManager::effectSource)
+        .field("loopSource", &SoundManager::loopSource)
+        .field("buttonClick", &SoundManager::buttonClick)
+        .field("hitPSEffect", &SoundManager::hitPSEffect)
+        .field("arrayOfCheerUps", &SoundManager::arrayOfCheerUps)
+        .field("LetsPlay", &SoundManager::LetsPlay)
+        .field("Mixing", &SoundManager::Mixing)
+        .method("PlayCheerUp", &SoundManager::PlayCheerUp)
+        .method("PlayhitEffect", &SoundManager::PlayhitEffect)
+        .method("StopLoop", &SoundManager::StopLoop);
+}
+
+void SoundManager::awake() {
+    instance = eng::Handle<SoundManager>(this);
+    eng::Settings& s = eng::settings();
+    // Until the menu has opened once, the scene's own volumes stand.
+    if (s.getInt("IsFirstTime") == 1) applyEffectsSwitch(s.getInt("Music") == 1);
+}
+
+void SoundManager::applyEffectsSwitch(bool on) {
+    float v = on ? kEffectsVolume : 0.f;
+    if (auto* e = effectSource.get()) e->setVolume(v);
+    if (auto* l = loopSource.get()) l->setVolume(v);
+}
+
+void SoundManager::PlayEffect(const eng::ClipRef& x) {
+    if (auto* e = effectSource.get()) e->playOneShot(x);
+}
+
+void SoundManager::PlayLoop(const eng::ClipRef& x) {
+    auto* l = loopSource.get();
+    if (!l) return;
+    l->clip = x;
+    l->play();
+}
+
+void SoundManager::StopLoop() {
+    auto* l = loopSource.get();
+    if (!l) return;
+    l->stop();
+    l->clip.reset();
+}
+
+void SoundManager::PlayCheerUp() {
+    if (arrayOfCheerUps.empty()) return;
+    PlayEffect(arrayOfCheerUps[size_t(eng::random().range(0, int(arrayOfCheerUps.size())))]);
+}
+
+void SoundManager::PlayhitEffect() {
+    if (hitPSEffect.empty()) return;
+    PlayEffect(hitPSEffect[size_t(eng::random().range(0, int(hitPSEffect.size())))]);
+}
+
+void BgSoundController::awake() {
+    BgSoundController* live = instance.get();
+    if (live && live != this && !live->destroyPending()) {
+        eng::destroy(&gameObject());  // the music already plays from an earlier scene
+        return;
+    }
+    instance = eng::Handle<BgSoundController>(this);
+    gameObject().keepAcrossLoads();
+}
+
+}  // namespace pizza

@@ -1,0 +1,50 @@
+// The sound-effect player of a scene (one per scene, the newest is `instance`)
+// and the background-music keeper that survives every scene change.
+#pragma once
+#include <vector>
+
+#include "audio/Audio.h"
+#include "core/Component.h"
+
+namespace pizza {
+
+class SoundManager : public eng::Component {
+public:
+    static eng::Handle<SoundManager> instance;
+
+    eng::Handle<eng::AudioSource> effectSource;
+    eng::Handle<eng::AudioSource> loopSource;
+    eng::ClipRef buttonClick;
+    std::vector<eng::ClipRef> hitPSEffect;
+    std::vector<eng::ClipRef> arrayOfCheerUps;
+    eng::ClipRef LetsPlay;
+    eng::ClipRef Mixing;
+
+    static void reflect(eng::TypeBuilder<SoundManager>& t);
+    void awake() override;
+
+    void PlayEffect(const eng::ClipRef& x);
+    void PlayLoop(const eng::ClipRef& x);
+    void StopLoop();
+    void PlayCheerUp();
+    void PlayhitEffect();
+    // Both effect volumes: 0.3 when effects are on, else 0.
+    void applyEffectsSwitch(bool on);
+
+    static constexpr float kEffectsVolume = 0.3f;
+};
+
+// The live sound-effect player, or null (a scene without one plays nothing).
+inline SoundManager* sound() { return SoundManager::instance.get(); }
+
+class BgSoundController : public eng::Component {
+public:
+    static eng::Handle<BgSoundController> instance;
+    static BgSoundController* Instance() { return instance.get(); }
+    static void reflect(eng::TypeBuilder<BgSoundController>&) {}
+    void awake() override;
+
+    static constexpr float kMusicVolume = 0.25f;
+};
+
+}  // namespace pizza

@@ -1,0 +1,164 @@
+#include "frame/_1MainMenu.h"
+
+#include "Engine.h"
+#include "ads/MobAdsNetwork.h"
+#include "audio/Audio.h"
+#include "core/Random.h"
+#include "frame/GameManager.h"
+#include "frame/LoadingScene.h"
+#include "frame/SoundManager.h"
+#include "input/Input.h"
+#include "render/Sprites.h"
+#include "settings/Settings.h"
+
+namespace pizza {
+
+bool _1MainMenu::isAllowedToTap = false;
+
+void _1MainMenu::reflect(eng::TypeBuilder<_1MainMenu>& t) {
+    t.field("exitPopup", &_1MainMenu::exitPopup)
+        .field("policyPopup", &_1MainMenu::policyPopup)
+        .field("SettingPanel", &_1MainMenu::SettingPanel)
+        .field("Splash", &_1MainMenu::Splash)
+        .staticField("isAllowedToTap", &_1MainMenu::isAllowedToTap)
+        .field("VolumeButton", &_1MainMenu::VolumeButton)
+        .field("VolumeOn", &_1MainMenu::VolumeOn)
+        .field("VolumeOff", &_1MainMenu::VolumeOff)
+        .field("MusicButton", &_1MainMenu::MusicButton)
+        .field("MusicOn", &_1MainMenu::MusicOn)
+        .field("MusicOff", &_1MainMenu::MusicOff)
+        .field("privacyPolicyUrl", &_1MainMenu::privacyPolicyUrl)
+        .method("PlayPress", &_1MainMenu::PlayPress)
+        .method("YesBtn", &_1MainMenu::YesBtn)
+        .method("NoBtn", &_1MainMenu::NoBtn)
+        .method("SettingPanelBtn", &_1MainMenu::SettingPanelBtn)
+        .method("SettingPanelClose", &_1MainMenu::SettingPanelClose)
+        .method("volumeBtn", &_1MainMenu::volumeBtn)
+        .method("MusicBtn", &_1MainMenu::MusicBtn)
+        .method("policyBtn", &_1MainMenu::policyBtn)
+        .method("policyOk", &_1MainMenu::policyOk)
+        .method("visitWebsite", &_1MainMenu::visitWebsite)
+        .method("forBannerAd", &_1MainMenu::forBannerAd)
+        .method("DelayForSplash", &_1MainMenu::DelayForSplash);
+}
+
+bool _1MainMenu::on(const char* key) { return eng::settings().getInt(key) == 1; }
+
+static void show(const eng::Handle<eng::GameObject>& h, bool visible) {
+    if (auto* g = h.get()) g->setActive(visible);
+}
+
+static void picture(const eng::Handle<eng::Image>& h, const eng::SpriteRef& s) {
+    if (auto* im = h.get()) im->sprite = s;
+}
+
+void _1MainMenu::applyMusicSwitch(bool musicOn) {
+    if (eng::GameObject* bg = eng::find("Bg Sound"))
+        if (auto* src = bg->getComponent<eng::AudioSource>()) src->setVolume(musicOn ? BgSoundController::kMusicVolume : 0.f);
+    picture(VolumeButton, musicOn ? VolumeOn : VolumeOff);
+}
+
+void _1MainMenu::start() {
+    show(exitPopup, false);
+    show(SettingPanel, false);
+    isAllowedToTap = true;
+    eng::Settings& s = eng::settings();
+    if (s.getInt("IsFirstTime") != 0) {
+        applyMusicSwitch(on("Volume"));
+        bool effects = on("Music");
+        picture(MusicButton, effects ? MusicOn : MusicOff);
+        if (auto* sm = sound()) sm->applyEffectsSwitch(effects);
+    } else {
+        // The first opening writes the defaults and leaves the scene's volumes alone.
+        s.setInt("IsFirstTime", 1);
+        s.setInt("Music", 1);
+        s.setInt("Volume", 1);
+    }
+    invoke("forBannerAd", 2);
+}
+
+void _1MainMenu::update() {
+    if (eng::input().backPressed() && isAllowedToTap) show(exitPopup, true);
+}
+
+void _1MainMenu::forBannerAd() {
+    if (auto* ads = MobAdsNetwork::instance.get()) ads->showBanner();
+}
+
+void _1MainMenu::PlayPress() {
+    isAllowedToTap = false;
+    if (auto* sm = sound()) sm->PlayEffect(sm->LetsPlay);
+    closeCurtain(Splash.get());
+    invoke("DelayForSplash", 1.2f);
+    if (auto* ads = MobAdsNetwork::instance.get()) ads->HideBanner();
+}
+
+void _1MainMenu::DelayForSplash() {
+    GameManager& gm = GameManager::Instance();
+    if (gm.isPlayedCleaning) {
+        LoadingScene::LoadingNextScene(2);
+    } else {
+        gm.isPlayedCleaning = true;
+        LoadingScene::LoadingNextScene(8);
+    }
+}
+
+void _1MainMenu::YesBtn() { eng::Engine::current().quit(); }
+void _1MainMenu::NoBtn() { show(exitPopup, false); }
+
+void _1MainMenu::SettingPanelBtn() {
+    isAllowedToTap = false;
+    show(SettingPanel, true);
+}
+
+void _1MainMenu::SettingPanelClose() {
+    isAllowedToTap = true;
+    show(SettingPanel, false);
+}
+
+void _1MainMenu::volumeBtn() {
+    bool nowOn = !on("Volume");
+    eng::settings().setInt("Volume", nowOn ? 1 : 0);
+    applyMusicSwitch(nowOn);
+}
+
+void _1MainMenu::MusicBtn() {
+    bool nowOn = !on("Music");
+    picture(MusicButton, nowOn ? MusicOn : MusicOff);
+    eng::settings().setInt("Music", nowOn ? 1 : 0);
+    if (auto* sm = sound()) sm->applyEffectsSwitch(nowOn);
+}
+
+void _1MainMenu::policyBtn() {
+    isAllowedToTap = false;
+    show(policyPopup, true);
+}
+
+void _1MainMenu::policyOk() {
+    isAllowedToTap = true;
+    show(policyPopup, false);
+}
+
+void _1MainMenu::visitWebsite() {
+    eng::Engine& e = eng::Engine::current();
+    e.openUrl(privacyPolicyUrl.empty() ? e.assetUrl(kShippedPrivacyNotice) : privacyPolicyUrl);
+}
+
+// ---------------------------------------------------------------- BlinkEffect
+
+void BlinkEffect::reflect(eng::TypeBuilder<BlinkEffect>& t) { t.field("time", &BlinkEffect::time); }
+
+void BlinkEffect::start() { startRoutine(blink()); }
+
+eng::Routine BlinkEffect::blink() {
+    for (;;) {
+        if (auto* sr = gameObject().getComponent<eng::SpriteRenderer>()) sr->color = {1, 1, 1, 0};
+        time = eng::random().range(0.f, 1.f);
+        co_await eng::wait(time);
+        if (auto* sr = gameObject().getComponent<eng::SpriteRenderer>()) sr->color = {1, 1, 1, 1};
+        time = eng::random().range(0.f, 1.f);
+        co_await eng::wait(time);
+    }
+}
+
+}  // namespace pizza

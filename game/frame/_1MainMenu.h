@@ -1,0 +1,62 @@
+// The main menu: Play, the exit question on the back key, the settings panel
+// with the music and effects switches, the privacy popup and its link, and
+// the banner 2 s after the menu opens.
+#pragma once
+#include <string>
+
+#include "core/Component.h"
+#include "scene/Assets.h"
+#include "ui/Ui.h"
+
+namespace pizza {
+
+class _1MainMenu : public eng::Component {
+public:
+    eng::Handle<eng::GameObject> exitPopup;
+    eng::Handle<eng::GameObject> policyPopup;
+    eng::Handle<eng::GameObject> SettingPanel;
+    eng::Handle<eng::GameObject> Splash;
+    static bool isAllowedToTap;  // the back key may open the exit question
+    eng::Handle<eng::Image> VolumeButton;
+    eng::SpriteRef VolumeOn, VolumeOff;
+    eng::Handle<eng::Image> MusicButton;
+    eng::SpriteRef MusicOn, MusicOff;
+    // Where the privacy link leads; empty: the notice shipped with the game.
+    std::string privacyPolicyUrl;
+
+    static void reflect(eng::TypeBuilder<_1MainMenu>& t);
+    void start() override;
+    void update() override;
+
+    void PlayPress();
+    void YesBtn();
+    void NoBtn();
+    void SettingPanelBtn();
+    void SettingPanelClose();
+    void volumeBtn();
+    void MusicBtn();
+    void policyBtn();
+    void policyOk();
+    void visitWebsite();
+
+    static constexpr const char* kShippedPrivacyNotice = "privacy-policy.html";
+
+private:
+    void forBannerAd();
+    void DelayForSplash();
+    void applyMusicSwitch(bool on);
+    static bool on(const char* key);
+};
+
+// Makes a sprite flicker: hidden for a random 0-1 s, shown for a random 0-1 s, again.
+class BlinkEffect : public eng::Component {
+public:
+    float time = 0;
+    static void reflect(eng::TypeBuilder<BlinkEffect>& t);
+    void start() override;
+
+private:
+    eng::Routine blink();
+};
+
+}  // namespace pizza

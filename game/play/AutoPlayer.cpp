@@ -1,0 +1,163 @@
+#include "play/AutoPlayer.h"
+
+#include <cstdio>
+
+#include "render/DrawSystem.h"
+#include "render/Sprites.h"
+#include "scene/SceneManager.h"
+
+namespace pizza {
+
+using eng::InputEvent;
+using eng::Vec2;
+using eng::Vec3;
+
+std::map<std::string, PlayFactory>& AutoPlayer::plays() {
+    static std::map<std::string, PlayFactory> m;
+    return m;
+}
+
+void AutoPlayer::registerPlay(const std::string& scene, PlayFactory f) { plays()[scene] = std::move(f); }
+
+AutoPlayer::AutoPlayer(eng::Engine& engine, AutoPlayerOptions options)
+    : engine_(engine), opt_(std::move(options)), rng_(opt_.seed * 7919 + 17) {
+    engine_.scenes().onLoaded([this](const std::string& name) { sceneEntered(name); });
+    engine_.onFrameStart([this] { frame(); });
+    engine_.onDrawn([this](eng::Renderer& r) {
+        if (pendingShot_.empty()) return;
+        std::string path = opt_.screenshotDir + "/" + pendingShot_;
+        if (r.saveScreenshot(path)) shots_.push_back(pendingShot_);
+        pendingShot_.clear();
+        if (opt_.setDrawing) opt_.setDrawing(false);
+    });
+    if (!engine_.scenes().current().empty()) sceneEntered(engine_.scenes().current());
+}
+
+void AutoPlayer::sceneEntered(const std::string& name) {
+    steps_.clear();
+    sceneStart_ = engine_.world().time();
+    cursor_ = sceneStart_;
+    visits_ = ++visitCount_[name];
+    play_.reset();
+    if (opt_.play)
+        if (auto it = plays().find(name); it != plays().end()) play_ = it->second();
+    // Every scene is shown once the curtain has opened.
+    if (!opt_.screenshotDir.empty() && visits_ <= 2) {
+        wait(1.0f);
+        screenshot("start");
+    }
+}
+
+const std::string& AutoPlayer::scene() const { return engine_.scenes().current(); }
+double AutoPlayer::sceneTime() const { return engine_.world().time() - sceneStart_; }
+
+void AutoPlayer::queue(double delay, std::function<void()> f) {
+    double now = engine_.world().time();
+    if (cursor_ < now) cursor_ = now;
+    cursor_ += delay;
+    steps_.push_back({cursor_, std::move(f)});
+}
+
+void AutoPlayer::frame() {
+    double now = engine_.world().time();
+    if (steps_.empty() && play_) play_->think(*this);
+    while (!steps_.empty() && steps_.front().at <= now + 1e-9) {
+        auto f = std::move(steps_.front().run);
+        steps_.pop_front();
+        f();
+    }
+}
+
+// ---------------------------------------------------------------- gestures
+
+static InputEvent event(InputEvent::Kind k, Vec2 p) {
+    InputEvent e;
+    e.kind = k;
+    e.pos = p;
+    return e;
+}
+
+void AutoPlayer::tap(Vec2 s) {
+    queue(0, [this, s] { engine_.inject(event(InputEvent::Kind::PointerDown, s)); });
+    queue(0.08, [this, s] { engine_.inject(event(InputEvent::Kind::PointerUp, s)); });
+    queue(0.1, [] {});
+}
+
+void AutoPlayer::tapWorld(Vec3 w) { tap(toScreen(w)); }
+
+Vec2 AutoPlayer::toScreen(Vec3 w) const {
+    eng::Camera* cam = eng::Camera::main();
+    return cam ? cam->worldToScreen(w) : Vec2{};
+}
+
+eng::GameObject* AutoPlayer::find(const std::string& name) const {
+    // "Name" anywhere, or "Name/Child/..." below the first active "Name".
+    size_t slash = name.find('/');
+    eng::GameObject* g = engine_.world().find(name.substr(0, slash));
+    if (g && slash != std::string::npos) g = g->find(name.substr(slash + 1));
+    return g && g->activeInHierarchy() ? g : nullptr;
+}
+
+Vec2 AutoPlayer::uiCenter(eng::GameObject& go) const {
+    eng::UiRect r;
+    eng::Platform& p = engine_.platform();
+    if (!engine_.draw().uiRectOf(go, p.width(), p.height(), r)) return {-1, -1};
+    return {r.box.x + r.box.w / 2, r.box.y + r.box.h / 2};
+}
+
+bool AutoPlayer::tapUi(const std::string& name) {
+    eng::GameObject* go = find(name);
+    if (!go) return false;
+    Vec2 c = uiCenter(*go);
+    if (c.x < 0) return false;
+    // A person's finger lands a little off the middle.
+    c.x += rng_.range(-6.f, 6.f);
+    c.y += rng_.range(-6.f, 6.f);
+    tap(c);
+    return true;
+}
+
+void AutoPlayer::drag(Vec2 from, Vec2 to, float seconds) { stroke({from, to}, seconds); }
+
+void AutoPlayer::dragWorld(Vec3 from, Vec3 to, float seconds) { drag(toScreen(from), toScreen(to), seconds); }
+
+void AutoPlayer::stroke(const std::vector<Vec2>& pts, float seconds) {
+    if (pts.empty()) return;
+    queue(0, [this, p = pts.front()] { engine_.inject(event(InputEvent::Kind::PointerDown, p)); });
+    const float step = 1.f / 60.f;
+    int frames = std::max(1, int(seconds / step));
+    for (int i = 1; i <= frames; ++i) {
+        Vec2 p = pts.front();
+        if (pts.size() > 1) {
+            float t = float(i) / float(frames) * float(pts.size() - 1);
+            size_t k = std::min(size_t(t), pts.size() - 2);
+            float f = t - float(k);
+            p = {pts[k].x + (pts[k + 1].x - pts[k].x) * f, pts[k].y + (pts[k + 1].y - pts[k].y) * f};
+        }
+        queue(step, [this, p] { engine_.inject(event(InputEvent::Kind::PointerMove, p)); });
+    }
+    queue(step, [this, p = pts.back()] { engine_.inject(event(InputEvent::Kind::PointerUp, p)); });
+    queue(0.1, [] {});
+}
+
+void AutoPlayer::hold(Vec2 s, float seconds) { stroke({s, s}, seconds); }
+
+void AutoPlayer::back() {
+    queue(0, [this] { engine_.inject(event(InputEvent::Kind::Back, {})); });
+    queue(0.1, [] {});
+}
+
+void AutoPlayer::wait(float seconds) { queue(seconds, [] {}); }
+
+void AutoPlayer::screenshot(const std::string& name) {
+    if (opt_.screenshotDir.empty()) return;
+    queue(0, [this, name] {
+        char prefix[16];
+        std::snprintf(prefix, sizeof prefix, "%03d_", ++shotSeq_);
+        pendingShot_ = prefix + scene() + "_" + name + ".png";
+        if (opt_.setDrawing) opt_.setDrawing(true);
+    });
+    queue(1.f / 60.f, [] {});
+}
+
+}  // namespace pizza

@@ -1,0 +1,99 @@
+// The built-in player: plays the game through input events only (presses,
+// drags, holds, the back key), as a person would. Each scene has a play of its
+// own, registered by scene name, that looks at the screen and chooses the next
+// gesture; the player turns gestures into timed input events.
+// It also takes the screenshots of each scene when asked to.
+#pragma once
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "Engine.h"
+#include "core/Random.h"
+
+namespace pizza {
+
+class AutoPlayer;
+
+class ScenePlay {
+public:
+    virtual ~ScenePlay() = default;
+    // Called whenever the player has no gesture left to give.
+    virtual void think(AutoPlayer& p) = 0;
+};
+
+using PlayFactory = std::function<std::unique_ptr<ScenePlay>()>;
+
+struct AutoPlayerOptions {
+    bool play = true;              // false: screenshots only, no input
+    uint64_t seed = 1;
+    bool mistakes = false;         // sometimes pick the wrong shape, to play that road too
+    std::string screenshotDir;     // empty: no screenshots
+    std::function<void(bool)> setDrawing;  // headless: turn drawing on for a shot
+};
+
+class AutoPlayer {
+public:
+    AutoPlayer(eng::Engine& engine, AutoPlayerOptions options);
+    static void registerPlay(const std::string& scene, PlayFactory f);
+
+    // ---- gestures, queued one after the other
+    void tap(eng::Vec2 screen);
+    void tapWorld(eng::Vec3 world);
+    // Taps the middle of a UI element found by name or path; false if not on screen.
+    bool tapUi(const std::string& name);
+    void drag(eng::Vec2 from, eng::Vec2 to, float seconds);
+    void dragWorld(eng::Vec3 from, eng::Vec3 to, float seconds);
+    // Presses, moves through the points (screen) in `seconds`, releases.
+    void stroke(const std::vector<eng::Vec2>& points, float seconds);
+    void hold(eng::Vec2 screen, float seconds);
+    void back();
+    void wait(float seconds);
+    void screenshot(const std::string& name);
+
+    // ---- what the player sees
+    eng::Engine& engine() { return engine_; }
+    eng::GameObject* find(const std::string& name) const;  // an active object
+    bool visible(const std::string& name) const { return find(name) != nullptr; }
+    eng::Vec2 toScreen(eng::Vec3 world) const;
+    double sceneTime() const;
+    const std::string& scene() const;
+    eng::Random& random() { return rng_; }
+    const AutoPlayerOptions& options() const { return opt_; }
+    bool firstVisit() const { return visits_ <= 1; }  // of the current scene
+    // Screenshots taken so far (file names).
+    const std::vector<std::string>& shots() const { return shots_; }
+
+    // The frame hook: emits due events, or asks the scene's play.
+    void frame();
+
+private:
+    struct Step {
+        double at;
+        std::function<void()> run;
+    };
+    void queue(double delay, std::function<void()> f);
+    void sceneEntered(const std::string& name);
+    eng::Vec2 uiCenter(eng::GameObject& go) const;
+
+    eng::Engine& engine_;
+    AutoPlayerOptions opt_;
+    eng::Random rng_;
+    std::deque<Step> steps_;
+    double cursor_ = 0;  // time the last queued step happens
+    std::unique_ptr<ScenePlay> play_;
+    std::map<std::string, int> visitCount_;
+    int visits_ = 0;
+    double sceneStart_ = 0;
+    std::string pendingShot_;
+    std::vector<std::string> shots_;
+    int shotSeq_ = 0;
+    static std::map<std::string, PlayFactory>& plays();
+};
+
+// The plays of the game frame (menu and loading scene).
+void registerFramePlays();
+
+}  // namespace pizza

@@ -1,0 +1,164 @@
+// The silent device (lengths from file headers, voices in game time, the
+// channel limit) and the SDL_mixer device on SDL's dummy sound driver.
+#include <SDL.h>
+
+#include "BackendTestUtil.h"
+#include "backend/headless/HeadlessAudio.h"
+#include "backend/sdl/SdlAudio.h"
+#include "core/Log.h"
+
+using namespace eng;
+using namespace testutil;
+
+namespace {
+
+// An Ogg stream cut down to what the length depends on: the identification
+// header page (rate 48000) and a last page whose granule is 96000 samples.
+std::vector<uint8_t> makeOggVorbis() {
+    std::vector<uint8_t> b;
+    auto page = [&](uint64_t granule, const std::vector<uint8_t>& packet) {
+        putTag(b, "OggS");
+        b.push_back(0);  // version
+        b.push_back(granule == 0 ? 2 : 4);
+        put32(b, uint32_t(granule));
+        put32(b, uint32_t(granule >> 32));
+        put32(b, 1);  // serial
+        put32(b, 0);  // sequence
+        put32(b, 0);  // crc (not checked for a length)
+        b.push_back(1);
+        b.push_back(uint8_t(packet.size()));
+        b.insert(b.end(), packet.begin(), packet.end());
+    };
+    std::vector<uint8_t> ident = {1, 'v', 'o', 'r', 'b', 'i', 's', 0, 0, 0, 0, 1};
+    put32(ident, 48000);
+    ident.resize(30, 0);
+    page(0, ident);
+    page(96000, std::vector<uint8_t>(40, 0x55));
+    return b;
+}
+
+}  // namespace
+
+TEST(HeadlessAudio, LengthComesFromTheFileHeader) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        float seconds;
+    };
+    const std::vector<Case> cases = {
+        {"mono 16-bit 44.1 kHz", makeWav(44100, 1, 16, 22050), 0.5f},
+        {"stereo 16-bit 22.05 kHz", makeWav(22050, 2, 16, 22050), 1.0f},
+        {"mono 8-bit 8 kHz", makeWav(8000, 1, 8, 2000), 0.25f},
+        {"odd-sized chunk before the data", makeWav(22050, 1, 16, 11025, true), 0.5f},
+        {"data chunk claiming more than the file holds", makeWav(22050, 1, 16, 11025, false, 100000), 0.5f},
+        {"Ogg Vorbis", makeOggVorbis(), 2.0f},
+    };
+    HeadlessAudio audio;
+    for (const auto& c : cases) {
+        ClipId clip = audio.load(c.bytes, c.name);
+        ASSERT_GE(clip, 0) << c.name;
+        EXPECT_NEAR(audio.length(clip), c.seconds, 1e-4) << c.name;
+        EXPECT_EQ(audio.clipName(clip), c.name);
+    }
+}
+
+TEST(HeadlessAudio, BytesThatAreNoSoundAreRefusedWithALogLine) {
+    Log::get().setQuiet(true);
+    std::vector<uint8_t> noFormat = makeWav(22050, 1, 16, 100);
+    std::copy_n("junk", 4, noFormat.begin() + 12);  // the "fmt " chunk renamed
+    std::vector<uint8_t> truncated = makeWav(22050, 1, 16, 100);
+    truncated.resize(30);
+    std::vector<uint8_t> zeroRate = makeWav(22050, 1, 16, 100);
+    std::fill_n(zeroRate.begin() + 24, 4, 0);
+    const std::string pngLike = "\x89PNG\r\n\x1a\n0000000000000000";
+    const std::vector<std::pair<const char*, std::vector<uint8_t>>> cases = {
+        {"empty", {}},
+        {"text", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!'}},
+        {"png", std::vector<uint8_t>(pngLike.begin(), pngLike.end())},
+        {"wav without format", noFormat},
+        {"wav cut in its header", truncated},
+        {"wav with rate 0", zeroRate},
+        {"ogg without vorbis header", {'O', 'g', 'g', 'S', 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+    };
+    HeadlessAudio audio;
+    for (const auto& [name, bytes] : cases) {
+        Log::get().clear();
+        EXPECT_EQ(audio.load(bytes, name), -1) << name;
+        EXPECT_EQ(Log::get().lines().size(), 1u) << name;
+    }
+    EXPECT_EQ(audio.play(-1, 1, false), -1);
+}
+
+TEST(HeadlessAudio, VoicesPlayInGameTime) {
+    HeadlessAudio audio;
+    ClipId half = audio.load(makeWav(22050, 1, 16, 11025), "half");
+    VoiceId once = audio.play(half, 0.8f, false);
+    VoiceId loop = audio.play(half, 2.f, true);
+    ASSERT_GE(once, 0);
+    ASSERT_NE(once, loop);
+    EXPECT_FLOAT_EQ(audio.voice(loop)->volume, 1.f);  // clamped to 0..1
+    audio.setVolume(once, 0.25f);
+    EXPECT_FLOAT_EQ(audio.voice(once)->volume, 0.25f);
+
+    audio.advance(0.3f);
+    EXPECT_TRUE(audio.isPlaying(once));
+    audio.advance(0.3f);
+    EXPECT_FALSE(audio.isPlaying(once));
+    for (int i = 0; i < 600; ++i) audio.advance(1.f / 60);
+    EXPECT_TRUE(audio.isPlaying(loop));
+    audio.stop(loop);
+    EXPECT_FALSE(audio.isPlaying(loop));
+
+    // As many voices as the mixer has channels; a finished id stays finished.
+    std::vector<VoiceId> all;
+    for (int i = 0; i < HeadlessAudio::kChannels; ++i) all.push_back(audio.play(half, 1, true));
+    EXPECT_EQ(audio.play(half, 1, false), -1);
+    audio.stop(all[0]);
+    VoiceId next = audio.play(half, 1, false);
+    EXPECT_GE(next, 0);
+    EXPECT_NE(next, all[0]);
+    EXPECT_FALSE(audio.isPlaying(all[0]));
+    EXPECT_FALSE(audio.isPlaying(once));
+}
+
+TEST(SdlAudio, PlaysOnTheDummyDriverAndNeverRevivesAStaleVoice) {
+    Log::get().setQuiet(true);
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    std::unique_ptr<SdlAudio> audio;
+    try {
+        audio = std::make_unique<SdlAudio>();
+    } catch (const std::exception& e) {
+        GTEST_SKIP() << e.what();
+    }
+    ClipId clip = audio->load(makeWav(22050, 1, 16, 11025), "half");
+    ASSERT_GE(clip, 0);
+    EXPECT_NEAR(audio->length(clip), 0.5f, 0.01f);  // after conversion to the device's format
+    EXPECT_EQ(audio->load({1, 2, 3, 4}, "junk"), -1);
+
+    VoiceId a = audio->play(clip, 0.5f, true);
+    ASSERT_GE(a, 0);
+    EXPECT_TRUE(audio->isPlaying(a));
+    audio->stop(a);
+    EXPECT_FALSE(audio->isPlaying(a));
+    VoiceId b = audio->play(clip, 0.5f, true);  // takes a's channel
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(audio->isPlaying(b));
+    EXPECT_FALSE(audio->isPlaying(a));
+    audio->stop(a);  // must not stop b
+    EXPECT_TRUE(audio->isPlaying(b));
+}
+
+TEST(SdlAudio, NoDeviceFallsBackToSilence) {
+    Log::get().setQuiet(true);
+    Log::get().clear();
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "no-such-driver");
+    std::unique_ptr<AudioDevice> dev = openAudioDevice();
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    ASSERT_NE(dynamic_cast<HeadlessAudio*>(dev.get()), nullptr);
+    EXPECT_EQ(Log::get().lines().size(), 1u);
+    ClipId clip = dev->load(makeWav(22050, 1, 16, 2205), "tick");
+    VoiceId v = dev->play(clip, 1, false);
+    EXPECT_TRUE(dev->isPlaying(v));
+    dev->advance(0.2f);
+    EXPECT_FALSE(dev->isPlaying(v));
+}

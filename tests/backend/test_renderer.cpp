@@ -1,0 +1,438 @@
+// SdlRenderer through the headless platform's software renderer: what lands on
+// which pixels, tint, fills, rotation sense, caches and uploads, text, PNGs.
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "BackendTestUtil.h"
+#include "backend/headless/HeadlessPlatform.h"
+#include "backend/sdl/SdlRenderer.h"
+#include "core/Log.h"
+
+using namespace eng;
+using namespace testutil;
+
+namespace {
+
+constexpr int kW = 200, kH = 200;
+const RGBA kRed{255, 0, 0, 255}, kBlue{0, 0, 255, 255}, kBlack{0, 0, 0, 255}, kGreen{0, 255, 0, 255};
+
+// 40x40 art: left half red, right half blue.
+const char* kHalves = "<rect width=\"20\" height=\"40\" fill=\"#ff0000\"/><rect x=\"20\" width=\"20\" height=\"40\" fill=\"#0000ff\"/>";
+const char* kWhite = "<rect width=\"40\" height=\"40\" fill=\"#ffffff\"/>";
+
+class RendererTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::get().setQuiet(true);
+        platform.setDrawing(true);
+        ASSERT_NE(platform.renderer(), nullptr);
+        r = platform.sdlRenderer();
+    }
+    DrawList list() const {
+        DrawList l;
+        l.clear = {0, 0, 0, 1};
+        l.width = kW;
+        l.height = kH;
+        return l;
+    }
+    PixelImage frame(const DrawList& l) {
+        r->draw(l);
+        auto img = r->readPixels();
+        EXPECT_TRUE(img.has_value());
+        return img ? *img : PixelImage{};
+    }
+    int lit(const PixelImage& img, int x0, int y0, int x1, int y1) const {
+        int n = 0;
+        for (int y = std::max(0, y0); y < std::min(img.height, y1); ++y)
+            for (int x = std::max(0, x0); x < std::min(img.width, x1); ++x) {
+                RGBA p = pixel(img, x, y);
+                if (p[0] + p[1] + p[2] > 60) ++n;
+            }
+        return n;
+    }
+
+    HeadlessPlatform platform{HeadlessOptions{PC_TEST_ASSET_DIR, "", kW, kH}};
+    SdlRenderer* r = nullptr;
+};
+
+SdlRendererOptions turnOptions(bool polygons) {
+    SdlRendererOptions o;
+    o.fontBytes = {0};  // no text in these
+    o.polygonTurns = polygons;
+    return o;
+}
+
+struct Probe {
+    int x, y;
+    RGBA want;
+};
+struct SpriteCase {
+    const char* name;
+    Vec2 pivot;
+    Vec2 size;
+    float angle;
+    FillMethod fill;
+    float amount;
+    std::vector<Probe> probes;
+};
+
+}  // namespace
+
+// The sprite is drawn with its pivot at (100, 100) in every case, through both
+// ways of turning a sprite (SDL_RenderCopyExF and textured polygons).
+TEST_F(RendererTest, SpriteGeometry) {
+    const std::vector<SpriteCase> cases = {
+        {"pivot centre", {0.5f, 0.5f}, {40, 40}, 0, FillMethod::None, 1,
+         {{85, 100, kRed}, {115, 100, kBlue}, {100, 75, kBlack}, {100, 125, kBlack}, {75, 100, kBlack}}},
+        {"pivot bottom-left", {0, 0}, {40, 40}, 0, FillMethod::None, 1,
+         {{110, 80, kRed}, {130, 80, kBlue}, {110, 110, kBlack}, {90, 80, kBlack}, {110, 55, kBlack}}},
+        {"scaled up", {0.5f, 0.5f}, {80, 80}, 0, FillMethod::None, 1,
+         {{65, 70, kRed}, {135, 130, kBlue}, {55, 100, kBlack}}},
+        {"flipped in x about the pivot", {0, 0.5f}, {-40, 40}, 0, FillMethod::None, 1,
+         {{90, 100, kRed}, {70, 100, kBlue}, {110, 100, kBlack}}},
+        {"flipped in y about the pivot", {0.5f, 0}, {40, -40}, 0, FillMethod::None, 1,
+         {{90, 120, kRed}, {110, 120, kBlue}, {90, 80, kBlack}}},
+        {"90 degrees turns counter-clockwise", {0, 0.5f}, {40, 40}, 90, FillMethod::None, 1,
+         {{100, 90, kRed}, {100, 70, kBlue}, {100, 110, kBlack}, {130, 100, kBlack}}},
+        {"flipped in x, then turned clockwise", {0.3f, 0.8f}, {-50, 70}, -90, FillMethod::None, 1,
+         {{80, 105, kRed}, {80, 80, kBlue}, {110, 100, kRed}, {60, 100, kRed}, {100, 120, kBlack}, {40, 100, kBlack}}},
+        {"horizontal fill keeps the left", {0.5f, 0.5f}, {40, 40}, 0, FillMethod::Horizontal, 0.5f,
+         {{85, 100, kRed}, {115, 100, kBlack}}},
+        {"horizontal fill of a flipped sprite", {0.5f, 0.5f}, {-40, 40}, 0, FillMethod::Horizontal, 0.5f,
+         {{115, 100, kRed}, {85, 100, kBlack}}},
+        {"vertical fill keeps the bottom", {0.5f, 0.5f}, {40, 40}, 0, FillMethod::Vertical, 0.5f,
+         {{85, 110, kRed}, {115, 110, kBlue}, {85, 90, kBlack}}},
+        {"vertical fill with a turn", {0.5f, 0.5f}, {40, 40}, 90, FillMethod::Vertical, 0.5f,
+         {{110, 110, kRed}, {110, 90, kBlue}, {90, 110, kBlack}, {90, 90, kBlack}}},
+        {"radial quarter: bottom towards the left", {0.5f, 0.5f}, {40, 40}, 0, FillMethod::Radial360, 0.25f,
+         {{88, 112, kRed}, {88, 88, kBlack}, {112, 88, kBlack}, {112, 112, kBlack}}},
+        {"radial three quarters", {0.5f, 0.5f}, {40, 40}, 0, FillMethod::Radial360, 0.75f,
+         {{88, 112, kRed}, {88, 88, kRed}, {112, 88, kBlue}, {112, 112, kBlack}}},
+        {"empty fill draws nothing", {0.5f, 0.5f}, {40, 40}, 0, FillMethod::Horizontal, 0,
+         {{85, 100, kBlack}, {115, 100, kBlack}}},
+    };
+    for (bool polygons : {false, true}) {
+    SCOPED_TRACE(polygons ? "polygon turns" : "copy turns");
+    SdlRenderer rr(r->sdl(), turnOptions(polygons));
+    uint64_t uid = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sprite sp = svgSprite(kHalves, 40, 40, uid++);
+        sp.pivot = c.pivot;
+        DrawList l = list();
+        DrawSprite d;
+        d.sprite = &sp;
+        d.at = {100, 100};
+        d.size = c.size;
+        d.angle = c.angle;
+        d.fill = c.fill;
+        d.fillAmount = c.amount;
+        l.items.push_back(d);
+        rr.draw(l);
+        PixelImage img = *rr.readPixels();
+        for (const Probe& p : c.probes) {
+            RGBA got = pixel(img, p.x, p.y);
+            EXPECT_TRUE(near(got, p.want, 12)) << "at " << p.x << "," << p.y << " got " << str(got) << " want "
+                                               << str(p.want);
+        }
+    }
+    }
+}
+
+// Odd angles, flips and fills: the two turning paths agree but for edge pixels.
+TEST_F(RendererTest, TurningPathsAgree) {
+    struct Case {
+        float angle;
+        Vec2 size;
+        FillMethod fill;
+        float amount;
+    };
+    const Case cases[] = {{30, {60, 40}, FillMethod::None, 1},
+                          {-135, {-50, 70}, FillMethod::Horizontal, 0.7f},
+                          {200, {40, -40}, FillMethod::Vertical, 0.4f}};
+    SdlRenderer copy(r->sdl(), turnOptions(false)), poly(r->sdl(), turnOptions(true));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.angle);
+        Sprite sp = svgSprite(kHalves, 40, 40, 7);
+        sp.pivot = {0.3f, 0.8f};
+        DrawList l = list();
+        DrawSprite d;
+        d.sprite = &sp;
+        d.at = {100, 100};
+        d.size = c.size;
+        d.angle = c.angle;
+        d.fill = c.fill;
+        d.fillAmount = c.amount;
+        l.items.push_back(d);
+        copy.draw(l);
+        PixelImage a = *copy.readPixels();
+        poly.draw(l);
+        PixelImage b = *poly.readPixels();
+        // SDL's surface rotation may land a pixel off: a pixel differs when
+        // nothing within one pixel of it in the other image is alike.
+        auto alike = [&](const PixelImage& p, int x, int y, RGBA want) {
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (near(pixel(p, x + dx, y + dy), want, 40)) return true;
+            return false;
+        };
+        int drawn = 0, differ = 0;
+        for (int y = 1; y + 1 < kH; ++y)
+            for (int x = 1; x + 1 < kW; ++x) {
+                RGBA pa = pixel(a, x, y), pb = pixel(b, x, y);
+                drawn += pa != kBlack || pb != kBlack;
+                differ += !alike(b, x, y, pa) || !alike(a, x, y, pb);
+            }
+        if (false)
+            for (int y = 40; y < 160; y += 2) {
+                std::string row;
+                for (int x = 40; x < 160; x += 1) {
+                    RGBA pa = pixel(a, x, y), pb = pixel(b, x, y);
+                    auto ch = [](RGBA q) { return q[0] > 128 ? 'r' : q[2] > 128 ? 'b' : '.'; };
+                    row += ch(pa) == ch(pb) ? ch(pa) : (ch(pa) == '.' ? 'P' : ch(pb) == '.' ? 'C' : 'X');
+                }
+                printf("%s\n", row.c_str());
+            }
+        EXPECT_GT(drawn, 500);
+        EXPECT_LT(differ, drawn / 50) << differ << " of " << drawn;
+    }
+}
+
+
+
+TEST_F(RendererTest, TintAndAlphaMultiplyTheArt) {
+    // White art tinted (1, 0.5, 0) at half alpha over black: every fill path.
+    const Color tintColor{1, 0.5f, 0, 0.5f};
+    const RGBA want{128, 64, 0, 255};
+    for (FillMethod fill : {FillMethod::None, FillMethod::Horizontal, FillMethod::Radial360}) {
+        SCOPED_TRACE(int(fill));
+        Sprite sp = svgSprite(kWhite, 40, 40, 100);
+        DrawList l = list();
+        DrawSprite d;
+        d.sprite = &sp;
+        d.at = {100, 100};
+        d.size = {40, 40};
+        d.color = tintColor;
+        d.fill = fill;
+        d.fillAmount = 0.9f;
+        l.items.push_back(d);
+        RGBA got = pixel(frame(l), 90, 110);
+        EXPECT_TRUE(near(got, want, 6)) << str(got);
+    }
+}
+
+TEST_F(RendererTest, RectanglesFillTheirBoxAndRoundTheirCorners) {
+    DrawList l = list();
+    l.items.push_back(DrawRect{{50, 60, 40, 20}, {0, 1, 0, 1}, 0});
+    l.items.push_back(DrawRect{{100, 100, 60, 60}, {0, 1, 0, 1}, 15});
+    l.items.push_back(DrawRect{{20, 150, 20, 20}, {1, 0, 0, 1}, 0});
+    l.items.push_back(DrawRect{{20, 150, 20, 20}, {0, 0, 1, 0.5f}, 0});  // half over red
+    PixelImage img = frame(l);
+    const std::vector<Probe> probes = {
+        {50, 60, kGreen},  {89, 79, kGreen},  {49, 70, kBlack},  {90, 70, kBlack}, {70, 80, kBlack},
+        {70, 59, kBlack},  {101, 101, kBlack}, {158, 158, kBlack}, {130, 130, kGreen}, {100, 130, kGreen},
+        {130, 100, kGreen}, {30, 160, {128, 0, 127, 255}},
+    };
+    for (const Probe& p : probes) {
+        RGBA got = pixel(img, p.x, p.y);
+        EXPECT_TRUE(near(got, p.want, 4)) << "at " << p.x << "," << p.y << " got " << str(got);
+    }
+}
+
+TEST_F(RendererTest, PixelImageUploadsOnlyWhenItsVersionChanges) {
+    auto img = std::make_shared<PixelImage>();
+    img->width = img->height = 4;
+    img->rgba.assign(4 * 4 * 4, 0);
+    auto paint = [&](uint8_t r8, uint8_t g8) {
+        for (size_t i = 0; i < img->rgba.size(); i += 4) {
+            img->rgba[i] = r8;
+            img->rgba[i + 1] = g8;
+            img->rgba[i + 3] = 255;
+        }
+    };
+    paint(255, 0);
+    Sprite sp;
+    sp.name = "test/paint";
+    sp.pixels = img;
+    sp.widthPx = sp.heightPx = 4;
+    sp.uid = 200;
+    DrawList l = list();
+    DrawSprite d;
+    d.sprite = &sp;
+    d.at = {100, 100};
+    d.size = {40, 40};
+    l.items.push_back(d);
+    l.items.push_back(d);  // the same layer twice in a frame: still one upload
+
+    const uint64_t before = r->stats().pixelUploads;
+    EXPECT_TRUE(near(pixel(frame(l), 100, 100), kRed));
+    frame(l);
+    EXPECT_EQ(r->stats().pixelUploads - before, 1u);
+
+    paint(0, 255);  // changed without a new version: the old pixels stay
+    EXPECT_TRUE(near(pixel(frame(l), 100, 100), kRed));
+    EXPECT_EQ(r->stats().pixelUploads - before, 1u);
+
+    ++img->version;
+    EXPECT_TRUE(near(pixel(frame(l), 100, 100), kGreen));
+    frame(l);
+    EXPECT_EQ(r->stats().pixelUploads - before, 2u);
+}
+
+TEST_F(RendererTest, SvgRasterIsReusedWithinASizeStep) {
+    Sprite sp = svgSprite(kHalves, 40, 40, 300);
+    auto drawAt = [&](float px) {
+        DrawList l = list();
+        DrawSprite d;
+        d.sprite = &sp;
+        d.at = {100, 100};
+        d.size = {px, px};
+        l.items.push_back(d);
+        r->draw(l);
+        return r->stats().svgRasterisations;
+    };
+    const uint64_t first = drawAt(100);
+    EXPECT_EQ(drawAt(101.5f), first);  // a scale tween's next frame
+    EXPECT_EQ(drawAt(98), first);
+    EXPECT_EQ(drawAt(150), first + 1);
+    EXPECT_EQ(drawAt(100), first + 1);  // still cached
+    EXPECT_GE(SdlRenderer::rasterStep(100), 100);
+    EXPECT_LE(SdlRenderer::rasterStep(1000), 1000 * 1.07);
+}
+
+TEST(RendererCache, EvictsLeastRecentlyUsedArtOverBudget) {
+    Log::get().setQuiet(true);
+    SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* sr = SDL_CreateSoftwareRenderer(surf);
+    ASSERT_NE(sr, nullptr);
+    {
+        SdlRendererOptions o;
+        o.fontBytes = {0};  // no text drawn here
+        o.svgCacheBytes = 48 * 48 * 4 + 1;  // room for one 40x40-ish raster
+        SdlRenderer r(sr, o);
+        Sprite a = svgSprite(kWhite, 40, 40, 1), b = svgSprite(kWhite, 40, 40, 2);
+        auto drawOne = [&](const Sprite& s) {
+            DrawList l;
+            l.width = l.height = 64;
+            DrawSprite d;
+            d.sprite = &s;
+            d.at = {32, 32};
+            d.size = {40, 40};
+            l.items.push_back(d);
+            r.draw(l);
+        };
+        drawOne(a);
+        drawOne(a);
+        EXPECT_EQ(r.stats().svgRasterisations, 1u);
+        drawOne(b);  // a is evicted once b is in
+        drawOne(a);
+        EXPECT_EQ(r.stats().svgRasterisations, 3u);
+        EXPECT_LE(r.stats().svgCacheBytes, o.svgCacheBytes);
+    }
+    SDL_DestroyRenderer(sr);
+    SDL_FreeSurface(surf);
+}
+
+TEST_F(RendererTest, TextDrawsInsideItsBoxByAlignment) {
+    const RectF box{20, 70, 160, 60};
+    float centroid[3];
+    const Align aligns[3] = {Align::Left, Align::Center, Align::Right};
+    for (int i = 0; i < 3; ++i) {
+        DrawList l = list();
+        DrawText t;
+        t.text = "Pizza";
+        t.box = box;
+        t.sizePx = 28;
+        t.align = aligns[i];
+        l.items.push_back(t);
+        PixelImage img = frame(l);
+        const int inside = lit(img, 20, 70, 180, 130);
+        EXPECT_GT(inside, 100) << "align " << i;
+        EXPECT_EQ(lit(img, 0, 0, kW, kH), inside) << "nothing outside the box";
+        double sx = 0, sy = 0;
+        int n = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                RGBA p = pixel(img, x, y);
+                if (p[0] + p[1] + p[2] > 60) sx += x, sy += y, ++n;
+            }
+        centroid[i] = float(sx / n);
+        EXPECT_NEAR(sy / n, 100, 6) << "vertically centred";
+    }
+    EXPECT_LT(centroid[0] + 20, centroid[1]);
+    EXPECT_LT(centroid[1] + 20, centroid[2]);
+    EXPECT_NEAR(centroid[1], 100, 6);
+}
+
+TEST_F(RendererTest, TextOutlineWrapAndMeasure) {
+    // Outline colour appears around a white fill.
+    DrawList l = list();
+    DrawText t;
+    t.text = "Tip";
+    t.box = {20, 20, 160, 60};
+    t.sizePx = 40;
+    t.color = {1, 1, 1, 1};
+    t.outline = {1, 0, 0, 1};
+    t.outlinePx = 3;
+    l.items.push_back(t);
+    PixelImage img = frame(l);
+    int red = 0, white = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            RGBA p = pixel(img, x, y);
+            if (p[0] > 200 && p[1] < 40) ++red;
+            if (p[0] > 200 && p[1] > 200 && p[2] > 200) ++white;
+        }
+    EXPECT_GT(red, 50);
+    EXPECT_GT(white, 50);
+
+    // Wrapped text grows down, not past the box's sides.
+    DrawList w = list();
+    DrawText wt;
+    wt.text = "one two three four five six";
+    wt.box = {50, 0, 100, 200};
+    wt.sizePx = 20;
+    wt.wrap = true;
+    w.items.push_back(wt);
+    PixelImage wimg = frame(w);
+    EXPECT_GT(lit(wimg, 50, 0, 150, 200), 100);
+    EXPECT_EQ(lit(wimg, 0, 0, 48, 200) + lit(wimg, 152, 0, kW, 200), 0);
+    int top = kH, bottom = 0;
+    for (int y = 0; y < kH; ++y)
+        if (lit(wimg, 0, y, kW, y + 1)) top = std::min(top, y), bottom = std::max(bottom, y);
+    EXPECT_GT(bottom - top, 3 * 20) << "more than two lines";
+
+    const Vec2 small = r->measureText("Pizza", 20), big = r->measureText("Pizza", 40);
+    EXPECT_GT(small.x, 20);
+    EXPECT_NEAR(big.x / small.x, 2, 0.2);
+    EXPECT_NEAR(big.y / small.y, 2, 0.2);
+    EXPECT_GT(r->measureText("Pizza Pizza", 20).x, small.x * 1.8f);
+    EXPECT_NEAR(r->measureText("a\nb", 20).y, 2 * small.y, small.y * 0.3f);
+}
+
+TEST_F(RendererTest, ScreenshotIsThePngOfTheLastFrame) {
+    DrawList l = list();
+    l.items.push_back(DrawRect{{10, 10, 30, 30}, {0, 0, 1, 1}, 0});
+    r->draw(l);
+    const std::string path = (std::filesystem::temp_directory_path() / "pc_backend_shot.png").string();
+    ASSERT_TRUE(r->saveScreenshot(path));
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    ASSERT_NE(loaded, nullptr);
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->w, kW);
+    EXPECT_EQ(s->h, kH);
+    auto at = [&](int x, int y) {
+        const uint8_t* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+        return RGBA{p[0], p[1], p[2], p[3]};
+    };
+    EXPECT_TRUE(near(at(20, 20), kBlue));
+    EXPECT_TRUE(near(at(60, 20), kBlack));
+    SDL_FreeSurface(s);
+    std::remove(path.c_str());
+    EXPECT_FALSE(r->saveScreenshot("/nonexistent-folder/x.png"));
+}
