@@ -242,15 +242,24 @@ SDL_Texture* SdlRenderer::pixelTexture(const Sprite& sp) {
     return slot->tex;
 }
 
-void SdlRenderer::drawPolygon(SDL_Texture* tex, const Vec2* uv, int n, const DrawSprite& d, float w, float h,
+void SdlRenderer::drawPolygon(SDL_Texture* tex, const Vec2* uvIn, int n, const DrawSprite& d, float w, float h,
                               float px, float py) {
+    // Two triangles making a rectangle take SDL's software shortcut to a plain
+    // copy, which loses a quarter turn of the texture coordinates: a point on
+    // an edge makes it three triangles.
+    Vec2 uv[8];
+    int m = 0;
+    for (int i = 0; i < n; ++i) {
+        uv[m++] = uvIn[i];
+        if (n == 4 && i == 1) uv[m++] = (uvIn[1] + uvIn[2]) * 0.5f;
+    }
     // Picture point -> pivot-relative -> flipped -> turned counter-clockwise
     // on screen (y down) -> screen.
     const float ca = std::cos(d.angle * kDegToRad), sa = std::sin(d.angle * kDegToRad);
     const bool fx = d.size.x < 0, fy = d.size.y < 0;
     const SDL_Color col = sdlColor(d.color);
     SDL_Vertex v[8];
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < m; ++i) {
         float lx = uv[i].x * w - px, ly = uv[i].y * h - py;
         if (fx) lx = -lx;
         if (fy) ly = -ly;
@@ -260,14 +269,14 @@ void SdlRenderer::drawPolygon(SDL_Texture* tex, const Vec2* uv, int n, const Dra
     }
     int idx[18];
     int ni = 0;
-    for (int i = 1; i + 1 < n; ++i) {
+    for (int i = 1; i + 1 < m; ++i) {
         idx[ni++] = 0;
         idx[ni++] = i;
         idx[ni++] = i + 1;
     }
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);
-    SDL_RenderGeometry(r_, tex, v, n, idx, ni);
+    SDL_RenderGeometry(r_, tex, v, m, idx, ni);
 }
 
 void SdlRenderer::drawSprite(const DrawSprite& d) {
