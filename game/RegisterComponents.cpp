@@ -7,7 +7,9 @@
 #include "frame/LoadingScene.h"
 #include "frame/SoundManager.h"
 #include "frame/_1MainMenu.h"
+#include "Subsystems.h"
 #include "core/Reflect.h"
+#include "frame/DragItem.h"
 
 namespace pizza {
 
@@ -27,6 +29,9 @@ void registerComponents() {
     r.add<splash>("splash");
     r.add<_1MainMenu>("_1MainMenu");
     r.add<BlinkEffect>("BlinkEffect");
+    registerCleaningComponents(r);
+    registerCashierComponents(r);
+    registerKitchenComponents(r);
 }
 
 }  // namespace pizza

@@ -1,5 +1,6 @@
 #include "play/Monkey.h"
 
+#include "Subsystems.h"
 #include "play/AutoPlayer.h"
 
 namespace pizza {
@@ -49,6 +50,9 @@ void registerPlays() {
     if (done) return;
     done = true;
     registerFramePlays();
+    registerCleaningPlays();
+    registerCashierPlays();
+    registerKitchenPlays();
 }
 
 }  // namespace pizza

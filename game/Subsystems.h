@@ -1,0 +1,14 @@
+// Each subsystem registers its own components and its built-in player's plays.
+#pragma once
+#include "core/Reflect.h"
+
+namespace pizza {
+
+void registerCleaningComponents(eng::TypeRegistry& r);  // stages/
+void registerCleaningPlays();
+void registerCashierComponents(eng::TypeRegistry& r);   // cashier/
+void registerCashierPlays();
+void registerKitchenComponents(eng::TypeRegistry& r);   // kitchen/
+void registerKitchenPlays();
+
+}  // namespace pizza

@@ -1,0 +1,106 @@
+#include "frame/DragItem.h"
+
+#include "Engine.h"
+#include "frame/SoundManager.h"
+#include "input/Input.h"
+#include "physics/Physics.h"
+#include "render/Sprites.h"
+#include "tween/Tween.h"
+
+namespace pizza {
+
+// ---------------------------------------------------------------- DragEvent
+
+int DragEvent::add(Handler h) {
+    int id = nextId_++;
+    std::shared_ptr<const List> cur = list_.load();
+    std::shared_ptr<const List> next;
+    do {
+        auto n = cur ? std::make_shared<List>(*cur) : std::make_shared<List>();
+        n->emplace_back(id, h);
+        next = std::move(n);
+    } while (!list_.compare_exchange_weak(cur, next));
+    return id;
+}
+
+void DragEvent::remove(int id) {
+    std::shared_ptr<const List> cur = list_.load();
+    std::shared_ptr<const List> next;
+    do {
+        if (!cur) return;
+        auto n = std::make_shared<List>(*cur);
+        std::erase_if(*n, [id](const auto& e) { return e.first == id; });
+        next = std::move(n);
+    } while (!list_.compare_exchange_weak(cur, next));
+}
+
+void DragEvent::raise() const {
+    std::shared_ptr<const List> cur = list_.load();  // a handler may change the list
+    if (!cur) return;
+    for (const auto& [id, h] : *cur) h();
+}
+
+size_t DragEvent::size() const {
+    auto cur = list_.load();
+    return cur ? cur->size() : 0;
+}
+
+// ---------------------------------------------------------------- skeleton
+
+eng::Vec3 DragItem::pointerWorld() const {
+    eng::Camera* cam = eng::Camera::main();
+    if (!cam) return transform().position();
+    return cam->screenToWorld(eng::input().pointerPosition(), screenPoint.z);
+}
+
+void DragItem::setLayer(const char* layer) {
+    for (auto* sr : gameObject().getComponentsInChildren<eng::SpriteRenderer>(true)) sr->sortingLayer = layer;
+}
+
+void DragItem::pressSound() {
+    if (auto* s = sound()) s->PlayEffect(s->buttonClick);
+}
+
+void DragItem::onPointerDown() {
+    if (!takesPress()) return;
+    pos = transform().position();
+    offset = pos - pointerWorld();
+    eng::tweens().pause(gameObject());
+    if (usesDragLayer()) setLayer("DragLayer");
+    pressSound();
+    onPressed();
+    ActionDownEvent.raise();
+}
+
+void DragItem::onPointerDrag() {
+    if (!takesDragAndRelease()) return;
+    eng::Vec3 p = follow(pointerWorld() + offset);
+    p.z = 0;
+    transform().setPosition(p);
+    if (inDropZone(p)) drop();
+    ActionMoveEvent.raise();
+}
+
+void DragItem::onPointerUp() {
+    if (!takesDragAndRelease()) return;
+    eng::Engine::current().platform().setCursorVisible(true);
+    auto* box = gameObject().getComponent<eng::BoxCollider>();
+    if (box) box->setEnabled(false);
+    returning_ = true;
+    eng::tweens().move(gameObject(), pos, returnSpeed()).setSpeedBased().onComplete(this, [this] {
+        returning_ = false;
+        if (auto* b = gameObject().getComponent<eng::BoxCollider>()) b->setEnabled(true);
+        eng::tweens().resume(gameObject());
+        if (usesDragLayer()) setLayer("Default");
+        onReturned();
+    });
+    onReleased();
+    ActionUpEvent.raise();
+}
+
+void DragItem::endDragging() {
+    if (auto* box = gameObject().getComponent<eng::BoxCollider>()) eng::destroy(box);
+    eng::destroy(this);
+}
+
+}  // namespace pizza

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs the whole test suite
+# (unit and scene tests, the end-to-end autoplay runs). No display or sound card
+# is needed. PIZZA_ASAN=1 runs the suite under the address and undefined-behaviour
+# sanitizers in a build folder of its own.
+set -euo pipefail
+cd "$(dirname "$0")"
+tools/install-deps.sh
+dir=build
+flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DPIZZA_TESTS=ON)
+if [ "${PIZZA_ASAN:-0}" = 1 ]; then
+  dir=build-asan
+  flags+=(-DPIZZA_ASAN=ON -DPIZZA_BENCH=OFF)
+fi
+cmake -S . -B "$dir" "${flags[@]}" >/dev/null
+cmake --build "$dir" -j "$(nproc)"
+cd "$dir"
+ctest --output-on-failure -j "$(nproc)"

@@ -1,0 +1,69 @@
+#!/usr/bin/env python3
+"""End-to-end runs of the real program, headless: the built-in player from a
+fresh settings folder and again with the same folder, and the monkey.
+usage: check_runs.py PIZZA_COUNTER_BINARY WORK_DIR"""
+import json, os, shutil, subprocess, sys
+
+game, work = sys.argv[1], sys.argv[2]
+shutil.rmtree(work, ignore_errors=True)
+os.makedirs(work)
+settings = os.path.join(work, "settings")
+failures = []
+
+def run(*args):
+    p = subprocess.run([game, "--headless", *args], capture_output=True, text=True, timeout=600)
+    if p.returncode != 0:
+        failures.append(f"{' '.join(args)}: exit {p.returncode}\n{p.stderr[-2000:]}")
+        return None
+    last = p.stdout.strip().splitlines()[-1] if p.stdout.strip() else ""
+    try:
+        return json.loads(last)
+    except json.JSONDecodeError:
+        failures.append(f"{' '.join(args)}: last line is not a JSON summary: {last!r}")
+        return None
+
+def expect(cond, what):
+    if not cond:
+        failures.append(what)
+
+def entered_or_requested(s, scene):
+    return scene in s["scenes"] or s["requested"] == scene
+
+first = run("--autoplay", "--seed", "1", "--settings", settings, "--seconds", "240")
+if first:
+    for key in ("scenes", "requested", "orders", "frames", "sim_seconds"):
+        expect(key in first, f"summary lacks {key}: {first}")
+    expect(first["scenes"][:2] == ["1.MainMenu", "LoadingScene"], f"first run starts menu, loading: {first}")
+    expect(entered_or_requested(first, "9.Cleaning"), f"first Play goes to the cleaning stage: {first}")
+    stored = json.load(open(os.path.join(settings, "settings.json")))
+    for key in ("IsFirstTime", "Music", "Volume", "PolicyOff", "ConsentSet"):
+        expect(key in stored, f"{key} stored after the first run: {stored}")
+
+second = run("--autoplay", "--seed", "1", "--settings", settings, "--seconds", "240")
+if second:
+    expect(second["scenes"][:2] == ["1.MainMenu", "LoadingScene"], f"second run starts menu, loading: {second}")
+    expect(entered_or_requested(second, "9.Cleaning"), f"a new run of the program cleans first again: {second}")
+    if first:
+        expect(first["scenes"] == second["scenes"] and first["requested"] == second["requested"],
+               f"the stored choices change nothing of the road: {first} / {second}")
+
+declined = run("--autoplay", "--seed", "2", "--settings", os.path.join(work, "declined"), "--seconds", "20")
+if declined:
+    stored = json.load(open(os.path.join(work, "declined", "settings.json")))
+    expect(stored.get("ConsentSet") == 0, f"a player who declines is stored as declined: {stored}")
+    again = run("--autoplay", "--seed", "2", "--settings", os.path.join(work, "declined"), "--seconds", "8")
+    stored = json.load(open(os.path.join(work, "declined", "settings.json")))
+    expect(stored.get("ConsentSet") == 0, f"declined stays declined on the next start: {stored}")
+
+for seed in ("3", "4"):
+    run("--monkey", "--seed", seed, "--seconds", "90", "--settings", os.path.join(work, "monkey" + seed))
+
+bad = subprocess.run([game, "--headless", "--seconds", "nope"], capture_output=True, text=True)
+expect(bad.returncode == 2 and "--seconds" in bad.stderr, f"a bad argument exits 2 with a message: {bad.returncode} {bad.stderr}")
+bad = subprocess.run([game, "--headless", "--scene", "Nowhere", "--seconds", "1"], capture_output=True, text=True)
+expect(bad.returncode == 2, f"an unknown scene exits 2: {bad.returncode} {bad.stderr}")
+
+for f in failures:
+    print("FAIL:", f)
+print(f"{0 if failures else 1} passed, {1 if failures else 0} failed")
+sys.exit(1 if failures else 0)
