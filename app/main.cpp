@@ -30,7 +30,7 @@ struct Args {
     bool headless = false, autoplay = false, monkey = false, mistakes = false, adsPanel = false;
     uint64_t seed = 1;
     std::optional<double> seconds;
-    std::string settingsDir, scene, screenshots, ads = "fill", assets = PIZZA_ASSET_DIR;
+    std::string settingsDir, scene, screenshots, ads = "fill", assets;
 };
 
 const char* kUsage =
@@ -42,6 +42,8 @@ const char* kUsage =
     std::fprintf(stderr, "pizza-counter: %s\n%s", what.c_str(), kUsage);
     std::exit(2);
 }
+
+std::string defaultAssets();
 
 Args parse(int argc, char** argv) {
     Args a;
@@ -80,6 +82,7 @@ Args parse(int argc, char** argv) {
             std::exit(0);
         } else badArgument("unknown argument \"" + f + "\"");
     }
+    if (a.assets.empty()) a.assets = defaultAssets();
     if (!std::filesystem::is_directory(a.assets)) badArgument("no asset folder at \"" + a.assets + "\"");
     if (!a.screenshots.empty()) {
         std::error_code ec;
@@ -87,6 +90,18 @@ Args parse(int argc, char** argv) {
         if (ec) badArgument("cannot make the screenshot folder \"" + a.screenshots + "\": " + ec.message());
     }
     return a;
+}
+
+// The assets beside an installed binary (bin/../share/pizza-counter/assets),
+// else the folder set at build time.
+std::string defaultAssets() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        auto installed = exe.parent_path().parent_path() / "share" / "pizza-counter" / "assets";
+        if (std::filesystem::is_directory(installed / "scenes", ec)) return installed.string();
+    }
+    return PIZZA_ASSET_DIR;
 }
 
 std::string settingsFile(eng::Platform& p) { return p.prefPath() + "settings.json"; }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "ads/AdsSdk.h"
 #include "render/DrawSystem.h"
 #include "render/Sprites.h"
 #include "scene/SceneManager.h"
@@ -60,6 +61,14 @@ void AutoPlayer::queue(double delay, std::function<void()> f) {
 
 void AutoPlayer::frame() {
     double now = engine_.world().time();
+    if (steps_.empty() && opt_.play && engine_.ads().fullScreenOpen()) {
+        // A full-screen ad: look at it a moment, then close it as a player would.
+        eng::Platform& p = engine_.platform();
+        eng::RectF close = eng::AdsSdk::closeButtonRect(p.width(), p.height());
+        wait(1.5f);
+        if (adShots_++ < 2) screenshot("ad");
+        tap({close.x + close.w / 2, close.y + close.h / 2});
+    }
     if (steps_.empty() && play_) play_->think(*this);
     while (!steps_.empty() && steps_.front().at <= now + 1e-9) {
         auto f = std::move(steps_.front().run);

@@ -90,6 +90,7 @@ private:
     std::string pendingShot_;
     std::vector<std::string> shots_;
     int shotSeq_ = 0;
+    int adShots_ = 0;
     static std::map<std::string, PlayFactory>& plays();
 };
 

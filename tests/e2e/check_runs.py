@@ -63,6 +63,29 @@ expect(bad.returncode == 2 and "--seconds" in bad.stderr, f"a bad argument exits
 bad = subprocess.run([game, "--headless", "--scene", "Nowhere", "--seconds", "1"], capture_output=True, text=True)
 expect(bad.returncode == 2, f"an unknown scene exits 2: {bad.returncode} {bad.stderr}")
 
+# A damaged settings file: one clear message, defaults, the damaged copy kept, the game plays on.
+damaged = os.path.join(work, "damaged")
+os.makedirs(damaged)
+open(os.path.join(damaged, "settings.json"), "wb").write(b'{"Music": 1, "Volume"')
+p = subprocess.run([game, "--headless", "--autoplay", "--settings", damaged, "--seconds", "8"], capture_output=True, text=True)
+expect(p.returncode == 0, f"a damaged settings file does not stop the game: {p.returncode} {p.stderr[-500:]}")
+expect(os.path.exists(os.path.join(damaged, "settings.json.damaged")), "the damaged settings file is kept aside")
+expect(sum("settings" in l for l in p.stderr.splitlines() if "damaged" in l or "not" in l) >= 1,
+       f"a line says the settings were damaged: {p.stderr[-800:]}")
+
+# A malformed scene: exit 2 with one message naming the file and the place.
+assets = os.path.join(work, "assets")
+shutil.copytree(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets"), assets)
+menu = os.path.join(assets, "scenes", "1.MainMenu.json")
+text = open(menu).read()
+open(menu, "w").write(text.replace('"type": "_1MainMenu"', '"type": "_1MainMenuX"', 1))
+p = subprocess.run([game, "--headless", "--assets", assets, "--seconds", "2"], capture_output=True, text=True)
+expect(p.returncode == 2 and "scenes/1.MainMenu.json" in p.stderr and "_1MainMenuX" in p.stderr,
+       f"a malformed scene exits 2 naming file and problem: {p.returncode} {p.stderr[-500:]}")
+open(menu, "w").write(text[: len(text) // 2])
+p = subprocess.run([game, "--headless", "--assets", assets, "--seconds", "2"], capture_output=True, text=True)
+expect(p.returncode == 2 and "line" in p.stderr, f"a truncated scene exits 2 with its line: {p.returncode} {p.stderr[-500:]}")
+
 for f in failures:
     print("FAIL:", f)
 print(f"{0 if failures else 1} passed, {1 if failures else 0} failed")
