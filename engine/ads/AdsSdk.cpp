@@ -420,7 +420,7 @@ void AdsSdk::appendOverlay(DrawList& list, int w, int h, const Sprite* bannerArt
                 auto at = [&](float x0, float x1, float y, float hh) {
                     return RectF{box.x + box.w * x0, box.y + box.h * (y - hh / 2), box.w * (x1 - x0), box.h * hh};
                 };
-                text(list, "Ad", at(0.0885f, 0.1333f, 0.26f, 0.25f), box.h * 0.2f, kInk);
+                text(list, "Test Ad", at(0.0885f, 0.1333f, 0.26f, 0.25f), box.h * 0.16f, kInk);
                 text(list, "This is a test banner", at(0.1458f, 0.8125f, 0.53f, 0.6f), ts, kInk);
                 text(list, "Open", at(0.86f, 0.947f, 0.5f, 0.5f), box.h * 0.3f, {1, 1, 1, 1});
             } else {
