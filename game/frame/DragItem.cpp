@@ -78,18 +78,25 @@ void DragItem::onPointerDrag() {
     p.z = 0;
     transform().setPosition(p);
     if (inDropZone(p)) drop();
+    onDragged(p);
     ActionMoveEvent.raise();
 }
 
 void DragItem::onPointerUp() {
     if (!takesDragAndRelease()) return;
     eng::Engine::current().platform().setCursorVisible(true);
-    auto* box = gameObject().getComponent<eng::BoxCollider>();
-    if (box) box->setEnabled(false);
+    parked_.clear();
+    for (auto& c : gameObject().components())
+        if (auto* box = dynamic_cast<eng::BoxCollider*>(c.get()); box && box->enabled() && !box->destroyPending()) {
+            box->setEnabled(false);
+            parked_.emplace_back(box);
+        }
     returning_ = true;
     eng::tweens().move(gameObject(), pos, returnSpeed()).setSpeedBased().onComplete(this, [this] {
         returning_ = false;
-        if (auto* b = gameObject().getComponent<eng::BoxCollider>()) b->setEnabled(true);
+        for (auto& h : parked_)
+            if (eng::Component* b = h.get()) b->setEnabled(true);
+        parked_.clear();
         eng::tweens().resume(gameObject());
         if (usesDragLayer()) setLayer("Default");
         onReturned();

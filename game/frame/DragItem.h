@@ -3,8 +3,8 @@
 // cleaning tools). Press: remember where the item was and where it was grabbed,
 // pause its tweens, raise ActionDownEvent. Each drag step: follow the finger
 // (keeping the grab point under it), test the drop zone, raise ActionMoveEvent.
-// Release: show the cursor, turn the collider off, glide back at the class's
-// speed, raise ActionUpEvent; when back, the collider comes on and the tweens
+// Release: show the cursor, turn its box colliders off, glide back at the class's
+// speed, raise ActionUpEvent; when back, the colliders come on and the tweens
 // resume. Each class fills in only its own row of hooks below.
 #pragma once
 #include <atomic>
@@ -63,6 +63,7 @@ protected:
     virtual eng::Vec3 follow(eng::Vec3 p) { return p; }  // where the finger puts the item
     virtual bool inDropZone(eng::Vec3) { return false; }
     virtual void drop() {}
+    virtual void onDragged(eng::Vec3) {}                 // the class's own work at each step, after the drop test
     virtual void onReleased() {}
     virtual float returnSpeed() const { return 5; }     // world units per second
     virtual void onReturned() {}
@@ -74,6 +75,9 @@ private:
     eng::Vec3 pointerWorld() const;
     void setLayer(const char* layer);
     bool returning_ = false;
+    // The box colliders the release turned off (an item may carry more than
+    // one): all of them stay off until the item is back.
+    std::vector<eng::Handle<eng::Component>> parked_;
 };
 
 }  // namespace pizza
