@@ -57,6 +57,9 @@ struct FieldInfo {
 struct MethodInfo {
     std::string name;
     std::function<void(Component&)> call;
+    // Set for a method that takes one whole number (a click binding gives it
+    // with "arg"); such a method cannot be called without one.
+    std::function<void(Component&, int)> callWithInt;
 };
 
 struct TypeInfo {
@@ -111,7 +114,18 @@ public:
 
     TypeBuilder& method(const std::string& name, void (T::*m)()) {
         if (info_.method(name)) programmerError("method '" + name + "' declared twice on " + info_.name);
-        info_.methods.push_back({name, [m](Component& c) { (static_cast<T&>(c).*m)(); }});
+        info_.methods.push_back({name, [m](Component& c) { (static_cast<T&>(c).*m)(); }, {}});
+        return *this;
+    }
+
+    TypeBuilder& method(const std::string& name, void (T::*m)(int)) {
+        if (info_.method(name)) programmerError("method '" + name + "' declared twice on " + info_.name);
+        std::string type = info_.name;
+        info_.methods.push_back({name,
+                                 [name, type](Component&) {
+                                     programmerError(type + "." + name + " takes a whole number: bind it with \"arg\"");
+                                 },
+                                 [m](Component& c, int v) { (static_cast<T&>(c).*m)(v); }});
         return *this;
     }
 

@@ -53,7 +53,8 @@ void Text::reflect(TypeBuilder<Text>& t) {
         .field("raycastTarget", &Text::raycastTarget);
 }
 
-// Bindings in a scene file: [{"target": "path", "call": "Component.Method"}, ...]
+// Bindings in a scene file: [{"target": "path", "call": "Component.Method"}, ...];
+// a method that takes a whole number is bound with "arg": n.
 void Button::reflect(TypeBuilder<Button>& t) {
     FieldInfo onClick;
     onClick.name = "onClick";
@@ -73,14 +74,22 @@ void Button::reflect(TypeBuilder<Button>& t) {
             std::string comp = call.substr(0, dot), method = call.substr(dot + 1);
             const TypeInfo* type = TypeRegistry::get().find(comp);
             if (!type) ctx.fail("click binding: unknown component type '" + comp + "'");
-            if (!type->method(method)) ctx.fail("click binding: " + comp + " has no method '" + method + "'");
-            b.onClick.push_back({Handle<GameObject>(go), comp, method});
+            const MethodInfo* m = type->method(method);
+            if (!m) ctx.fail("click binding: " + comp + " has no method '" + method + "'");
+            bool hasArg = e.contains("arg");
+            if (hasArg && !e["arg"].is_number_integer()) ctx.fail("click binding \"" + call + "\": \"arg\" must be a whole number");
+            if (m->callWithInt && !hasArg) ctx.fail("click binding \"" + call + "\" needs \"arg\": the method takes a whole number");
+            if (!m->callWithInt && hasArg) ctx.fail("click binding \"" + call + "\": the method takes no \"arg\"");
+            b.onClick.push_back({Handle<GameObject>(go), comp, method, hasArg, hasArg ? e["arg"].get<int>() : 0});
         }
     };
     onClick.dump = [](const Component& c) {
         Json a = Json::array();
-        for (auto& b : static_cast<const Button&>(c).onClick)
-            a.push_back({{"target", objectPath(b.target.get())}, {"call", b.component + "." + b.method}});
+        for (auto& b : static_cast<const Button&>(c).onClick) {
+            Json e = {{"target", objectPath(b.target.get())}, {"call", b.component + "." + b.method}};
+            if (b.hasArg) e["arg"] = b.arg;
+            a.push_back(std::move(e));
+        }
         return a;
     };
     onClick.copy = [](Component& d, const Component& s, const RemapTable& r) {
@@ -104,7 +113,10 @@ void Button::click() {
             logError("button '" + gameObject().name + "': '" + go->name + "' has no " + b.component);
             continue;
         }
-        if (const MethodInfo* m = type->method(b.method)) m->call(*target);
+        if (const MethodInfo* m = type->method(b.method)) {
+            if (b.hasArg && m->callWithInt) m->callWithInt(*target, b.arg);
+            else m->call(*target);
+        }
         if (!self) return;
     }
     auto listeners = listeners_;

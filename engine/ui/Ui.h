@@ -57,10 +57,13 @@ public:
 };
 
 // A click binding written in a scene file: a method of a component of an object.
+// A method that takes a whole number gets the binding's `arg`.
 struct ClickBinding {
     Handle<GameObject> target;
     std::string component;
     std::string method;
+    bool hasArg = false;
+    int arg = 0;
 };
 
 class Button : public Component {
