@@ -1,10 +1,19 @@
 // Components and built-in player of the cleaning stage.
 #include "Subsystems.h"
+#include "stages/CleaningCollision.h"
+#include "stages/CleaningDrag.h"
+#include "stages/_9Cleaning.h"
 
 namespace pizza {
 
-void registerCleaningComponents(eng::TypeRegistry& r) { (void)r; }
+void registerCleaningComponents(eng::TypeRegistry& r) {
+    r.add<_9Cleaning>("_9Cleaning");
+    r.add<CleaningDrag>("CleaningDrag");
+    r.add<CleaningCollision>("CleaningCollision");
+}
 
-void registerCleaningPlays() {}
+void registerCleaningPlay();  // CleaningPlay.cpp
+
+void registerCleaningPlays() { registerCleaningPlay(); }
 
 }  // namespace pizza

@@ -1,4 +1,8 @@
 # Sources of the cleaning stage (part of pc_game).
 target_sources(pc_game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/RegisterCleaning.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/_9Cleaning.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CleaningDrag.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CleaningCollision.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CleaningPlay.cpp
 )

@@ -1,0 +1,42 @@
+#include "stages/CleaningCollision.h"
+
+#include "Engine.h"
+#include "frame/SoundManager.h"
+#include "physics/Physics.h"
+#include "render/Sprites.h"
+#include "stages/_9Cleaning.h"
+
+namespace pizza {
+
+void CleaningCollision::reflect(eng::TypeBuilder<CleaningCollision>& t) {
+    t.field("DusterSound", &CleaningCollision::DusterSound);
+}
+
+static bool isDuster(const eng::Collider& other) { return other.gameObject().name == "Duster"; }
+
+void CleaningCollision::onTriggerEnter(eng::Collider& other) {
+    if (!isDuster(other)) return;
+    if (auto* s = sound()) s->PlayLoop(DusterSound);
+}
+
+void CleaningCollision::onTriggerStay(eng::Collider& other) {
+    if (!isDuster(other)) return;
+    auto* sr = gameObject().getComponent<eng::SpriteRenderer>();
+    float c = sr->color.a;
+    if (c > 0) {
+        sr->color = {1, 1, 1, c - kRate * eng::Physics::kFixedStep};
+        return;
+    }
+    // Gone: it reports once, then the object is off for the rest of the stage.
+    if (auto* box = gameObject().getComponent<eng::BoxCollider>()) box->setEnabled(false);
+    if (auto* s = sound()) s->StopLoop();
+    if (auto* stage = cleaningStage()) stage->AfterDuster();
+    gameObject().setActive(false);
+}
+
+void CleaningCollision::onTriggerExit(eng::Collider& other) {
+    if (!isDuster(other)) return;
+    if (auto* s = sound()) s->StopLoop();
+}
+
+}  // namespace pizza

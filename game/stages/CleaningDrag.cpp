@@ -1,0 +1,81 @@
+#include "stages/CleaningDrag.h"
+
+#include "Engine.h"
+#include "frame/GameManager.h"
+#include "frame/SoundManager.h"
+#include "render/Sprites.h"
+#include "stages/_9Cleaning.h"
+
+namespace pizza {
+
+void CleaningDrag::reflect(eng::TypeBuilder<CleaningDrag>& t) {
+    reflectSkeleton(t);
+    t.field("soundtoPlay", &CleaningDrag::soundtoPlay);
+}
+
+// The layers are found by name at every step; their sprites stay white.
+static eng::SpriteRenderer* layer(const char* name) { return eng::componentOfType<eng::SpriteRenderer>(eng::find(name)); }
+static float alphaOf(const char* name) { return layer(name)->color.a; }
+static void setAlpha(const char* name, float a) { layer(name)->color = {1, 1, 1, a}; }
+
+void CleaningDrag::pressSound() {
+    if (auto* s = sound(); s && soundtoPlay) s->PlayLoop(soundtoPlay);
+}
+
+void CleaningDrag::onReleased() {
+    if (auto* s = sound()) s->StopLoop();
+}
+
+void CleaningDrag::onDragged(eng::Vec3 p) {
+    const std::string& tool = gameObject().name;
+    if (tool == "Sponge") soap();
+    else if (tool == "Cloth") GameManager::Instance().CleaningCount ? dust(p) : wipe();
+}
+
+// Each test reads the alpha before this step changes it: a pass ends on the
+// first step that finds its limit already reached.
+void CleaningDrag::soap() {
+    float a = alphaOf("WashLayer");
+    if (a < 1) {
+        float step = kRate * eng::deltaTime();
+        setAlpha("WashLayer", a + step);
+        setAlpha("BublesLayer", alphaOf("BublesLayer") + step);
+        return;
+    }
+    setAlpha("WashLayer", 1);
+    setAlpha("BublesLayer", 1);
+    finishPass();
+    if (auto* stage = cleaningStage()) stage->AfterSponge();
+}
+
+void CleaningDrag::wipe() {
+    static constexpr const char* kLayers[] = {"WashLayer", "BublesLayer", "DrakLayer"};
+    if (alphaOf("WashLayer") > 0) {
+        float step = kRate * eng::deltaTime();
+        for (const char* l : kLayers) setAlpha(l, alphaOf(l) - step);
+        return;
+    }
+    for (const char* l : kLayers) setAlpha(l, 0);
+    finishPass();
+    if (auto* stage = cleaningStage()) stage->AfterCloth();
+}
+
+// The second pass works only while the cloth is over the dust.
+void CleaningDrag::dust(eng::Vec3) {
+    if (!layer("DustLayer")->bounds().contains(transform().position())) return;
+    float d = alphaOf("DustLayer");
+    if (d > 0) {
+        setAlpha("DustLayer", d - kRate * eng::deltaTime());
+        return;
+    }
+    setAlpha("DustLayer", 0);
+    finishPass();
+    if (auto* stage = cleaningStage()) stage->AfterCloth();
+}
+
+void CleaningDrag::finishPass() {
+    if (auto* s = sound()) s->StopLoop();
+    endDragging();
+}
+
+}  // namespace pizza

@@ -1,0 +1,177 @@
+#include "stages/_9Cleaning.h"
+
+#include "Engine.h"
+#include "anim/Animation.h"
+#include "core/Random.h"
+#include "frame/GameManager.h"
+#include "frame/LoadingScene.h"
+#include "frame/SoundManager.h"
+#include "physics/Physics.h"
+#include "render/Particles.h"
+#include "render/Sprites.h"
+#include "scene/SceneManager.h"
+#include "stages/CleaningDrag.h"
+#include "tween/Tween.h"
+
+namespace pizza {
+
+void _9Cleaning::reflect(eng::TypeBuilder<_9Cleaning>& t) {
+    t.field("CleaningGrid", &_9Cleaning::CleaningGrid)
+        .field("arrayOfButtons", &_9Cleaning::arrayOfButtons)
+        .field("sponge", &_9Cleaning::sponge)
+        .field("Cloth", &_9Cleaning::Cloth)
+        .field("Duster", &_9Cleaning::Duster)
+        .field("WebAnim", &_9Cleaning::WebAnim)
+        .field("DustAnim", &_9Cleaning::DustAnim)
+        .field("NextBtn", &_9Cleaning::NextBtn)
+        .field("Splash", &_9Cleaning::Splash)
+        .field("ps", &_9Cleaning::ps)
+        .field("SpongeSound", &_9Cleaning::SpongeSound)
+        .field("ClothSound", &_9Cleaning::ClothSound)
+        .method("ButtonPress", &_9Cleaning::ButtonPress)
+        .method("AfterSponge", &_9Cleaning::AfterSponge)
+        .method("AfterCloth", &_9Cleaning::AfterCloth)
+        .method("AfterDuster", &_9Cleaning::AfterDuster)
+        .method("NextSceneLoading", &_9Cleaning::NextSceneLoading)
+        .method("DelayForSplash", &_9Cleaning::DelayForSplash);
+}
+
+_9Cleaning* cleaningStage() { return eng::componentOfType<_9Cleaning>(eng::find("Cleaning")); }
+
+static void show(const eng::Handle<eng::GameObject>& h, bool visible) {
+    if (auto* g = h.get()) g->setActive(visible);
+}
+
+// ---------------------------------------------------------------- buttons
+
+// Locked: not pressable, the button's pictures at half alpha; unlocked: pressable, opaque.
+void _9Cleaning::changingButtonState(eng::Button* tempBtn, bool value, float clr) {
+    if (!tempBtn) return;
+    tempBtn->interactable = value;
+    for (auto& child : tempBtn->gameObject().children())
+        if (auto* im = child->getComponent<eng::Image>()) im->color = {1, 1, 1, clr};
+}
+
+eng::Button* _9Cleaning::button(int select) const {
+    return select >= 0 && size_t(select) < arrayOfButtons.size() ? arrayOfButtons[size_t(select)].get() : nullptr;
+}
+
+void _9Cleaning::unlock(int select) { changingButtonState(button(select), true, 1); }
+
+void _9Cleaning::start() {
+    counterForDuster = 0;
+    changingButtonState(button(1), false, 0.5f);
+    changingButtonState(button(2), false, 0.5f);
+}
+
+// ---------------------------------------------------------------- a tool is chosen
+
+eng::GameObject* _9Cleaning::toolOf(int select) const {
+    switch (select) {
+        case 0: return sponge.get();
+        case 1: return Duster.get();
+        case 2: return Cloth.get();
+    }
+    return nullptr;
+}
+
+void _9Cleaning::ButtonPress(int select) {
+    eng::GameObject* tool = toolOf(select);
+    if (!tool) return;
+    if (auto* s = sound()) s->PlayEffect(s->buttonClick);
+    changingButtonState(button(select), false, 0.5f);  // never twice in a row
+    show(CleaningGrid, false);
+    eng::tweens().moveX(*tool, kToolInX, kSlideTime).onComplete(this, [this, select] { toolArrived(select); });
+}
+
+void _9Cleaning::toolArrived(int select) {
+    if (select == 0) {
+        sponge->addComponent<CleaningDrag>()->soundtoPlay = SpongeSound;
+    } else if (select == 1) {
+        Duster->addComponent<CleaningDrag>();
+        for (auto& web : WebAnim)
+            if (auto* a = eng::componentOfType<eng::Animator>(web.get())) a->setEnabled(true);
+    } else {
+        Cloth->addComponent<CleaningDrag>()->soundtoPlay = ClothSound;
+        if (GameManager::Instance().CleaningCount) setDust(1);
+    }
+}
+
+void _9Cleaning::setDust(float alpha) {
+    for (auto& d : DustAnim)
+        if (auto* sr = eng::componentOfType<eng::SpriteRenderer>(d.get())) sr->color = {1, 1, 1, alpha};
+}
+
+// ---------------------------------------------------------------- a tool is done
+
+// One effect of `ps` at random, a cheer and a hit.
+void _9Cleaning::celebrate() {
+    if (eng::GameObject* p = ps.get(); p && p->childCount() > 0) {
+        eng::GameObject* fx = p->child(size_t(eng::random().range(0, int(p->childCount()))));
+        if (auto* sys = fx->getComponent<eng::ParticleSystem>()) sys->play();
+    }
+    if (auto* s = sound()) {
+        s->PlayCheerUp();
+        s->PlayhitEffect();
+    }
+}
+
+void _9Cleaning::slideOut(eng::GameObject* tool, void (_9Cleaning::*then)()) {
+    eng::tweens().moveX(*tool, kToolOutX, kSlideTime).onComplete(this, [this, then] { (this->*then)(); });
+}
+
+void _9Cleaning::AfterSponge() {
+    celebrate();
+    slideOut(sponge.get(), &_9Cleaning::chooseCloth);
+}
+
+void _9Cleaning::AfterCloth() {
+    celebrate();
+    if (!GameManager::Instance().CleaningCount) {
+        slideOut(Cloth.get(), &_9Cleaning::chooseDuster);
+    } else {
+        setDust(0);
+        slideOut(Cloth.get(), &_9Cleaning::showNext);
+    }
+}
+
+void _9Cleaning::AfterDuster() {
+    ++counterForDuster;
+    if (counterForDuster != kCobwebs) return;
+    eng::GameObject* duster = Duster.get();
+    // The duster can no longer be pressed; a press in progress gets no release.
+    if (auto* drag = duster->getComponent<CleaningDrag>()) eng::destroy(drag);
+    if (auto* box = duster->getComponent<eng::BoxCollider>()) eng::destroy(box);
+    celebrate();
+    slideOut(duster, &_9Cleaning::chooseClothAgain);
+}
+
+void _9Cleaning::chooseCloth() {
+    show(CleaningGrid, true);
+    unlock(2);
+}
+
+void _9Cleaning::chooseDuster() {
+    show(CleaningGrid, true);
+    unlock(1);
+}
+
+void _9Cleaning::chooseClothAgain() {
+    show(CleaningGrid, true);
+    GameManager::Instance().CleaningCount = true;
+    unlock(2);
+}
+
+void _9Cleaning::showNext() { show(NextBtn, true); }
+
+// ---------------------------------------------------------------- leaving
+
+void _9Cleaning::NextSceneLoading() {
+    if (auto* s = sound()) s->PlayEffect(s->buttonClick);
+    closeCurtain(Splash.get());
+    invoke("DelayForSplash", 1.2f);
+}
+
+void _9Cleaning::DelayForSplash() { eng::scenes().load(kNextBuildIndex); }
+
+}  // namespace pizza

@@ -1,0 +1,69 @@
+// The cleaning stage: a dirty kitchen and a grid of three tool buttons that
+// offers one tool at a time, in the fixed order sponge -> cloth -> duster ->
+// cloth again. The chosen tool slides in and becomes draggable; when its work
+// is done (CleaningDrag, CleaningCollision) the stage celebrates, slides it out
+// and unlocks the next tool. After the second cloth pass the next button leads
+// to the cashier (build index 2). The scene object must be named "Cleaning".
+#pragma once
+#include <vector>
+
+#include "core/Component.h"
+#include "scene/Assets.h"
+#include "ui/Ui.h"
+
+namespace pizza {
+
+class _9Cleaning : public eng::Component {
+public:
+    eng::Handle<eng::GameObject> CleaningGrid;
+    std::vector<eng::Handle<eng::Button>> arrayOfButtons;  // 0 sponge, 1 duster, 2 cloth
+    eng::Handle<eng::GameObject> sponge;
+    eng::Handle<eng::GameObject> Cloth;
+    eng::Handle<eng::GameObject> Duster;
+    std::vector<eng::Handle<eng::GameObject>> WebAnim;   // cobweb animators, off until the duster comes
+    std::vector<eng::Handle<eng::GameObject>> DustAnim;  // dust sprites, shown for the second cloth pass
+    eng::Handle<eng::GameObject> NextBtn;
+    eng::Handle<eng::GameObject> Splash;
+    eng::Handle<eng::GameObject> ps;  // one celebration effect per child
+    eng::ClipRef SpongeSound;
+    eng::ClipRef ClothSound;
+
+    static constexpr float kToolInX = -2.88f;
+    static constexpr float kToolOutX = -9.f;
+    static constexpr float kSlideTime = 0.5f;
+    static constexpr int kCobwebs = 3;
+    static constexpr int kNextBuildIndex = 2;
+
+    static void reflect(eng::TypeBuilder<_9Cleaning>& t);
+    void start() override;
+
+    void ButtonPress(int select);
+    void AfterSponge();
+    void AfterCloth();
+    void AfterDuster();
+    void NextSceneLoading();
+    void DelayForSplash();
+
+    int dustedCobwebs() const { return counterForDuster; }
+
+private:
+    void changingButtonState(eng::Button* tempBtn, bool value, float clr);
+    eng::Button* button(int select) const;
+    void unlock(int select);
+    eng::GameObject* toolOf(int select) const;
+    void toolArrived(int select);
+    void celebrate();
+    void slideOut(eng::GameObject* tool, void (_9Cleaning::*then)());
+    void chooseCloth();
+    void chooseDuster();
+    void chooseClothAgain();
+    void showNext();
+    void setDust(float alpha);
+
+    int counterForDuster = 0;
+};
+
+// The stage controller of the scene, found by its object's name.
+_9Cleaning* cleaningStage();
+
+}  // namespace pizza
