@@ -105,11 +105,14 @@ TweenRef TweenManager::add(GameObject& target, float duration, TweenDriver drive
     return TweenRef(this, tweens_.back()->id);
 }
 
+// Cycles an incremental loop has carried the value on by; other loops start over.
+static int carried(LoopType type, int cycle) { return type == LoopType::Incremental ? cycle : 0; }
+
 void TweenManager::finish(Tween& t) {
     if (!alive(t)) { t.dead = true; return; }
     if (!t.started) { t.started = true; t.driver.begin(); }
     bool yoyoBack = t.loopType == LoopType::Yoyo && t.loops > 0 && t.loops % 2 == 0;
-    t.driver.apply(yoyoBack ? 0.f : 1.f, t.loops > 0 ? t.loops - 1 : t.cycle);
+    t.driver.apply(yoyoBack ? 0.f : 1.f, carried(t.loopType, t.loops > 0 ? t.loops - 1 : t.cycle));
     t.dead = true;
     if (t.onComplete) {
         auto f = std::move(t.onComplete);
@@ -140,11 +143,11 @@ void TweenManager::step(Tween& t, float dt, std::vector<std::function<void()>>& 
         if (d > 1e-9 && t.elapsed < d - 1e-6) {
             float p = float(t.elapsed / d);
             bool back = t.loopType == LoopType::Yoyo && (t.cycle % 2 == 1);
-            t.driver.apply(back ? applyEase(t.ease, 1 - p) : applyEase(t.ease, p), t.cycle);
+            t.driver.apply(back ? applyEase(t.ease, 1 - p) : applyEase(t.ease, p), carried(t.loopType, t.cycle));
             return;
         }
         bool back = t.loopType == LoopType::Yoyo && (t.cycle % 2 == 1);
-        t.driver.apply(back ? 0.f : 1.f, t.cycle);
+        t.driver.apply(back ? 0.f : 1.f, carried(t.loopType, t.cycle));
         ++t.cycle;
         if (t.loops > 0 && t.cycle >= t.loops) {
             t.dead = true;
@@ -225,7 +228,7 @@ TweenDriver vecDriver(Handle<GameObject> h, Vec3 to, Get get, Set set) {
             return distance(s->from, s->to);
         },
         [h, s, set](float t, int cycle) {
-            if (GameObject* g = h.get()) set(*g, s->from + (s->to - s->from) * (t + float(cycle) * 0), t, cycle, *s);
+            if (GameObject* g = h.get()) set(*g, s->from + (s->to - s->from) * (t + float(cycle)), t, cycle, *s);
         }};
 }
 
@@ -252,8 +255,7 @@ static TweenDriver positionDriver(GameObject& go, Vec3 to, bool local, int axis)
             if (!g) return;
             Vec3 delta = s->to - s->from;
             // Incremental loops carry on from where the last cycle ended.
-            Vec3 v = s->from + delta * (t + float(cycle) * 0.f);
-            (void)cycle;
+            Vec3 v = s->from + delta * (t + float(cycle));
             if (local) g->transform.localPosition = v;
             else g->transform.setPosition(v);
         }};
@@ -287,10 +289,10 @@ static TweenDriver rotationDriver(GameObject& go, Vec3 to, bool local) {
                      s->from.z + shortestDelta(s->from.z, s->to.z)};
             return distance(s->from, s->to);
         },
-        [h, s, local](float t, int) {
+        [h, s, local](float t, int cycle) {
             GameObject* g = h.get();
             if (!g) return;
-            Vec3 v = lerp(s->from, s->to, t);
+            Vec3 v = s->from + (s->to - s->from) * (t + float(cycle));
             if (local) g->transform.localEulerAngles = v;
             else g->transform.setEulerAngles(v);
         }};
@@ -310,7 +312,7 @@ TweenRef TweenManager::scale(GameObject& go, Vec3 to, float d) {
                            },
                            [h, s](float t, int cycle) {
                                if (GameObject* g = h.get())
-                                   g->transform.localScale = s->from + (s->to - s->from) * (t + float(cycle) * 0.f);
+                                   g->transform.localScale = s->from + (s->to - s->from) * (t + float(cycle));
                            }});
 }
 

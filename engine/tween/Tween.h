@@ -31,7 +31,8 @@ class TweenManager;
 
 // How a tween drives its value: `begin` reads the start value (and returns the
 // distance, for speed-based timing); `apply` writes the value for an eased
-// progress `t` (0..1, may overshoot) in loop cycle `cycle`.
+// progress `t` (0..1, may overshoot) after `cycle` incremental cycles (always 0
+// for other loops): an incremental loop carries on by cycle x (end - start).
 struct TweenDriver {
     std::function<float()> begin;
     std::function<void(float t, int cycle)> apply;
