@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
 #include "ads/AdsSdk.h"
 #include "anim/Animation.h"
@@ -237,8 +238,11 @@ bool Engine::isAllowedUrl(const std::string& url) {
     std::string scheme = url.substr(0, colon);
     for (char& ch : scheme) ch = char(std::tolower(static_cast<unsigned char>(ch)));
     if (scheme != "http" && scheme != "https" && scheme != "file" && scheme != "market") return false;
+    // No spaces, control characters or shell metacharacters: a link never reaches
+    // a shell, and one that carries them is not a link the game makes. '&', '?',
+    // '=', '#' and '%' stay: queries and escapes need them.
     for (unsigned char ch : url)
-        if (ch < 0x21 || ch == 0x7f) return false;  // no spaces or control characters in a link
+        if (ch < 0x21 || ch == 0x7f || std::strchr("`$;|<>\\\"'(){}", ch)) return false;
     return true;
 }
 

@@ -56,7 +56,8 @@ public:
     void quit() { quit_ = true; }
     bool quitRequested() const { return quit_; }
     // Opens http, https, file and market links through the platform; any other
-    // scheme is refused with a log line.
+    // scheme, and any link with spaces, control characters or shell
+    // metacharacters, is refused with a log line.
     bool openUrl(const std::string& url);
     static bool isAllowedUrl(const std::string& url);
     // A file link to one of the game's assets.
