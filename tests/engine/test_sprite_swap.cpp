@@ -1,0 +1,45 @@
+// Swapping a sprite at run time, and the particle effect found on an object or
+// on one of its children.
+#include <gtest/gtest.h>
+
+#include "SceneTest.h"
+#include "render/Particles.h"
+#include "render/Sprites.h"
+#include "scene/Assets.h"
+
+namespace {
+
+class SpriteSwap : public pizza::test::SceneTest {};
+
+// Two sprites of different sizes: after the swap the renderer draws, and
+// measures, the new one at once.
+TEST_F(SpriteSwap, TheNewSpriteTakesOverAtOnce) {
+    eng::GameObject* go = world().createObject("Swapped");
+    auto* sr = go->addComponent<eng::SpriteRenderer>();
+    sr->sprite = engine().assets().sprite("kitchen/dough_ball");
+    eng::Bounds before = sr->bounds();
+    sr->sprite = engine().assets().sprite("kitchen/button_slot");
+    step();
+    eng::Bounds after = sr->bounds();
+    EXPECT_EQ(sr->sprite->name, "kitchen/button_slot");
+    EXPECT_NEAR(before.max.x - before.min.x, 2.8f, 1e-3);
+    EXPECT_NEAR(after.max.x - after.min.x, 1.8f, 1e-3);
+}
+
+TEST_F(SpriteSwap, ParticleEffectOnTheObjectComesFirstThenItsChildren) {
+    eng::GameObject* item = world().createObject("Item");
+    eng::GameObject* stream = world().createObject("Stream", item);
+    eng::GameObject* fx = world().createObject("Fx", stream);
+    auto* deep = fx->addComponent<eng::ParticleSystem>();
+    EXPECT_EQ(item->getComponentInChildren<eng::ParticleSystem>(), deep);
+    auto* own = item->addComponent<eng::ParticleSystem>();
+    EXPECT_EQ(item->getComponentInChildren<eng::ParticleSystem>(), own);
+    own->play();
+    step();
+    EXPECT_TRUE(own->isPlaying());
+    EXPECT_FALSE(deep->isPlaying());
+    own->stop();
+    EXPECT_FALSE(own->isPlaying());
+}
+
+}  // namespace
