@@ -4,8 +4,10 @@
 namespace eng {
 
 ObjectTable& ObjectTable::get() {
-    static ObjectTable table;
-    return table;
+    // Never destroyed: handles held by statics may still be read while the
+    // program exits, after function-local statics are gone.
+    static ObjectTable* table = new ObjectTable();
+    return *table;
 }
 
 Id ObjectTable::add(Object* o) {

@@ -32,6 +32,11 @@ Json Assets::json(const std::string& relPath) {
         auto colon = msg.find(": ", msg.find("parse error"));
         throw AssetError(relPath, lineColumn(text, e.byte ? e.byte - 1 : 0),
                          "not valid JSON (" + (colon == std::string::npos ? msg : msg.substr(colon + 2)) + ")");
+    } catch (const Json::exception& e) {
+        // A number too large for any type, and the like.
+        std::string msg = e.what();
+        auto bracket = msg.find("] ");
+        throw AssetError(relPath, "", "not usable JSON (" + (bracket == std::string::npos ? msg : msg.substr(bracket + 2)) + ")");
     }
 }
 

@@ -51,8 +51,8 @@ public:
         static const std::set<std::string> keys = {"name", "tag", "active", "position", "rotation", "scale", "components", "children"};
         for (auto& [k, _] : j.items())
             if (!keys.count(k)) fail(place, "unknown key \"" + k + "\"");
-        std::string name = j.value("name", std::string("Object"));
         if (j.contains("name") && !j["name"].is_string()) fail(place + ".name", "expected a text");
+        std::string name = j.value("name", std::string("Object"));
         std::string here = place + " \"" + name + "\"";
         GameObject* go = world_.createObject(name, parent);
         if (!parent && roots && !base) roots->push_back(go);
@@ -169,19 +169,32 @@ void SceneLoader::loadScene(const std::string& relPath) {
     Reader reader(world_, assets_);
     world_.beginBatch();
     struct Close { World& w; ~Close() { w.endBatch(); } } close{world_};
-    for (size_t i = 0; i < j["objects"].size(); ++i)
-        reader.object(j["objects"][i], nullptr, relPath, "objects[" + std::to_string(i) + "]", nullptr, &roots);
-    reader.setFields();
+    try {
+        for (size_t i = 0; i < j["objects"].size(); ++i)
+            reader.object(j["objects"][i], nullptr, relPath, "objects[" + std::to_string(i) + "]", nullptr, &roots);
+        reader.setFields();
+    } catch (const Json::exception& e) {
+        // A value of a type no check above expected: still the file's fault.
+        throw AssetError(relPath, "", std::string("unexpected value (") + e.what() + ")");
+    }
 }
 
 GameObject* SceneLoader::instantiate(const Prefab& prefab, Vec3 position, GameObject* parent) {
+    // The copy wakes when the outer batch closes, so it wakes in its new place.
+    world_.beginBatch();
+    struct Close { World& w; ~Close() { w.endBatch(); } } close{world_};
+    GameObject* go = instantiateInPlace(prefab, parent);
+    go->transform.setPosition(position);
+    return go;
+}
+
+GameObject* SceneLoader::instantiateInPlace(const Prefab& prefab, GameObject* parent) {
     Reader reader(world_, assets_);
     world_.beginBatch();
     struct Close { World& w; ~Close() { w.endBatch(); } } close{world_};
     GameObject* go = reader.object(prefab.data, parent, prefab.file, "root", nullptr, nullptr);
     for (auto& f : reader.pending_)
         if (!f.base) f.base = go;
-    go->transform.setPosition(position);
     reader.setFields();
     return go;
 }
