@@ -30,6 +30,8 @@ public:
     void loadScene(const std::string& relPath);
     // Creates a copy of a template at a world position, as a root object.
     GameObject* instantiate(const Prefab& prefab, Vec3 position, GameObject* parent = nullptr);
+    // The same, at the position written in the template itself.
+    GameObject* instantiateInPlace(const Prefab& prefab, GameObject* parent = nullptr);
 
 private:
     World& world_;
