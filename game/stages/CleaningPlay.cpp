@@ -22,13 +22,17 @@ public:
         if (p.visible("NextBtn")) return finish(p);
         if (p.visible("CleaningGrid")) return choose(p);
         for (const char* tool : {"Sponge", "Cloth", "Duster"})
-            if (eng::GameObject* t = p.find(tool); t && t->getComponent<CleaningDrag>() && atRest(*t))
+            if (eng::GameObject* t = p.find(tool); t && atRest(*t))
                 return work(p, *t);
         p.wait(0.2f);  // a tool slides in or out, or glides back
     }
 
 private:
-    static bool atRest(eng::GameObject& t) { return std::abs(t.transform.position().x - (-2.88f)) < 0.05f; }
+    // In view, draggable and not gliding back (its collider is off until it is back).
+    static bool atRest(eng::GameObject& t) {
+        auto* d = t.getComponent<CleaningDrag>();
+        return d && !d->returning() && std::abs(t.transform.position().x - (-2.88f)) < 0.05f;
+    }
 
     void choose(AutoPlayer& p) {
         for (const char* b : {"CleaningGrid/SpongeBtn", "CleaningGrid/ClothBtn", "CleaningGrid/DusterBtn"}) {
