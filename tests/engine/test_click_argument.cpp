@@ -2,7 +2,7 @@
 // row of buttons bound to one method with 0, 1, 2 needs.
 #include <gtest/gtest.h>
 
-#include "SceneTest.h"
+#include "EngineTest.h"
 #include "core/Errors.h"
 #include "ui/Ui.h"
 
@@ -24,14 +24,13 @@ struct OneObject : eng::LoadContext {
     std::string place() const override { return "Button.onClick"; }
 };
 
-class ClickArgument : public pizza::test::SceneTest {
+class ClickArgument : public enginetest::EngineTest {
 protected:
     void SetUp() override {
-        SceneTest::SetUp();
+        EngineTest::SetUp();
         static bool registered = false;
         if (!registered) eng::TypeRegistry::get().add<ArgTarget>("ArgTarget");
         registered = true;
-        load("1.MainMenu");
         target = world().createObject("ArgTargetObject");
         comp = target->addComponent<ArgTarget>();
         buttonObj = world().createObject("ArgButton");
