@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Engine.h"
 #include "core/World.h"
+#include "input/Input.h"
+#include "render/Sprites.h"
 
 namespace eng {
 
@@ -52,6 +55,15 @@ void Rigidbody::reflect(TypeBuilder<Rigidbody>& t) {
         .field("angularVelocity", &Rigidbody::angularVelocity)
         .unique();
 }
+
+Vec3 pointerWorldPoint(const Camera* camera) {
+    const Camera* cam = camera ? camera : Camera::main();
+    if (!cam) return {};
+    Vec3 w = cam->screenToWorld(Engine::current().input().pointerPosition());
+    return {w.x, w.y, 0};
+}
+
+bool pointerOver(const Collider& c, const Camera* camera) { return c.bounds().contains(pointerWorldPoint(camera)); }
 
 Collider* Physics::raycast(Vec2 p) {
     Collider* best = nullptr;

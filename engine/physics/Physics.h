@@ -51,6 +51,15 @@ public:
     void addImpulse(Vec3 dv) { velocity = velocity + dv; }
 };
 
+class Camera;
+
+// The press test on a sprite: the primary pointer's screen position, turned
+// into a world point by the camera (null: the main camera) and taken at z = 0,
+// lies in the collider's bounds. A disabled collider, or one on a hidden
+// object, has no bounds and is never pressed.
+Vec3 pointerWorldPoint(const Camera* camera = nullptr);
+bool pointerOver(const Collider& c, const Camera* camera = nullptr);
+
 class Physics {
 public:
     static constexpr float kFixedStep = 0.02f;

@@ -4,16 +4,16 @@
 // object has none.
 #include <gtest/gtest.h>
 
-#include "SceneTest.h"
+#include "EngineTest.h"
 #include "physics/Physics.h"
 #include "render/Sprites.h"
 
 namespace {
 
-class PressTest : public pizza::test::SceneTest {
+class PressTest : public enginetest::EngineTest {
 protected:
     void SetUp() override {
-        SceneTest::SetUp();
+        EngineTest::SetUp();
         eng::GameObject* cam = world().createObject("Main Camera");
         cam->tag = "MainCamera";
         cam->transform.localPosition = {0, 0, -10};
@@ -24,7 +24,14 @@ protected:
         collider->size = {1.8f, 0.9f};
         step();
     }
-    // Moves the pointer there (the press test reads where the pointer is).
+    // Moves the pointer over a world point, as a finger would, for one frame.
+    void moveWorld(eng::Vec3 w) {
+        eng::InputEvent e;
+        e.kind = eng::InputEvent::Kind::PointerMove;
+        e.pos = eng::Camera::main()->worldToScreen(w);
+        platform().push(e);
+        step();
+    }
     bool pressedAt(eng::Vec3 w) {
         moveWorld(w);
         return eng::pointerOver(*collider);

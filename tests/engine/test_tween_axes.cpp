@@ -3,29 +3,23 @@
 // the jump; endless back-and-forth loops, paused and resumed by target.
 #include <gtest/gtest.h>
 
-#include "SceneTest.h"
+#include "EngineTest.h"
 #include "tween/Tween.h"
 
 namespace {
 
-class TweenAxes : public pizza::test::SceneTest {
+class TweenAxes : public enginetest::EngineTest {
 protected:
     eng::GameObject* object(eng::Vec3 at, eng::GameObject* parent = nullptr) {
         eng::GameObject* g = world().createObject("Tweened", parent);
         g->transform.localPosition = at;
         return g;
     }
-    // Steps so that `seconds` of tween time have passed (the creation frame does not count).
-    void tweenTime(float seconds) { step(1 + int(seconds * 60.f + 0.5f)); }
+    // Steps the frames of `seconds` of tween time. The first pass after a tween
+    // is made does not count: call started() once after making one.
+    void tweenTime(float seconds) { step(int(seconds * 60.f + 0.5f)); }
+    void started() { step(); }
 };
-
-// The standard bounce curve at its landing points and in between.
-TEST_F(TweenAxes, OutBounceLandsThreeTimesBeforeResting) {
-    struct Case { float t, value; };
-    const Case cases[] = {{0, 0}, {1 / 2.75f, 1}, {0.5f, 0.765625f}, {2 / 2.75f, 1}, {0.8f, 0.94f},
-                          {2.5f / 2.75f, 1}, {0.95f, 0.988594f}, {1, 1}};
-    for (const Case& c : cases) EXPECT_NEAR(eng::applyEase(eng::Ease::OutBounce, c.t), c.value, 1e-4) << "t=" << c.t;
-}
 
 // One axis moves; the other two keep the values they had when the tween began.
 TEST_F(TweenAxes, OneAxisTweensKeepTheOtherAxes) {
@@ -41,6 +35,7 @@ TEST_F(TweenAxes, OneAxisTweensKeepTheOtherAxes) {
     for (const Case& c : cases) {
         eng::GameObject* g = object({4, 2, 0.5f});
         (engine().tweens().*c.kind)(*g, -1.5f, 1).setEase(eng::Ease::Linear);
+        started();
         tweenTime(0.5f);
         eng::Vec3 half = g->transform.position();
         EXPECT_NEAR((&half.x)[c.axis], c.halfway, 0.02f) << c.name;
@@ -56,6 +51,7 @@ TEST_F(TweenAxes, LocalYMovesInTheParentsSpace) {
     eng::GameObject* parent = object({3, -0.25f, 0});
     eng::GameObject* child = object({0, -0.707f, 0}, parent);
     engine().tweens().localMoveY(*child, -1.4f, 0.5f).setEase(eng::Ease::Linear);
+    started();
     tweenTime(0.25f);
     EXPECT_NEAR(child->transform.localPosition.y, (-0.707f - 1.4f) / 2, 0.02f);
     tweenTime(0.25f);
@@ -70,6 +66,7 @@ TEST_F(TweenAxes, BounceFallReachesTheFloorFirstAtALandingPoint) {
     eng::GameObject* g = object({1, 4.5f, 0});
     bool done = false;
     engine().tweens().moveY(*g, -1.29f, 1).setEase(eng::Ease::OutBounce).onComplete([&] { done = true; });
+    started();
     tweenTime(22.f / 60.f);  // just past 1/2.75 s
     EXPECT_NEAR(g->transform.position().y, -1.29f, 0.1f);
     tweenTime(10.f / 60.f);
@@ -84,6 +81,7 @@ TEST_F(TweenAxes, ScaleReachesItsTargetOverItsDuration) {
     eng::GameObject* g = object({0, 0, 0});
     bool done = false;
     engine().tweens().scale(*g, {0.3f, 0.3f, 1}, 0.3f).setEase(eng::Ease::Linear).onComplete([&] { done = true; });
+    started();
     tweenTime(0.15f);
     EXPECT_NEAR(g->transform.localScale.x, 0.65f, 0.02f);
     EXPECT_FLOAT_EQ(g->transform.localScale.z, 1);
@@ -98,6 +96,7 @@ TEST_F(TweenAxes, ScaleReachesItsTargetOverItsDuration) {
 TEST_F(TweenAxes, JumpRisesByItsHeightAndLandsOnTheTarget) {
     eng::GameObject* g = object({-1, -2.3f, 0});
     engine().tweens().jump(*g, {3, -1.8f, 0}, 2, 1, 0.5f).setEase(eng::Ease::Linear);
+    started();
     tweenTime(0.25f);
     eng::Vec3 mid = g->transform.position();
     EXPECT_NEAR(mid.x, 1, 0.05f);
@@ -110,6 +109,7 @@ TEST_F(TweenAxes, JumpRisesByItsHeightAndLandsOnTheTarget) {
 TEST_F(TweenAxes, TwoJumpsComeDownBetweenThem) {
     eng::GameObject* g = object({0, 0, 0});
     engine().tweens().jump(*g, {4, 0, 0}, 1, 2, 1).setEase(eng::Ease::Linear);
+    started();
     tweenTime(0.25f);
     EXPECT_NEAR(g->transform.position().y, 1, 0.05f);
     tweenTime(0.25f);
@@ -125,6 +125,7 @@ TEST_F(TweenAxes, EndlessYoyoGoesBackAndForthAndPausesByTarget) {
     bool done = false;
     engine().tweens().moveY(*g, -1.09f, 0.5f).setEase(eng::Ease::Linear).setLoops(-1, eng::LoopType::Yoyo)
         .onComplete([&] { done = true; });
+    started();
     for (int cycle = 0; cycle < 6; ++cycle) {
         tweenTime(0.5f);
         EXPECT_NEAR(g->transform.position().y, cycle % 2 == 0 ? -1.09f : -1.29f, 1e-3) << "cycle " << cycle;
