@@ -217,6 +217,7 @@ void Engine::step() {
     scenes_->finishFrame();
     drawFrame();
     platform_.endFrame();
+    tweens_->frameEnded();
     ++frames_;
 }
 

@@ -105,7 +105,11 @@ void Animator::reflect(TypeBuilder<Animator>& t) {
 }
 
 void Animator::awake() {
-    if (!defaultState.empty()) play(defaultState);
+    if (enabled() && !defaultState.empty()) play(defaultState);
+}
+
+void Animator::onEnable() {
+    if (!clip_ && !defaultState.empty()) play(defaultState);
 }
 
 void Animator::play(const std::string& state) {

@@ -43,6 +43,9 @@ struct AnimationClip {
 
 // Plays one named state at a time; events call the by-name method of the first
 // component on this object that declares it (else onAnimationEvent).
+// Switched off, it holds where it is and raises nothing; switched on again it
+// goes on from there. One that starts switched off begins its default state
+// when it is first switched on.
 class Animator : public Component {
 public:
     std::map<std::string, AnimRef> states;
@@ -51,6 +54,7 @@ public:
 
     static void reflect(TypeBuilder<Animator>& t);
     void awake() override;
+    void onEnable() override;
 
     void play(const std::string& state);  // restarts it; unknown states are a data error logged once
     const std::string& currentState() const { return current_; }

@@ -101,6 +101,7 @@ TweenRef TweenManager::add(GameObject& target, float duration, TweenDriver drive
     t->target = Handle<GameObject>(&target);
     t->driver = std::move(driver);
     t->duration = duration;
+    t->fresh = !passDone_;
     tweens_.push_back(std::move(t));
     return TweenRef(this, tweens_.back()->id);
 }
@@ -126,8 +127,8 @@ void TweenManager::step(Tween& t, float dt, std::vector<std::function<void()>>& 
     double left = dt;
     if (t.delayLeft > 0) {
         t.delayLeft -= left;
-        if (t.delayLeft > 0) return;
-        left = -t.delayLeft;
+        if (t.delayLeft > 1e-6) return;  // float frame times: 12 x 1/60 is a hair short of 0.2
+        left = std::max(0.0, -t.delayLeft);
         t.delayLeft = 0;
     }
     if (!t.started) {
@@ -160,6 +161,7 @@ void TweenManager::step(Tween& t, float dt, std::vector<std::function<void()>>& 
 }
 
 void TweenManager::update(float dt) {
+    passDone_ = true;
     std::vector<std::function<void()>> done;
     size_t n = tweens_.size();  // tweens added by completions wait for the next pass
     for (size_t i = 0; i < n; ++i) {

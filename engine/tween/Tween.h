@@ -4,8 +4,12 @@
 //
 //   tweens().moveX(box, -1.5f, 1).setEase(Ease::Linear).onComplete(this, [this] { arrived(); });
 //
-// Timing: a tween created during a frame starts counting at the next tween
-// pass; it completes in the first pass at which delay + duration have passed.
+// Timing: a tween counts game time from the frame it was made in. One made
+// before the frame's tween pass (or between frames) waits for the next pass;
+// one made during the pass or after it in the same frame (a completion action
+// starting the next step, an animation event) is advanced by the next pass, so
+// a chain of tweens loses no frames.
+// It completes in the first pass at which delay + duration have passed.
 // The start value is read when the delay has run out. Speed-based tweens take
 // `duration` as units per second and work out their length when they start.
 #pragma once
@@ -91,6 +95,8 @@ public:
 
     // The tween pass: advances every live tween by dt, then runs completions.
     void update(float dt);
+    // The frame is over: tweens made from now until the next pass skip that pass.
+    void frameEnded() { passDone_ = false; }
 
 private:
     friend class TweenRef;
@@ -118,6 +124,7 @@ private:
 
     std::vector<std::unique_ptr<Tween>> tweens_;
     uint64_t nextId_ = 1;
+    bool passDone_ = false;  // this frame's pass has begun: new tweens are not fresh
 };
 
 }  // namespace eng

@@ -3,7 +3,7 @@
 // begins its default state when first switched on.
 #include <gtest/gtest.h>
 
-#include "SceneTest.h"
+#include "EngineTest.h"
 #include "anim/Animation.h"
 
 namespace {
@@ -16,10 +16,11 @@ public:
     void Rang() { heardAt.push_back(eng::timeNow()); }
 };
 
-class AnimatorSwitch : public pizza::test::SceneTest {
+class AnimatorSwitch : public enginetest::EngineTest {
 protected:
+    void run(float seconds) { step(int(seconds * 60.f + 0.5f)); }
     void SetUp() override {
-        SceneTest::SetUp();
+        EngineTest::SetUp();
         static bool registered = false;
         if (!registered) eng::TypeRegistry::get().add<EventProbe>("EventProbe");
         registered = true;
@@ -45,7 +46,7 @@ protected:
 
 TEST_F(AnimatorSwitch, EventRaisedAtItsTime) {
     eng::Animator* a = animated(true);
-    double start = time();
+    double start = world().time();
     run(1.2f);
     ASSERT_EQ(probe->heardAt.size(), 1u);
     EXPECT_NEAR(probe->heardAt[0] - start, 0.5, 1.0 / 60 + 1e-6);
@@ -57,7 +58,7 @@ TEST_F(AnimatorSwitch, StartingOffWaitsForTheSwitch) {
     run(2);
     EXPECT_TRUE(probe->heardAt.empty());
     EXPECT_EQ(a->currentState(), "");
-    double on = time();
+    double on = world().time();
     a->setEnabled(true);
     run(1);
     ASSERT_EQ(probe->heardAt.size(), 1u);

@@ -2,26 +2,26 @@
 // on one of its children.
 #include <gtest/gtest.h>
 
-#include "SceneTest.h"
+#include "EngineTest.h"
 #include "render/Particles.h"
 #include "render/Sprites.h"
 #include "scene/Assets.h"
 
 namespace {
 
-class SpriteSwap : public pizza::test::SceneTest {};
+class SpriteSwap : public enginetest::EngineTest {};
 
 // Two sprites of different sizes: after the swap the renderer draws, and
 // measures, the new one at once.
 TEST_F(SpriteSwap, TheNewSpriteTakesOverAtOnce) {
     eng::GameObject* go = world().createObject("Swapped");
     auto* sr = go->addComponent<eng::SpriteRenderer>();
-    sr->sprite = engine().assets().sprite("kitchen/dough_ball");
+    sr->sprite = engine().assets().pixelSprite("ball", 280, 280, {0.5f, 0.5f}, 100);
     eng::Bounds before = sr->bounds();
-    sr->sprite = engine().assets().sprite("kitchen/button_slot");
+    sr->sprite = engine().assets().pixelSprite("slot", 180, 180, {0.5f, 0.5f}, 100);
     step();
     eng::Bounds after = sr->bounds();
-    EXPECT_EQ(sr->sprite->name, "kitchen/button_slot");
+    EXPECT_EQ(sr->sprite->name, "slot");
     EXPECT_NEAR(before.max.x - before.min.x, 2.8f, 1e-3);
     EXPECT_NEAR(after.max.x - after.min.x, 1.8f, 1e-3);
 }

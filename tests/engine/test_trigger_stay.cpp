@@ -3,7 +3,7 @@
 // exit when the overlap ends or a collider is switched off.
 #include <gtest/gtest.h>
 
-#include "SceneTest.h"
+#include "EngineTest.h"
 #include "physics/Physics.h"
 
 namespace {
@@ -17,10 +17,11 @@ public:
     void onTriggerExit(eng::Collider&) override { ++exits; }
 };
 
-class TriggerStay : public pizza::test::SceneTest {
+class TriggerStay : public enginetest::EngineTest {
 protected:
+    void run(float seconds) { step(int(seconds * 60.f + 0.5f)); }
     void SetUp() override {
-        SceneTest::SetUp();
+        EngineTest::SetUp();
         static bool registered = false;
         if (!registered) eng::TypeRegistry::get().add<ContactProbe>("ContactProbe");
         registered = true;
