@@ -1,10 +1,23 @@
 // Components and built-in player of the dough kitchen.
 #include "Subsystems.h"
+#include "kitchen/AnimationController.h"
+#include "kitchen/CookingDrag.h"
+#include "kitchen/DoughCollision.h"
+#include "kitchen/MixerDrag.h"
+#include "kitchen/_3Cooking.h"
 
 namespace pizza {
 
-void registerKitchenComponents(eng::TypeRegistry& r) { (void)r; }
+void registerKitchenPlay();  // kitchen/KitchenPlay.cpp
 
-void registerKitchenPlays() {}
+void registerKitchenComponents(eng::TypeRegistry& r) {
+    r.add<_3Cooking>("_3Cooking");
+    r.add<AnimationController>("AnimationController");
+    r.add<CookingDrag>("CookingDrag");
+    r.add<MixerDrag>("MixerDrag");
+    r.add<DoughCollision>("DoughCollision");
+}
+
+void registerKitchenPlays() { registerKitchenPlay(); }
 
 }  // namespace pizza

@@ -1,0 +1,49 @@
+#include "kitchen/CookingDrag.h"
+
+#include "Engine.h"
+#include "kitchen/_3Cooking.h"
+#include "render/Sprites.h"
+
+namespace pizza {
+
+void showHint(eng::GameObject* hint, bool shown) {
+    if (!hint) return;
+    if (auto* sr = hint->getComponent<eng::SpriteRenderer>()) sr->color = {1, 1, 1, shown ? 1.f : 0.f};
+}
+
+static eng::GameObject* mouldHint() {
+    eng::GameObject* indicator = eng::find("Indicator");
+    return indicator ? indicator->child(0) : nullptr;
+}
+
+void CookingDrag::onPressed() {
+    const std::string& name = gameObject().name;
+    if (name == "roller") showHint(eng::find("DoughIndicator"), true);
+    else if (name == "mold") showHint(mouldHint(), true);
+    else showHint(eng::find("Indicator"), true);
+}
+
+// The rolling pin never drops: its work is its contact with the dough.
+bool CookingDrag::inDropZone(eng::Vec3 p) { return gameObject().name != "roller" && inBowlZone(p); }
+
+// A mould passes both tests: the ingredient action ignores it (the selected
+// button is the rolling pin's by then), the cut takes it. Its one collider is
+// already on its way out when the second test runs.
+void CookingDrag::drop() {
+    eng::GameObject* item = &gameObject();
+    endDragging();
+    showHint(eng::find("Indicator"), false);
+    if (_3Cooking* c = cooking()) c->ItemPermormingAction(item);
+    if (item->name != "mold") return;
+    showHint(eng::find("Indicator"), false);
+    if (_3Cooking* c = cooking()) c->ShapeDone(item);
+    showHint(mouldHint(), false);
+}
+
+void CookingDrag::onReleased() {
+    showHint(eng::find("Indicator"), false);
+    showHint(mouldHint(), false);
+    showHint(eng::find("DoughIndicator"), false);
+}
+
+}  // namespace pizza

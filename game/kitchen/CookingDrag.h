@@ -1,0 +1,28 @@
+// The kitchen's drag item: ingredients, the mixer before its drop, the rolling
+// pin and the chosen mould. Held, it shows its hint and is drawn above the
+// scene; dropped in the bowl zone it goes to the stage controller (a mould to
+// the cut as well); the rolling pin never drops, the dough feels it instead.
+#pragma once
+#include "frame/DragItem.h"
+
+namespace pizza {
+
+class CookingDrag : public DragItem {
+public:
+    static void reflect(eng::TypeBuilder<CookingDrag>& t) { reflectSkeleton(t); }
+
+    // The open rectangle over the bowl: a point on an edge is outside.
+    static bool inBowlZone(eng::Vec3 p) { return p.x > -1.81f && p.x < 1.34f && p.y > -2.32f && p.y < -0.25f; }
+
+protected:
+    bool usesDragLayer() const override { return true; }
+    void onPressed() override;
+    bool inDropZone(eng::Vec3 p) override;
+    void drop() override;
+    void onReleased() override;
+};
+
+// Hints are sprites shown opaque white and hidden fully transparent.
+void showHint(eng::GameObject* hint, bool shown);
+
+}  // namespace pizza

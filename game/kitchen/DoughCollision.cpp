@@ -1,0 +1,73 @@
+#include "kitchen/DoughCollision.h"
+
+#include <string>
+
+#include "Engine.h"
+#include "core/Log.h"
+#include "kitchen/CookingDrag.h"
+#include "kitchen/_3Cooking.h"
+#include "physics/Physics.h"
+#include "render/Sprites.h"
+#include "tween/Tween.h"
+
+namespace pizza {
+
+float DoughCollision::value = DoughCollision::kStart;
+
+void DoughCollision::reflect(eng::TypeBuilder<DoughCollision>& t) {
+    t.staticField("value", &DoughCollision::value)
+        .field("imagetoChange", &DoughCollision::imagetoChange)
+        .field("isAnimating", &DoughCollision::isAnimating);
+}
+
+void DoughCollision::start() {
+    value = kStart;  // each visit of the kitchen rolls afresh
+    isAnimating = false;
+}
+
+bool DoughCollision::ours(const eng::Collider& other) const {
+    return gameObject().name == "Dough" && other.gameObject().name == "roller";
+}
+
+void DoughCollision::onTriggerEnter(eng::Collider& other) {
+    if (!ours(other)) return;
+    isAnimating = true;
+    applingAnimation();
+}
+
+void DoughCollision::applingAnimation() {
+    if (!isAnimating) return;
+    eng::tweens().scale(gameObject(), {0.9f, 1, 1}, 0.5f).onComplete(this, [this] {
+        eng::tweens().scale(gameObject(), {1, 0.9f, 1}, 0.5f).onComplete(this, [this] { applingAnimation(); });
+    });
+}
+
+// The test comes before the decay: the step that first takes `value` below
+// 0.1 only decays it; the next one finds it done.
+void DoughCollision::onTriggerStay(eng::Collider& other) {
+    if (!ours(other)) return;
+    eng::logInfo("here " + std::to_string(value));
+    if (value >= kDone) {
+        value -= kRate * value * eng::Physics::kFixedStep;
+        return;
+    }
+    rolled(&other.gameObject());
+}
+
+void DoughCollision::rolled(eng::GameObject* roller) {
+    eng::logInfo("Done");
+    isAnimating = false;
+    eng::tweens().kill(gameObject());
+    if (auto* sr = gameObject().getComponent<eng::SpriteRenderer>()) sr->sprite = imagetoChange;
+    if (auto* box = gameObject().getComponent<eng::BoxCollider>()) box->setEnabled(false);
+    showHint(eng::find("DoughIndicator"), false);
+    if (_3Cooking* c = cooking()) c->afterDoughCompleted(roller);
+}
+
+void DoughCollision::onTriggerExit(eng::Collider& other) {
+    if (!ours(other)) return;
+    isAnimating = false;
+    eng::tweens().kill(gameObject());
+}
+
+}  // namespace pizza

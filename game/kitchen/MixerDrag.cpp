@@ -1,0 +1,67 @@
+#include "kitchen/MixerDrag.h"
+
+#include <algorithm>
+
+#include "Engine.h"
+#include "anim/Animation.h"
+#include "frame/SoundManager.h"
+#include "kitchen/CookingDrag.h"
+#include "kitchen/_3Cooking.h"
+#include "render/Sprites.h"
+
+namespace pizza {
+
+static eng::SpriteRenderer* layer(const char* name) {
+    eng::GameObject* go = eng::find(name);
+    return go ? go->getComponent<eng::SpriteRenderer>() : nullptr;
+}
+
+static void mixtureAnimation(bool on) {
+    if (eng::GameObject* go = eng::find("MixtureLayer"))
+        if (auto* a = go->getComponent<eng::Animator>()) a->setEnabled(on);
+}
+
+// The growing layer: the first of the two that is not yet full, or none.
+static eng::SpriteRenderer* growingLayer() {
+    for (const char* name : {"MixtureLayer", "FinalLayer"})
+        if (auto* sr = layer(name); sr && sr->color.a < 1) return sr;
+    return nullptr;
+}
+
+void MixerDrag::pressSound() {
+    if (auto* s = sound()) s->PlayLoop(s->Mixing);
+}
+
+void MixerDrag::onPressed() {
+    mixtureAnimation(true);
+    showHint(eng::find("MixingIndicator"), false);
+    isTapped = true;
+}
+
+eng::Vec3 MixerDrag::follow(eng::Vec3 p) {
+    return {std::clamp(p.x, kMinX, kMaxX), std::clamp(p.y, kMinY, kMaxY), p.z};
+}
+
+bool MixerDrag::inDropZone(eng::Vec3) { return growingLayer() == nullptr; }
+
+void MixerDrag::drop() {
+    eng::GameObject* mixer = &gameObject();
+    endDragging();
+    showHint(eng::find("MixingIndicator"), false);
+    if (auto* s = sound()) s->StopLoop();
+    if (_3Cooking* c = cooking()) c->afterMixing(mixer);
+}
+
+// Not clamped: an alpha of 1 or more counts as full on the next frame.
+void MixerDrag::onDragged(eng::Vec3) {
+    if (destroyPending()) return;  // the mixing completed in this step
+    if (auto* sr = growingLayer()) sr->color = {1, 1, 1, sr->color.a + kFillPerSecond * eng::deltaTime()};
+}
+
+void MixerDrag::onReleased() {
+    mixtureAnimation(false);
+    if (auto* s = sound()) s->StopLoop();
+    showHint(eng::find("MixingIndicator"), true);
+}
+
+}  // namespace pizza
