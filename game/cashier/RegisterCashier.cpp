@@ -1,10 +1,21 @@
 // Components and built-in player of the cashier counter.
 #include "Subsystems.h"
+#include "cashier/CashClicking.h"
+#include "cashier/CashierDrag.h"
+#include "cashier/CharacterController.h"
+#include "cashier/_2Cashier.h"
 
 namespace pizza {
 
-void registerCashierComponents(eng::TypeRegistry& r) { (void)r; }
+void registerCashierPlay();  // CashierPlay.cpp
 
-void registerCashierPlays() {}
+void registerCashierComponents(eng::TypeRegistry& r) {
+    r.add<_2Cashier>("_2Cashier");
+    r.add<CharacterController>("CharacterController");
+    r.add<CashierDrag>("CashierDrag");
+    r.add<CashClicking>("CashClicking");
+}
+
+void registerCashierPlays() { registerCashierPlay(); }
 
 }  // namespace pizza

@@ -1,0 +1,37 @@
+// A banknote on the counter (payment or tip). A press inside its collider
+// collects it once: it jumps into the till while shrinking, then tells the
+// counter and hides.
+#pragma once
+#include "core/Component.h"
+#include "scene/Assets.h"
+
+namespace eng {
+class BoxCollider2D;
+class Camera;
+}
+
+namespace pizza {
+
+class CashClicking : public eng::Component {
+public:
+    eng::Handle<eng::GameObject> MoveTowards;  // the till: where a collected note jumps to
+    eng::ClipRef collectSound;
+
+    static constexpr float kJumpHeight = 2.f;
+    static constexpr float kFlightSeconds = 0.5f;
+    static constexpr float kCollectedScale = 0.5f;
+
+    static void reflect(eng::TypeBuilder<CashClicking>& t);
+    void start() override;
+    void update() override;
+
+    bool collectable() const;  // for the built-in player
+
+private:
+    void collected();
+
+    eng::Handle<eng::BoxCollider2D> myCollider;
+    eng::Handle<eng::Camera> myCamera;
+};
+
+}  // namespace pizza

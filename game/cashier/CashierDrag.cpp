@@ -1,0 +1,20 @@
+#include "cashier/CashierDrag.h"
+
+#include "Engine.h"
+#include "cashier/_2Cashier.h"
+#include "render/Sprites.h"
+
+namespace pizza {
+
+bool CashierDrag::inDropZone(eng::Vec3 p) {
+    return gameObject().name == "Box" && p.x > kMinX && p.x < kMaxX && p.y > kMinY && p.y < kMaxY;
+}
+
+// Handed over at once: no release and no return follow, and the bob stays paused.
+void CashierDrag::drop() {
+    endDragging();
+    for (auto* sr : gameObject().getComponentsInChildren<eng::SpriteRenderer>(true)) sr->sortingLayer = "Default";
+    if (auto* cashier = componentOfType<_2Cashier>(eng::find("CashierScene"))) cashier->handedBox();
+}
+
+}  // namespace pizza

@@ -1,0 +1,108 @@
+// How the built-in player plays the counter: in a new-order visit it waits
+// for the order and taps it; in a hand-over visit it drags the box to the
+// customer and taps every note until the next customer walks in.
+#include <vector>
+
+#include "cashier/CashClicking.h"
+#include "cashier/CashierDrag.h"
+#include "cashier/CharacterController.h"
+#include "cashier/_2Cashier.h"
+#include "physics/Physics.h"
+#include "play/AutoPlayer.h"
+
+namespace pizza {
+
+namespace {
+
+class CashierPlay : public ScenePlay {
+public:
+    void think(AutoPlayer& p) override {
+        if (p.sceneTime() < 1.2) return p.wait(0.2f);  // the curtain opens
+        auto* cashier = componentOfType<_2Cashier>(p.find("CashierScene"));
+        if (!cashier) return p.wait(0.5f);
+        if (eng::GameObject* box = p.find("Box"); box && handOver(p, *box)) return;
+        if (collectNotes(p)) return;
+        if (paid_ && !shotNext_ && cashier->customer() != handOverCustomer_) {
+            shotNext_ = true;
+            p.wait(0.35f);
+            p.screenshot("next_customer");
+            return;
+        }
+        if (takeOrder(p, componentOfType<CharacterController>(cashier->customer()))) return;
+        p.wait(0.2f);
+    }
+
+private:
+    // The box, once it can be dragged: to the customer's hands.
+    bool handOver(AutoPlayer& p, eng::GameObject& box) {
+        auto* drag = box.getComponent<CashierDrag>();
+        if (!drag || drag->returning()) return false;
+        if (!shotBox_) {
+            shotBox_ = true;
+            p.screenshot("box_landed");
+        }
+        auto* cashier = componentOfType<_2Cashier>(p.find("CashierScene"));
+        handOverCustomer_ = cashier ? cashier->customer() : nullptr;
+        eng::Vec3 from = box.transform.position();
+        p.dragWorld(from, {-1.5f, 0.45f, 0}, 0.8f);
+        p.wait(0.3f);
+        return true;
+    }
+
+    // Every note on the counter, the one drawn on top first.
+    bool collectNotes(AutoPlayer& p) {
+        std::vector<CashClicking*> notes;
+        for (CashClicking* n : p.engine().world().all<CashClicking>())
+            if (n->isActiveAndEnabled() && n->collectable()) notes.push_back(n);
+        if (notes.empty()) return false;
+        if (!shotNotes_) {
+            shotNotes_ = true;
+            p.wait(0.6f);  // the till slides forward
+            p.screenshot(p.find("Tip") && tipShown(p) ? "notes_right_shape" : "notes_wrong_shape");
+            return true;
+        }
+        p.tapWorld(notes.back()->transform().position());
+        p.wait(0.15f);
+        paid_ = true;
+        return true;
+    }
+
+    static bool tipShown(AutoPlayer& p) {
+        eng::GameObject* tip = p.find("Tip");
+        for (size_t i = 0; tip && i < tip->childCount(); ++i)
+            if (tip->child(i)->activeInHierarchy()) return true;
+        return false;
+    }
+
+    // The shown order's tap target, once the customer is at the counter.
+    bool takeOrder(AutoPlayer& p, CharacterController* customer) {
+        if (!customer || !customer->orderShown() || tapped_ == customer) return false;
+        if (!shotOrder_) {
+            shotOrder_ = true;
+            p.wait(0.3f);
+            p.screenshot("ordering");
+            return true;
+        }
+        for (auto& h : customer->tappingObjects)
+            if (eng::BoxCollider2D* c = h.get(); c && !c->bounds().empty) {
+                tapped_ = customer;
+                p.wait(0.4f);  // a look at the order
+                p.tapWorld(c->bounds().center());
+                p.wait(0.5f);
+                return true;
+            }
+        return false;
+    }
+
+    CharacterController* tapped_ = nullptr;
+    eng::GameObject* handOverCustomer_ = nullptr;
+    bool shotOrder_ = false, shotBox_ = false, shotNotes_ = false, shotNext_ = false, paid_ = false;
+};
+
+}  // namespace
+
+void registerCashierPlay() {
+    AutoPlayer::registerPlay("2.CashierScene", [] { return std::make_unique<CashierPlay>(); });
+}
+
+}  // namespace pizza

@@ -1,0 +1,113 @@
+#include "cashier/CharacterController.h"
+
+#include "Engine.h"
+#include "core/Random.h"
+#include "frame/GameManager.h"
+#include "frame/LoadingScene.h"
+#include "frame/SoundManager.h"
+#include "input/Input.h"
+#include "physics/Physics.h"
+#include "render/Sprites.h"
+#include "tween/Tween.h"
+
+namespace pizza {
+
+void CharacterController::reflect(eng::TypeBuilder<CharacterController>& t) {
+    t.field("Happy", &CharacterController::Happy)
+        .field("Sad", &CharacterController::Sad)
+        .field("box", &CharacterController::box)
+        .field("Indicator", &CharacterController::Indicator)
+        .field("tappingObjects", &CharacterController::tappingObjects)
+        .field("footsteps", &CharacterController::footsteps)
+        .field("happyVoice", &CharacterController::happyVoice)
+        .field("sadVoice", &CharacterController::sadVoice)
+        .method("AfterLoading", &CharacterController::AfterLoading)
+        .method("CharacterDone", &CharacterController::CharacterDone);
+}
+
+static void show(const eng::Handle<eng::GameObject>& h, bool on) {
+    if (auto* g = h.get()) g->setActive(on);
+}
+
+void CharacterController::playSound(const eng::ClipRef& clip) {
+    if (auto* s = sound(); s && clip) s->PlayEffect(clip);
+}
+
+// ---------------------------------------------------------------- arrival
+
+void CharacterController::start() {
+    myCamera = eng::Handle<eng::Camera>(eng::Camera::main());
+    show(Happy, true);
+    show(Sad, false);
+    if (GameManager::Instance().afterCooking) {
+        // Back for the box: already at the counter, no order shown.
+        eng::Vec3 p = transform().position();
+        transform().setPosition({kCounterX, p.y, 0});
+        return;
+    }
+    playSound(footsteps);
+    eng::tweens().moveX(gameObject(), kCounterX, kWalkInSeconds).setEase(eng::Ease::Linear).onComplete(this, [this] {
+        arrived();
+    });
+}
+
+void CharacterController::arrived() {
+    int order = eng::random().range(0, kOrders);
+    GameManager::Instance().OrderNumber = order;
+    showOrder(order);
+    show(Indicator, true);
+}
+
+// The bubble with the order's picture (child k) and its tap target (child k + 4).
+void CharacterController::showOrder(int order) {
+    eng::GameObject* bubble = box.get();
+    if (!bubble) return;
+    bubble->setActive(true);
+    if (auto* picture = bubble->child(size_t(order))) picture->setActive(true);
+    if (auto* target = bubble->child(size_t(order + kOrders))) {
+        target->setActive(true);
+        if (auto* c = target->getComponent<eng::BoxCollider2D>()) c->setEnabled(true);
+    }
+}
+
+bool CharacterController::orderShown() const {
+    for (auto& h : tappingObjects)
+        if (h && !h->bounds().empty) return true;
+    return false;
+}
+
+// ---------------------------------------------------------------- the tap
+
+void CharacterController::update() {
+    if (!eng::input().pointerDown()) return;
+    for (auto& h : tappingObjects) {
+        eng::BoxCollider2D* target = h.get();
+        if (target && eng::pointerOver(*target, myCamera.get())) takeOrder(*target);
+    }
+}
+
+void CharacterController::takeOrder(eng::BoxCollider2D& target) {
+    target.setEnabled(false);  // taken once
+    show(Indicator, false);
+    if (auto* s = sound()) s->PlayEffect(s->buttonClick);
+    GameManager::Instance().afterCooking = true;
+    closeCurtain(eng::find("Loading"));
+    invoke("AfterLoading", 1.2f);
+}
+
+void CharacterController::AfterLoading() { LoadingScene::LoadingNextScene(2); }
+
+// ---------------------------------------------------------------- hand-over
+
+void CharacterController::AfterOrderTaken(bool taken) {
+    show(Happy, taken);
+    show(Sad, !taken);
+    playSound(taken ? happyVoice : sadVoice);
+}
+
+void CharacterController::CharacterDone() {
+    playSound(footsteps);
+    eng::tweens().moveX(gameObject(), kExitX, kWalkOutSeconds).setEase(eng::Ease::Linear);
+}
+
+}  // namespace pizza

@@ -1,0 +1,190 @@
+#include "cashier/_2Cashier.h"
+
+#include <algorithm>
+#include <string>
+
+#include "Engine.h"
+#include "cashier/CashierDrag.h"
+#include "cashier/CharacterController.h"
+#include "core/Random.h"
+#include "frame/GameManager.h"
+#include "frame/SoundManager.h"
+#include "play/Stats.h"
+#include "render/Particles.h"
+#include "render/Sprites.h"
+#include "scene/SceneLoader.h"
+#include "scene/SceneManager.h"
+#include "tween/Tween.h"
+#include "ui/Ui.h"
+
+namespace pizza {
+
+void _2Cashier::reflect(eng::TypeBuilder<_2Cashier>& t) {
+    t.field("characters", &_2Cashier::characters)
+        .field("box", &_2Cashier::box)
+        .field("cashMachine", &_2Cashier::cashMachine)
+        .field("Tip", &_2Cashier::Tip)
+        .field("prizeText", &_2Cashier::prizeText)
+        .field("arrayOfNotesTextures", &_2Cashier::arrayOfNotesTextures)
+        .field("arrayOfGeneratedNotes", &_2Cashier::arrayOfGeneratedNotes)
+        .field("ps", &_2Cashier::ps)
+        .field("boxDrop", &_2Cashier::boxDrop)
+        .field("cashRegister", &_2Cashier::cashRegister)
+        .method("handedBox", &_2Cashier::handedBox)
+        .method("playBoxDrop", &_2Cashier::playBoxDrop);
+}
+
+static void playEffect(const eng::ClipRef& clip) {
+    if (auto* s = sound(); s && clip) s->PlayEffect(clip);
+}
+
+void _2Cashier::start() { generateCharacter(); }
+
+// ---------------------------------------------------------------- the customer
+
+// A new order draws a customer; a hand-over brings back the one who ordered.
+void _2Cashier::generateCharacter() {
+    GameManager& gm = GameManager::Instance();
+    if (characters.empty()) return;
+    if (gm.afterCooking) {
+        // The one who ordered; an index the list does not hold falls back to the first.
+        size_t who = gm.CharacterNumber >= 0 && size_t(gm.CharacterNumber) < characters.size() ? size_t(gm.CharacterNumber) : 0;
+        GeneratedCharacter = eng::scenes().loader().instantiateInPlace(*characters[who]);
+        afterCooked();
+        return;
+    }
+    int drawn = eng::random().range(0, int(characters.size()));
+    GeneratedCharacter = eng::scenes().loader().instantiateInPlace(*characters[size_t(drawn)]);
+    gm.CharacterNumber = drawn;
+}
+
+// ---------------------------------------------------------------- the box
+
+// The box falls onto the counter and bounces to rest; then it can be dragged and bobs.
+void _2Cashier::afterCooked() {
+    eng::GameObject* b = box.get();
+    if (!b) return;
+    eng::tweens().moveY(*b, kBoxRestY, 1).setEase(eng::Ease::OutBounce).onComplete(this, [this] { boxLanded(); });
+    invoke("playBoxDrop", 1 / 2.75f);  // the first touch of the bounce
+}
+
+void _2Cashier::playBoxDrop() { playEffect(boxDrop); }
+
+void _2Cashier::boxLanded() {
+    eng::GameObject* b = box.get();
+    if (!b) return;
+    b->addComponent<CashierDrag>();
+    float y = b->transform.position().y;
+    eng::tweens().moveY(*b, y + kBobHeight, 0.5f).setLoops(-1, eng::LoopType::Yoyo);
+}
+
+// The box shrinks into the customer's hands, then settles against them.
+void _2Cashier::handedBox() {
+    eng::GameObject* b = box.get();
+    if (!b) return;
+    eng::tweens().scale(*b, {0.3f, 0.3f, 1}, 0.3f);
+    eng::tweens().move(*b, kHandOverPoint, 0.3f).onComplete(this, [this] { settleBox(); });
+}
+
+void _2Cashier::settleBox() {
+    eng::GameObject* b = box.get();
+    if (!b) return;
+    for (auto* sr : b->getComponentsInChildren<eng::SpriteRenderer>(true)) sr->sortingOrder -= 10;
+    eng::tweens().moveY(*b, kSettleY, 0.2f).onComplete(this, [this] { takePayment(); });
+}
+
+// ---------------------------------------------------------------- payment
+
+void _2Cashier::takePayment() {
+    priceForCustomer = eng::random().range(kLowestPrice, kHighestPrice + 1);
+    if (auto* t = prizeText.get()) t->text = std::to_string(priceForCustomer) + "$";
+    if (auto* m = cashMachine.get()) eng::tweens().localMoveY(*m, kMachineOpenY, 0.5f);
+    playEffect(cashRegister);
+    generatingCash(priceForCustomer);
+    GameManager& gm = GameManager::Instance();
+    auto* customer = componentOfType<CharacterController>(GeneratedCharacter.get());
+    if (gm.OrderNumber == gm.GeneratedOrder) {
+        celebrate();
+        if (customer) customer->AfterOrderTaken(true);
+        generateTip();
+    } else if (customer) {
+        customer->AfterOrderTaken(false);
+    }
+}
+
+void _2Cashier::celebrate() {
+    if (auto* s = sound()) {
+        s->PlayCheerUp();
+        s->PlayhitEffect();
+    }
+    eng::GameObject* effects = ps.get();
+    if (!effects || effects->childCount() == 0) return;
+    eng::GameObject* pick = effects->child(size_t(eng::random().range(0, int(effects->childCount()))));
+    if (auto* p = componentOfType<eng::ParticleSystem>(pick)) p->play();
+}
+
+int _2Cashier::GetNotesOf(int money) {
+    int count = priceForCustomer / money;
+    priceForCustomer %= money;
+    return count;
+}
+
+// The price in notes, greedily from the largest, laid out in a row.
+void _2Cashier::generatingCash(int totalCash) {
+    for (size_t d = 0; d < 4; ++d)
+        if (totalCash >= kNoteValues[d]) createNotes(d, GetNotesOf(kNoteValues[d]));
+    layOutNotes();
+}
+
+void _2Cashier::createNotes(size_t denomination, int count) {
+    eng::GameObject* templ = denomination < arrayOfNotesTextures.size() ? arrayOfNotesTextures[denomination].get() : nullptr;
+    if (!templ) return;
+    for (int i = 0; i < count; ++i) {
+        eng::GameObject* note = eng::copyObject(world(), *templ, nullptr);
+        note->transform.setPosition(templ->transform.position());
+        note->transform.localEulerAngles = {};
+        note->name = std::to_string(kNoteValues[denomination]);
+        note->setActive(true);
+        arrayOfGeneratedNotes.emplace_back(note);
+    }
+}
+
+// Each note after the first lies 0.4 to the right of the one before it.
+void _2Cashier::layOutNotes() {
+    for (size_t i = 1; i < arrayOfGeneratedNotes.size(); ++i) {
+        eng::GameObject* prev = arrayOfGeneratedNotes[i - 1].get();
+        eng::GameObject* note = arrayOfGeneratedNotes[i].get();
+        if (!prev || !note) continue;
+        note->transform.setPosition({prev->transform.position().x + kNoteSpacing, note->transform.position().y, 0});
+    }
+}
+
+void _2Cashier::generateTip() {
+    eng::GameObject* tip = Tip.get();
+    if (!tip) return;
+    for (size_t i = 0; i < 3 && i < tip->childCount(); ++i) {
+        tip->child(i)->setActive(true);
+        arrayOfGeneratedNotes.emplace_back(tip->child(i));
+    }
+}
+
+// ---------------------------------------------------------------- end of payment
+
+void _2Cashier::removingCash(eng::GameObject* cash) {
+    std::erase_if(arrayOfGeneratedNotes, [cash](const eng::Handle<eng::GameObject>& h) { return h.get() == cash; });
+    if (!arrayOfGeneratedNotes.empty()) return;
+    eng::GameObject* m = cashMachine.get();
+    if (!m) return closeTill();
+    eng::tweens().localMoveY(*m, kMachineRestY, 0.5f).onComplete(this, [this] { closeTill(); });
+}
+
+// The till closes: the customer walks out and the next one walks in.
+void _2Cashier::closeTill() {
+    if (auto* t = prizeText.get()) t->text.clear();
+    if (auto* c = componentOfType<CharacterController>(GeneratedCharacter.get())) c->CharacterDone();
+    GameManager::Instance().afterCooking = false;
+    ++Stats::ordersPaid;
+    generateCharacter();
+}
+
+}  // namespace pizza

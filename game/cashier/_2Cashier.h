@@ -1,0 +1,73 @@
+// The counter of the shop, "2.CashierScene". With no order in progress a
+// random customer walks up and orders; with an order in progress the same
+// customer stands at the counter, the box drops in and is dragged to them,
+// they pay in banknotes (and three tip notes when the shape is right), and
+// once every note is in the till the next customer walks in.
+// Depends on: CharacterController (the customer), CashierDrag (the box),
+// CashClicking (the notes), GameManager, SoundManager.
+#pragma once
+#include <vector>
+
+#include "core/Component.h"
+#include "scene/Assets.h"
+
+namespace eng {
+class Text;
+}
+
+namespace pizza {
+
+class _2Cashier : public eng::Component {
+public:
+    std::vector<eng::PrefabRef> characters;       // the customer templates
+    eng::Handle<eng::GameObject> box;              // the pizza box of the hand-over
+    eng::Handle<eng::GameObject> cashMachine;
+    eng::Handle<eng::GameObject> Tip;              // parent of the three tip notes
+    eng::Handle<eng::Text> prizeText;
+    std::vector<eng::Handle<eng::GameObject>> arrayOfNotesTextures;   // 10, 5, 2, 1
+    std::vector<eng::Handle<eng::GameObject>> arrayOfGeneratedNotes;  // notes still to collect
+    eng::Handle<eng::GameObject> ps;               // one celebration effect per child
+    // Sounds of the counter.
+    eng::ClipRef boxDrop;
+    eng::ClipRef cashRegister;
+
+    static constexpr float kCounterX = -1.5f;
+    static constexpr float kBoxRestY = -1.29f;
+    static constexpr float kBobHeight = 0.2f;
+    static constexpr eng::Vec3 kHandOverPoint{-1.512f, -0.057f, 0};
+    static constexpr float kSettleY = -0.995f;
+    static constexpr float kMachineOpenY = -1.4f;
+    static constexpr float kMachineRestY = -0.707f;
+    static constexpr float kNoteSpacing = 0.4f;
+    static constexpr int kNoteValues[4] = {10, 5, 2, 1};
+    static constexpr int kLowestPrice = 20, kHighestPrice = 49;
+
+    static void reflect(eng::TypeBuilder<_2Cashier>& t);
+    void start() override;
+
+    void handedBox();
+    void removingCash(eng::GameObject* cash);
+
+    // For the tests and the built-in player.
+    eng::GameObject* customer() const { return GeneratedCharacter.get(); }
+
+private:
+    void generateCharacter();
+    void afterCooked();
+    void boxLanded();
+    void playBoxDrop();
+    void settleBox();
+    void takePayment();
+    void celebrate();
+    void generatingCash(int totalCash);
+    int GetNotesOf(int money);
+    void createNotes(size_t denomination, int count);
+    void layOutNotes();
+    void generateTip();
+    void closeTill();
+
+    eng::Handle<eng::GameObject> GeneratedCharacter;
+    int priceForCustomer = 0;
+};
+
+}  // namespace pizza

@@ -1,0 +1,211 @@
+// The payment: the price in banknotes split greedily from the largest, laid
+// out in a row; the tip and the celebration for the right shape only; notes
+// collected by taps; and the next customer once the last note is in.
+#include "CashierFixture.h"
+
+#include <algorithm>
+#include <numeric>
+#include <set>
+
+#include "play/Stats.h"
+#include "render/Particles.h"
+
+namespace pizza::test {
+namespace {
+
+class PaymentTest : public CashierTest {
+protected:
+    // A hand-over with the wrong shape (no tip notes) at a chosen price.
+    void payAt(int price) {
+        GameManager::startNewRun();
+        enterHandOver(1, 0, 3);
+        waitForBox();
+        dragBoxTo({-1.5f, 0.4f, 0});
+        nextPriceIs(price);
+        ASSERT_TRUE(runUntil([&] { return !priceText().empty(); }, 2));
+    }
+    static int value(const std::string& name) { return std::stoi(name); }
+    std::vector<eng::GameObject*> playingEffects() {
+        std::vector<eng::GameObject*> out;
+        for (auto* p : findAny("ps")->getComponentsInChildren<eng::ParticleSystem>(true))
+            if (p->isPlaying()) out.push_back(&p->gameObject());
+        return out;
+    }
+};
+
+TEST_F(PaymentTest, NotesOfTheExamplePrices) {
+    struct Case { int price; std::vector<std::string> notes; };
+    const Case cases[] = {{20, {"10", "10"}},
+                          {23, {"10", "10", "2", "1"}},
+                          {37, {"10", "10", "10", "5", "2"}},
+                          {48, {"10", "10", "10", "10", "5", "2", "1"}},
+                          {49, {"10", "10", "10", "10", "5", "2", "2"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.price);
+        payAt(c.price);
+        EXPECT_EQ(priceText(), std::to_string(c.price) + "$");
+        EXPECT_EQ(noteNames(), c.notes);
+    }
+}
+
+// Every price from 20 to 49: the count of notes, their sum, and the row they lie in.
+TEST_F(PaymentTest, EveryPriceIsPaidInFullInTheFewestNotes) {
+    const int counts[30] = {2, 3, 3, 4, 4, 3, 4, 4, 5, 5,   // 20..29
+                            3, 4, 4, 5, 5, 4, 5, 5, 6, 6,   // 30..39
+                            4, 5, 5, 6, 6, 5, 6, 6, 7, 7};  // 40..49
+    for (int price = 20; price <= 49; ++price) {
+        SCOPED_TRACE(price);
+        payAt(price);
+        std::vector<eng::GameObject*> row = notes();
+        ASSERT_EQ(int(row.size()), counts[price - 20]);
+        int sum = 0;
+        for (auto* n : row) sum += value(n->name);
+        EXPECT_EQ(sum, price);
+        eng::Vec3 first = row.front()->transform.position();
+        EXPECT_EQ(first, findAny("Notes/" + row.front()->name)->transform.position()) << "the first keeps its template's place";
+        for (size_t i = 0; i < row.size(); ++i) {
+            eng::Vec3 p = row[i]->transform.position();
+            EXPECT_NEAR(p.x, first.x + 0.4f * float(i), 1e-4) << "note " << i;
+            EXPECT_FLOAT_EQ(p.y, first.y);
+            EXPECT_EQ(p.z, 0);
+            EXPECT_TRUE(row[i]->activeInHierarchy());
+            if (i) {
+                EXPECT_LE(value(row[i]->name), value(row[i - 1]->name)) << "largest first";
+            }
+        }
+    }
+}
+
+TEST_F(PaymentTest, RightShapeMakesTheCustomerHappyWithTipAndCelebration) {
+    struct Case { int ordered, made; bool right; };
+    const Case cases[] = {{2, 2, true}, {0, 0, true}, {2, 1, false}, {3, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.ordered) + " made " + std::to_string(c.made));
+        GameManager::startNewRun();
+        enterHandOver(2, c.ordered, c.made);
+        waitForBox();
+        dragBoxTo({-1.5f, 0.4f, 0});
+        nextPriceIs(37);
+        ASSERT_TRUE(runUntil([&] { return !priceText().empty(); }, 2));
+        EXPECT_EQ(customer()->find("Happy")->activeSelf(), c.right);
+        EXPECT_EQ(customer()->find("Sad")->activeSelf(), !c.right);
+        std::vector<std::string> expected = {"10", "10", "10", "5", "2"};
+        if (c.right) expected.insert(expected.end(), {"TipNote1", "TipNote2", "TipNote3"});
+        EXPECT_EQ(noteNames(), expected) << "full price either way; the tip only for the right shape";
+        eng::GameObject* tip = findAny("Tip");
+        for (size_t i = 0; i < 3; ++i) EXPECT_EQ(tip->child(i)->activeSelf(), c.right);
+        EXPECT_EQ(playingEffects().size(), c.right ? 1u : 0u);
+        int cheers = count("cheer_1") + count("cheer_2") + count("cheer_3");
+        int hits = count("hit_1") + count("hit_2") + count("hit_3");
+        EXPECT_EQ(cheers, c.right ? 1 : 0);
+        EXPECT_EQ(hits, c.right ? 1 : 0);
+        EXPECT_EQ(count("customer_happy"), c.right ? 1 : 0);
+        EXPECT_EQ(count("customer_sad"), c.right ? 0 : 1);
+        run(0.5f);
+        EXPECT_NEAR(findAny("CashMachine")->transform.localPosition.y, -1.4f, 1e-4) << "the till slides forward";
+        shot(c.right ? "cashier_notes_right_shape_" + std::to_string(c.made) : "cashier_notes_wrong_shape_" + std::to_string(c.made));
+    }
+}
+
+// Every effect under ps gets its turn over a few celebrations.
+TEST_F(PaymentTest, CelebrationPicksAmongEveryEffect) {
+    std::set<std::string> seen;
+    for (uint64_t s = 1; s <= 12; ++s) {
+        GameManager::startNewRun();
+        enterHandOver(0, 1, 1);
+        waitForBox();
+        dragBoxTo({-1.5f, 0.4f, 0});
+        engine().random().reseed(s);
+        ASSERT_TRUE(runUntil([&] { return !priceText().empty(); }, 2));
+        for (auto* e : playingEffects()) seen.insert(e->name);
+    }
+    EXPECT_EQ(seen.size(), findAny("ps")->childCount());
+}
+
+// Notes overlap in the row: one tap takes every note under the finger, each on its own.
+TEST_F(PaymentTest, OneTapCollectsEveryNoteUnderIt) {
+    payAt(48);  // seven notes, 0.4 apart, 1.8 wide
+    std::vector<eng::GameObject*> row = notes();
+    eng::Vec3 at{row[2]->transform.position().x + 0.2f, row[2]->transform.position().y, 0};  // 0.1 from every border
+    std::vector<bool> under;
+    for (auto* n : row) under.push_back(n->getComponent<eng::BoxCollider2D>()->bounds().contains(at));
+    ASSERT_GE(std::count(under.begin(), under.end(), true), 4);
+    int clicks = count("buttonClick");
+    tapWorld(at);
+    for (size_t i = 0; i < row.size(); ++i) EXPECT_EQ(!collectable(row[i]), bool(under[i])) << "note " << i;
+    EXPECT_EQ(count("buttonClick") - clicks, std::count(under.begin(), under.end(), true));
+    tapWorld(at);  // the flying notes' colliders are off
+    EXPECT_EQ(count("buttonClick") - clicks, std::count(under.begin(), under.end(), true));
+
+    eng::Vec3 till = findAny("Drawer")->transform.position();
+    run(0.5f);
+    for (size_t i = 0; i < row.size(); ++i) {
+        if (!under[i]) continue;
+        EXPECT_FALSE(row[i]->activeSelf()) << "note " << i << " is in the till";
+        EXPECT_NEAR(row[i]->transform.localScale.x, 0.5f, 1e-4);
+        EXPECT_NEAR(row[i]->transform.position().x, till.x, 1e-3);
+    }
+    EXPECT_EQ(notes().size(), row.size() - size_t(std::count(under.begin(), under.end(), true)));
+}
+
+TEST_F(PaymentTest, CollectedNoteRisesOnItsWayToTheTill) {
+    payAt(20);
+    eng::GameObject* note = notes().back();
+    eng::Vec3 start = note->transform.position();
+    tapWorld(pointOnlyOn(note));
+    run(0.2f);
+    eng::Vec3 till = findAny("Drawer")->transform.position();
+    EXPECT_GT(note->transform.position().y, std::max(start.y, till.y) + 1) << "jumps, not slides";
+    EXPECT_EQ(notes().size(), 2u) << "still counted while it flies";
+}
+
+// The customer waits for every note, payment and tip; then walks out, and the
+// next customer walks in and orders in the same scene.
+TEST_F(PaymentTest, NextCustomerComesOnlyAfterTheLastNote) {
+    enterHandOver(3, 1, 1);
+    handOverBox();
+    eng::GameObject* first = customer();
+    int paid = Stats::ordersPaid;
+    std::vector<eng::GameObject*> row = notes();
+    ASSERT_EQ(row.size() >= 5, true);
+    for (size_t i = 0; i + 1 < row.size(); ++i) {
+        tapWorld(pointOnlyOn(row[row.size() - 1 - i]));
+        run(0.1f);
+    }
+    run(1.5f);
+    EXPECT_EQ(notes().size(), 1u);
+    EXPECT_EQ(customer(), first);
+    EXPECT_FLOAT_EQ(first->transform.position().x, kCounterX);
+    EXPECT_TRUE(GameManager::Instance().afterCooking);
+    EXPECT_FALSE(priceText().empty());
+
+    tapWorld(pointOnlyOn(notes().front()));
+    run(0.5f);
+    EXPECT_TRUE(notes().empty());
+    EXPECT_TRUE(GameManager::Instance().afterCooking) << "the till closes first";
+    run(0.55f);
+    EXPECT_NEAR(findAny("CashMachine")->transform.localPosition.y, -0.707f, 1e-4);
+    EXPECT_FALSE(GameManager::Instance().afterCooking);
+    EXPECT_TRUE(priceText().empty());
+    EXPECT_EQ(Stats::ordersPaid, paid + 1);
+    ASSERT_NE(customer(), first) << "a new copy";
+    eng::GameObject* next = customer();
+    shot("cashier_next_customer");
+    run(0.5f);
+    EXPECT_FLOAT_EQ(first->transform.position().x, -9.28f);
+    EXPECT_LT(next->transform.position().x, kCounterX);
+    run(0.6f);
+    EXPECT_FLOAT_EQ(next->transform.position().x, kCounterX);
+    EXPECT_TRUE(next->getComponent<CharacterController>()->orderShown());
+    EXPECT_EQ(next->name, "Customer" + std::to_string(GameManager::Instance().CharacterNumber + 1));
+    run(2);
+    EXPECT_FLOAT_EQ(first->transform.position().x, -9.28f) << "those who left stay where they went";
+
+    tapWorld(orderTarget());
+    run(1.3f);
+    EXPECT_EQ(currentScene(), "LoadingScene");
+    EXPECT_TRUE(GameManager::Instance().afterCooking);
+}
+
+}  // namespace
+}  // namespace pizza::test
