@@ -28,6 +28,7 @@ void _2Cashier::reflect(eng::TypeBuilder<_2Cashier>& t) {
         .field("arrayOfNotesTextures", &_2Cashier::arrayOfNotesTextures)
         .field("arrayOfGeneratedNotes", &_2Cashier::arrayOfGeneratedNotes)
         .field("ps", &_2Cashier::ps)
+        .field("priceTag", &_2Cashier::priceTag)
         .field("boxDrop", &_2Cashier::boxDrop)
         .field("cashRegister", &_2Cashier::cashRegister)
         .method("handedBox", &_2Cashier::handedBox)
@@ -38,7 +39,10 @@ static void playEffect(const eng::ClipRef& clip) {
     if (auto* s = sound(); s && clip) s->PlayEffect(clip);
 }
 
-void _2Cashier::start() { generateCharacter(); }
+void _2Cashier::start() {
+    if (auto* tag = priceTag.get()) tag->setActive(false);
+    generateCharacter();
+}
 
 // ---------------------------------------------------------------- the customer
 
@@ -90,7 +94,13 @@ void _2Cashier::settleBox() {
     eng::GameObject* b = box.get();
     if (!b) return;
     for (auto* sr : b->getComponentsInChildren<eng::SpriteRenderer>(true)) sr->sortingOrder -= 10;
-    eng::tweens().moveY(*b, kSettleY, 0.2f).onComplete(this, [this] { takePayment(); });
+    eng::tweens().moveY(*b, kSettleY, 0.2f).onComplete(this, [this] { boxTaken(); });
+}
+
+// The customer holds the box from now on and carries it out.
+void _2Cashier::boxTaken() {
+    if (eng::GameObject* b = box.get(); b && GeneratedCharacter) b->setParent(GeneratedCharacter.get(), true);
+    takePayment();
 }
 
 // ---------------------------------------------------------------- payment
@@ -98,6 +108,7 @@ void _2Cashier::settleBox() {
 void _2Cashier::takePayment() {
     priceForCustomer = eng::random().range(kLowestPrice, kHighestPrice + 1);
     if (auto* t = prizeText.get()) t->text = std::to_string(priceForCustomer) + "$";
+    if (auto* tag = priceTag.get()) tag->setActive(true);
     if (auto* m = cashMachine.get()) eng::tweens().localMoveY(*m, kMachineOpenY, 0.5f);
     playEffect(cashRegister);
     generatingCash(priceForCustomer);
@@ -181,6 +192,7 @@ void _2Cashier::removingCash(eng::GameObject* cash) {
 // The till closes: the customer walks out and the next one walks in.
 void _2Cashier::closeTill() {
     if (auto* t = prizeText.get()) t->text.clear();
+    if (auto* tag = priceTag.get()) tag->setActive(false);
     if (auto* c = componentOfType<CharacterController>(GeneratedCharacter.get())) c->CharacterDone();
     GameManager::Instance().afterCooking = false;
     ++Stats::ordersPaid;

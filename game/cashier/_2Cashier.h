@@ -27,6 +27,7 @@ public:
     std::vector<eng::Handle<eng::GameObject>> arrayOfNotesTextures;   // 10, 5, 2, 1
     std::vector<eng::Handle<eng::GameObject>> arrayOfGeneratedNotes;  // notes still to collect
     eng::Handle<eng::GameObject> ps;               // one celebration effect per child
+    eng::Handle<eng::GameObject> priceTag;         // the plate the price is written on, shown with it
     // Sounds of the counter.
     eng::ClipRef boxDrop;
     eng::ClipRef cashRegister;
@@ -57,6 +58,7 @@ private:
     void boxLanded();
     void playBoxDrop();
     void settleBox();
+    void boxTaken();
     void takePayment();
     void celebrate();
     void generatingCash(int totalCash);

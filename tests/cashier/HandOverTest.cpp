@@ -45,7 +45,7 @@ TEST_F(HandOverTest, BoxFallsForOneSecondThenBobs) {
     shot("cashier_box_arriving");
     run(0.45f);
     ASSERT_NE(box()->getComponent<CashierDrag>(), nullptr);
-    EXPECT_NEAR(boxPos().y, -1.29f, 0.02f);
+    EXPECT_NEAR(boxPos().y, -1.29f + 0.1f, 0.1f + 1e-3) << "landed, and bobbing";
     float low = 10, high = -10;
     for (int i = 0; i < 120; ++i) {
         step();

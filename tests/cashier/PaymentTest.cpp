@@ -178,6 +178,7 @@ TEST_F(PaymentTest, NextCustomerComesOnlyAfterTheLastNote) {
     EXPECT_FLOAT_EQ(first->transform.position().x, kCounterX);
     EXPECT_TRUE(GameManager::Instance().afterCooking);
     EXPECT_FALSE(priceText().empty());
+    EXPECT_TRUE(findAny("PriceTag")->activeSelf());
 
     tapWorld(pointOnlyOn(notes().front()));
     run(0.5f);
@@ -189,11 +190,13 @@ TEST_F(PaymentTest, NextCustomerComesOnlyAfterTheLastNote) {
     EXPECT_TRUE(priceText().empty());
     EXPECT_EQ(Stats::ordersPaid, paid + 1);
     ASSERT_NE(customer(), first) << "a new copy";
+    EXPECT_FALSE(findAny("PriceTag")->activeSelf());
     eng::GameObject* next = customer();
-    shot("cashier_next_customer");
     run(0.5f);
     EXPECT_FLOAT_EQ(first->transform.position().x, -9.28f);
+    EXPECT_NEAR(box()->transform.position().x, -9.28f - 0.012f, 1e-4) << "carried out by the customer";
     EXPECT_LT(next->transform.position().x, kCounterX);
+    shot("cashier_next_customer");
     run(0.6f);
     EXPECT_FLOAT_EQ(next->transform.position().x, kCounterX);
     EXPECT_TRUE(next->getComponent<CharacterController>()->orderShown());
