@@ -1,0 +1,474 @@
+// The dough kitchen ("3.Cooking") played through its real scene: the button
+// locks, each ingredient's action and its timing, sounds and draw layers, the
+// bowl zone, the mixer, rolling by contact time, the shape and the cut.
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "SceneTest.h"
+#include "anim/Animation.h"
+#include "frame/GameManager.h"
+#include "frame/LoadingScene.h"
+#include "kitchen/CookingDrag.h"
+#include "kitchen/DoughCollision.h"
+#include "kitchen/MixerDrag.h"
+#include "kitchen/_3Cooking.h"
+#include "physics/Physics.h"
+#include "render/Sprites.h"
+#include "tween/Tween.h"
+
+namespace pizza::test {
+namespace {
+
+using eng::Vec3;
+constexpr float kFrame = 1.f / 60.f;
+const Vec3 kBowlMiddle{-0.2f, -1.0f, 0};
+const Vec3 kDough{-1.62f, -0.98f, 0};
+
+class KitchenTest : public SceneTest {
+protected:
+    void SetUp() override {
+        SceneTest::SetUp();
+        load("3.Cooking");
+        run(1.0f);  // the curtain opens
+    }
+    _3Cooking& cook() { return *get<_3Cooking>("Cooking"); }
+    eng::GameObject* item(int i) { return cook().ItemsToDrag[size_t(i)].get(); }
+    eng::Button* button(int i) { return cook().ListOfButtons[size_t(i)].get(); }
+    float alphaOf(const std::string& name) { return get<eng::SpriteRenderer>(name)->color.a; }
+    float iconAlpha(int i) { return button(i)->gameObject().find("Icon")->getComponent<eng::Image>()->color.a; }
+    void frames(float seconds) { step(int(std::lround(seconds * 60))); }
+
+    // Presses the button and waits for the item to be draggable.
+    void callIn(int i) {
+        tapUi("IngredientGrid/IngredientButton" + std::to_string(i) + "/Slot");
+        ASSERT_TRUE(runUntil([&] { return item(i)->getComponent<CookingDrag>() != nullptr; }, 1));
+    }
+    // Picks the item up where it is and carries it into the bowl: the drop
+    // happens in the last frame of this call.
+    void dropInBowl(eng::GameObject* go, Vec3 grabOffset = {}) {
+        Vec3 at = go->transform.position() + grabOffset;
+        pressWorld(at);
+        moveWorld(at + Vec3{0.5f, -0.5f, 0});
+        moveWorld(kBowlMiddle + grabOffset);
+    }
+    // Plays ingredients first..last-1 to their end.
+    void playIngredients(int last, int first = 0) {
+        for (int i = first; i < last; ++i) {
+            callIn(i);
+            dropInBowl(item(i));
+            releaseWorld(kBowlMiddle);
+            ASSERT_TRUE(runUntil([&] { return button(i + 1)->interactable; }, 8)) << "ingredient " << i;
+        }
+    }
+    size_t heard(const std::string& clip) {
+        size_t n = 0;
+        for (auto& c : clipsPlayed()) n += c == clip;
+        return n;
+    }
+};
+
+// ---------------------------------------------------------------- buttons
+
+TEST_F(KitchenTest, OnlyTheNextButtonIsEverUnlockedAndAPressedOneStaysLocked) {
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_EQ(button(i)->interactable, i == 0) << i;
+        EXPECT_FLOAT_EQ(iconAlpha(i), i == 0 ? 1.f : 0.5f) << i;
+    }
+    tapUi("IngredientGrid/IngredientButton1/Slot");  // locked: nothing happens
+    EXPECT_EQ(cook().selection(), -1);
+    callIn(0);
+    EXPECT_FALSE(button(0)->interactable);
+    EXPECT_FLOAT_EQ(iconAlpha(0), 0.5f);
+    EXPECT_NEAR(item(0)->transform.position().x, _3Cooking::kCallInX, 0.21f);
+    playIngredients(0);
+    dropInBowl(item(0));
+    releaseWorld(kBowlMiddle);
+    frames(6.3f);
+    EXPECT_FALSE(button(0)->interactable);
+    EXPECT_TRUE(button(1)->interactable);
+    EXPECT_FLOAT_EQ(iconAlpha(1), 1.f);
+    tapUi("IngredientGrid/IngredientButton0/Slot");
+    EXPECT_EQ(cook().selection(), 0);
+}
+
+// A drop while the selected button is the rolling pin's reaches the item
+// action and does nothing there.
+TEST_F(KitchenTest, ADropWithTheRollingPinSelectedDoesNothing) {
+    cook().OnGridButtonPress(8);
+    EXPECT_FALSE(find("IngredientGrid"));
+    eng::GameObject* water = item(0);
+    Vec3 before = water->transform.position();
+    cook().ItemPermormingAction(water);
+    frames(7);
+    EXPECT_EQ(water->transform.position().x, before.x);
+    EXPECT_EQ(eng::tweens().count(*water), 0);
+    EXPECT_FALSE(button(1)->interactable);
+}
+
+// ---------------------------------------------------------------- pouring, shaking, the egg
+
+TEST_F(KitchenTest, PouringRunsToItsTimes) {
+    struct Case {
+        int index;
+        float tilt;
+        const char* stream;
+    };
+    for (Case c : {Case{0, -68, "kitchen/water_stream"}, Case{3, -100, "kitchen/oil_stream"}}) {
+        SCOPED_TRACE(c.index);
+        if (c.index == 3) playIngredients(3, 1);
+        callIn(c.index);
+        eng::GameObject* it = item(c.index);
+        eng::GameObject* stream = it->child(0);
+        eng::GameObject* layer = cook().BowlLayers[size_t(c.index)].get();
+        dropInBowl(it);  // t = 0
+        releaseWorld(kBowlMiddle);
+        frames(1.0f - kFrame);
+        EXPECT_NEAR(it->transform.eulerAngles().z, c.tilt, 1e-3);
+        frames(3.0f - kFrame);  // 3.983 s
+        EXPECT_GT(stream->transform.localScale.y, 0.f);
+        step();  // 4.0 s: the stream is done, the layer not yet
+        EXPECT_FLOAT_EQ(stream->transform.localScale.y, 0.f);
+        EXPECT_FLOAT_EQ(stream->transform.localScale.x, 0.3f);
+        EXPECT_EQ(stream->getComponent<eng::SpriteRenderer>()->sprite->name, c.stream);
+        EXPECT_LT(layer->transform.localScale.y, 1.f);
+        frames(0.2f);  // 4.2 s
+        EXPECT_FLOAT_EQ(layer->transform.localScale.y, 1.f);
+        frames(1.0f);  // 5.2 s: the turn back starts
+        EXPECT_NEAR(it->transform.eulerAngles().z, c.tilt, 1e-3);
+        step();
+        EXPECT_GT(it->transform.eulerAngles().z, c.tilt + 0.01f);
+        frames(0.5f - kFrame);  // 5.7 s: upright, leaving
+        EXPECT_NEAR(it->transform.eulerAngles().z, 0, 1e-3);
+        frames(0.5f - kFrame);  // 6.183 s
+        EXPECT_FALSE(button(c.index + 1)->interactable);
+        step();  // 6.2 s
+        EXPECT_FLOAT_EQ(it->transform.position().x, -9);
+        EXPECT_TRUE(button(c.index + 1)->interactable);
+    }
+}
+
+TEST_F(KitchenTest, ShakingTurnsAndMovesTogetherAndUnlocksAtThreeSeconds) {
+    playIngredients(4);
+    callIn(4);
+    eng::GameObject* salt = item(4);
+    dropInBowl(salt);
+    releaseWorld(kBowlMiddle);
+    frames(0.5f - 2 * kFrame);  // the release took one frame
+    EXPECT_GT(salt->transform.eulerAngles().z, -130.f);
+    step();  // 0.5 s
+    EXPECT_EQ(eng::tweens().count(*salt), eng::tweens().pausedCount(*salt));  // the turn is over too; its bobbing stays paused
+    float z = salt->transform.eulerAngles().z;  // the shake animation has taken over
+    EXPECT_TRUE(z >= -145.f && z <= -115.f) << z;
+    EXPECT_NEAR(salt->transform.position().x, -1.66f, 1e-4);
+    EXPECT_NEAR(salt->transform.position().y, 0.58f, 1e-4);
+    EXPECT_TRUE(salt->getComponent<eng::Animator>()->enabled());
+    frames(2.5f - kFrame);
+    EXPECT_FALSE(button(5)->interactable);
+    step();  // 3.0 s
+    EXPECT_TRUE(button(5)->interactable);
+    EXPECT_FALSE(salt->getComponent<eng::Animator>()->enabled());
+    EXPECT_FLOAT_EQ(alphaOf("LayerSalt"), 1.f);
+}
+
+TEST_F(KitchenTest, TheEggWaitsForItsAnimationEvent) {
+    playIngredients(6);
+    callIn(6);
+    eng::GameObject* egg = item(6);
+    eng::GameObject* cracking = cook().eggCracking.get();
+    size_t cracks = heard("egg_crack");
+    dropInBowl(egg);
+    releaseWorld(kBowlMiddle);
+    frames(1.5f - 2 * kFrame);
+    EXPECT_FALSE(cracking->activeSelf());
+    step();  // 1.5 s: the egg is gone, its animation plays
+    EXPECT_FALSE(egg->activeSelf());
+    EXPECT_TRUE(cracking->activeSelf());
+    EXPECT_EQ(heard("egg_crack"), cracks + 1);
+    EXPECT_FALSE(findAny("LayerEgg")->activeSelf());
+    ASSERT_TRUE(runUntil([&] { return button(7)->interactable; }, 2));
+    EXPECT_NEAR(time() - cracking->getComponent<eng::Animator>()->stateTime(), time() - 1.0f, 2 * kFrame);
+    EXPECT_TRUE(findAny("LayerEgg")->activeSelf());
+    EXPECT_FALSE(cracking->activeSelf());
+    EXPECT_EQ(heard("egg_crack"), cracks + 1);  // once
+}
+
+// Each ingredient's sounds, by the item's exact name, and where it is drawn once its action is over.
+TEST_F(KitchenTest, SoundTableAndDrawLayersOfEachIngredient) {
+    struct Case {
+        const char* name;
+        const char* loop;  // looped while it acts, or ""
+        const char* layer;
+    };
+    const Case cases[] = {{"water jug", "water_pour", "Default"}, {"flour", "", "Default"},
+                          {"sugar", "", "Default"},             {"olive bottle ", "water_pour", "Default"},
+                          {"Salt", "salt_shake", "DragLayer"},  {"yeast", "", "Default"},
+                          {"egg ", "", "DragLayer"}};
+    for (int i = 0; i < 7; ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(item(i)->name, c.name);
+        callIn(i);
+        engine().audio().clearHistory();
+        dropInBowl(item(i));
+        EXPECT_EQ(item(i)->getComponent<eng::SpriteRenderer>()->sortingLayer, "DragLayer");
+        releaseWorld(kBowlMiddle);
+        ASSERT_TRUE(runUntil([&] { return button(i + 1)->interactable; }, 8));
+        std::vector<std::string> loops, shots;
+        for (auto& p : plays())
+            if (p.clip != "buttonClick") (p.loop ? loops : shots).push_back(p.clip);
+        EXPECT_EQ(loops, std::string(c.loop).empty() ? std::vector<std::string>{} : std::vector<std::string>{c.loop});
+        EXPECT_EQ(shots, i == 6 ? std::vector<std::string>{"egg_crack"} : std::vector<std::string>{});
+        EXPECT_EQ(item(i)->getComponent<eng::SpriteRenderer>()->sortingLayer, c.layer);
+        EXPECT_FALSE(get<eng::AudioSource>("SoundManager/LoopSource")->isPlaying());
+    }
+}
+
+// ---------------------------------------------------------------- the bowl zone
+
+TEST_F(KitchenTest, TheBowlZoneIsOpen) {
+    struct Case {
+        float x, y;
+        bool in;
+    };
+    const Case cases[] = {{-1.81f, -1}, {1.34f, -1}, {0, -2.32f}, {0, -0.25f}, {-1.8f, -0.26f, true},
+                          {1.33f, -2.31f, true}, {-0.2f, -1, true}, {-2, -1}, {0, 0}};
+    for (const Case& c : cases) EXPECT_EQ(CookingDrag::inBowlZone({c.x, c.y, 0}), c.in) << c.x << ", " << c.y;
+}
+
+TEST_F(KitchenTest, AnItemLetGoOutsideTheBowlFliesBackAndBobsAgain) {
+    callIn(0);
+    eng::GameObject* water = item(0);
+    Vec3 start = water->transform.position();
+    dragWorld(start, {-1.9f, -1.0f, 0}, 0.3f);  // just left of the zone
+    EXPECT_NE(water->getComponent<CookingDrag>(), nullptr);
+    EXPECT_FALSE(water->getComponent<eng::BoxCollider>()->enabled());
+    EXPECT_FLOAT_EQ(alphaOf("Indicator"), 0);
+    float distance = eng::distance(water->transform.position(), start);
+    frames(distance / 5 + 2 * kFrame);
+    EXPECT_TRUE(water->getComponent<eng::BoxCollider>()->enabled());
+    EXPECT_EQ(water->getComponent<eng::SpriteRenderer>()->sortingLayer, "Default");
+    EXPECT_EQ(eng::tweens().pausedCount(*water), 0);
+    EXPECT_EQ(eng::tweens().count(*water), 1);  // the bobbing
+}
+
+// ---------------------------------------------------------------- the mixer
+
+class MixerTest : public KitchenTest {
+protected:
+    void SetUp() override {
+        KitchenTest::SetUp();
+        cook().OnGridButtonPress(7);
+        ASSERT_TRUE(runUntil([&] { return mixer()->getComponent<CookingDrag>() != nullptr; }, 1));
+        dropInBowl(mixer(), grip);
+        releaseWorld(kBowlMiddle + grip);
+        ASSERT_TRUE(runUntil([&] { return mixer()->getComponent<MixerDrag>() != nullptr; }, 1));
+    }
+    eng::GameObject* mixer() { return item(7); }
+    MixerDrag* drag() { return mixer()->getComponent<MixerDrag>(); }
+    Vec3 handle() { return mixer()->transform.position() + grip; }
+    const Vec3 grip{0, 0.5f, 0};  // the collider sits over the body
+};
+
+TEST_F(MixerTest, HoldingFillsTheLayersAndTheMixerStaysInItsArea) {
+    EXPECT_FLOAT_EQ(alphaOf("MixingIndicator"), 1);
+    EXPECT_EQ(mixer()->find("Body")->getComponent<eng::SpriteRenderer>()->sortingLayer, "Default");
+    Vec3 at = handle();
+    pressWorld(at);
+    EXPECT_TRUE(drag()->tapped());
+    EXPECT_FLOAT_EQ(alphaOf("MixingIndicator"), 0);
+    EXPECT_TRUE(get<eng::Animator>("MixtureLayer")->enabled());
+    EXPECT_EQ(clipsPlayed().back(), "Mixing");
+    const Vec3 pulls[] = {{-6, 3, 0}, {6, -3, 0}, {-6, -3, 0}, {6, 3, 0}};
+    for (Vec3 to : pulls) {
+        for (int i = 0; i < 15; ++i) moveWorld(at + to);
+        Vec3 p = mixer()->transform.position();
+        EXPECT_GE(p.x, MixerDrag::kMinX);
+        EXPECT_LE(p.x, MixerDrag::kMaxX);
+        EXPECT_GE(p.y, MixerDrag::kMinY);
+        EXPECT_LE(p.y, MixerDrag::kMaxY);
+    }
+    // 60 drag steps: 0.3 per second of holding, moved or not.
+    EXPECT_NEAR(alphaOf("MixtureLayer"), 0.3f, 0.3f * kFrame + 1e-4);
+    releaseWorld(at);
+    EXPECT_FALSE(get<eng::Animator>("MixtureLayer")->enabled());
+    EXPECT_FLOAT_EQ(alphaOf("MixingIndicator"), 1);
+    EXPECT_FALSE(get<eng::AudioSource>("SoundManager/LoopSource")->isPlaying());
+}
+
+TEST_F(MixerTest, ProgressIsKeptAndPressesOnTheWayBackAreIgnored) {
+    Vec3 at = handle();
+    pressWorld(at);
+    for (int i = 0; i < 60; ++i) moveWorld(at + Vec3{-2, 0.3f, 0});
+    releaseWorld(at);
+    float kept = alphaOf("MixtureLayer");
+    EXPECT_NEAR(kept, 0.3f, 0.01f);
+    EXPECT_TRUE(drag()->tapped());  // still on its way back
+    Vec3 now = mixer()->transform.position() + grip;
+    pressWorld(now);                 // ignored
+    moveWorld(now);
+    EXPECT_FLOAT_EQ(alphaOf("MixtureLayer"), kept);
+    releaseWorld(now);
+    ASSERT_TRUE(runUntil([&] { return !drag()->tapped(); }, 1));
+    pressWorld(handle());
+    for (int i = 0; i < 60; ++i) moveWorld(handle());
+    releaseWorld(handle());
+    EXPECT_NEAR(alphaOf("MixtureLayer"), kept + 0.3f, 0.01f);
+}
+
+TEST_F(MixerTest, BothLayersFullFinishWhileHeld) {
+    pressWorld(handle());
+    int steps = 0;
+    while (drag() && steps < 60 * 8) {
+        moveWorld(handle());
+        ++steps;
+    }
+    ASSERT_EQ(drag(), nullptr);
+    EXPECT_NEAR(steps * kFrame, 2 / 0.3f, 5 * kFrame);  // 3.33 s a layer, done on the step after
+    EXPECT_GE(alphaOf("MixtureLayer"), 1);
+    EXPECT_GE(alphaOf("FinalLayer"), 1);
+    EXPECT_TRUE(get<eng::Animator>("MixtureLayer")->enabled());
+    EXPECT_FLOAT_EQ(alphaOf("MixingIndicator"), 0);
+    float x = mixer()->transform.position().x;
+    frames(0.5f);
+    EXPECT_NEAR(mixer()->transform.position().y, 1.04f, 1e-4);
+    EXPECT_NEAR(mixer()->transform.position().x, x, 1e-4);  // not sent back to where it was grabbed
+    frames(0.5f);
+    EXPECT_NEAR(mixer()->transform.position().x, -8.62f, 1e-4);
+    releaseWorld(handle());
+    EXPECT_TRUE(get<eng::Animator>("Bowl")->enabled());
+    ASSERT_TRUE(runUntil([&] { return button(8)->interactable; }, 3));
+    EXPECT_TRUE(find("Dough"));
+}
+
+// ---------------------------------------------------------------- rolling, the shape, the cut
+
+class DoughTest : public KitchenTest {
+protected:
+    void SetUp() override {
+        KitchenTest::SetUp();
+        reachRolling();
+    }
+    // The mixer called in, dropped and held until the mixing is done.
+    void reachRolling() {
+        const Vec3 grip{0, 0.5f, 0};
+        eng::GameObject* mixer = item(7);
+        cook().OnGridButtonPress(7);
+        ASSERT_TRUE(runUntil([&] { return mixer->getComponent<CookingDrag>() != nullptr; }, 1));
+        dropInBowl(mixer, grip);
+        releaseWorld(kBowlMiddle);
+        ASSERT_TRUE(runUntil([&] { return mixer->getComponent<MixerDrag>() != nullptr; }, 1));
+        pressWorld(mixer->transform.position() + grip);
+        ASSERT_TRUE(runUntil([&] {
+            moveWorld(mixer->transform.position() + grip);
+            return mixer->getComponent<MixerDrag>() == nullptr;
+        }, 8));
+        releaseWorld(mixer->transform.position());
+        ASSERT_TRUE(runUntil([&] { return button(8)->interactable; }, 4));
+        callIn(8);
+        roller = item(8);
+    }
+    // Holds the pin on the dough (still, or rolling it to and fro) for `seconds` or until rolled.
+    float rollFor(float seconds, bool moving) {
+        Vec3 at = roller->transform.position();
+        pressWorld(at);
+        moveWorld(kDough);
+        float t0 = time();
+        for (int i = 0; i < int(seconds * 60) && roller->getComponent<CookingDrag>(); ++i)
+            moveWorld(kDough + Vec3{moving ? 0.5f * std::sin(float(i) / 8) : 0, 0, 0});
+        float held = time() - t0;
+        releaseWorld(kDough);
+        return held;
+    }
+    eng::GameObject* roller = nullptr;
+};
+
+TEST_F(DoughTest, RolledAfterAboutNineSecondsOfContactStillOrMoving) {
+    for (bool moving : {false, true}) {
+        SCOPED_TRACE(moving ? "moving" : "still");
+        if (moving) {
+            EXPECT_LT(DoughCollision::value, 0.1f);
+            load("3.Cooking");  // a new visit rolls afresh
+            run(1.0f);
+            reachRolling();
+            EXPECT_FLOAT_EQ(DoughCollision::value, 10);
+        }
+        float held = rollFor(12, moving);
+        EXPECT_NEAR(held, 2 * std::log(100.f), 0.1f);
+        EXPECT_TRUE(logged("Done"));
+        EXPECT_EQ(get<eng::SpriteRenderer>("Dough")->sprite->name, "kitchen/dough_rolled");
+        EXPECT_FALSE(get<eng::BoxCollider>("Dough")->enabled());
+        EXPECT_EQ(roller->getComponent<eng::BoxCollider>(), nullptr);
+        frames(0.6f);
+        EXPECT_NEAR(roller->transform.position().x, 10, 1e-4);
+        EXPECT_TRUE(find("ShapeGrid"));
+        eng::Log::get().clear();
+    }
+}
+
+// The step that first takes the value below 0.1 only decays it; the next one is done.
+TEST_F(DoughTest, TheTestComesBeforeTheDecay) {
+    rollFor(12, false);
+    std::vector<float> values;
+    bool done = false;
+    for (auto& line : eng::Log::get().lines()) {
+        if (line.text.rfind("here ", 0) == 0) values.push_back(std::stof(line.text.substr(5)));
+        if (line.text == "Done") {
+            done = true;
+            break;
+        }
+    }
+    ASSERT_TRUE(done);
+    ASSERT_GE(values.size(), 2u);
+    EXPECT_FLOAT_EQ(values.front(), 10);
+    EXPECT_LT(values.back(), 0.1f);
+    EXPECT_GE(values[values.size() - 2], 0.1f);
+    // 1% off per step (0.5 x 0.02 s): 10 x 0.99^459 is the first value below 0.1; one more step is done.
+    EXPECT_EQ(values.size(), 459u + 1);
+}
+
+TEST_F(DoughTest, ProgressAddsUpOverStrokesAndTheSquashStopsWhereItIs) {
+    rollFor(5, true);
+    float left = DoughCollision::value;
+    EXPECT_NEAR(left, 10 * std::exp(-0.5f * 5), 0.5f);
+    EXPECT_EQ(eng::tweens().count(*find("Dough")), 0);  // the squash ended without finishing
+    ASSERT_TRUE(runUntil([&] { return !roller->getComponent<CookingDrag>()->returning(); }, 2));
+    float held = rollFor(12, false);
+    EXPECT_NEAR(held, 2 * std::log(left / 0.1f), 0.1f);
+}
+
+TEST_F(DoughTest, TheShapeIsWrittenAtOnceAndTheCutRunsToItsTimes) {
+    rollFor(12, false);
+    ASSERT_TRUE(runUntil([&] { return find("ShapeGrid") != nullptr; }, 1));
+    GameManager::Instance().GeneratedOrder = 1;
+    tapUi("ShapeGrid/ShapeButton2");
+    EXPECT_EQ(GameManager::Instance().GeneratedOrder, 2);
+    EXPECT_FALSE(find("ShapeGrid"));
+    eng::GameObject* mould = cook().selectedShapes[2].get();
+    ASSERT_TRUE(runUntil([&] { return mould->getComponent<CookingDrag>() != nullptr; }, 1));
+    EXPECT_NEAR(mould->transform.position().x, _3Cooking::kMouldX, 1e-4);
+    EXPECT_EQ(eng::tweens().count(*mould), 0);  // no bobbing
+    Vec3 at = mould->transform.position();
+    pressWorld(at);
+    EXPECT_FLOAT_EQ(get<eng::SpriteRenderer>("Indicator/MouldHint")->color.a, 1);
+    moveWorld(kBowlMiddle);  // dropped: t = 0
+    EXPECT_FLOAT_EQ(get<eng::SpriteRenderer>("Indicator/MouldHint")->color.a, 0);
+    auto* dough = get<eng::SpriteRenderer>("Dough");
+    frames(1.5f - kFrame);
+    EXPECT_EQ(dough->sprite->name, "kitchen/dough_rolled");
+    step();  // 1.5 s: the lift begins and the dough takes the shape
+    EXPECT_EQ(dough->sprite->name, "kitchen/dough_shape_2");
+    frames(1.0f - kFrame);
+    EXPECT_FALSE(find("NextBtn"));
+    step();  // 2.5 s
+    EXPECT_TRUE(find("NextBtn"));
+    releaseWorld(kBowlMiddle);
+    tapUi("NextBtn");
+    EXPECT_EQ(get<eng::Animator>("Splash")->currentState(), "Closing");
+    run(1.2f);
+    EXPECT_EQ(LoadingScene::loadingLevel, 3);
+    EXPECT_EQ(lastLoaded(), "LoadingScene");
+}
+
+}  // namespace
+}  // namespace pizza::test
