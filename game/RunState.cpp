@@ -3,6 +3,7 @@
 #include "frame/GameManager.h"
 #include "frame/LoadingScene.h"
 #include "frame/_1MainMenu.h"
+#include "kitchen/DoughCollision.h"
 #include "play/Stats.h"
 
 namespace pizza {
@@ -12,6 +13,7 @@ void startNewRun() {
     LoadingScene::resetForNewRun();
     _1MainMenu::isAllowedToTap = false;
     Stats::ordersPaid = 0;
+    DoughCollision::resetForNewRun();
 }
 
 }  // namespace pizza

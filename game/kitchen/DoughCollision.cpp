@@ -1,5 +1,6 @@
 #include "kitchen/DoughCollision.h"
 
+#include <sstream>
 #include <string>
 
 #include "Engine.h"
@@ -46,7 +47,9 @@ void DoughCollision::applingAnimation() {
 // 0.1 only decays it; the next one finds it done.
 void DoughCollision::onTriggerStay(eng::Collider& other) {
     if (!ours(other)) return;
-    eng::logInfo("here " + std::to_string(value));
+    std::ostringstream line;
+    line << "here " << value;
+    eng::logInfo(line.str());
     if (value >= kDone) {
         value -= kRate * value * eng::Physics::kFixedStep;
         return;
