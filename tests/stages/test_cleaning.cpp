@@ -435,9 +435,9 @@ TEST_F(CleaningTest, NextLeadsToTheCashierThroughTheCurtain) {
     tapUi("NextBtn");
     EXPECT_EQ(get<eng::Animator>("Splash")->currentState(), "Closing");
     run(1.1f);
-    EXPECT_EQ(engine().scenes().lastMissing(), "");
+    EXPECT_EQ(currentScene(), "9.Cleaning");
     run(0.2f);
-    EXPECT_EQ(engine().scenes().lastMissing(), "2.CashierScene");  // build index 2
+    EXPECT_EQ(currentScene(), engine().scenes().buildList()[2]);  // build index 2: the counter
 }
 
 TEST_F(CleaningTest, TheKitchenStartsDirty) {
