@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Engine.h"
+#include "frame/StageLooks.h"
 #include "ads/MobAdsNetwork.h"
 #include "frame/_1MainMenu.h"
 #include "settings/Settings.h"
@@ -11,10 +12,6 @@ namespace pizza {
 
 static void initializeAds() {
     if (auto* ads = MobAdsNetwork::instance.get()) ads->InitializeAds();
-}
-
-static void show(const eng::Handle<eng::GameObject>& h, bool visible) {
-    if (auto* g = h.get()) g->setActive(visible);
 }
 
 // ---------------------------------------------------------------- AdsConsent
@@ -61,22 +58,22 @@ void ConcentAndPolicy::reflect(eng::TypeBuilder<ConcentAndPolicy>& t) {
 void ConcentAndPolicy::start() {
     if (eng::settings().hasKey("ConsentSet")) {
         initializeAds();
-        show(consentPanel, false);
+        setShown(consentPanel, false);
     } else {
-        show(consentPanel, true);
+        setShown(consentPanel, true);
     }
 }
 
 void ConcentAndPolicy::choose(int consent) {
     eng::settings().setInt("ConsentSet", consent);
-    show(consentPanel, false);
+    setShown(consentPanel, false);
     initializeAds();
 }
 
 void ConcentAndPolicy::Accept() { choose(1); }
 void ConcentAndPolicy::Decline() { choose(0); }  // the ads still start, non-personalised
-void ConcentAndPolicy::ShowPrivacy() { show(privacyPanel, true); }
-void ConcentAndPolicy::PrivacyOkay() { show(privacyPanel, false); }
+void ConcentAndPolicy::ShowPrivacy() { setShown(privacyPanel, true); }
+void ConcentAndPolicy::PrivacyOkay() { setShown(privacyPanel, false); }
 
 // ---------------------------------------------------------------- AdsCallingScript
 
@@ -101,7 +98,7 @@ void AdsCallingScript::reflect(eng::TypeBuilder<AdsCallingScript>& t) {
 
 void AdsCallingScript::start() {
     if (!enabled) gameObject().setActive(false);  // players never see the test panel
-    show(panel, false);
+    setShown(panel, false);
 }
 
 static void setText(const eng::Handle<eng::Text>& h, const std::string& s) {
@@ -142,7 +139,7 @@ void AdsCallingScript::RewardFailed() {
     setText(failCOunt, std::to_string(fails));
 }
 
-void AdsCallingScript::OpenPanel() { show(panel, true); }
-void AdsCallingScript::ClosePanel() { show(panel, false); }
+void AdsCallingScript::OpenPanel() { setShown(panel, true); }
+void AdsCallingScript::ClosePanel() { setShown(panel, false); }
 
 }  // namespace pizza

@@ -1,4 +1,5 @@
 #include "cashier/CashierDrag.h"
+#include "frame/StageLooks.h"
 
 #include "Engine.h"
 #include "cashier/_2Cashier.h"
@@ -13,7 +14,7 @@ bool CashierDrag::inDropZone(eng::Vec3 p) {
 // Handed over at once: no release and no return follow, and the bob stays paused.
 void CashierDrag::drop() {
     endDragging();
-    for (auto* sr : gameObject().getComponentsInChildren<eng::SpriteRenderer>(true)) sr->sortingLayer = "Default";
+    setDrawLayer(gameObject(), "Default");
     if (auto* cashier = componentOfType<_2Cashier>(eng::find("CashierScene"))) cashier->handedBox();
 }
 

@@ -5,6 +5,7 @@
 #include "frame/GameManager.h"
 #include "frame/LoadingScene.h"
 #include "frame/SoundManager.h"
+#include "frame/StageLooks.h"
 #include "input/Input.h"
 #include "physics/Physics.h"
 #include "render/Sprites.h"
@@ -25,10 +26,6 @@ void CharacterController::reflect(eng::TypeBuilder<CharacterController>& t) {
         .method("CharacterDone", &CharacterController::CharacterDone);
 }
 
-static void show(const eng::Handle<eng::GameObject>& h, bool on) {
-    if (auto* g = h.get()) g->setActive(on);
-}
-
 void CharacterController::playSound(const eng::ClipRef& clip) {
     if (auto* s = sound(); s && clip) s->PlayEffect(clip);
 }
@@ -37,8 +34,8 @@ void CharacterController::playSound(const eng::ClipRef& clip) {
 
 void CharacterController::start() {
     myCamera = eng::Handle<eng::Camera>(eng::Camera::main());
-    show(Happy, true);
-    show(Sad, false);
+    setShown(Happy, true);
+    setShown(Sad, false);
     if (GameManager::Instance().afterCooking) {
         // Back for the box: already at the counter, no order shown.
         eng::Vec3 p = transform().position();
@@ -55,7 +52,7 @@ void CharacterController::arrived() {
     int order = eng::random().range(0, kOrders);
     GameManager::Instance().OrderNumber = order;
     showOrder(order);
-    show(Indicator, true);
+    setShown(Indicator, true);
 }
 
 // The bubble with the order's picture (child k) and its tap target (child k + 4).
@@ -88,7 +85,7 @@ void CharacterController::update() {
 
 void CharacterController::takeOrder(eng::BoxCollider2D& target) {
     target.setEnabled(false);  // taken once
-    show(Indicator, false);
+    setShown(Indicator, false);
     if (auto* s = sound()) s->PlayEffect(s->buttonClick);
     GameManager::Instance().afterCooking = true;
     closeCurtain(eng::find("Loading"));
@@ -100,8 +97,8 @@ void CharacterController::AfterLoading() { LoadingScene::LoadingNextScene(2); }
 // ---------------------------------------------------------------- hand-over
 
 void CharacterController::AfterOrderTaken(bool taken) {
-    show(Happy, taken);
-    show(Sad, !taken);
+    setShown(Happy, taken);
+    setShown(Sad, !taken);
     playSound(taken ? happyVoice : sadVoice);
 }
 

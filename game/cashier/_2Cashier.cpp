@@ -9,6 +9,7 @@
 #include "core/Random.h"
 #include "frame/GameManager.h"
 #include "frame/SoundManager.h"
+#include "frame/StageLooks.h"
 #include "play/Stats.h"
 #include "render/Particles.h"
 #include "render/Sprites.h"
@@ -123,16 +124,7 @@ void _2Cashier::takePayment() {
     }
 }
 
-void _2Cashier::celebrate() {
-    if (auto* s = sound()) {
-        s->PlayCheerUp();
-        s->PlayhitEffect();
-    }
-    eng::GameObject* effects = ps.get();
-    if (!effects || effects->childCount() == 0) return;
-    eng::GameObject* pick = effects->child(size_t(eng::random().range(0, int(effects->childCount()))));
-    if (auto* p = componentOfType<eng::ParticleSystem>(pick)) p->play();
-}
+void _2Cashier::celebrate() { pizza::celebrate(ps.get()); }
 
 int _2Cashier::GetNotesOf(int money) {
     int count = priceForCustomer / money;

@@ -2,6 +2,7 @@
 
 #include "Engine.h"
 #include "frame/SoundManager.h"
+#include "frame/StageLooks.h"
 #include "input/Input.h"
 #include "physics/Physics.h"
 #include "render/Sprites.h"
@@ -53,10 +54,6 @@ eng::Vec3 DragItem::pointerWorld() const {
     return cam->screenToWorld(eng::input().pointerPosition(), screenPoint.z);
 }
 
-void DragItem::setLayer(const char* layer) {
-    for (auto* sr : gameObject().getComponentsInChildren<eng::SpriteRenderer>(true)) sr->sortingLayer = layer;
-}
-
 void DragItem::pressSound() {
     if (auto* s = sound()) s->PlayEffect(s->buttonClick);
 }
@@ -66,7 +63,7 @@ void DragItem::onPointerDown() {
     pos = transform().position();
     offset = pos - pointerWorld();
     eng::tweens().pause(gameObject());
-    if (usesDragLayer()) setLayer("DragLayer");
+    if (usesDragLayer()) setDrawLayer(gameObject(), "DragLayer");
     pressSound();
     onPressed();
     ActionDownEvent.raise();
@@ -98,7 +95,7 @@ void DragItem::onPointerUp() {
             if (eng::Component* b = h.get()) b->setEnabled(true);
         parked_.clear();
         eng::tweens().resume(gameObject());
-        if (usesDragLayer()) setLayer("Default");
+        if (usesDragLayer()) setDrawLayer(gameObject(), "Default");
         onReturned();
     });
     onReleased();

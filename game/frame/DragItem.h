@@ -73,7 +73,6 @@ protected:
 
 private:
     eng::Vec3 pointerWorld() const;
-    void setLayer(const char* layer);
     bool returning_ = false;
     // The box colliders the release turned off (an item may carry more than
     // one): all of them stay off until the item is back.

@@ -1,6 +1,7 @@
 #include "frame/_1MainMenu.h"
 
 #include "Engine.h"
+#include "frame/StageLooks.h"
 #include "ads/MobAdsNetwork.h"
 #include "audio/Audio.h"
 #include "core/Random.h"
@@ -44,10 +45,6 @@ void _1MainMenu::reflect(eng::TypeBuilder<_1MainMenu>& t) {
 
 bool _1MainMenu::on(const char* key) { return eng::settings().getInt(key) == 1; }
 
-static void show(const eng::Handle<eng::GameObject>& h, bool visible) {
-    if (auto* g = h.get()) g->setActive(visible);
-}
-
 static void picture(const eng::Handle<eng::Image>& h, const eng::SpriteRef& s) {
     if (auto* im = h.get()) im->sprite = s;
 }
@@ -59,8 +56,8 @@ void _1MainMenu::applyMusicSwitch(bool musicOn) {
 }
 
 void _1MainMenu::start() {
-    show(exitPopup, false);
-    show(SettingPanel, false);
+    setShown(exitPopup, false);
+    setShown(SettingPanel, false);
     isAllowedToTap = true;
     eng::Settings& s = eng::settings();
     if (s.getInt("IsFirstTime") != 0) {
@@ -78,7 +75,7 @@ void _1MainMenu::start() {
 }
 
 void _1MainMenu::update() {
-    if (eng::input().backPressed() && isAllowedToTap) show(exitPopup, true);
+    if (eng::input().backPressed() && isAllowedToTap) setShown(exitPopup, true);
 }
 
 void _1MainMenu::forBannerAd() {
@@ -104,16 +101,16 @@ void _1MainMenu::DelayForSplash() {
 }
 
 void _1MainMenu::YesBtn() { eng::Engine::current().quit(); }
-void _1MainMenu::NoBtn() { show(exitPopup, false); }
+void _1MainMenu::NoBtn() { setShown(exitPopup, false); }
 
 void _1MainMenu::SettingPanelBtn() {
     isAllowedToTap = false;
-    show(SettingPanel, true);
+    setShown(SettingPanel, true);
 }
 
 void _1MainMenu::SettingPanelClose() {
     isAllowedToTap = true;
-    show(SettingPanel, false);
+    setShown(SettingPanel, false);
 }
 
 void _1MainMenu::volumeBtn() {
@@ -131,12 +128,12 @@ void _1MainMenu::MusicBtn() {
 
 void _1MainMenu::policyBtn() {
     isAllowedToTap = false;
-    show(policyPopup, true);
+    setShown(policyPopup, true);
 }
 
 void _1MainMenu::policyOk() {
     isAllowedToTap = true;
-    show(policyPopup, false);
+    setShown(policyPopup, false);
 }
 
 void _1MainMenu::visitWebsite() {

@@ -1,15 +1,11 @@
 #include "kitchen/CookingDrag.h"
 
 #include "Engine.h"
+#include "frame/StageLooks.h"
 #include "kitchen/_3Cooking.h"
 #include "render/Sprites.h"
 
 namespace pizza {
-
-void showHint(eng::GameObject* hint, bool shown) {
-    if (!hint) return;
-    if (auto* sr = hint->getComponent<eng::SpriteRenderer>()) sr->color = {1, 1, 1, shown ? 1.f : 0.f};
-}
 
 static eng::GameObject* mouldHint() {
     eng::GameObject* indicator = eng::find("Indicator");

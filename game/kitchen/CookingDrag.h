@@ -23,6 +23,5 @@ protected:
 };
 
 // Hints are sprites shown opaque white and hidden fully transparent.
-void showHint(eng::GameObject* hint, bool shown);
 
 }  // namespace pizza

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Engine.h"
+#include "frame/StageLooks.h"
 #include "core/Log.h"
 #include "kitchen/CookingDrag.h"
 #include "kitchen/_3Cooking.h"

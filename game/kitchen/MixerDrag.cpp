@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Engine.h"
+#include "frame/StageLooks.h"
 #include "anim/Animation.h"
 #include "frame/SoundManager.h"
 #include "kitchen/CookingDrag.h"

@@ -5,6 +5,7 @@
 #include "frame/GameManager.h"
 #include "frame/LoadingScene.h"
 #include "frame/SoundManager.h"
+#include "frame/StageLooks.h"
 #include "kitchen/CookingDrag.h"
 #include "kitchen/MixerDrag.h"
 #include "physics/Physics.h"
@@ -57,11 +58,7 @@ static GameObject* at(const std::vector<Handle<GameObject>>& list, int i) {
 // ---------------------------------------------------------------- buttons
 
 void _3Cooking::changingButtonState(eng::Button* tempBtn, bool value, float clr) {
-    if (!tempBtn) return;
-    tempBtn->interactable = value;
-    GameObject& b = tempBtn->gameObject();
-    for (size_t i = 0; i < b.childCount(); ++i)
-        if (auto* im = b.child(i)->getComponent<eng::Image>()) im->color = {1, 1, 1, clr};
+    pizza::changingButtonState(tempBtn, value, clr);
 }
 
 void _3Cooking::OnGridButtonPress(int item) {
@@ -117,6 +114,8 @@ void _3Cooking::pouring(GameObject* item) {
             if (fx) fx->play();
             soundPlaying(h->name, true);
             if (GameObject* stream = h->child(0)) {
+                // The stream shows only while it pours (it would dangle under the item while dragged).
+                if (auto* sr = spriteOf(stream)) sr->color.a = 1;
                 if (BtnSelection == 3)
                     if (auto* sr = spriteOf(stream)) sr->sprite = OilLayer;
                 eng::tweens().scale(*stream, {0.3f, 0, 0}, 3);
@@ -220,8 +219,7 @@ void _3Cooking::soundPlaying(const std::string& itemName, bool playing) {
 }
 
 void _3Cooking::changingSortingLayer(GameObject* tempObject, const std::string& layer) {
-    if (!tempObject) return;
-    for (auto* sr : tempObject->getComponentsInChildren<eng::SpriteRenderer>(false)) sr->sortingLayer = layer;
+    if (tempObject) setDrawLayer(*tempObject, layer, false);
 }
 
 // ---------------------------------------------------------------- rolling, shape, cut
@@ -276,14 +274,7 @@ void _3Cooking::ShapeDone(GameObject* tempShape) {
 }
 
 void _3Cooking::celebrate() {
-    if (GameObject* p = ps.get(); p && p->childCount() > 0) {
-        GameObject* effect = p->child(size_t(eng::random().range(0, int(p->childCount()))));
-        if (auto* fx = effect->getComponentInChildren<eng::ParticleSystem>()) fx->play();
-    }
-    if (auto* s = sound()) {
-        s->PlayCheerUp();
-        s->PlayhitEffect();
-    }
+    pizza::celebrate(ps.get());
     if (GameObject* n = NextBtn.get()) n->setActive(true);
 }
 

@@ -6,6 +6,7 @@
 #include "frame/GameManager.h"
 #include "frame/LoadingScene.h"
 #include "frame/SoundManager.h"
+#include "frame/StageLooks.h"
 #include "physics/Physics.h"
 #include "render/Particles.h"
 #include "render/Sprites.h"
@@ -38,18 +39,11 @@ void _9Cleaning::reflect(eng::TypeBuilder<_9Cleaning>& t) {
 
 _9Cleaning* cleaningStage() { return eng::componentOfType<_9Cleaning>(eng::find("Cleaning")); }
 
-static void show(const eng::Handle<eng::GameObject>& h, bool visible) {
-    if (auto* g = h.get()) g->setActive(visible);
-}
-
 // ---------------------------------------------------------------- buttons
 
 // Locked: not pressable, the button's pictures at half alpha; unlocked: pressable, opaque.
 void _9Cleaning::changingButtonState(eng::Button* tempBtn, bool value, float clr) {
-    if (!tempBtn) return;
-    tempBtn->interactable = value;
-    for (auto& child : tempBtn->gameObject().children())
-        if (auto* im = child->getComponent<eng::Image>()) im->color = {1, 1, 1, clr};
+    pizza::changingButtonState(tempBtn, value, clr);
 }
 
 eng::Button* _9Cleaning::button(int select) const {
@@ -80,7 +74,7 @@ void _9Cleaning::ButtonPress(int select) {
     if (!tool) return;
     if (auto* s = sound()) s->PlayEffect(s->buttonClick);
     changingButtonState(button(select), false, 0.5f);  // never twice in a row
-    show(CleaningGrid, false);
+    setShown(CleaningGrid, false);
     eng::tweens().moveX(*tool, kToolInX, kSlideTime).onComplete(this, [this, select] { toolArrived(select); });
 }
 
@@ -105,16 +99,7 @@ void _9Cleaning::setDust(float alpha) {
 // ---------------------------------------------------------------- a tool is done
 
 // One effect of `ps` at random, a cheer and a hit.
-void _9Cleaning::celebrate() {
-    if (eng::GameObject* p = ps.get(); p && p->childCount() > 0) {
-        eng::GameObject* fx = p->child(size_t(eng::random().range(0, int(p->childCount()))));
-        if (auto* sys = fx->getComponent<eng::ParticleSystem>()) sys->play();
-    }
-    if (auto* s = sound()) {
-        s->PlayCheerUp();
-        s->PlayhitEffect();
-    }
-}
+void _9Cleaning::celebrate() { pizza::celebrate(ps.get()); }
 
 void _9Cleaning::slideOut(eng::GameObject* tool, void (_9Cleaning::*then)()) {
     eng::tweens().moveX(*tool, kToolOutX, kSlideTime).onComplete(this, [this, then] { (this->*then)(); });
@@ -147,22 +132,22 @@ void _9Cleaning::AfterDuster() {
 }
 
 void _9Cleaning::chooseCloth() {
-    show(CleaningGrid, true);
+    setShown(CleaningGrid, true);
     unlock(2);
 }
 
 void _9Cleaning::chooseDuster() {
-    show(CleaningGrid, true);
+    setShown(CleaningGrid, true);
     unlock(1);
 }
 
 void _9Cleaning::chooseClothAgain() {
-    show(CleaningGrid, true);
+    setShown(CleaningGrid, true);
     GameManager::Instance().CleaningCount = true;
     unlock(2);
 }
 
-void _9Cleaning::showNext() { show(NextBtn, true); }
+void _9Cleaning::showNext() { setShown(NextBtn, true); }
 
 // ---------------------------------------------------------------- leaving
 

@@ -1,0 +1,43 @@
+#include "frame/StageLooks.h"
+
+#include "Engine.h"
+#include "core/Random.h"
+#include "frame/SoundManager.h"
+#include "render/Particles.h"
+#include "render/Sprites.h"
+
+namespace pizza {
+
+void celebrate(eng::GameObject* ps) {
+    if (ps && ps->childCount() > 0) {
+        eng::GameObject* pick = ps->child(size_t(eng::random().range(0, int(ps->childCount()))));
+        if (auto* fx = pick->getComponentInChildren<eng::ParticleSystem>()) fx->play();
+    }
+    if (auto* s = sound()) {
+        s->PlayCheerUp();
+        s->PlayhitEffect();
+    }
+}
+
+void changingButtonState(eng::Button* tempBtn, bool value, float clr) {
+    if (!tempBtn) return;
+    tempBtn->interactable = value;
+    eng::GameObject& b = tempBtn->gameObject();
+    for (size_t i = 0; i < b.childCount(); ++i)
+        if (auto* im = b.child(i)->getComponent<eng::Image>()) im->color = {1, 1, 1, clr};
+}
+
+void showHint(eng::GameObject* hint, bool shown) {
+    if (!hint) return;
+    if (auto* sr = hint->getComponent<eng::SpriteRenderer>()) sr->color = {1, 1, 1, shown ? 1.f : 0.f};
+}
+
+void setShown(const eng::Handle<eng::GameObject>& h, bool shown) {
+    if (auto* g = h.get()) g->setActive(shown);
+}
+
+void setDrawLayer(eng::GameObject& root, const std::string& layer, bool includeInactive) {
+    for (auto* sr : root.getComponentsInChildren<eng::SpriteRenderer>(includeInactive)) sr->sortingLayer = layer;
+}
+
+}  // namespace pizza
