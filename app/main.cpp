@@ -29,6 +29,7 @@ namespace {
 struct Args {
     bool headless = false, autoplay = false, monkey = false, mistakes = false, adsPanel = false;
     uint64_t seed = 1;
+    int width = 1280, height = 720;
     std::optional<double> seconds;
     std::string settingsDir, scene, screenshots, ads = "fill", assets;
 };
@@ -36,7 +37,7 @@ struct Args {
 const char* kUsage =
     "usage: pizza-counter [--headless] [--autoplay] [--autoplay-mistakes] [--monkey] [--seed N]\n"
     "                     [--seconds S] [--settings DIR] [--scene NAME] [--screenshots DIR]\n"
-    "                     [--ads fill|nofill|offline|slow] [--ads-test-panel] [--assets DIR]\n";
+    "                     [--ads fill|nofill|offline|slow] [--ads-test-panel] [--assets DIR] [--size WxH]\n";
 
 [[noreturn]] void badArgument(const std::string& what) {
     std::fprintf(stderr, "pizza-counter: %s\n%s", what.c_str(), kUsage);
@@ -70,6 +71,15 @@ Args parse(int argc, char** argv) {
             double s = std::strtod(v.c_str(), &end);
             if (v.empty() || *end || !(s > 0) || s > 1e7) badArgument("--seconds takes a positive number, not \"" + v + "\"");
             a.seconds = s;
+        } else if (f == "--size") {
+            std::string v = value(i, f);
+            int w = 0, h = 0;
+            char x = 0, rest = 0;
+            if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || x != 'x' || w < 320 || h < 240 ||
+                w > 7680 || h > 4320 || w < h)
+                badArgument("--size takes a landscape WIDTHxHEIGHT such as 1280x720, not \"" + v + "\"");
+            a.width = w;
+            a.height = h;
         } else if (f == "--settings") a.settingsDir = value(i, f);
         else if (f == "--scene") a.scene = value(i, f);
         else if (f == "--screenshots") a.screenshots = value(i, f);
@@ -129,6 +139,8 @@ int main(int argc, char** argv) {
             eng::HeadlessOptions o;
             o.assetRoot = args.assets;
             o.settingsDir = args.settingsDir;
+            o.width = args.width;
+            o.height = args.height;
             auto h = std::make_unique<eng::HeadlessPlatform>(o);
             headless = h.get();
             platform = std::move(h);
@@ -136,6 +148,8 @@ int main(int argc, char** argv) {
             eng::SdlPlatformOptions o;
             o.assetRoot = args.assets;
             o.settingsDir = args.settingsDir;
+            o.width = args.width;
+            o.height = args.height;
             platform = std::make_unique<eng::SdlPlatform>(o);
         }
     } catch (const std::exception& ex) {

@@ -364,6 +364,7 @@ RectF AdsSdk::closeButtonRect(int screenW, int screenH) {
 namespace {
 
 const Color kInk{1, 1, 1, 1};
+const Color kSlate{0.27f, 0.29f, 0.31f, 1};  // text on the light parts of the test-ad art
 const Color kDim{0.05f, 0.04f, 0.03f, 0.88f};
 const Color kPanel{0.93f, 0.94f, 0.95f, 1};
 const Color kPanelInk{0.18f, 0.22f, 0.26f, 1};
@@ -394,8 +395,10 @@ void text(DrawList& list, std::string t, RectF box, float size, Color color, Ali
     d.sizePx = size;
     d.color = color;
     d.align = align;
-    d.outline = {0, 0, 0, 0.6f};
-    d.outlinePx = std::max(1.f, size * 0.06f);
+    if (color.r + color.g + color.b > 2.2f) {  // light text gets a dark edge; dark text stands as it is
+        d.outline = {0, 0, 0, 0.6f};
+        d.outlinePx = std::max(1.f, size * 0.06f);
+    }
     list.items.push_back(std::move(d));
 }
 
@@ -420,8 +423,8 @@ void AdsSdk::appendOverlay(DrawList& list, int w, int h, const Sprite* bannerArt
                 auto at = [&](float x0, float x1, float y, float hh) {
                     return RectF{box.x + box.w * x0, box.y + box.h * (y - hh / 2), box.w * (x1 - x0), box.h * hh};
                 };
-                text(list, "Test Ad", at(0.0885f, 0.1333f, 0.26f, 0.25f), box.h * 0.16f, kInk);
-                text(list, "This is a test banner", at(0.1458f, 0.8125f, 0.53f, 0.6f), ts, kInk);
+                text(list, "Test Ad", at(0.0885f, 0.1333f, 0.26f, 0.25f), box.h * 0.16f, kSlate);
+                text(list, "This is a test banner", at(0.1458f, 0.8125f, 0.53f, 0.6f), ts, kSlate);
                 text(list, "Open", at(0.86f, 0.947f, 0.5f, 0.5f), box.h * 0.3f, {1, 1, 1, 1});
             } else {
                 text(list, "Test Ad", {box.x + box.h * 0.3f, box.y, box.w * 0.4f, box.h}, ts, kInk, Align::Left);
@@ -443,14 +446,28 @@ void AdsSdk::appendOverlay(DrawList& list, int w, int h, const Sprite* bannerArt
 
     float big = std::max(20.f, float(h) * 0.06f);
     Color ink = art ? kInk : kPanelInk;
-    text(list, "Test Ad", {0, float(h) * 0.02f, float(w), float(h) * 0.08f}, big * 0.8f, kInk);
-    text(list, rewarded ? "Rewarded test ad" : "Interstitial test ad",
-         {panel.x, panel.y + panel.h * 0.08f, panel.w, panel.h * 0.14f}, big, ink);
+    std::string countdown;
     if (rewarded) {
         double left = c.options.rewardSeconds - (c.clockNow() - c.openedAt);
-        std::string line = c.rewardGranted ? "Reward earned - close the ad"
-                                           : "Reward in " + std::to_string(int(std::ceil(std::max(0.0, left)))) + " s";
-        text(list, line, {panel.x, panel.y + panel.h * 0.78f, panel.w, panel.h * 0.12f}, big * 0.8f, ink);
+        countdown = c.rewardGranted ? "Reward earned - close the ad"
+                                    : "Reward in " + std::to_string(int(std::ceil(std::max(0.0, left)))) + " s";
+    }
+    if (art) {
+        // The card's own label spaces, as fractions of its 1400 x 900 art.
+        auto at = [&](float x0, float x1, float cy, float hh) {
+            return RectF{panel.x + panel.w * x0, panel.y + panel.h * (cy - hh / 2), panel.w * (x1 - x0), panel.h * hh};
+        };
+        float k = panel.h / 900.f;
+        text(list, "Test Ad", at(0.039f, 0.097f, 0.07f, 0.05f), 22 * k, kSlate);
+        text(list, "Test Ad", at(0.129f, 0.929f, 0.07f, 0.1f), 52 * k, {1, 1, 1, 1});
+        text(list, rewarded ? "Test rewarded ad" : "Test interstitial", at(0.057f, 0.943f, 0.672f, 0.09f), 58 * k, kSlate);
+        text(list, rewarded ? countdown : "Close the ad to go on", at(0.057f, 0.943f, 0.742f, 0.05f), 32 * k, kSlate);
+        text(list, rewarded ? "Claim" : "Open", at(0.35f, 0.65f, 0.861f, 0.08f), 44 * k, {1, 1, 1, 1});
+    } else {
+        text(list, "Test Ad", {0, float(h) * 0.02f, float(w), float(h) * 0.08f}, big * 0.8f, kInk);
+        text(list, rewarded ? "Rewarded test ad" : "Interstitial test ad",
+             {panel.x, panel.y + panel.h * 0.08f, panel.w, panel.h * 0.14f}, big, ink);
+        if (rewarded) text(list, countdown, {panel.x, panel.y + panel.h * 0.78f, panel.w, panel.h * 0.12f}, big * 0.8f, ink);
     }
 
     RectF close = closeButtonRect(w, h);
