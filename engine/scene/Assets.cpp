@@ -159,34 +159,28 @@ void FieldIO<SpriteRef>::load(const Json& j, SpriteRef& v, LoadContext& ctx) {
     }
 }
 
-void FieldIO<ClipRef>::load(const Json& j, ClipRef& v, LoadContext& ctx) {
+// A reference by name: null, or the name of an asset the loader finds.
+template <class Ref, class Load>
+static void loadByName(const Json& j, Ref& v, LoadContext& ctx, const char* what, Load load) {
     if (j.is_null()) { v.reset(); return; }
-    if (!j.is_string()) ctx.fail("expected a sound name");
+    if (!j.is_string()) ctx.fail(std::string("expected ") + what);
     try {
-        v = Engine::current().assets().clip(j.get<std::string>());
+        v = load(Engine::current().assets(), j.get<std::string>());
     } catch (const AssetError& e) {
         ctx.fail(e.what());
     }
+}
+
+void FieldIO<ClipRef>::load(const Json& j, ClipRef& v, LoadContext& ctx) {
+    loadByName(j, v, ctx, "a sound name", [](Assets& a, const std::string& n) { return a.clip(n); });
 }
 
 void FieldIO<PrefabRef>::load(const Json& j, PrefabRef& v, LoadContext& ctx) {
-    if (j.is_null()) { v.reset(); return; }
-    if (!j.is_string()) ctx.fail("expected a template name");
-    try {
-        v = Engine::current().assets().prefab(j.get<std::string>());
-    } catch (const AssetError& e) {
-        ctx.fail(e.what());
-    }
+    loadByName(j, v, ctx, "a template name", [](Assets& a, const std::string& n) { return a.prefab(n); });
 }
 
 void FieldIO<AnimRef>::load(const Json& j, AnimRef& v, LoadContext& ctx) {
-    if (j.is_null()) { v.reset(); return; }
-    if (!j.is_string()) ctx.fail("expected an animation name");
-    try {
-        v = Engine::current().assets().animation(j.get<std::string>());
-    } catch (const AssetError& e) {
-        ctx.fail(e.what());
-    }
+    loadByName(j, v, ctx, "an animation name", [](Assets& a, const std::string& n) { return a.animation(n); });
 }
 
 Json FieldIO<AnimRef>::dump(const AnimRef& v) { return v ? Json(v->name) : Json(nullptr); }
