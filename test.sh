@@ -7,10 +7,11 @@ set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh
 dir=build
-flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DPIZZA_TESTS=ON)
+flags=(-DCMAKE_BUILD_TYPE=Release -DPIZZA_TESTS=ON)
 if [ "${PIZZA_ASAN:-0}" = 1 ]; then
+  # Light optimisation and line tables: quick to build, readable reports.
   dir=build-asan
-  flags+=(-DPIZZA_ASAN=ON -DPIZZA_BENCH=OFF)
+  flags=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" -DPIZZA_TESTS=ON -DPIZZA_ASAN=ON -DPIZZA_BENCH=OFF)
 fi
 cmake -S . -B "$dir" "${flags[@]}" >/dev/null
 cmake --build "$dir" -j "$(nproc)"
