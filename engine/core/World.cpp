@@ -213,17 +213,24 @@ void World::unloadScene() {
     flushDestroyed();
 }
 
-GameObject* World::find(const std::string& name) const {
+GameObject* World::find(const std::string& name, bool includeInactive) const {
     GameObject* found = nullptr;
     for (auto& r : roots_) {
         r->forEach(
             [&](GameObject& g) {
                 if (!found && !g.destroyPending() && g.name == name) found = &g;
             },
-            false);
+            includeInactive);
         if (found) break;
     }
     return found;
+}
+
+GameObject* World::findNamed(const std::string& nameOrPath, bool includeInactive) const {
+    size_t slash = nameOrPath.find('/');
+    GameObject* g = find(nameOrPath.substr(0, slash), includeInactive);
+    if (g && slash != std::string::npos) g = g->find(nameOrPath.substr(slash + 1));
+    return g;
 }
 
 GameObject* World::findByPath(const std::string& path) const {

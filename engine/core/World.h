@@ -30,7 +30,9 @@ public:
     void flushDestroyed();
 
     // First active object with this exact name (pending destroys excluded).
-    GameObject* find(const std::string& name) const;
+    GameObject* find(const std::string& name, bool includeInactive = false) const;
+    // "Name" anywhere, or "Name/Child/..." below the first object called Name.
+    GameObject* findNamed(const std::string& nameOrPath, bool includeInactive = false) const;
     GameObject* findByPath(const std::string& path) const;  // "Root/Child/Grandchild"
 
     // While a batch is open, components created on active objects wait; closing

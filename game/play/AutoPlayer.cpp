@@ -100,10 +100,7 @@ Vec2 AutoPlayer::toScreen(Vec3 w) const {
 }
 
 eng::GameObject* AutoPlayer::find(const std::string& name) const {
-    // "Name" anywhere, or "Name/Child/..." below the first active "Name".
-    size_t slash = name.find('/');
-    eng::GameObject* g = engine_.world().find(name.substr(0, slash));
-    if (g && slash != std::string::npos) g = g->find(name.substr(slash + 1));
+    eng::GameObject* g = engine_.world().findNamed(name);
     return g && g->activeInHierarchy() ? g : nullptr;
 }
 

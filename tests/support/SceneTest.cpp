@@ -84,14 +84,7 @@ std::string SceneTest::lastLoaded() const {
 }
 
 eng::GameObject* SceneTest::findAny(const std::string& name) const {
-    size_t slash = name.find('/');
-    std::string head = name.substr(0, slash);
-    eng::GameObject* found = nullptr;
-    engine_->world().forEachObject([&](eng::GameObject& g) {
-        if (!found && !g.destroyPending() && g.name == head) found = &g;
-    });
-    if (found && slash != std::string::npos) found = found->find(name.substr(slash + 1));
-    return found;
+    return engine_->world().findNamed(name, true);
 }
 
 eng::GameObject* SceneTest::find(const std::string& name) const {
