@@ -55,7 +55,7 @@ struct Program {
 void keepTurning(eng::Engine& e) {
     auto& all = e.world().all<pizza::LoadingScene>();
     if (all.empty()) return;
-    eng::GameObject* s = all.front()->spinner.get();
+    eng::SceneObject* s = all.front()->spinner.get();
     if (s && s->transform.eulerAngles().z > 170) s->transform.setEulerAngles({0, 0, 0});
 }
 

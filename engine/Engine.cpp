@@ -111,8 +111,8 @@ float Engine::nextFrameTime() {
 
 // ---------------------------------------------------------------- input
 
-static Button* buttonOf(GameObject* go) {
-    for (GameObject* g = go; g; g = g->parent()) {
+static Button* buttonOf(SceneObject* go) {
+    for (SceneObject* g = go; g; g = g->parent()) {
         if (auto* b = g->getComponent<Button>()) return b;
         if (g->getComponent<Canvas>()) break;
     }
@@ -120,7 +120,7 @@ static Button* buttonOf(GameObject* go) {
 }
 
 template <class F>
-static void toComponents(GameObject& go, F&& f) {
+static void toComponents(SceneObject& go, F&& f) {
     std::vector<Handle<Component>> comps;
     for (auto& c : go.components()) comps.emplace_back(c.get());
     for (auto& h : comps)
@@ -129,7 +129,7 @@ static void toComponents(GameObject& go, F&& f) {
 
 void Engine::pointerDown(Vec2 pos) {
     int w = platform_.width(), h = platform_.height();
-    if (GameObject* hit = draw_->uiHit(pos, w, h)) {
+    if (SceneObject* hit = draw_->uiHit(pos, w, h)) {
         Button* b = buttonOf(hit);
         if (b && b->interactable && b->isActiveAndEnabled()) {
             pressedButton_ = Handle<Component>(b);
@@ -142,7 +142,7 @@ void Engine::pointerDown(Vec2 pos) {
     Vec3 wp = cam->screenToWorld(pos);
     Collider* c = physics_->raycast({wp.x, wp.y});
     if (!c) return;
-    pressedObject_ = Handle<GameObject>(&c->gameObject());
+    pressedObject_ = Handle<SceneObject>(&c->gameObject());
     pressedCollider_ = Handle<Component>(c);
     pressFrame_ = frames_;
     toComponents(c->gameObject(), [](Component& comp) { comp.onPointerDown(); });
@@ -152,11 +152,11 @@ void Engine::pointerUp(Vec2 pos) {
     if (auto* b = dynamic_cast<Button*>(pressedButton_.get())) {
         b->pressed_ = false;
         pressedButton_.reset();
-        GameObject* hit = draw_->uiHit(pos, platform_.width(), platform_.height());
+        SceneObject* hit = draw_->uiHit(pos, platform_.width(), platform_.height());
         if (hit && buttonOf(hit) == b) b->click();
     }
     pressedButton_.reset();
-    GameObject* go = pressedObject_.get();
+    SceneObject* go = pressedObject_.get();
     bool colliderAlive = pressedCollider_.get() && !pressedCollider_->destroyPending();
     pressedObject_.reset();
     pressedCollider_.reset();
@@ -181,7 +181,7 @@ void Engine::readInput() {
         else if (e.kind == K::PointerUp) pointerUp(e.pos);
     }
     // One drag step a frame while the press lasts, from the frame after the press.
-    GameObject* go = pressedObject_.get();
+    SceneObject* go = pressedObject_.get();
     bool colliderAlive = pressedCollider_.get() && !pressedCollider_->destroyPending();
     if (go && colliderAlive && input_->pointerHeld() && pressFrame_ != frames_ && !go->destroyPending())
         toComponents(*go, [](Component& comp) { comp.onPointerDrag(); });
@@ -210,7 +210,7 @@ void Engine::step() {
         for (auto& h : animators)
             if (Animator* a = h.get(); a && a->isActiveAndEnabled()) a->advance(dt);
         for (ParticleSystem* p : world_->all<ParticleSystem>())
-            if (p->gameObject().activeInHierarchy()) p->simulate(dt);
+            if (p->gameObject().activeInTree()) p->simulate(dt);
     }
     audio_->update(dt);
     world_->flushDestroyed();

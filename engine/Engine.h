@@ -115,7 +115,7 @@ private:
     std::vector<std::function<void(Renderer&)>> drawn_;
     std::vector<std::function<void()>> frameStart_;
     std::vector<InputEvent> events_, injected_;
-    Handle<GameObject> pressedObject_;
+    Handle<SceneObject> pressedObject_;
     Handle<Component> pressedCollider_;
     Handle<Component> pressedButton_;
     uint64_t pressFrame_ = 0;
@@ -136,6 +136,6 @@ inline Assets& assets() { return Engine::current().assets(); }
 inline float deltaTime() { return Engine::current().world().deltaTime(); }
 inline double timeNow() { return Engine::current().world().time(); }
 inline void destroy(Object* o) { Engine::current().world().destroy(o); }
-inline GameObject* find(const std::string& name) { return Engine::current().world().find(name); }
+inline SceneObject* find(const std::string& name) { return Engine::current().world().find(name); }
 
 }  // namespace eng

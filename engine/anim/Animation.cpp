@@ -153,7 +153,7 @@ void Animator::advance(float dt) {
 
 void Animator::apply(float t) {
     for (const AnimTrack& tr : clip_->tracks) {
-        GameObject* target = tr.path.empty() ? &gameObject() : gameObject().find(tr.path);
+        SceneObject* target = tr.path.empty() ? &gameObject() : gameObject().find(tr.path);
         if (!target) continue;
         float v = tr.sample(t);
         Transform& x = target->transform;

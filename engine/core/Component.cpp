@@ -22,7 +22,7 @@ void Component::invoke(const std::string& method, float delay) {
 void Component::cancelInvoke() { world().scheduler().cancelCalls(*this); }
 
 void Component::startRoutine(Routine&& r) {
-    if (!owner_->activeInHierarchy() || destroyPending()) return;  // an inactive object runs no routine
+    if (!owner_->activeInTree() || destroyPending()) return;  // an inactive object runs no routine
     world().scheduler().start(*this, std::move(r), world().time());
 }
 

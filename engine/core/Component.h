@@ -18,7 +18,7 @@
 #pragma once
 #include <string>
 
-#include "core/GameObject.h"
+#include "core/SceneObject.h"
 #include "core/Reflect.h"
 
 namespace eng {
@@ -29,14 +29,14 @@ class Routine;
 class Component : public Object {
 public:
     ~Component() override;
-    GameObject& gameObject() const { return *owner_; }
+    SceneObject& gameObject() const { return *owner_; }
     Transform& transform() const { return owner_->transform; }
     World& world() const { return owner_->world(); }
     const TypeInfo& type() const { return *type_; }
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool on);
-    bool isActiveAndEnabled() const { return enabled_ && owner_->activeInHierarchy() && !destroyPending(); }
+    bool isActiveAndEnabled() const { return enabled_ && owner_->activeInTree() && !destroyPending(); }
 
     // Runs the named method of this component after `delay` seconds.
     void invoke(const std::string& method, float delay);
@@ -68,9 +68,9 @@ protected:
     Component() = default;
 
 private:
-    friend class GameObject;
+    friend class SceneObject;
     friend class World;
-    GameObject* owner_ = nullptr;
+    SceneObject* owner_ = nullptr;
     const TypeInfo* type_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
@@ -79,33 +79,33 @@ private:
 };
 
 template <class T>
-T* GameObject::addComponent() {
+T* SceneObject::addComponent() {
     extern const TypeInfo& typeInfoFor(std::type_index);
     return static_cast<T*>(addComponent(typeInfoFor(typeid(T))));
 }
 template <class T>
-T* GameObject::getComponent() const {
+T* SceneObject::getComponent() const {
     for (auto& c : components_)
         if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending()) return t;
     return nullptr;
 }
 template <class T>
-T* componentOfType(GameObject* go) {
+T* componentOfType(SceneObject* go) {
     return go ? go->getComponent<T>() : nullptr;
 }
 template <class T>
-T* GameObject::getComponentInChildren(bool includeInactive) const {
-    if (!includeInactive && !activeInHierarchy_) return nullptr;
+T* SceneObject::findInTree(bool includeInactive) const {
+    if (!includeInactive && !activeInTree_) return nullptr;
     if (T* t = getComponent<T>()) return t;
     for (auto& ch : children_)
-        if (T* t = ch->getComponentInChildren<T>(includeInactive)) return t;
+        if (T* t = ch->findInTree<T>(includeInactive)) return t;
     return nullptr;
 }
 template <class T>
-std::vector<T*> GameObject::getComponentsInChildren(bool includeInactive) const {
+std::vector<T*> SceneObject::findAllInTree(bool includeInactive) const {
     std::vector<T*> out;
-    const_cast<GameObject*>(this)->forEach(
-        [&](GameObject& g) {
+    const_cast<SceneObject*>(this)->forEach(
+        [&](SceneObject& g) {
             for (auto& c : g.components_)
                 if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending()) out.push_back(t);
         },

@@ -91,16 +91,16 @@ void FieldIO<Color>::load(const Json& j, Color& v, LoadContext& ctx) {
     v = {readNumber(j[0], ctx), readNumber(j[1], ctx), readNumber(j[2], ctx), j.size() == 4 ? readNumber(j[3], ctx) : 1.f};
 }
 
-std::string objectPath(const GameObject* go) {
+std::string objectPath(const SceneObject* go) {
     if (!go) return "";
     std::string p = go->name;
-    for (GameObject* g = go->parent(); g; g = g->parent()) p = g->name + "/" + p;
+    for (SceneObject* g = go->parent(); g; g = g->parent()) p = g->name + "/" + p;
     return p;
 }
 
-GameObject* ownerOf(Component* c) { return c ? &c->gameObject() : nullptr; }
+SceneObject* ownerOf(Component* c) { return c ? &c->gameObject() : nullptr; }
 
-Component* findComponentOn(GameObject* go, std::type_index t) {
+Component* findComponentOn(SceneObject* go, std::type_index t) {
     if (!go) return nullptr;
     for (auto& c : go->components())
         if (!c->destroyPending() && std::type_index(typeid(*c)) == t) return c.get();

@@ -21,13 +21,13 @@ namespace eng {
 
 using Json = nlohmann::json;
 class Component;
-class GameObject;
+class SceneObject;
 
 // What a field loader may ask of the file being read.
 class LoadContext {
 public:
     virtual ~LoadContext() = default;
-    virtual GameObject* resolveObject(const std::string& path) = 0;  // nullptr -> error reported by caller
+    virtual SceneObject* resolveObject(const std::string& path) = 0;  // nullptr -> error reported by caller
     virtual std::string file() const = 0;
     virtual std::string place() const = 0;  // where in the file we are
     [[noreturn]] void fail(const std::string& problem) const { throw AssetError(file(), place(), problem); }
@@ -237,20 +237,20 @@ struct FieldIO<std::vector<T>> {
 
 // ---------------------------------------------------------------- references
 
-std::string objectPath(const GameObject* go);
-GameObject* ownerOf(Component* c);
-Component* findComponentOn(GameObject* go, std::type_index t);
+std::string objectPath(const SceneObject* go);
+SceneObject* ownerOf(Component* c);
+Component* findComponentOn(SceneObject* go, std::type_index t);
 template <class T>
-T* componentOfType(GameObject* go);  // defined in Component.h
+T* componentOfType(SceneObject* go);  // defined in Component.h
 
 template <class T>
 struct FieldIO<Handle<T>> {
     static void load(const Json& j, Handle<T>& h, LoadContext& ctx) {
         if (j.is_null()) { h.reset(); return; }
         if (!j.is_string()) ctx.fail("expected an object path or null");
-        GameObject* go = ctx.resolveObject(j.get<std::string>());
+        SceneObject* go = ctx.resolveObject(j.get<std::string>());
         if (!go) ctx.fail("no object at path '" + j.get<std::string>() + "'");
-        if constexpr (std::is_same_v<T, GameObject>) {
+        if constexpr (std::is_same_v<T, SceneObject>) {
             h = Handle<T>(go);
         } else {
             T* t = componentOfType<T>(go);
@@ -261,7 +261,7 @@ struct FieldIO<Handle<T>> {
     static Json dump(const Handle<T>& h) {
         T* t = h.get();
         if (!t) return nullptr;
-        if constexpr (std::is_same_v<T, GameObject>) return objectPath(t);
+        if constexpr (std::is_same_v<T, SceneObject>) return objectPath(t);
         else return objectPath(ownerOf(t));
     }
     static void copy(Handle<T>& d, const Handle<T>& s, const RemapTable& r) { d = Handle<T>::fromId(r.remap(s.id())); }

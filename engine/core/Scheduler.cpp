@@ -60,7 +60,7 @@ void Scheduler::stopRoutines(const Component& owner) {
     });
 }
 
-void Scheduler::stopRoutinesOf(const GameObject& go) {
+void Scheduler::stopRoutinesOf(const SceneObject& go) {
     std::erase_if(entries_, [&](Entry& e) {
         if (!e.routine) return false;
         Component* c = e.owner.get();
@@ -72,7 +72,7 @@ void Scheduler::stopRoutinesOf(const GameObject& go) {
 
 void Scheduler::resume(Entry e) {
     Component* owner = e.owner.get();
-    bool alive = owner && !owner->destroyPending() && owner->gameObject().activeInHierarchy();
+    bool alive = owner && !owner->destroyPending() && owner->gameObject().activeInTree();
     if (e.method) {
         if (alive) e.method->call(*owner);
         return;

@@ -21,7 +21,7 @@ public:
     // Resumes the routine at once, up to its first wait.
     void start(Component& owner, Routine&& r, double now);
     void stopRoutines(const Component& owner);
-    void stopRoutinesOf(const GameObject& go);
+    void stopRoutinesOf(const SceneObject& go);
     // Runs every entry due at `now` that was queued before this pass began.
     void run(double now);
     size_t pendingCount() const { return entries_.size(); }

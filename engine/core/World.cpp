@@ -13,25 +13,25 @@ World::~World() {
     if (Scheduler::current() == &scheduler_) Scheduler::current() = nullptr;
 }
 
-GameObject* World::createObject(const std::string& name, GameObject* parent) {
-    auto go = std::make_unique<GameObject>(*this, name);
-    GameObject* raw = go.get();
+SceneObject* World::createObject(const std::string& name, SceneObject* parent) {
+    auto go = std::make_unique<SceneObject>(*this, name);
+    SceneObject* raw = go.get();
     attach(std::move(go), parent);
-    raw->activeInHierarchy_ = parent ? parent->activeInHierarchy() : true;
+    raw->activeInTree_ = parent ? parent->activeInTree() : true;
     return raw;
 }
 
-void World::attach(std::unique_ptr<GameObject> go, GameObject* parent) {
+void World::attach(std::unique_ptr<SceneObject> go, SceneObject* parent) {
     go->parent_ = parent;
     if (parent) parent->children_.push_back(std::move(go));
     else roots_.push_back(std::move(go));
 }
 
-std::unique_ptr<GameObject> World::detach(GameObject* go) {
+std::unique_ptr<SceneObject> World::detach(SceneObject* go) {
     auto& list = go->parent_ ? go->parent_->children_ : roots_;
     auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == go; });
     if (it == list.end()) programmerError("detach: '" + go->name + "' is not in its parent's list");
-    std::unique_ptr<GameObject> owned = std::move(*it);
+    std::unique_ptr<SceneObject> owned = std::move(*it);
     list.erase(it);
     go->parent_ = nullptr;
     return owned;
@@ -42,7 +42,7 @@ std::unique_ptr<GameObject> World::detach(GameObject* go) {
 void World::registerComponent(Component* c) {
     components_.push_back(c);
     ++version_;
-    if (!c->owner_->activeInHierarchy()) return;  // wakes at first activation
+    if (!c->owner_->activeInTree()) return;  // wakes at first activation
     if (batch_ > 0) batchWaiting_.push_back(c);
     else wake(*c);
 }
@@ -53,7 +53,7 @@ void World::wake(Component& c) {
         c.awoken_ = true;
         c.awake();
     }
-    if (c.enabled_ && !c.enabledCalled_ && c.owner_->activeInHierarchy() && !c.destroyPending()) {
+    if (c.enabled_ && !c.enabledCalled_ && c.owner_->activeInTree() && !c.destroyPending()) {
         c.enabledCalled_ = true;
         c.onEnable();
     }
@@ -65,10 +65,10 @@ void World::endBatch() {
     waiting.swap(batchWaiting_);
     std::vector<Handle<Component>> handles(waiting.begin(), waiting.end());
     for (auto& h : handles)
-        if (Component* c = h.get(); c && c->owner_->activeInHierarchy()) wake(*c);
+        if (Component* c = h.get(); c && c->owner_->activeInTree()) wake(*c);
 }
 
-void World::activationChanged(GameObject& go, bool nowActive) {
+void World::activationChanged(SceneObject& go, bool nowActive) {
     std::vector<Handle<Component>> comps;
     for (auto& c : go.components_) comps.emplace_back(c.get());
     for (auto& h : comps) {
@@ -88,7 +88,7 @@ void World::activationChanged(GameObject& go, bool nowActive) {
 }
 
 void World::componentEnabledChanged(Component& c) {
-    if (!c.owner_->activeInHierarchy() || c.destroyPending()) return;
+    if (!c.owner_->activeInTree() || c.destroyPending()) return;
     if (c.enabled_) wake(c);
     else if (c.enabledCalled_) {
         c.enabledCalled_ = false;
@@ -117,8 +117,8 @@ void World::runUpdates() {
 
 // ---------------------------------------------------------------- destroy
 
-void World::markPending(GameObject& go) {
-    go.forEach([](GameObject& g) {
+void World::markPending(SceneObject& go) {
+    go.forEach([](SceneObject& g) {
         g.destroyPending_ = true;
         for (auto& c : g.components_) c->destroyPending_ = true;
     });
@@ -126,9 +126,9 @@ void World::markPending(GameObject& go) {
 
 void World::destroy(Object* o) {
     if (!o || o->destroyPending()) return;
-    if (auto* go = dynamic_cast<GameObject*>(o)) {
+    if (auto* go = dynamic_cast<SceneObject*>(o)) {
         // onDisable now, so that nothing of it runs again this frame.
-        go->forEach([&](GameObject& g) {
+        go->forEach([&](SceneObject& g) {
             for (auto& c : g.components_)
                 if (c->enabledCalled_ && !c->destroyPending()) {
                     c->enabledCalled_ = false;
@@ -147,8 +147,8 @@ void World::destroy(Object* o) {
     destroyQueue_.push_back(o->id());
 }
 
-void World::callDestroy(GameObject& go) {
-    go.forEach([](GameObject& g) {
+void World::callDestroy(SceneObject& go) {
+    go.forEach([](SceneObject& g) {
         for (auto& c : g.components_)
             if (c->awoken_) {
                 c->awoken_ = false;
@@ -157,8 +157,8 @@ void World::callDestroy(GameObject& go) {
     });
 }
 
-void World::destroyNow(GameObject* go) {
-    go->forEach([](GameObject& g) {
+void World::destroyNow(SceneObject* go) {
+    go->forEach([](SceneObject& g) {
         for (auto& c : g.components_)
             if (c->enabledCalled_) {
                 c->enabledCalled_ = false;
@@ -167,7 +167,7 @@ void World::destroyNow(GameObject* go) {
     });
     markPending(*go);
     callDestroy(*go);
-    go->forEach([&](GameObject& g) {
+    go->forEach([&](SceneObject& g) {
         for (auto& c : g.components_) std::replace(components_.begin(), components_.end(), c.get(), (Component*)nullptr);
     });
     compactNeeded_ = true;
@@ -182,7 +182,7 @@ void World::flushDestroyed() {
         for (Id id : queue) {
             Object* o = ObjectTable::get().find(id);
             if (!o) continue;  // already gone with its parent
-            if (auto* go = dynamic_cast<GameObject*>(o)) {
+            if (auto* go = dynamic_cast<SceneObject*>(o)) {
                 destroyNow(go);
             } else if (auto* c = dynamic_cast<Component*>(o)) {
                 if (c->awoken_) {
@@ -206,18 +206,18 @@ void World::compact() {
 }
 
 void World::unloadScene() {
-    std::vector<GameObject*> doomed;
+    std::vector<SceneObject*> doomed;
     for (auto& r : roots_)
         if (!r->keptAcrossLoads()) doomed.push_back(r.get());
-    for (GameObject* g : doomed) destroyNow(g);
+    for (SceneObject* g : doomed) destroyNow(g);
     flushDestroyed();
 }
 
-GameObject* World::find(const std::string& name, bool includeInactive) const {
-    GameObject* found = nullptr;
+SceneObject* World::find(const std::string& name, bool includeInactive) const {
+    SceneObject* found = nullptr;
     for (auto& r : roots_) {
         r->forEach(
-            [&](GameObject& g) {
+            [&](SceneObject& g) {
                 if (!found && !g.destroyPending() && g.name == name) found = &g;
             },
             includeInactive);
@@ -226,20 +226,20 @@ GameObject* World::find(const std::string& name, bool includeInactive) const {
     return found;
 }
 
-GameObject* World::findNamed(const std::string& nameOrPath, bool includeInactive) const {
+SceneObject* World::findNamed(const std::string& nameOrPath, bool includeInactive) const {
     size_t slash = nameOrPath.find('/');
-    GameObject* g = find(nameOrPath.substr(0, slash), includeInactive);
+    SceneObject* g = find(nameOrPath.substr(0, slash), includeInactive);
     if (g && slash != std::string::npos) g = g->find(nameOrPath.substr(slash + 1));
     return g;
 }
 
-GameObject* World::findByPath(const std::string& path) const {
+SceneObject* World::findByPath(const std::string& path) const {
     size_t slash = path.find('/');
     std::string head = path.substr(0, slash);
     for (auto& r : roots_) {
         if (r->name != head || r->destroyPending()) continue;
         if (slash == std::string::npos) return r.get();
-        if (GameObject* g = r->find(path.substr(slash + 1))) return g;
+        if (SceneObject* g = r->find(path.substr(slash + 1))) return g;
     }
     return nullptr;
 }

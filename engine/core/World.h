@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/Component.h"
-#include "core/GameObject.h"
+#include "core/SceneObject.h"
 #include "core/Scheduler.h"
 
 namespace eng {
@@ -20,20 +20,20 @@ public:
     World();
     ~World();
 
-    GameObject* createObject(const std::string& name, GameObject* parent = nullptr);
-    const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
+    SceneObject* createObject(const std::string& name, SceneObject* parent = nullptr);
+    const std::vector<std::unique_ptr<SceneObject>>& roots() const { return roots_; }
 
     // Deferred to the end of the frame: the rest of the current handler still
     // runs, but the target (and, for an object, its subtree) gets no more calls.
     void destroy(Object* o);
-    void destroyNow(GameObject* go);  // used when a scene is unloaded
+    void destroyNow(SceneObject* go);  // used when a scene is unloaded
     void flushDestroyed();
 
     // First active object with this exact name (pending destroys excluded).
-    GameObject* find(const std::string& name, bool includeInactive = false) const;
+    SceneObject* find(const std::string& name, bool includeInactive = false) const;
     // "Name" anywhere, or "Name/Child/..." below the first object called Name.
-    GameObject* findNamed(const std::string& nameOrPath, bool includeInactive = false) const;
-    GameObject* findByPath(const std::string& path) const;  // "Root/Child/Grandchild"
+    SceneObject* findNamed(const std::string& nameOrPath, bool includeInactive = false) const;
+    SceneObject* findByPath(const std::string& path) const;  // "Root/Child/Grandchild"
 
     // While a batch is open, components created on active objects wait; closing
     // it wakes them in creation order (a loaded file wakes once all its fields
@@ -66,20 +66,20 @@ public:
         for (size_t i = 0; i < roots_.size(); ++i) roots_[i]->forEach(f);
     }
 
-    // Internal hooks for GameObject and Component.
-    void attach(std::unique_ptr<GameObject> go, GameObject* parent);
-    std::unique_ptr<GameObject> detach(GameObject* go);
+    // Internal hooks for SceneObject and Component.
+    void attach(std::unique_ptr<SceneObject> go, SceneObject* parent);
+    std::unique_ptr<SceneObject> detach(SceneObject* go);
     void registerComponent(Component* c);
-    void activationChanged(GameObject& go, bool nowActive);
+    void activationChanged(SceneObject& go, bool nowActive);
     void componentEnabledChanged(Component& c);
     void wake(Component& c);
 
 private:
-    void markPending(GameObject& go);
-    void callDestroy(GameObject& go);
+    void markPending(SceneObject& go);
+    void callDestroy(SceneObject& go);
     void compact();
 
-    std::vector<std::unique_ptr<GameObject>> roots_;
+    std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<Component*> components_;  // creation order; nulls compacted
     std::vector<Id> destroyQueue_;
     std::vector<Component*> batchWaiting_;

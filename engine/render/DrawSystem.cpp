@@ -37,8 +37,8 @@ void DrawSystem::layoutCanvas(Canvas& canvas, int screenW, int screenH, F&& visi
         r.angle = b.angle;
         return r;
     };
-    std::function<void(GameObject&, const CanvasBox&)> walk = [&](GameObject& go, const CanvasBox& parent) {
-        if (!go.activeInHierarchy()) return;
+    std::function<void(SceneObject&, const CanvasBox&)> walk = [&](SceneObject& go, const CanvasBox& parent) {
+        if (!go.activeInTree()) return;
         CanvasBox box = parent;
         const Transform& t = go.transform;
         float s = parent.scale * t.localScale.x;
@@ -123,7 +123,7 @@ void DrawSystem::build(DrawList& out, int screenW, int screenH) {
         }
         for (ParticleSystem* ps : world_.all<ParticleSystem>()) {
             ++seq;
-            if (!ps->sprite || !ps->gameObject().activeInHierarchy()) continue;
+            if (!ps->sprite || !ps->gameObject().activeInTree()) continue;
             for (auto& p : ps->particles()) {
                 float f = p.life > 0 ? p.age / p.life : 1;
                 float s = p.size * lerp(1.f, ps->endSize, f);
@@ -147,7 +147,7 @@ void DrawSystem::build(DrawList& out, int screenW, int screenH) {
 
     // ---- UI
     for (Canvas* canvas : canvasesInOrder(world_)) {
-        layoutCanvas(*canvas, screenW, screenH, [&](GameObject& go, const UiRect& r) {
+        layoutCanvas(*canvas, screenW, screenH, [&](SceneObject& go, const UiRect& r) {
             if (auto* im = go.getComponent<Image>(); im && im->isActiveAndEnabled() && im->color.a > 0) {
                 Color c = im->color;
                 if (auto* b = go.getComponent<Button>(); b && b->pressed_ && b->interactable) c = c * b->pressedTint;
@@ -193,10 +193,10 @@ void DrawSystem::build(DrawList& out, int screenW, int screenH) {
     lastCount_ = out.items.size();
 }
 
-GameObject* DrawSystem::uiHit(Vec2 p, int screenW, int screenH) {
-    GameObject* hit = nullptr;
+SceneObject* DrawSystem::uiHit(Vec2 p, int screenW, int screenH) {
+    SceneObject* hit = nullptr;
     for (Canvas* canvas : canvasesInOrder(world_)) {
-        layoutCanvas(*canvas, screenW, screenH, [&](GameObject& go, const UiRect& r) {
+        layoutCanvas(*canvas, screenW, screenH, [&](SceneObject& go, const UiRect& r) {
             bool target = false;
             if (auto* im = go.getComponent<Image>(); im && im->isActiveAndEnabled() && im->raycastTarget) target = true;
             if (auto* tx = go.getComponent<Text>(); tx && tx->isActiveAndEnabled() && tx->raycastTarget) target = true;
@@ -206,10 +206,10 @@ GameObject* DrawSystem::uiHit(Vec2 p, int screenW, int screenH) {
     return hit;
 }
 
-bool DrawSystem::uiRectOf(const GameObject& target, int screenW, int screenH, UiRect& out) {
+bool DrawSystem::uiRectOf(const SceneObject& target, int screenW, int screenH, UiRect& out) {
     bool found = false;
     for (Canvas* canvas : canvasesInOrder(world_)) {
-        layoutCanvas(*canvas, screenW, screenH, [&](GameObject& go, const UiRect& r) {
+        layoutCanvas(*canvas, screenW, screenH, [&](SceneObject& go, const UiRect& r) {
             if (&go == &target) { out = r; found = true; }
         });
     }

@@ -29,9 +29,9 @@ public:
     void setOverlay(std::function<void(DrawList&, int, int)> f) { overlay_ = std::move(f); }
 
     // Topmost UI element under the point that takes pointer hits, or null.
-    GameObject* uiHit(Vec2 screen, int screenW, int screenH);
+    SceneObject* uiHit(Vec2 screen, int screenW, int screenH);
     // The element's rectangle as laid out for that screen.
-    bool uiRectOf(const GameObject& go, int screenW, int screenH, UiRect& out);
+    bool uiRectOf(const SceneObject& go, int screenW, int screenH, UiRect& out);
 
     size_t lastItemCount() const { return lastCount_; }
 

@@ -122,14 +122,14 @@ ClipRef Assets::clip(const std::string& name) {
     return c;
 }
 
-PrefabRef Assets::prefab(const std::string& name) {
-    if (auto it = prefabs_.find(name); it != prefabs_.end()) return it->second;
-    auto p = std::make_shared<Prefab>();
+TemplateRef Assets::objectTemplate(const std::string& name) {
+    if (auto it = templates_.find(name); it != templates_.end()) return it->second;
+    auto p = std::make_shared<Template>();
     p->name = name;
-    p->file = "prefabs/" + name + ".json";
+    p->file = "templates/" + name + ".json";
     p->data = json(p->file);
     if (!p->data.is_object()) throw AssetError(p->file, "", "a template is one object");
-    prefabs_[name] = p;
+    templates_[name] = p;
     return p;
 }
 
@@ -175,8 +175,8 @@ void FieldIO<ClipRef>::load(const Json& j, ClipRef& v, LoadContext& ctx) {
     loadByName(j, v, ctx, "a sound name", [](Assets& a, const std::string& n) { return a.clip(n); });
 }
 
-void FieldIO<PrefabRef>::load(const Json& j, PrefabRef& v, LoadContext& ctx) {
-    loadByName(j, v, ctx, "a template name", [](Assets& a, const std::string& n) { return a.prefab(n); });
+void FieldIO<TemplateRef>::load(const Json& j, TemplateRef& v, LoadContext& ctx) {
+    loadByName(j, v, ctx, "a template name", [](Assets& a, const std::string& n) { return a.objectTemplate(n); });
 }
 
 void FieldIO<AnimRef>::load(const Json& j, AnimRef& v, LoadContext& ctx) {

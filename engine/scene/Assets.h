@@ -1,5 +1,5 @@
 // The game's assets, read through the platform and cached by name:
-//   sprites/<name>.svg   scenes/<name>.json   prefabs/<name>.json
+//   sprites/<name>.svg   scenes/<name>.json   templates/<name>.json
 //   sounds/<name>.wav    anims/<name>.json    scenes/build.json
 // A malformed asset throws AssetError naming the file and the place.
 #pragma once
@@ -21,8 +21,8 @@ struct AudioClip {
     float length = 0;
 };
 
-// A template: one object tree kept as data, copied by instantiate().
-struct Prefab {
+// A template: one object tree kept as data, copied by copy().
+struct Template {
     std::string name;
     std::string file;
     Json data;
@@ -32,7 +32,7 @@ struct AnimationClip;  // anim/Animation.h
 
 using SpriteRef = std::shared_ptr<const Sprite>;
 using ClipRef = std::shared_ptr<const AudioClip>;
-using PrefabRef = std::shared_ptr<const Prefab>;
+using TemplateRef = std::shared_ptr<const Template>;
 using AnimRef = std::shared_ptr<const AnimationClip>;
 
 class Assets {
@@ -42,7 +42,7 @@ public:
     // A sprite by name; pivot and pixels-per-unit may be overridden per use.
     SpriteRef sprite(const std::string& name, std::optional<Vec2> pivot = {}, std::optional<float> ppu = {});
     ClipRef clip(const std::string& name);
-    PrefabRef prefab(const std::string& name);
+    TemplateRef objectTemplate(const std::string& name);
     AnimRef animation(const std::string& name);
     // Parsed JSON of a file; AssetError when it is not valid JSON.
     Json json(const std::string& relPath);
@@ -57,7 +57,7 @@ private:
     Platform& platform_;
     std::map<std::string, SpriteRef> sprites_;
     std::map<std::string, ClipRef> clips_;
-    std::map<std::string, PrefabRef> prefabs_;
+    std::map<std::string, TemplateRef> templates_;
     std::map<std::string, AnimRef> anims_;
     std::map<std::string, std::shared_ptr<const std::string>> svgText_;
     uint64_t nextUid_ = 1;
@@ -77,10 +77,10 @@ struct FieldIO<ClipRef> {
     static void copy(ClipRef& d, const ClipRef& s, const RemapTable&) { d = s; }
 };
 template <>
-struct FieldIO<PrefabRef> {
-    static void load(const Json& j, PrefabRef& v, LoadContext& ctx);
-    static Json dump(const PrefabRef& v) { return v ? Json(v->name) : Json(nullptr); }
-    static void copy(PrefabRef& d, const PrefabRef& s, const RemapTable&) { d = s; }
+struct FieldIO<TemplateRef> {
+    static void load(const Json& j, TemplateRef& v, LoadContext& ctx);
+    static Json dump(const TemplateRef& v) { return v ? Json(v->name) : Json(nullptr); }
+    static void copy(TemplateRef& d, const TemplateRef& s, const RemapTable&) { d = s; }
 };
 template <>
 struct FieldIO<AnimRef> {

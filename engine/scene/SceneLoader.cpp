@@ -10,8 +10,8 @@ namespace {
 struct PendingFields {
     Component* component;
     const Json* data;
-    GameObject* base;  // paths resolve below this object (null: the file's roots)
-    std::vector<GameObject*>* roots;
+    SceneObject* base;  // paths resolve below this object (null: the file's roots)
+    std::vector<SceneObject*>* roots;
     std::string place;
     std::string file;
 };
@@ -19,21 +19,21 @@ struct PendingFields {
 class FileContext : public LoadContext {
 public:
     std::string file_, place_;
-    GameObject* base_ = nullptr;
-    std::vector<GameObject*>* roots_ = nullptr;
+    SceneObject* base_ = nullptr;
+    std::vector<SceneObject*>* roots_ = nullptr;
     std::string file() const override { return file_; }
     std::string place() const override { return place_; }
-    GameObject* resolveObject(const std::string& path) override {
+    SceneObject* resolveObject(const std::string& path) override {
         if (base_) {
             if (path.empty() || path == ".") return base_;
             return base_->find(path);
         }
         size_t slash = path.find('/');
         std::string head = path.substr(0, slash);
-        for (GameObject* r : *roots_)
+        for (SceneObject* r : *roots_)
             if (r->name == head) {
                 if (slash == std::string::npos) return r;
-                if (GameObject* g = r->find(path.substr(slash + 1))) return g;
+                if (SceneObject* g = r->find(path.substr(slash + 1))) return g;
             }
         return nullptr;
     }
@@ -43,8 +43,8 @@ class Reader {
 public:
     Reader(World& w, Assets& a) : world_(w), assets_(a) {}
 
-    GameObject* object(const Json& j, GameObject* parent, const std::string& file, const std::string& place,
-                       GameObject* base, std::vector<GameObject*>* roots) {
+    SceneObject* object(const Json& j, SceneObject* parent, const std::string& file, const std::string& place,
+                       SceneObject* base, std::vector<SceneObject*>* roots) {
         auto fail = [&](const std::string& where, const std::string& problem) { throw AssetError(file, where, problem); };
         if (!j.is_object()) fail(place, "an object is {\"name\": ..., \"components\": [...]}");
         if (j.contains("template")) return templ(j, parent, file, place, base, roots);
@@ -54,7 +54,7 @@ public:
         if (j.contains("name") && !j["name"].is_string()) fail(place + ".name", "expected a text");
         std::string name = j.value("name", std::string("Object"));
         std::string here = place + " \"" + name + "\"";
-        GameObject* go = world_.createObject(name, parent);
+        SceneObject* go = world_.createObject(name, parent);
         if (!parent && roots && !base) roots->push_back(go);
         transformAndFlags(*go, j, file, here);
         if (j.contains("components")) {
@@ -86,20 +86,20 @@ public:
         return go;
     }
 
-    GameObject* templ(const Json& j, GameObject* parent, const std::string& file, const std::string& place,
-                      GameObject* base, std::vector<GameObject*>* roots) {
+    SceneObject* templ(const Json& j, SceneObject* parent, const std::string& file, const std::string& place,
+                      SceneObject* base, std::vector<SceneObject*>* roots) {
         if (!j["template"].is_string()) throw AssetError(file, place + ".template", "expected a template name");
         static const std::set<std::string> keys = {"template", "name", "tag", "active", "position", "rotation", "scale"};
         for (auto& [k, _] : j.items())
             if (!keys.count(k)) throw AssetError(file, place, "unknown key \"" + k + "\" beside a template");
-        PrefabRef p;
+        TemplateRef p;
         try {
-            p = assets_.prefab(j["template"].get<std::string>());
+            p = assets_.objectTemplate(j["template"].get<std::string>());
         } catch (const AssetError& e) {
             throw AssetError(file, place + ".template", e.what());
         }
         if (++depth_ > 16) throw AssetError(p->file, "", "templates nest too deep (a template inside itself?)");
-        GameObject* go = object(p->data, parent, p->file, "root", nullptr, nullptr);
+        SceneObject* go = object(p->data, parent, p->file, "root", nullptr, nullptr);
         // The template's own references resolve below its root.
         for (auto& f : pending_)
             if (f.file == p->file && !f.base) f.base = go;
@@ -113,7 +113,7 @@ public:
         return go;
     }
 
-    void transformAndFlags(GameObject& go, const Json& j, const std::string& file, const std::string& place) {
+    void transformAndFlags(SceneObject& go, const Json& j, const std::string& file, const std::string& place) {
         FileContext ctx;
         ctx.file_ = file;
         if (j.contains("tag")) {
@@ -165,7 +165,7 @@ void SceneLoader::loadScene(const std::string& relPath) {
     Json j = assets_.json(relPath);
     if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array())
         throw AssetError(relPath, "", "a scene is {\"objects\": [...]}");
-    std::vector<GameObject*> roots;
+    std::vector<SceneObject*> roots;
     Reader reader(world_, assets_);
     world_.beginBatch();
     struct Close { World& w; ~Close() { w.endBatch(); } } close{world_};
@@ -179,20 +179,20 @@ void SceneLoader::loadScene(const std::string& relPath) {
     }
 }
 
-GameObject* SceneLoader::instantiate(const Prefab& prefab, Vec3 position, GameObject* parent) {
+SceneObject* SceneLoader::copy(const Template& tmpl, Vec3 position, SceneObject* parent) {
     // The copy wakes when the outer batch closes, so it wakes in its new place.
     world_.beginBatch();
     struct Close { World& w; ~Close() { w.endBatch(); } } close{world_};
-    GameObject* go = instantiateInPlace(prefab, parent);
+    SceneObject* go = copyInPlace(tmpl, parent);
     go->transform.setPosition(position);
     return go;
 }
 
-GameObject* SceneLoader::instantiateInPlace(const Prefab& prefab, GameObject* parent) {
+SceneObject* SceneLoader::copyInPlace(const Template& tmpl, SceneObject* parent) {
     Reader reader(world_, assets_);
     world_.beginBatch();
     struct Close { World& w; ~Close() { w.endBatch(); } } close{world_};
-    GameObject* go = reader.object(prefab.data, parent, prefab.file, "root", nullptr, nullptr);
+    SceneObject* go = reader.object(tmpl.data, parent, tmpl.file, "root", nullptr, nullptr);
     for (auto& f : reader.pending_)
         if (!f.base) f.base = go;
     reader.setFields();
@@ -201,9 +201,9 @@ GameObject* SceneLoader::instantiateInPlace(const Prefab& prefab, GameObject* pa
 
 // ---------------------------------------------------------------- copies
 
-static GameObject* copyTree(World& world, const GameObject& src, GameObject* parent, RemapTable& table,
+static SceneObject* copyTree(World& world, const SceneObject& src, SceneObject* parent, RemapTable& table,
                             std::vector<std::pair<Component*, const Component*>>& comps) {
-    GameObject* go = world.createObject(src.name, parent);
+    SceneObject* go = world.createObject(src.name, parent);
     go->tag = src.tag;
     go->transform.localPosition = src.transform.localPosition;
     go->transform.localEulerAngles = src.transform.localEulerAngles;
@@ -222,18 +222,18 @@ static GameObject* copyTree(World& world, const GameObject& src, GameObject* par
     return go;
 }
 
-GameObject* copyObject(World& world, const GameObject& source, GameObject* parent) {
+SceneObject* copyObject(World& world, const SceneObject& source, SceneObject* parent) {
     RemapTable table;
     std::vector<std::pair<Component*, const Component*>> comps;
     world.beginBatch();
     struct Close { World& w; ~Close() { w.endBatch(); } } close{world};
-    GameObject* go = copyTree(world, source, parent, table, comps);
+    SceneObject* go = copyTree(world, source, parent, table, comps);
     for (auto& [dst, src] : comps)
         for (auto& f : src->type().fields) f.copy(*dst, *src, table);
     return go;
 }
 
-Json dumpObject(const GameObject& go) {
+Json dumpObject(const SceneObject& go) {
     Json j;
     j["name"] = go.name;
     j["active"] = go.activeSelf();

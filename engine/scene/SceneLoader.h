@@ -29,9 +29,9 @@ public:
     // Creates the scene file's objects; they wake once all fields are set.
     void loadScene(const std::string& relPath);
     // Creates a copy of a template at a world position, as a root object.
-    GameObject* instantiate(const Prefab& prefab, Vec3 position, GameObject* parent = nullptr);
+    SceneObject* copy(const Template& tmpl, Vec3 position, SceneObject* parent = nullptr);
     // The same, at the position written in the template itself.
-    GameObject* instantiateInPlace(const Prefab& prefab, GameObject* parent = nullptr);
+    SceneObject* copyInPlace(const Template& tmpl, SceneObject* parent = nullptr);
 
 private:
     World& world_;
@@ -40,9 +40,9 @@ private:
 
 // Copies a live object and its subtree: components with all their fields;
 // references into the copied subtree point at the copies, others are kept.
-GameObject* copyObject(World& world, const GameObject& source, GameObject* parent);
+SceneObject* copyObject(World& world, const SceneObject& source, SceneObject* parent);
 
 // Every field of every component of an object and its children, for tests and debugging.
-Json dumpObject(const GameObject& go);
+Json dumpObject(const SceneObject& go);
 
 }  // namespace eng

@@ -95,10 +95,10 @@ bool TweenManager::alive(const Tween& t) const {
     return true;
 }
 
-TweenRef TweenManager::add(GameObject& target, float duration, TweenDriver driver) {
+TweenRef TweenManager::add(SceneObject& target, float duration, TweenDriver driver) {
     auto t = std::make_unique<Tween>();
     t->id = nextId_++;
-    t->target = Handle<GameObject>(&target);
+    t->target = Handle<SceneObject>(&target);
     t->driver = std::move(driver);
     t->duration = duration;
     t->fresh = !passDone_;
@@ -173,21 +173,21 @@ void TweenManager::update(float dt) {
     for (auto& f : done) f();
 }
 
-int TweenManager::pause(const GameObject& target) {
+int TweenManager::pause(const SceneObject& target) {
     int n = 0;
     for (auto& t : tweens_)
         if (!t->dead && t->target.id() == target.id() && !t->paused) { t->paused = true; ++n; }
     return n;
 }
 
-int TweenManager::resume(const GameObject& target) {
+int TweenManager::resume(const SceneObject& target) {
     int n = 0;
     for (auto& t : tweens_)
         if (!t->dead && t->target.id() == target.id() && t->paused) { t->paused = false; ++n; }
     return n;
 }
 
-int TweenManager::kill(const GameObject& target, bool complete) {
+int TweenManager::kill(const SceneObject& target, bool complete) {
     int n = 0;
     std::vector<Tween*> victims;
     for (auto& t : tweens_)
@@ -200,11 +200,11 @@ int TweenManager::kill(const GameObject& target, bool complete) {
     return n;
 }
 
-int TweenManager::count(const GameObject& target) const {
+int TweenManager::count(const SceneObject& target) const {
     return int(std::count_if(tweens_.begin(), tweens_.end(), [&](auto& t) { return !t->dead && t->target.id() == target.id(); }));
 }
 
-int TweenManager::pausedCount(const GameObject& target) const {
+int TweenManager::pausedCount(const SceneObject& target) const {
     return int(std::count_if(tweens_.begin(), tweens_.end(),
                              [&](auto& t) { return !t->dead && t->paused && t->target.id() == target.id(); }));
 }
@@ -221,29 +221,29 @@ struct VecState {
 
 // Moves one value of a transform between its start and `to`.
 template <class Get, class Set>
-TweenDriver vecDriver(Handle<GameObject> h, Vec3 to, Get get, Set set) {
+TweenDriver vecDriver(Handle<SceneObject> h, Vec3 to, Get get, Set set) {
     auto s = std::make_shared<VecState>();
     s->to = to;
     return TweenDriver{
         [h, s, get] {
-            if (GameObject* g = h.get()) s->from = get(*g);
+            if (SceneObject* g = h.get()) s->from = get(*g);
             return distance(s->from, s->to);
         },
         [h, s, set](float t, int cycle) {
-            if (GameObject* g = h.get()) set(*g, s->from + (s->to - s->from) * (t + float(cycle)), t, cycle, *s);
+            if (SceneObject* g = h.get()) set(*g, s->from + (s->to - s->from) * (t + float(cycle)), t, cycle, *s);
         }};
 }
 
 }  // namespace
 
-static TweenDriver positionDriver(GameObject& go, Vec3 to, bool local, int axis) {
-    Handle<GameObject> h(&go);
+static TweenDriver positionDriver(SceneObject& go, Vec3 to, bool local, int axis) {
+    Handle<SceneObject> h(&go);
     auto s = std::make_shared<VecState>();
     s->to = to;
-    auto get = [local](GameObject& g) { return local ? g.transform.localPosition : g.transform.position(); };
+    auto get = [local](SceneObject& g) { return local ? g.transform.localPosition : g.transform.position(); };
     return TweenDriver{
         [h, s, get, axis] {
-            GameObject* g = h.get();
+            SceneObject* g = h.get();
             if (!g) return 0.f;
             s->from = get(*g);
             Vec3 target = s->from;
@@ -253,7 +253,7 @@ static TweenDriver positionDriver(GameObject& go, Vec3 to, bool local, int axis)
             return distance(s->from, s->to);
         },
         [h, s, local](float t, int cycle) {
-            GameObject* g = h.get();
+            SceneObject* g = h.get();
             if (!g) return;
             Vec3 delta = s->to - s->from;
             // Incremental loops carry on from where the last cycle ended.
@@ -263,13 +263,13 @@ static TweenDriver positionDriver(GameObject& go, Vec3 to, bool local, int axis)
         }};
 }
 
-TweenRef TweenManager::move(GameObject& go, Vec3 to, float d) { return add(go, d, positionDriver(go, to, false, -1)); }
-TweenRef TweenManager::moveX(GameObject& go, float x, float d) { return add(go, d, positionDriver(go, {x, 0, 0}, false, 0)); }
-TweenRef TweenManager::moveY(GameObject& go, float y, float d) { return add(go, d, positionDriver(go, {0, y, 0}, false, 1)); }
-TweenRef TweenManager::moveZ(GameObject& go, float z, float d) { return add(go, d, positionDriver(go, {0, 0, z}, false, 2)); }
-TweenRef TweenManager::localMove(GameObject& go, Vec3 to, float d) { return add(go, d, positionDriver(go, to, true, -1)); }
-TweenRef TweenManager::localMoveX(GameObject& go, float x, float d) { return add(go, d, positionDriver(go, {x, 0, 0}, true, 0)); }
-TweenRef TweenManager::localMoveY(GameObject& go, float y, float d) { return add(go, d, positionDriver(go, {0, y, 0}, true, 1)); }
+TweenRef TweenManager::move(SceneObject& go, Vec3 to, float d) { return add(go, d, positionDriver(go, to, false, -1)); }
+TweenRef TweenManager::moveX(SceneObject& go, float x, float d) { return add(go, d, positionDriver(go, {x, 0, 0}, false, 0)); }
+TweenRef TweenManager::moveY(SceneObject& go, float y, float d) { return add(go, d, positionDriver(go, {0, y, 0}, false, 1)); }
+TweenRef TweenManager::moveZ(SceneObject& go, float z, float d) { return add(go, d, positionDriver(go, {0, 0, z}, false, 2)); }
+TweenRef TweenManager::localMove(SceneObject& go, Vec3 to, float d) { return add(go, d, positionDriver(go, to, true, -1)); }
+TweenRef TweenManager::localMoveX(SceneObject& go, float x, float d) { return add(go, d, positionDriver(go, {x, 0, 0}, true, 0)); }
+TweenRef TweenManager::localMoveY(SceneObject& go, float y, float d) { return add(go, d, positionDriver(go, {0, y, 0}, true, 1)); }
 
 static float shortestDelta(float from, float to) {
     float d = std::fmod(to - from, 360.f);
@@ -278,13 +278,13 @@ static float shortestDelta(float from, float to) {
     return d;
 }
 
-static TweenDriver rotationDriver(GameObject& go, Vec3 to, bool local) {
-    Handle<GameObject> h(&go);
+static TweenDriver rotationDriver(SceneObject& go, Vec3 to, bool local) {
+    Handle<SceneObject> h(&go);
     auto s = std::make_shared<VecState>();
     s->to = to;
     return TweenDriver{
         [h, s, local] {
-            GameObject* g = h.get();
+            SceneObject* g = h.get();
             if (!g) return 0.f;
             s->from = local ? g->transform.localEulerAngles : g->transform.eulerAngles();
             s->to = {s->from.x + shortestDelta(s->from.x, s->to.x), s->from.y + shortestDelta(s->from.y, s->to.y),
@@ -292,7 +292,7 @@ static TweenDriver rotationDriver(GameObject& go, Vec3 to, bool local) {
             return distance(s->from, s->to);
         },
         [h, s, local](float t, int cycle) {
-            GameObject* g = h.get();
+            SceneObject* g = h.get();
             if (!g) return;
             Vec3 v = s->from + (s->to - s->from) * (t + float(cycle));
             if (local) g->transform.localEulerAngles = v;
@@ -300,36 +300,36 @@ static TweenDriver rotationDriver(GameObject& go, Vec3 to, bool local) {
         }};
 }
 
-TweenRef TweenManager::rotate(GameObject& go, Vec3 e, float d) { return add(go, d, rotationDriver(go, e, false)); }
-TweenRef TweenManager::localRotate(GameObject& go, Vec3 e, float d) { return add(go, d, rotationDriver(go, e, true)); }
+TweenRef TweenManager::rotate(SceneObject& go, Vec3 e, float d) { return add(go, d, rotationDriver(go, e, false)); }
+TweenRef TweenManager::localRotate(SceneObject& go, Vec3 e, float d) { return add(go, d, rotationDriver(go, e, true)); }
 
-TweenRef TweenManager::scale(GameObject& go, Vec3 to, float d) {
-    Handle<GameObject> h(&go);
+TweenRef TweenManager::scale(SceneObject& go, Vec3 to, float d) {
+    Handle<SceneObject> h(&go);
     auto s = std::make_shared<VecState>();
     s->to = to;
     return add(go, d,
                TweenDriver{[h, s] {
-                               if (GameObject* g = h.get()) s->from = g->transform.localScale;
+                               if (SceneObject* g = h.get()) s->from = g->transform.localScale;
                                return distance(s->from, s->to);
                            },
                            [h, s](float t, int cycle) {
-                               if (GameObject* g = h.get())
+                               if (SceneObject* g = h.get())
                                    g->transform.localScale = s->from + (s->to - s->from) * (t + float(cycle));
                            }});
 }
 
-TweenRef TweenManager::jump(GameObject& go, Vec3 to, float height, int count, float d) {
-    Handle<GameObject> h(&go);
+TweenRef TweenManager::jump(SceneObject& go, Vec3 to, float height, int count, float d) {
+    Handle<SceneObject> h(&go);
     auto s = std::make_shared<VecState>();
     s->to = to;
     int jumps = count < 1 ? 1 : count;
     return add(go, d,
                TweenDriver{[h, s] {
-                               if (GameObject* g = h.get()) s->from = g->transform.position();
+                               if (SceneObject* g = h.get()) s->from = g->transform.position();
                                return distance(s->from, s->to);
                            },
                            [h, s, height, jumps](float t, int) {
-                               GameObject* g = h.get();
+                               SceneObject* g = h.get();
                                if (!g) return;
                                Vec3 v = lerp(s->from, s->to, t);
                                float phase = t * float(jumps);
@@ -368,6 +368,6 @@ TweenRef TweenManager::fade(SpriteRenderer& sr, float alpha, float d) {
                            }});
 }
 
-TweenRef TweenManager::custom(GameObject& target, float d, TweenDriver driver) { return add(target, d, std::move(driver)); }
+TweenRef TweenManager::custom(SceneObject& target, float d, TweenDriver driver) { return add(target, d, std::move(driver)); }
 
 }  // namespace eng

@@ -66,30 +66,30 @@ private:
 class TweenManager {
 public:
     // ---- the kinds of tween
-    TweenRef move(GameObject& go, Vec3 to, float duration);  // world position
-    TweenRef moveX(GameObject& go, float x, float duration);
-    TweenRef moveY(GameObject& go, float y, float duration);
-    TweenRef moveZ(GameObject& go, float z, float duration);
-    TweenRef localMove(GameObject& go, Vec3 to, float duration);
-    TweenRef localMoveX(GameObject& go, float x, float duration);
-    TweenRef localMoveY(GameObject& go, float y, float duration);
-    TweenRef rotate(GameObject& go, Vec3 euler, float duration);  // the shortest way round, per axis
-    TweenRef localRotate(GameObject& go, Vec3 euler, float duration);
-    TweenRef scale(GameObject& go, Vec3 to, float duration);
+    TweenRef move(SceneObject& go, Vec3 to, float duration);  // world position
+    TweenRef moveX(SceneObject& go, float x, float duration);
+    TweenRef moveY(SceneObject& go, float y, float duration);
+    TweenRef moveZ(SceneObject& go, float z, float duration);
+    TweenRef localMove(SceneObject& go, Vec3 to, float duration);
+    TweenRef localMoveX(SceneObject& go, float x, float duration);
+    TweenRef localMoveY(SceneObject& go, float y, float duration);
+    TweenRef rotate(SceneObject& go, Vec3 euler, float duration);  // the shortest way round, per axis
+    TweenRef localRotate(SceneObject& go, Vec3 euler, float duration);
+    TweenRef scale(SceneObject& go, Vec3 to, float duration);
     // Jumps `count` times with `height` on the way to `to` (world position).
-    TweenRef jump(GameObject& go, Vec3 to, float height, int count, float duration);
+    TweenRef jump(SceneObject& go, Vec3 to, float height, int count, float duration);
     TweenRef color(SpriteRenderer& sr, Color to, float duration);
     TweenRef color(Image& im, Color to, float duration);
     TweenRef fade(SpriteRenderer& sr, float alpha, float duration);
     // Any value: the driver reads and writes it.
-    TweenRef custom(GameObject& target, float duration, TweenDriver driver);
+    TweenRef custom(SceneObject& target, float duration, TweenDriver driver);
 
     // ---- by target
-    int pause(const GameObject& target);
-    int resume(const GameObject& target);
-    int kill(const GameObject& target, bool complete = false);
-    int count(const GameObject& target) const;  // live tweens of the target (paused included)
-    int pausedCount(const GameObject& target) const;
+    int pause(const SceneObject& target);
+    int resume(const SceneObject& target);
+    int kill(const SceneObject& target, bool complete = false);
+    int count(const SceneObject& target) const;  // live tweens of the target (paused included)
+    int pausedCount(const SceneObject& target) const;
     void killAll();
     size_t size() const { return tweens_.size(); }
 
@@ -102,7 +102,7 @@ private:
     friend class TweenRef;
     struct Tween {
         uint64_t id;
-        Handle<GameObject> target;
+        Handle<SceneObject> target;
         Handle<Component> owner;
         bool hasOwner = false;
         TweenDriver driver;
@@ -117,7 +117,7 @@ private:
         std::function<void()> onStart, onComplete;
     };
     Tween* find(uint64_t id);
-    TweenRef add(GameObject& target, float duration, TweenDriver driver);
+    TweenRef add(SceneObject& target, float duration, TweenDriver driver);
     void finish(Tween& t);  // jumps to the end and completes
     bool alive(const Tween& t) const;
     void step(Tween& t, float dt, std::vector<std::function<void()>>& done);

@@ -67,7 +67,7 @@ void Button::reflect(TypeBuilder<Button>& t) {
                 !e["call"].is_string())
                 ctx.fail("expected {\"target\": path, \"call\": \"Component.Method\"}");
             std::string path = e["target"].get<std::string>(), call = e["call"].get<std::string>();
-            GameObject* go = ctx.resolveObject(path);
+            SceneObject* go = ctx.resolveObject(path);
             if (!go) ctx.fail("click binding: no object at path '" + path + "'");
             size_t dot = call.find('.');
             if (dot == std::string::npos) ctx.fail("click binding \"" + call + "\": expected Component.Method");
@@ -80,7 +80,7 @@ void Button::reflect(TypeBuilder<Button>& t) {
             if (hasArg && !e["arg"].is_number_integer()) ctx.fail("click binding \"" + call + "\": \"arg\" must be a whole number");
             if (m->callWithInt && !hasArg) ctx.fail("click binding \"" + call + "\" needs \"arg\": the method takes a whole number");
             if (!m->callWithInt && hasArg) ctx.fail("click binding \"" + call + "\": the method takes no \"arg\"");
-            b.onClick.push_back({Handle<GameObject>(go), comp, method, hasArg, hasArg ? e["arg"].get<int>() : 0});
+            b.onClick.push_back({Handle<SceneObject>(go), comp, method, hasArg, hasArg ? e["arg"].get<int>() : 0});
         }
     };
     onClick.dump = [](const Component& c) {
@@ -95,7 +95,7 @@ void Button::reflect(TypeBuilder<Button>& t) {
     onClick.copy = [](Component& d, const Component& s, const RemapTable& r) {
         auto& db = static_cast<Button&>(d);
         db.onClick = static_cast<const Button&>(s).onClick;
-        for (auto& b : db.onClick) b.target = Handle<GameObject>::fromId(r.remap(b.target.id()));
+        for (auto& b : db.onClick) b.target = Handle<SceneObject>::fromId(r.remap(b.target.id()));
     };
     t.field("interactable", &Button::interactable).custom(std::move(onClick)).field("pressedTint", &Button::pressedTint);
 }
@@ -105,7 +105,7 @@ void Button::click() {
     Handle<Button> self(this);
     std::vector<ClickBinding> bindings = onClick;  // a handler may change the list
     for (auto& b : bindings) {
-        GameObject* go = b.target.get();
+        SceneObject* go = b.target.get();
         if (!go || go->destroyPending()) continue;
         const TypeInfo* type = TypeRegistry::get().find(b.component);
         Component* target = type ? go->getComponent(type->cpp) : nullptr;

@@ -59,7 +59,7 @@ public:
 // A click binding written in a scene file: a method of a component of an object.
 // A method that takes a whole number gets the binding's `arg`.
 struct ClickBinding {
-    Handle<GameObject> target;
+    Handle<SceneObject> target;
     std::string component;
     std::string method;
     bool hasArg = false;

@@ -20,8 +20,8 @@ public:
 
 class ConcentAndPolicy : public eng::Component {
 public:
-    eng::Handle<eng::GameObject> consentPanel;
-    eng::Handle<eng::GameObject> privacyPanel;
+    eng::Handle<eng::SceneObject> consentPanel;
+    eng::Handle<eng::SceneObject> privacyPanel;
     static void reflect(eng::TypeBuilder<ConcentAndPolicy>& t);
     void start() override;
     void Accept();
@@ -39,7 +39,7 @@ public:
     int fails = 0;
     eng::Handle<eng::Text> successCount;
     eng::Handle<eng::Text> failCOunt;
-    eng::Handle<eng::GameObject> panel;  // the buttons, opened from a small tab
+    eng::Handle<eng::SceneObject> panel;  // the buttons, opened from a small tab
 
     static bool enabled;  // set from the command line
 

@@ -14,7 +14,7 @@ namespace pizza {
 
 class CashClicking : public eng::Component {
 public:
-    eng::Handle<eng::GameObject> MoveTowards;  // the till: where a collected note jumps to
+    eng::Handle<eng::SceneObject> MoveTowards;  // the till: where a collected note jumps to
     eng::ClipRef collectSound;
 
     static constexpr float kJumpHeight = 2.f;

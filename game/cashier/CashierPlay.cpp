@@ -20,7 +20,7 @@ public:
         if (p.sceneTime() < 1.2) return p.wait(0.2f);  // the curtain opens
         auto* cashier = componentOfType<_2Cashier>(p.find("CashierScene"));
         if (!cashier) return p.wait(0.5f);
-        if (eng::GameObject* box = p.find("Box"); box && handOver(p, *box)) return;
+        if (eng::SceneObject* box = p.find("Box"); box && handOver(p, *box)) return;
         if (collectNotes(p)) return;
         if (paid_ && !shotNext_ && cashier->customer() != handOverCustomer_) {
             shotNext_ = true;
@@ -34,7 +34,7 @@ public:
 
 private:
     // The box, once it can be dragged: to the customer's hands.
-    bool handOver(AutoPlayer& p, eng::GameObject& box) {
+    bool handOver(AutoPlayer& p, eng::SceneObject& box) {
         auto* drag = box.getComponent<CashierDrag>();
         if (!drag || drag->returning()) return false;
         if (!shotBox_) {
@@ -68,9 +68,9 @@ private:
     }
 
     static bool tipShown(AutoPlayer& p) {
-        eng::GameObject* tip = p.find("Tip");
+        eng::SceneObject* tip = p.find("Tip");
         for (size_t i = 0; tip && i < tip->childCount(); ++i)
-            if (tip->child(i)->activeInHierarchy()) return true;
+            if (tip->child(i)->activeInTree()) return true;
         return false;
     }
 
@@ -95,7 +95,7 @@ private:
     }
 
     CharacterController* tapped_ = nullptr;
-    eng::GameObject* handOverCustomer_ = nullptr;
+    eng::SceneObject* handOverCustomer_ = nullptr;
     bool shotOrder_ = false, shotBox_ = false, shotNotes_ = false, shotNext_ = false, paid_ = false;
 };
 

@@ -57,7 +57,7 @@ void CharacterController::arrived() {
 
 // The bubble with the order's picture (child k) and its tap target (child k + 4).
 void CharacterController::showOrder(int order) {
-    eng::GameObject* bubble = box.get();
+    eng::SceneObject* bubble = box.get();
     if (!bubble) return;
     bubble->setActive(true);
     if (auto* picture = bubble->child(size_t(order))) picture->setActive(true);

@@ -17,10 +17,10 @@ namespace pizza {
 
 class CharacterController : public eng::Component {
 public:
-    eng::Handle<eng::GameObject> Happy;
-    eng::Handle<eng::GameObject> Sad;
-    eng::Handle<eng::GameObject> box;        // the order bubble: pictures 0-3, tap targets 4-7
-    eng::Handle<eng::GameObject> Indicator;  // the hint pointing at the order
+    eng::Handle<eng::SceneObject> Happy;
+    eng::Handle<eng::SceneObject> Sad;
+    eng::Handle<eng::SceneObject> box;        // the order bubble: pictures 0-3, tap targets 4-7
+    eng::Handle<eng::SceneObject> Indicator;  // the hint pointing at the order
     std::vector<eng::Handle<eng::BoxCollider2D>> tappingObjects;
     // The customer's own sounds.
     eng::ClipRef footsteps;

@@ -54,12 +54,12 @@ void _2Cashier::generateCharacter() {
     if (gm.afterCooking) {
         // The one who ordered; an index the list does not hold falls back to the first.
         size_t who = gm.CharacterNumber >= 0 && size_t(gm.CharacterNumber) < characters.size() ? size_t(gm.CharacterNumber) : 0;
-        GeneratedCharacter = eng::scenes().loader().instantiateInPlace(*characters[who]);
+        GeneratedCharacter = eng::scenes().loader().copyInPlace(*characters[who]);
         afterCooked();
         return;
     }
     int drawn = eng::random().range(0, int(characters.size()));
-    GeneratedCharacter = eng::scenes().loader().instantiateInPlace(*characters[size_t(drawn)]);
+    GeneratedCharacter = eng::scenes().loader().copyInPlace(*characters[size_t(drawn)]);
     gm.CharacterNumber = drawn;
 }
 
@@ -67,7 +67,7 @@ void _2Cashier::generateCharacter() {
 
 // The box falls onto the counter and bounces to rest; then it can be dragged and bobs.
 void _2Cashier::afterCooked() {
-    eng::GameObject* b = box.get();
+    eng::SceneObject* b = box.get();
     if (!b) return;
     eng::tweens().moveY(*b, kBoxRestY, 1).setEase(eng::Ease::OutBounce).onComplete(this, [this] { boxLanded(); });
     invoke("playBoxDrop", 1 / 2.75f);  // the first touch of the bounce
@@ -76,7 +76,7 @@ void _2Cashier::afterCooked() {
 void _2Cashier::playBoxDrop() { playEffect(boxDrop); }
 
 void _2Cashier::boxLanded() {
-    eng::GameObject* b = box.get();
+    eng::SceneObject* b = box.get();
     if (!b) return;
     b->addComponent<CashierDrag>();
     float y = b->transform.position().y;
@@ -85,22 +85,22 @@ void _2Cashier::boxLanded() {
 
 // The box shrinks into the customer's hands, then settles against them.
 void _2Cashier::handedBox() {
-    eng::GameObject* b = box.get();
+    eng::SceneObject* b = box.get();
     if (!b) return;
     eng::tweens().scale(*b, {0.3f, 0.3f, 1}, 0.3f);
     eng::tweens().move(*b, kHandOverPoint, 0.3f).onComplete(this, [this] { settleBox(); });
 }
 
 void _2Cashier::settleBox() {
-    eng::GameObject* b = box.get();
+    eng::SceneObject* b = box.get();
     if (!b) return;
-    for (auto* sr : b->getComponentsInChildren<eng::SpriteRenderer>(true)) sr->sortingOrder -= 10;
+    for (auto* sr : b->findAllInTree<eng::SpriteRenderer>(true)) sr->sortingOrder -= 10;
     eng::tweens().moveY(*b, kSettleY, 0.2f).onComplete(this, [this] { boxTaken(); });
 }
 
 // The customer holds the box from now on and carries it out.
 void _2Cashier::boxTaken() {
-    if (eng::GameObject* b = box.get(); b && GeneratedCharacter) b->setParent(GeneratedCharacter.get(), true);
+    if (eng::SceneObject* b = box.get(); b && GeneratedCharacter) b->setParent(GeneratedCharacter.get(), true);
     takePayment();
 }
 
@@ -140,10 +140,10 @@ void _2Cashier::generatingCash(int totalCash) {
 }
 
 void _2Cashier::createNotes(size_t denomination, int count) {
-    eng::GameObject* templ = denomination < arrayOfNotesTextures.size() ? arrayOfNotesTextures[denomination].get() : nullptr;
+    eng::SceneObject* templ = denomination < arrayOfNotesTextures.size() ? arrayOfNotesTextures[denomination].get() : nullptr;
     if (!templ) return;
     for (int i = 0; i < count; ++i) {
-        eng::GameObject* note = eng::copyObject(world(), *templ, nullptr);
+        eng::SceneObject* note = eng::copyObject(world(), *templ, nullptr);
         note->transform.setPosition(templ->transform.position());
         note->transform.localEulerAngles = {};
         note->name = std::to_string(kNoteValues[denomination]);
@@ -155,15 +155,15 @@ void _2Cashier::createNotes(size_t denomination, int count) {
 // Each note after the first lies 0.4 to the right of the one before it.
 void _2Cashier::layOutNotes() {
     for (size_t i = 1; i < arrayOfGeneratedNotes.size(); ++i) {
-        eng::GameObject* prev = arrayOfGeneratedNotes[i - 1].get();
-        eng::GameObject* note = arrayOfGeneratedNotes[i].get();
+        eng::SceneObject* prev = arrayOfGeneratedNotes[i - 1].get();
+        eng::SceneObject* note = arrayOfGeneratedNotes[i].get();
         if (!prev || !note) continue;
         note->transform.setPosition({prev->transform.position().x + kNoteSpacing, note->transform.position().y, 0});
     }
 }
 
 void _2Cashier::generateTip() {
-    eng::GameObject* tip = Tip.get();
+    eng::SceneObject* tip = Tip.get();
     if (!tip) return;
     for (size_t i = 0; i < 3 && i < tip->childCount(); ++i) {
         tip->child(i)->setActive(true);
@@ -173,10 +173,10 @@ void _2Cashier::generateTip() {
 
 // ---------------------------------------------------------------- end of payment
 
-void _2Cashier::removingCash(eng::GameObject* cash) {
-    std::erase_if(arrayOfGeneratedNotes, [cash](const eng::Handle<eng::GameObject>& h) { return h.get() == cash; });
+void _2Cashier::removingCash(eng::SceneObject* cash) {
+    std::erase_if(arrayOfGeneratedNotes, [cash](const eng::Handle<eng::SceneObject>& h) { return h.get() == cash; });
     if (!arrayOfGeneratedNotes.empty()) return;
-    eng::GameObject* m = cashMachine.get();
+    eng::SceneObject* m = cashMachine.get();
     if (!m) return closeTill();
     eng::tweens().localMoveY(*m, kMachineRestY, 0.5f).onComplete(this, [this] { closeTill(); });
 }

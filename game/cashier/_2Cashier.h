@@ -19,15 +19,15 @@ namespace pizza {
 
 class _2Cashier : public eng::Component {
 public:
-    std::vector<eng::PrefabRef> characters;       // the customer templates
-    eng::Handle<eng::GameObject> box;              // the pizza box of the hand-over
-    eng::Handle<eng::GameObject> cashMachine;
-    eng::Handle<eng::GameObject> Tip;              // parent of the three tip notes
+    std::vector<eng::TemplateRef> characters;       // the customer templates
+    eng::Handle<eng::SceneObject> box;              // the pizza box of the hand-over
+    eng::Handle<eng::SceneObject> cashMachine;
+    eng::Handle<eng::SceneObject> Tip;              // parent of the three tip notes
     eng::Handle<eng::Text> prizeText;
-    std::vector<eng::Handle<eng::GameObject>> arrayOfNotesTextures;   // 10, 5, 2, 1
-    std::vector<eng::Handle<eng::GameObject>> arrayOfGeneratedNotes;  // notes still to collect
-    eng::Handle<eng::GameObject> ps;               // one celebration effect per child
-    eng::Handle<eng::GameObject> priceTag;         // the plate the price is written on, shown with it
+    std::vector<eng::Handle<eng::SceneObject>> arrayOfNotesTextures;   // 10, 5, 2, 1
+    std::vector<eng::Handle<eng::SceneObject>> arrayOfGeneratedNotes;  // notes still to collect
+    eng::Handle<eng::SceneObject> ps;               // one celebration effect per child
+    eng::Handle<eng::SceneObject> priceTag;         // the plate the price is written on, shown with it
     // Sounds of the counter.
     eng::ClipRef boxDrop;
     eng::ClipRef cashRegister;
@@ -47,10 +47,10 @@ public:
     void start() override;
 
     void handedBox();
-    void removingCash(eng::GameObject* cash);
+    void removingCash(eng::SceneObject* cash);
 
     // For the tests and the built-in player.
-    eng::GameObject* customer() const { return GeneratedCharacter.get(); }
+    eng::SceneObject* customer() const { return GeneratedCharacter.get(); }
 
 private:
     void generateCharacter();
@@ -68,7 +68,7 @@ private:
     void generateTip();
     void closeTill();
 
-    eng::Handle<eng::GameObject> GeneratedCharacter;
+    eng::Handle<eng::SceneObject> GeneratedCharacter;
     int priceForCustomer = 0;
 };
 

@@ -3,7 +3,7 @@
 // A plain object, created on first use and never stored: every start of the
 // program begins a fresh run.
 #pragma once
-#include "core/GameObject.h"
+#include "core/SceneObject.h"
 
 namespace pizza {
 
@@ -15,7 +15,7 @@ public:
     int OrderNumber = -1;       // the shape the customer ordered, 0-3
     int GeneratedOrder = 1;     // the dough shape chosen in the kitchen
     bool afterCooking = false;  // an order is taken and not yet paid for
-    eng::Handle<eng::GameObject> Holder;  // the pizza carried from topping to packing
+    eng::Handle<eng::SceneObject> Holder;  // the pizza carried from topping to packing
     bool CleaningCount = false;     // the duster step of the cleaning stage is done
     bool isPlayedCleaning = false;  // the cleaning stage was entered since start
 

@@ -7,7 +7,7 @@ namespace pizza {
 
 class HomeBtn : public eng::Component {
 public:
-    eng::Handle<eng::GameObject> Splash;
+    eng::Handle<eng::SceneObject> Splash;
     static void reflect(eng::TypeBuilder<HomeBtn>& t);
     void OnBtnPress();
 

@@ -10,7 +10,7 @@ namespace pizza {
 int LoadingScene::loadingLevel = 0;
 int LoadingScene::AdNumber = 1;
 
-void closeCurtain(eng::GameObject* curtain) {
+void closeCurtain(eng::SceneObject* curtain) {
     if (!curtain) return;
     if (auto* a = curtain->getComponent<eng::Animator>()) a->play("Closing");
 }
@@ -41,7 +41,7 @@ void LoadingScene::start() {
 
 void LoadingScene::update() {
     if (!isLoading) return;
-    eng::GameObject* s = spinner.get();
+    eng::SceneObject* s = spinner.get();
     if (!s) return;
     float z = s->transform.eulerAngles().z;
     if (z < kLastAngle) {

@@ -14,8 +14,8 @@ public:
     static int loadingLevel;  // level of the scene to load next
     static int AdNumber;      // interstitial requests, counted 1..4
 
-    eng::Handle<eng::GameObject> spinner;
-    eng::Handle<eng::GameObject> Splash;
+    eng::Handle<eng::SceneObject> spinner;
+    eng::Handle<eng::SceneObject> Splash;
 
     // Level numbers: the stage scenes in play order.
     static constexpr std::array<const char*, 9> kLevels = {
@@ -39,6 +39,6 @@ private:
 };
 
 // Plays "Closing" on a curtain object's animator (the stage exit's first step).
-void closeCurtain(eng::GameObject* curtain);
+void closeCurtain(eng::SceneObject* curtain);
 
 }  // namespace pizza

@@ -8,10 +8,10 @@
 
 namespace pizza {
 
-void celebrate(eng::GameObject* ps) {
+void celebrate(eng::SceneObject* ps) {
     if (ps && ps->childCount() > 0) {
-        eng::GameObject* pick = ps->child(size_t(eng::random().range(0, int(ps->childCount()))));
-        if (auto* fx = pick->getComponentInChildren<eng::ParticleSystem>()) fx->play();
+        eng::SceneObject* pick = ps->child(size_t(eng::random().range(0, int(ps->childCount()))));
+        if (auto* fx = pick->findInTree<eng::ParticleSystem>()) fx->play();
     }
     if (auto* s = sound()) {
         s->PlayCheerUp();
@@ -22,22 +22,22 @@ void celebrate(eng::GameObject* ps) {
 void changingButtonState(eng::Button* tempBtn, bool value, float clr) {
     if (!tempBtn) return;
     tempBtn->interactable = value;
-    eng::GameObject& b = tempBtn->gameObject();
+    eng::SceneObject& b = tempBtn->gameObject();
     for (size_t i = 0; i < b.childCount(); ++i)
         if (auto* im = b.child(i)->getComponent<eng::Image>()) im->color = {1, 1, 1, clr};
 }
 
-void showHint(eng::GameObject* hint, bool shown) {
+void showHint(eng::SceneObject* hint, bool shown) {
     if (!hint) return;
     if (auto* sr = hint->getComponent<eng::SpriteRenderer>()) sr->color = {1, 1, 1, shown ? 1.f : 0.f};
 }
 
-void setShown(const eng::Handle<eng::GameObject>& h, bool shown) {
+void setShown(const eng::Handle<eng::SceneObject>& h, bool shown) {
     if (auto* g = h.get()) g->setActive(shown);
 }
 
-void setDrawLayer(eng::GameObject& root, const std::string& layer, bool includeInactive) {
-    for (auto* sr : root.getComponentsInChildren<eng::SpriteRenderer>(includeInactive)) sr->sortingLayer = layer;
+void setDrawLayer(eng::SceneObject& root, const std::string& layer, bool includeInactive) {
+    for (auto* sr : root.findAllInTree<eng::SpriteRenderer>(includeInactive)) sr->sortingLayer = layer;
 }
 
 }  // namespace pizza

@@ -4,25 +4,25 @@
 #pragma once
 #include <string>
 
-#include "core/GameObject.h"
+#include "core/SceneObject.h"
 #include "ui/Ui.h"
 
 namespace pizza {
 
 // One particle effect among the children of `ps` (uniformly; the effect may sit
 // on the child or below it), a cheer and a hit effect.
-void celebrate(eng::GameObject* ps);
+void celebrate(eng::SceneObject* ps);
 
 // Locked (value false): not pressable, the button's pictures at alpha `clr`
 // (0.5); unlocked: pressable, alpha 1.
 void changingButtonState(eng::Button* tempBtn, bool value, float clr);
 
 // A hint sprite is shown by opaque white and hidden by white at alpha 0.
-void showHint(eng::GameObject* hint, bool shown);
+void showHint(eng::SceneObject* hint, bool shown);
 
-void setShown(const eng::Handle<eng::GameObject>& h, bool shown);
+void setShown(const eng::Handle<eng::SceneObject>& h, bool shown);
 
 // Every sprite of the object and its children onto `layer`.
-void setDrawLayer(eng::GameObject& root, const std::string& layer, bool includeInactive = true);
+void setDrawLayer(eng::SceneObject& root, const std::string& layer, bool includeInactive = true);
 
 }  // namespace pizza

@@ -50,7 +50,7 @@ static void picture(const eng::Handle<eng::Image>& h, const eng::SpriteRef& s) {
 }
 
 void _1MainMenu::applyMusicSwitch(bool musicOn) {
-    if (eng::GameObject* bg = eng::find("Bg Sound"))
+    if (eng::SceneObject* bg = eng::find("Bg Sound"))
         if (auto* src = bg->getComponent<eng::AudioSource>()) src->setVolume(musicOn ? BgSoundController::kMusicVolume : 0.f);
     picture(VolumeButton, musicOn ? VolumeOn : VolumeOff);
 }

@@ -12,10 +12,10 @@ namespace pizza {
 
 class _1MainMenu : public eng::Component {
 public:
-    eng::Handle<eng::GameObject> exitPopup;
-    eng::Handle<eng::GameObject> policyPopup;
-    eng::Handle<eng::GameObject> SettingPanel;
-    eng::Handle<eng::GameObject> Splash;
+    eng::Handle<eng::SceneObject> exitPopup;
+    eng::Handle<eng::SceneObject> policyPopup;
+    eng::Handle<eng::SceneObject> SettingPanel;
+    eng::Handle<eng::SceneObject> Splash;
     static bool isAllowedToTap;  // the back key may open the exit question
     eng::Handle<eng::Image> VolumeButton;
     eng::SpriteRef VolumeOn, VolumeOff;

@@ -7,8 +7,8 @@
 
 namespace pizza {
 
-static eng::GameObject* mouldHint() {
-    eng::GameObject* indicator = eng::find("Indicator");
+static eng::SceneObject* mouldHint() {
+    eng::SceneObject* indicator = eng::find("Indicator");
     return indicator ? indicator->child(0) : nullptr;
 }
 
@@ -26,7 +26,7 @@ bool CookingDrag::inDropZone(eng::Vec3 p) { return gameObject().name != "roller"
 // button is the rolling pin's by then), the cut takes it. Its one collider is
 // already on its way out when the second test runs.
 void CookingDrag::drop() {
-    eng::GameObject* item = &gameObject();
+    eng::SceneObject* item = &gameObject();
     endDragging();
     showHint(eng::find("Indicator"), false);
     if (_3Cooking* c = cooking()) c->ItemPermormingAction(item);

@@ -58,7 +58,7 @@ void DoughCollision::onTriggerStay(eng::Collider& other) {
     rolled(&other.gameObject());
 }
 
-void DoughCollision::rolled(eng::GameObject* roller) {
+void DoughCollision::rolled(eng::SceneObject* roller) {
     eng::logInfo("Done");
     isAnimating = false;
     eng::tweens().kill(gameObject());

@@ -26,7 +26,7 @@ public:
 private:
     bool ours(const eng::Collider& other) const;
     void applingAnimation();
-    void rolled(eng::GameObject* roller);
+    void rolled(eng::SceneObject* roller);
     bool isAnimating = true;
 };
 

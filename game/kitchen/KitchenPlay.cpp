@@ -25,10 +25,10 @@ public:
         if (p.sceneTime() < 1.2) return p.wait(0.2f);  // the curtain opens
         if (p.visible("NextBtn")) return leave(p);
         if (p.visible("ShapeGrid")) return pickShape(p);
-        if (eng::GameObject* m = draggable(p, "mold")) return cut(p, *m);
-        if (eng::GameObject* mixer = p.find("mixer"); mixer && mixer->getComponent<MixerDrag>()) return stir(p, *mixer);
-        if (eng::GameObject* r = draggable(p, "roller")) return roll(p, *r);
-        for (eng::GameObject* item : itemsWaiting(p)) return carry(p, *item);
+        if (eng::SceneObject* m = draggable(p, "mold")) return cut(p, *m);
+        if (eng::SceneObject* mixer = p.find("mixer"); mixer && mixer->getComponent<MixerDrag>()) return stir(p, *mixer);
+        if (eng::SceneObject* r = draggable(p, "roller")) return roll(p, *r);
+        for (eng::SceneObject* item : itemsWaiting(p)) return carry(p, *item);
         if (pressButton(p)) return;
         p.wait(0.25f);
     }
@@ -38,16 +38,16 @@ private:
     static constexpr Vec3 kDough{-1.62f, -0.98f, 0};
 
     // An item that can be picked up now: draggable, not on its way back.
-    static eng::GameObject* draggable(AutoPlayer& p, const std::string& name) {
-        eng::GameObject* g = nullptr;
-        p.engine().world().forEachObject([&](eng::GameObject& o) {
-            if (g || o.name != name || !o.activeInHierarchy()) return;
+    static eng::SceneObject* draggable(AutoPlayer& p, const std::string& name) {
+        eng::SceneObject* g = nullptr;
+        p.engine().world().forEachObject([&](eng::SceneObject& o) {
+            if (g || o.name != name || !o.activeInTree()) return;
             if (auto* d = o.getComponent<CookingDrag>(); d && !d->returning()) g = &o;
         });
         return g;
     }
-    static std::vector<eng::GameObject*> itemsWaiting(AutoPlayer& p) {
-        std::vector<eng::GameObject*> out;
+    static std::vector<eng::SceneObject*> itemsWaiting(AutoPlayer& p) {
+        std::vector<eng::SceneObject*> out;
         for (CookingDrag* d : p.engine().world().all<CookingDrag>())
             if (!d->returning() && d->gameObject().name != "roller" && d->gameObject().name != "mold")
                 out.push_back(&d->gameObject());
@@ -57,7 +57,7 @@ private:
     bool pressButton(AutoPlayer& p) {
         for (int i = 0; i < 9; ++i) {
             std::string name = "IngredientGrid/IngredientButton" + std::to_string(i);
-            eng::GameObject* b = p.find(name);
+            eng::SceneObject* b = p.find(name);
             if (!b) continue;
             auto* button = b->getComponent<eng::Button>();
             if (!button || !button->interactable) continue;
@@ -69,7 +69,7 @@ private:
         return false;
     }
 
-    void carry(AutoPlayer& p, eng::GameObject& item) {
+    void carry(AutoPlayer& p, eng::SceneObject& item) {
         Vec3 at = item.transform.position();
         if (item.name == "mixer") at.y += 0.5f;  // its collider sits over the body
         p.dragWorld(at, kBowl, 0.7f);
@@ -83,7 +83,7 @@ private:
     }
 
     // Round and round in the bowl; a look at the mixture half-way.
-    void stir(AutoPlayer& p, eng::GameObject& mixer) {
+    void stir(AutoPlayer& p, eng::SceneObject& mixer) {
         auto* m = mixer.getComponent<MixerDrag>();
         if (m->tapped()) return p.wait(0.2f);  // on its way back
         Vec3 c = mixer.transform.position() + Vec3{0, 0.5f, 0};
@@ -100,7 +100,7 @@ private:
     }
 
     // Back and forth over the dough until it is rolled.
-    void roll(AutoPlayer& p, eng::GameObject& roller) {
+    void roll(AutoPlayer& p, eng::SceneObject& roller) {
         Vec3 at = roller.transform.position();
         std::vector<Vec2> path{p.toScreen(at)};
         for (int i = 0; i < 8; ++i) path.push_back(p.toScreen(kDough + Vec3{i % 2 ? 0.5f : -0.5f, 0, 0}));
@@ -124,7 +124,7 @@ private:
         p.wait(0.8f);
     }
 
-    void cut(AutoPlayer& p, eng::GameObject& mould) {
+    void cut(AutoPlayer& p, eng::SceneObject& mould) {
         p.dragWorld(mould.transform.position(), kBowl, 0.7f);
         p.wait(2.0f);
         p.screenshot("cut");

@@ -13,12 +13,12 @@
 namespace pizza {
 
 static eng::SpriteRenderer* layer(const char* name) {
-    eng::GameObject* go = eng::find(name);
+    eng::SceneObject* go = eng::find(name);
     return go ? go->getComponent<eng::SpriteRenderer>() : nullptr;
 }
 
 static void mixtureAnimation(bool on) {
-    if (eng::GameObject* go = eng::find("MixtureLayer"))
+    if (eng::SceneObject* go = eng::find("MixtureLayer"))
         if (auto* a = go->getComponent<eng::Animator>()) a->setEnabled(on);
 }
 
@@ -46,7 +46,7 @@ eng::Vec3 MixerDrag::follow(eng::Vec3 p) {
 bool MixerDrag::inDropZone(eng::Vec3) { return growingLayer() == nullptr; }
 
 void MixerDrag::drop() {
-    eng::GameObject* mixer = &gameObject();
+    eng::SceneObject* mixer = &gameObject();
     endDragging();
     showHint(eng::find("MixingIndicator"), false);
     if (auto* s = sound()) s->StopLoop();

@@ -15,12 +15,12 @@
 
 namespace pizza {
 
-using eng::GameObject;
+using eng::SceneObject;
 using eng::Handle;
 using eng::Vec3;
 
 _3Cooking* cooking() {
-    GameObject* go = eng::find("Cooking");
+    SceneObject* go = eng::find("Cooking");
     return go ? go->getComponent<_3Cooking>() : nullptr;
 }
 
@@ -50,8 +50,8 @@ void _3Cooking::reflect(eng::TypeBuilder<_3Cooking>& t) {
         .method("waitingForSplash", &_3Cooking::waitingForSplash);
 }
 
-static eng::SpriteRenderer* spriteOf(GameObject* go) { return go ? go->getComponent<eng::SpriteRenderer>() : nullptr; }
-static GameObject* at(const std::vector<Handle<GameObject>>& list, int i) {
+static eng::SpriteRenderer* spriteOf(SceneObject* go) { return go ? go->getComponent<eng::SpriteRenderer>() : nullptr; }
+static SceneObject* at(const std::vector<Handle<SceneObject>>& list, int i) {
     return i >= 0 && size_t(i) < list.size() ? list[size_t(i)].get() : nullptr;
 }
 
@@ -67,7 +67,7 @@ void _3Cooking::OnGridButtonPress(int item) {
     if (item >= 0 && size_t(item) < ListOfButtons.size()) changingButtonState(ListOfButtons[size_t(item)].get(), false, 0.5f);
     CallingItems(at(ItemsToDrag, item));
     if (item == 8)
-        if (GameObject* g = IngridentGrid.get()) g->setActive(false);
+        if (SceneObject* g = IngridentGrid.get()) g->setActive(false);
 }
 
 void _3Cooking::unlockNextButton() {
@@ -76,11 +76,11 @@ void _3Cooking::unlockNextButton() {
 }
 
 // The item slides in with a bounce, becomes draggable, and bobs.
-void _3Cooking::CallingItems(GameObject* tempItem) {
+void _3Cooking::CallingItems(SceneObject* tempItem) {
     if (!tempItem) return;
-    Handle<GameObject> h(tempItem);
+    Handle<SceneObject> h(tempItem);
     eng::tweens().moveX(*tempItem, kCallInX, 0.5f).setEase(eng::Ease::OutBounce).onComplete(this, [h] {
-        GameObject* item = h.get();
+        SceneObject* item = h.get();
         if (!item) return;
         item->addComponent<CookingDrag>();
         float y = item->transform.position().y;
@@ -90,7 +90,7 @@ void _3Cooking::CallingItems(GameObject* tempItem) {
 
 // ---------------------------------------------------------------- actions
 
-void _3Cooking::ItemPermormingAction(GameObject* tempItem) {
+void _3Cooking::ItemPermormingAction(SceneObject* tempItem) {
     if (!tempItem) return;
     switch (BtnSelection) {
         case 0: case 1: case 2: case 3: case 5: pouring(tempItem); break;
@@ -102,9 +102,9 @@ void _3Cooking::ItemPermormingAction(GameObject* tempItem) {
 }
 
 // Over the bowl, tilt, pour while the layer rises, tilt back, leave.
-void _3Cooking::pouring(GameObject* item) {
-    Handle<GameObject> h(item);
-    Handle<eng::ParticleSystem> fx(item->getComponentInChildren<eng::ParticleSystem>());
+void _3Cooking::pouring(SceneObject* item) {
+    Handle<SceneObject> h(item);
+    Handle<eng::ParticleSystem> fx(item->findInTree<eng::ParticleSystem>());
     float tilt = BtnSelection == 3 || BtnSelection == 5 ? -100.f : -68.f;
     eng::tweens().move(*item, {-2.03f, 0.8f, 0}, 0.5f).onComplete(this, [this, h, fx, tilt] {
         if (!h) return;
@@ -113,14 +113,14 @@ void _3Cooking::pouring(GameObject* item) {
             if (!h) return;
             if (fx) fx->play();
             soundPlaying(h->name, true);
-            if (GameObject* stream = h->child(0)) {
+            if (SceneObject* stream = h->child(0)) {
                 // The stream shows only while it pours (it would dangle under the item while dragged).
                 if (auto* sr = spriteOf(stream)) sr->color.a = 1;
                 if (BtnSelection == 3)
                     if (auto* sr = spriteOf(stream)) sr->sprite = OilLayer;
                 eng::tweens().scale(*stream, {0.3f, 0, 0}, 3);
             }
-            GameObject* layer = at(BowlLayers, BtnSelection);
+            SceneObject* layer = at(BowlLayers, BtnSelection);
             if (!layer) return;
             Vec3 s = layer->transform.localScale;
             eng::tweens().scale(*layer, {s.x, 1, s.z}, 3).setDelay(0.2f).onComplete(this, [this, h, fx] {
@@ -137,9 +137,9 @@ void _3Cooking::pouring(GameObject* item) {
 }
 
 // Upside down over the bowl, shaken by its own animation while the layer fades in.
-void _3Cooking::shaking(GameObject* item) {
-    Handle<GameObject> h(item);
-    Handle<eng::ParticleSystem> fx(item->getComponentInChildren<eng::ParticleSystem>());
+void _3Cooking::shaking(SceneObject* item) {
+    Handle<SceneObject> h(item);
+    Handle<eng::ParticleSystem> fx(item->findInTree<eng::ParticleSystem>());
     eng::tweens().rotate(*item, {0, 0, -130}, 0.5f);
     eng::tweens().move(*item, {-1.66f, 0.58f, 0}, 0.5f).onComplete(this, [this, h, fx] {
         if (!h) return;
@@ -160,28 +160,28 @@ void _3Cooking::shaking(GameObject* item) {
 }
 
 // Over the rim, two hops, then the cracking animation takes over until its event.
-void _3Cooking::cracking(GameObject* item) {
-    Handle<GameObject> h(item);
+void _3Cooking::cracking(SceneObject* item) {
+    Handle<SceneObject> h(item);
     eng::tweens().move(*item, {-1.609f, -0.218f, 0}, 0.5f).onComplete(this, [this, h] {
         if (!h) return;
         eng::tweens().jump(*h, {-1.3853f, -0.3f, 0}, 1, 2, 1).onComplete(this, [this, h] {
             if (!h) return;
             h->setActive(false);
-            if (GameObject* e = eggCracking.get()) e->setActive(true);
+            if (SceneObject* e = eggCracking.get()) e->setActive(true);
             soundPlaying(h->name, true);
         });
     });
 }
 
 void _3Cooking::afterEggCracked() {
-    if (GameObject* layer = at(BowlLayers, BtnSelection)) layer->setActive(true);
-    if (GameObject* e = eggCracking.get()) e->setActive(false);
+    if (SceneObject* layer = at(BowlLayers, BtnSelection)) layer->setActive(true);
+    if (SceneObject* e = eggCracking.get()) e->setActive(false);
     unlockNextButton();
 }
 
 // Into the bowl, beaters down, then the player stirs (MixerDrag).
-void _3Cooking::settlingMixer(GameObject* item) {
-    Handle<GameObject> h(item);
+void _3Cooking::settlingMixer(SceneObject* item) {
+    Handle<SceneObject> h(item);
     eng::tweens().move(*item, {0.13f, -0.06f, 0}, 0.5f).onComplete(this, [this, h] {
         if (!h) return;
         changingSortingLayer(h.get(), "Default");
@@ -193,13 +193,13 @@ void _3Cooking::settlingMixer(GameObject* item) {
     });
 }
 
-void _3Cooking::afterMixing(GameObject* temp) {
+void _3Cooking::afterMixing(SceneObject* temp) {
     if (!temp) return;
-    Handle<GameObject> h(temp);
+    Handle<SceneObject> h(temp);
     eng::tweens().moveY(*temp, 1.04f, 0.5f).onComplete(this, [this, h] {
         if (!h) return;
         eng::tweens().moveX(*h, -8.62f, 0.5f).onComplete(this, [this] {
-            if (GameObject* b = Bowl.get())
+            if (SceneObject* b = Bowl.get())
                 if (auto* a = b->getComponent<eng::Animator>()) a->setEnabled(true);
         });
     });
@@ -218,38 +218,38 @@ void _3Cooking::soundPlaying(const std::string& itemName, bool playing) {
     if (itemName == "egg ") s->PlayEffect(EggSound);  // a one-shot, whatever `playing` says
 }
 
-void _3Cooking::changingSortingLayer(GameObject* tempObject, const std::string& layer) {
+void _3Cooking::changingSortingLayer(SceneObject* tempObject, const std::string& layer) {
     if (tempObject) setDrawLayer(*tempObject, layer, false);
 }
 
 // ---------------------------------------------------------------- rolling, shape, cut
 
-void _3Cooking::afterDoughCompleted(GameObject* roller) {
+void _3Cooking::afterDoughCompleted(SceneObject* roller) {
     if (!roller) return;
     if (auto* drag = roller->getComponent<CookingDrag>()) eng::destroy(drag);
     if (auto* box = roller->getComponent<eng::BoxCollider>()) eng::destroy(box);
     eng::tweens().moveX(*roller, 10, 0.5f).onComplete(this, [this] {
-        if (GameObject* g = ShapeGrid.get()) g->setActive(true);
+        if (SceneObject* g = ShapeGrid.get()) g->setActive(true);
     });
 }
 
 void _3Cooking::shapeSelection(int shape) {
     if (auto* s = sound()) s->PlayEffect(s->buttonClick);
     GameManager::Instance().GeneratedOrder = shape;
-    if (GameObject* g = ShapeGrid.get()) g->setActive(false);
-    GameObject* mould = at(selectedShapes, shape);
+    if (SceneObject* g = ShapeGrid.get()) g->setActive(false);
+    SceneObject* mould = at(selectedShapes, shape);
     if (!mould) return;
-    Handle<GameObject> h(mould);
+    Handle<SceneObject> h(mould);
     eng::tweens().moveX(*mould, kMouldX, 0.5f).onComplete(this, [h] {
-        if (GameObject* m = h.get()) m->addComponent<CookingDrag>();
+        if (SceneObject* m = h.get()) m->addComponent<CookingDrag>();
     });
 }
 
 // Over the dough, press down, lift (the dough takes the shape as the lift
 // starts), leave, celebrate.
-void _3Cooking::ShapeDone(GameObject* tempShape) {
+void _3Cooking::ShapeDone(SceneObject* tempShape) {
     if (!tempShape) return;
-    Handle<GameObject> h(tempShape);
+    Handle<SceneObject> h(tempShape);
     eng::tweens().move(*tempShape, {-1.62f, -0.38f, 0}, 0.5f).onComplete(this, [this, h] {
         if (!h) return;
         eng::tweens().scale(*h, {0.5f, 0.5f, 1}, 0.5f);
@@ -259,7 +259,7 @@ void _3Cooking::ShapeDone(GameObject* tempShape) {
                 .moveY(*h, -0.38f, 0.5f)
                 .setDelay(0.5f)
                 .onStart([this, h] {
-                    GameObject* b = Bowl.get();
+                    SceneObject* b = Bowl.get();
                     int shape = GameManager::Instance().GeneratedOrder;
                     if (auto* dough = spriteOf(b ? b->child(1) : nullptr); dough && shape >= 0 && size_t(shape) < ShapeDough.size())
                         dough->sprite = ShapeDough[size_t(shape)];
@@ -275,7 +275,7 @@ void _3Cooking::ShapeDone(GameObject* tempShape) {
 
 void _3Cooking::celebrate() {
     pizza::celebrate(ps.get());
-    if (GameObject* n = NextBtn.get()) n->setActive(true);
+    if (SceneObject* n = NextBtn.get()) n->setActive(true);
 }
 
 // ---------------------------------------------------------------- exit

@@ -17,35 +17,35 @@ namespace pizza {
 
 class _3Cooking : public eng::Component {
 public:
-    eng::Handle<eng::GameObject> IngridentGrid;
-    eng::Handle<eng::GameObject> ShapeGrid;
+    eng::Handle<eng::SceneObject> IngridentGrid;
+    eng::Handle<eng::SceneObject> ShapeGrid;
     std::vector<eng::Handle<eng::Button>> ListOfButtons;    // indices 0..8
-    std::vector<eng::Handle<eng::GameObject>> ItemsToDrag;  // 7 the mixer, 8 the rolling pin
-    std::vector<eng::Handle<eng::GameObject>> BowlLayers;   // 0..6 used
-    std::vector<eng::Handle<eng::GameObject>> selectedShapes;  // the moulds, by shape
+    std::vector<eng::Handle<eng::SceneObject>> ItemsToDrag;  // 7 the mixer, 8 the rolling pin
+    std::vector<eng::Handle<eng::SceneObject>> BowlLayers;   // 0..6 used
+    std::vector<eng::Handle<eng::SceneObject>> selectedShapes;  // the moulds, by shape
     std::vector<eng::SpriteRef> ShapeDough;                 // the cut dough, by shape
-    eng::Handle<eng::GameObject> eggCracking;
-    eng::Handle<eng::GameObject> Bowl;
+    eng::Handle<eng::SceneObject> eggCracking;
+    eng::Handle<eng::SceneObject> Bowl;
     eng::ClipRef waterSound;
     eng::ClipRef saltSound;
     eng::ClipRef EggSound;
-    eng::Handle<eng::GameObject> NextBtn;
-    eng::Handle<eng::GameObject> Splash;
-    eng::Handle<eng::GameObject> ps;
+    eng::Handle<eng::SceneObject> NextBtn;
+    eng::Handle<eng::SceneObject> Splash;
+    eng::Handle<eng::SceneObject> ps;
     eng::SpriteRef OilLayer;
 
     static void reflect(eng::TypeBuilder<_3Cooking>& t);
 
     // ---- ingredients
     void OnGridButtonPress(int item);
-    void ItemPermormingAction(eng::GameObject* tempItem);
+    void ItemPermormingAction(eng::SceneObject* tempItem);
     void afterEggCracked();
     void afterBowlRotated();
     // ---- mixing, rolling, the shape and the exit
-    void afterMixing(eng::GameObject* temp);
-    void afterDoughCompleted(eng::GameObject* roller);
+    void afterMixing(eng::SceneObject* temp);
+    void afterDoughCompleted(eng::SceneObject* roller);
     void shapeSelection(int shape);
-    void ShapeDone(eng::GameObject* tempShape);
+    void ShapeDone(eng::SceneObject* tempShape);
     void LoadingNextScene();
 
     int selection() const { return BtnSelection; }
@@ -56,15 +56,15 @@ public:
 
 private:
     void changingButtonState(eng::Button* tempBtn, bool value, float clr);
-    void CallingItems(eng::GameObject* tempItem);
+    void CallingItems(eng::SceneObject* tempItem);
     void soundPlaying(const std::string& itemName, bool playing);
-    void changingSortingLayer(eng::GameObject* tempObject, const std::string& layer);
+    void changingSortingLayer(eng::SceneObject* tempObject, const std::string& layer);
     void waitingForSplash();
 
-    void pouring(eng::GameObject* item);
-    void shaking(eng::GameObject* item);
-    void cracking(eng::GameObject* item);
-    void settlingMixer(eng::GameObject* item);
+    void pouring(eng::SceneObject* item);
+    void shaking(eng::SceneObject* item);
+    void cracking(eng::SceneObject* item);
+    void settlingMixer(eng::SceneObject* item);
     void unlockNextButton();
     void celebrate();
 

@@ -99,12 +99,12 @@ Vec2 AutoPlayer::toScreen(Vec3 w) const {
     return cam ? cam->worldToScreen(w) : Vec2{};
 }
 
-eng::GameObject* AutoPlayer::find(const std::string& name) const {
-    eng::GameObject* g = engine_.world().findNamed(name);
-    return g && g->activeInHierarchy() ? g : nullptr;
+eng::SceneObject* AutoPlayer::find(const std::string& name) const {
+    eng::SceneObject* g = engine_.world().findNamed(name);
+    return g && g->activeInTree() ? g : nullptr;
 }
 
-Vec2 AutoPlayer::uiCenter(eng::GameObject& go) const {
+Vec2 AutoPlayer::uiCenter(eng::SceneObject& go) const {
     eng::UiRect r;
     eng::Platform& p = engine_.platform();
     if (!engine_.draw().uiRectOf(go, p.width(), p.height(), r)) return {-1, -1};
@@ -112,7 +112,7 @@ Vec2 AutoPlayer::uiCenter(eng::GameObject& go) const {
 }
 
 bool AutoPlayer::tapUi(const std::string& name) {
-    eng::GameObject* go = find(name);
+    eng::SceneObject* go = find(name);
     if (!go) return false;
     Vec2 c = uiCenter(*go);
     if (c.x < 0) return false;

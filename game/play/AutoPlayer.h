@@ -55,7 +55,7 @@ public:
 
     // ---- what the player sees
     eng::Engine& engine() { return engine_; }
-    eng::GameObject* find(const std::string& name) const;  // an active object
+    eng::SceneObject* find(const std::string& name) const;  // an active object
     bool visible(const std::string& name) const { return find(name) != nullptr; }
     eng::Vec2 toScreen(eng::Vec3 world) const;
     double sceneTime() const;
@@ -76,7 +76,7 @@ private:
     };
     void queue(double delay, std::function<void()> f);
     void sceneEntered(const std::string& name);
-    eng::Vec2 uiCenter(eng::GameObject& go) const;
+    eng::Vec2 uiCenter(eng::SceneObject& go) const;
 
     eng::Engine& engine_;
     AutoPlayerOptions opt_;

@@ -22,21 +22,21 @@ public:
         if (p.visible("NextBtn")) return finish(p);
         if (p.visible("CleaningGrid")) return choose(p);
         for (const char* tool : {"Sponge", "Cloth", "Duster"})
-            if (eng::GameObject* t = p.find(tool); t && atRest(*t))
+            if (eng::SceneObject* t = p.find(tool); t && atRest(*t))
                 return work(p, *t);
         p.wait(0.2f);  // a tool slides in or out, or glides back
     }
 
 private:
     // In view, draggable and not gliding back (its collider is off until it is back).
-    static bool atRest(eng::GameObject& t) {
+    static bool atRest(eng::SceneObject& t) {
         auto* d = t.getComponent<CleaningDrag>();
         return d && !d->returning() && std::abs(t.transform.position().x - (-2.88f)) < 0.05f;
     }
 
     void choose(AutoPlayer& p) {
         for (const char* b : {"CleaningGrid/SpongeBtn", "CleaningGrid/ClothBtn", "CleaningGrid/DusterBtn"}) {
-            eng::GameObject* go = p.find(b);
+            eng::SceneObject* go = p.find(b);
             auto* btn = go ? go->getComponent<eng::Button>() : nullptr;
             if (btn && btn->interactable) {
                 p.wait(0.6f);  // a look at the grid
@@ -49,7 +49,7 @@ private:
         p.wait(0.2f);
     }
 
-    void work(AutoPlayer& p, eng::GameObject& tool) {
+    void work(AutoPlayer& p, eng::SceneObject& tool) {
         Vec3 at = tool.transform.position();
         std::string name = tool.name;
         if (name == "Duster") sweepCobweb(p, at);
@@ -78,7 +78,7 @@ private:
 
     // Carry the duster to the first cobweb still there and brush it to and fro.
     void sweepCobweb(AutoPlayer& p, Vec3 from) {
-        eng::GameObject* web = nullptr;
+        eng::SceneObject* web = nullptr;
         for (const char* w : {"Cobweb1", "Cobweb2", "Cobweb3"})
             if ((web = p.find(w))) break;
         if (!web) return p.wait(0.2f);

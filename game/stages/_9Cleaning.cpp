@@ -60,7 +60,7 @@ void _9Cleaning::start() {
 
 // ---------------------------------------------------------------- a tool is chosen
 
-eng::GameObject* _9Cleaning::toolOf(int select) const {
+eng::SceneObject* _9Cleaning::toolOf(int select) const {
     switch (select) {
         case 0: return sponge.get();
         case 1: return Duster.get();
@@ -70,7 +70,7 @@ eng::GameObject* _9Cleaning::toolOf(int select) const {
 }
 
 void _9Cleaning::ButtonPress(int select) {
-    eng::GameObject* tool = toolOf(select);
+    eng::SceneObject* tool = toolOf(select);
     if (!tool) return;
     if (auto* s = sound()) s->PlayEffect(s->buttonClick);
     changingButtonState(button(select), false, 0.5f);  // never twice in a row
@@ -101,7 +101,7 @@ void _9Cleaning::setDust(float alpha) {
 // One effect of `ps` at random, a cheer and a hit.
 void _9Cleaning::celebrate() { pizza::celebrate(ps.get()); }
 
-void _9Cleaning::slideOut(eng::GameObject* tool, void (_9Cleaning::*then)()) {
+void _9Cleaning::slideOut(eng::SceneObject* tool, void (_9Cleaning::*then)()) {
     eng::tweens().moveX(*tool, kToolOutX, kSlideTime).onComplete(this, [this, then] { (this->*then)(); });
 }
 
@@ -123,7 +123,7 @@ void _9Cleaning::AfterCloth() {
 void _9Cleaning::AfterDuster() {
     ++counterForDuster;
     if (counterForDuster != kCobwebs) return;
-    eng::GameObject* duster = Duster.get();
+    eng::SceneObject* duster = Duster.get();
     // The duster can no longer be pressed; a press in progress gets no release.
     if (auto* drag = duster->getComponent<CleaningDrag>()) eng::destroy(drag);
     if (auto* box = duster->getComponent<eng::BoxCollider>()) eng::destroy(box);

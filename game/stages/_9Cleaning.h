@@ -15,16 +15,16 @@ namespace pizza {
 
 class _9Cleaning : public eng::Component {
 public:
-    eng::Handle<eng::GameObject> CleaningGrid;
+    eng::Handle<eng::SceneObject> CleaningGrid;
     std::vector<eng::Handle<eng::Button>> arrayOfButtons;  // 0 sponge, 1 duster, 2 cloth
-    eng::Handle<eng::GameObject> sponge;
-    eng::Handle<eng::GameObject> Cloth;
-    eng::Handle<eng::GameObject> Duster;
-    std::vector<eng::Handle<eng::GameObject>> WebAnim;   // cobweb animators, off until the duster comes
-    std::vector<eng::Handle<eng::GameObject>> DustAnim;  // dust sprites, shown for the second cloth pass
-    eng::Handle<eng::GameObject> NextBtn;
-    eng::Handle<eng::GameObject> Splash;
-    eng::Handle<eng::GameObject> ps;  // one celebration effect per child
+    eng::Handle<eng::SceneObject> sponge;
+    eng::Handle<eng::SceneObject> Cloth;
+    eng::Handle<eng::SceneObject> Duster;
+    std::vector<eng::Handle<eng::SceneObject>> WebAnim;   // cobweb animators, off until the duster comes
+    std::vector<eng::Handle<eng::SceneObject>> DustAnim;  // dust sprites, shown for the second cloth pass
+    eng::Handle<eng::SceneObject> NextBtn;
+    eng::Handle<eng::SceneObject> Splash;
+    eng::Handle<eng::SceneObject> ps;  // one celebration effect per child
     eng::ClipRef SpongeSound;
     eng::ClipRef ClothSound;
 
@@ -50,10 +50,10 @@ private:
     void changingButtonState(eng::Button* tempBtn, bool value, float clr);
     eng::Button* button(int select) const;
     void unlock(int select);
-    eng::GameObject* toolOf(int select) const;
+    eng::SceneObject* toolOf(int select) const;
     void toolArrived(int select);
     void celebrate();
-    void slideOut(eng::GameObject* tool, void (_9Cleaning::*then)());
+    void slideOut(eng::SceneObject* tool, void (_9Cleaning::*then)());
     void chooseCloth();
     void chooseDuster();
     void chooseClothAgain();

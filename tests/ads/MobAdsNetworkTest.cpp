@@ -144,7 +144,7 @@ TEST_F(AdsServiceTest, ASecondCopyDestroysItselfAndLeavesTheFirstAlone) {
     ASSERT_TRUE(MobAdsNetwork::instance);
     MobAdsNetwork* second = spawn({"other"}, "Ads again");
     EXPECT_TRUE(second->destroyPending());  // at once, in the frame it woke
-    eng::Handle<eng::GameObject> secondObject(&second->gameObject());
+    eng::Handle<eng::SceneObject> secondObject(&second->gameObject());
     frame();
     EXPECT_FALSE(secondObject);
     EXPECT_EQ(MobAdsNetwork::instance.get(), first);

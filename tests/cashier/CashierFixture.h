@@ -43,10 +43,10 @@ protected:
     }
 
     _2Cashier* cashier() const { return get<_2Cashier>("CashierScene"); }
-    eng::GameObject* customer() const { return cashier()->customer(); }
+    eng::SceneObject* customer() const { return cashier()->customer(); }
     CharacterController* controller() const { return customer()->getComponent<CharacterController>(); }
-    eng::GameObject* bubble() const { return customer()->find("Bubble"); }
-    eng::GameObject* box() const { return findAny("Box"); }
+    eng::SceneObject* bubble() const { return customer()->find("Bubble"); }
+    eng::SceneObject* box() const { return findAny("Box"); }
     eng::Vec3 boxPos() const { return box()->transform.position(); }
     std::string priceText() const { return get<eng::Text>("Canvas/PriceText")->text; }
     bool curtainClosing() const { return get<eng::Animator>("Loading")->currentState() == "Closing"; }
@@ -100,8 +100,8 @@ protected:
     }
 
     // ---- the notes
-    std::vector<eng::GameObject*> notes() const {
-        std::vector<eng::GameObject*> out;
+    std::vector<eng::SceneObject*> notes() const {
+        std::vector<eng::SceneObject*> out;
         for (auto& h : cashier()->arrayOfGeneratedNotes) out.push_back(h.get());
         return out;
     }
@@ -110,12 +110,12 @@ protected:
         for (auto* n : notes()) out.push_back(n ? n->name : "<gone>");
         return out;
     }
-    static bool collectable(eng::GameObject* note) {
+    static bool collectable(eng::SceneObject* note) {
         auto* c = note->getComponent<eng::BoxCollider2D>();
-        return note->activeInHierarchy() && c && !c->bounds().empty;
+        return note->activeInTree() && c && !c->bounds().empty;
     }
     // A point of the note that no other note covers (the right end of the top one, the left end of the first...).
-    eng::Vec3 pointOnlyOn(eng::GameObject* note) const {
+    eng::Vec3 pointOnlyOn(eng::SceneObject* note) const {
         eng::Bounds b = note->getComponent<eng::BoxCollider2D>()->bounds();
         for (float fx = 0.05f; fx < 1; fx += 0.05f)
             for (float fy = 0.1f; fy < 1; fy += 0.2f) {

@@ -38,7 +38,7 @@ TEST_F(CustomerTest, NewCustomerWalksInForOneSecondThenOrders) {
     EXPECT_TRUE(find(customer()->name + "/Indicator") != nullptr);
     ASSERT_EQ(bubble()->childCount(), 8u);
     for (int k = 0; k < 8; ++k) {
-        eng::GameObject* child = bubble()->child(size_t(k));
+        eng::SceneObject* child = bubble()->child(size_t(k));
         bool shown = k == order || k == order + 4;
         EXPECT_EQ(child->activeSelf(), shown) << "bubble child " << k;
         if (k >= 4) {

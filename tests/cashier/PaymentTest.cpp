@@ -25,9 +25,9 @@ protected:
         ASSERT_TRUE(runUntil([&] { return !priceText().empty(); }, 2));
     }
     static int value(const std::string& name) { return std::stoi(name); }
-    std::vector<eng::GameObject*> playingEffects() {
-        std::vector<eng::GameObject*> out;
-        for (auto* p : findAny("ps")->getComponentsInChildren<eng::ParticleSystem>(true))
+    std::vector<eng::SceneObject*> playingEffects() {
+        std::vector<eng::SceneObject*> out;
+        for (auto* p : findAny("ps")->findAllInTree<eng::ParticleSystem>(true))
             if (p->isPlaying()) out.push_back(&p->gameObject());
         return out;
     }
@@ -56,7 +56,7 @@ TEST_F(PaymentTest, EveryPriceIsPaidInFullInTheFewestNotes) {
     for (int price = 20; price <= 49; ++price) {
         SCOPED_TRACE(price);
         payAt(price);
-        std::vector<eng::GameObject*> row = notes();
+        std::vector<eng::SceneObject*> row = notes();
         ASSERT_EQ(int(row.size()), counts[price - 20]);
         int sum = 0;
         for (auto* n : row) sum += value(n->name);
@@ -68,7 +68,7 @@ TEST_F(PaymentTest, EveryPriceIsPaidInFullInTheFewestNotes) {
             EXPECT_NEAR(p.x, first.x + 0.4f * float(i), 1e-4) << "note " << i;
             EXPECT_FLOAT_EQ(p.y, first.y);
             EXPECT_EQ(p.z, 0);
-            EXPECT_TRUE(row[i]->activeInHierarchy());
+            EXPECT_TRUE(row[i]->activeInTree());
             if (i) {
                 EXPECT_LE(value(row[i]->name), value(row[i - 1]->name)) << "largest first";
             }
@@ -92,7 +92,7 @@ TEST_F(PaymentTest, RightShapeMakesTheCustomerHappyWithTipAndCelebration) {
         std::vector<std::string> expected = {"10", "10", "10", "5", "2"};
         if (c.right) expected.insert(expected.end(), {"TipNote1", "TipNote2", "TipNote3"});
         EXPECT_EQ(noteNames(), expected) << "full price either way; the tip only for the right shape";
-        eng::GameObject* tip = findAny("Tip");
+        eng::SceneObject* tip = findAny("Tip");
         for (size_t i = 0; i < 3; ++i) EXPECT_EQ(tip->child(i)->activeSelf(), c.right);
         EXPECT_EQ(playingEffects().size(), c.right ? 1u : 0u);
         int cheers = count("cheer_1") + count("cheer_2") + count("cheer_3");
@@ -125,7 +125,7 @@ TEST_F(PaymentTest, CelebrationPicksAmongEveryEffect) {
 // Notes overlap in the row: one tap takes every note under the finger, each on its own.
 TEST_F(PaymentTest, OneTapCollectsEveryNoteUnderIt) {
     payAt(48);  // seven notes, 0.4 apart, 1.8 wide
-    std::vector<eng::GameObject*> row = notes();
+    std::vector<eng::SceneObject*> row = notes();
     eng::Vec3 at{row[2]->transform.position().x + 0.2f, row[2]->transform.position().y, 0};  // 0.1 from every border
     std::vector<bool> under;
     for (auto* n : row) under.push_back(n->getComponent<eng::BoxCollider2D>()->bounds().contains(at));
@@ -150,7 +150,7 @@ TEST_F(PaymentTest, OneTapCollectsEveryNoteUnderIt) {
 
 TEST_F(PaymentTest, CollectedNoteRisesOnItsWayToTheTill) {
     payAt(20);
-    eng::GameObject* note = notes().back();
+    eng::SceneObject* note = notes().back();
     eng::Vec3 start = note->transform.position();
     tapWorld(pointOnlyOn(note));
     run(0.2f);
@@ -164,9 +164,9 @@ TEST_F(PaymentTest, CollectedNoteRisesOnItsWayToTheTill) {
 TEST_F(PaymentTest, NextCustomerComesOnlyAfterTheLastNote) {
     enterHandOver(3, 1, 1);
     handOverBox();
-    eng::GameObject* first = customer();
+    eng::SceneObject* first = customer();
     int paid = Stats::ordersPaid;
-    std::vector<eng::GameObject*> row = notes();
+    std::vector<eng::SceneObject*> row = notes();
     ASSERT_EQ(row.size() >= 5, true);
     for (size_t i = 0; i + 1 < row.size(); ++i) {
         tapWorld(pointOnlyOn(row[row.size() - 1 - i]));
@@ -191,7 +191,7 @@ TEST_F(PaymentTest, NextCustomerComesOnlyAfterTheLastNote) {
     EXPECT_EQ(Stats::ordersPaid, paid + 1);
     ASSERT_NE(customer(), first) << "a new copy";
     EXPECT_FALSE(findAny("PriceTag")->activeSelf());
-    eng::GameObject* next = customer();
+    eng::SceneObject* next = customer();
     run(0.5f);
     EXPECT_FLOAT_EQ(first->transform.position().x, -9.28f);
     EXPECT_NEAR(box()->transform.position().x, -9.28f - 0.012f, 1e-4) << "carried out by the customer";

@@ -90,7 +90,7 @@ void EngineTest::startProgram(bool fixedFrames) {
     engine_->scenes().readBuildList();
 }
 
-Probe* EngineTest::probe(eng::GameObject* go, const std::string& label, bool noteUpdates) {
+Probe* EngineTest::probe(eng::SceneObject* go, const std::string& label, bool noteUpdates) {
     // Set the label before it wakes, as a scene file would.
     world().beginBatch();
     auto* p = go->addComponent<Probe>();
@@ -101,7 +101,7 @@ Probe* EngineTest::probe(eng::GameObject* go, const std::string& label, bool not
 }
 
 Probe* EngineTest::probeOf(const std::string& path) const {
-    eng::GameObject* g = engine_->world().findByPath(path);
+    eng::SceneObject* g = engine_->world().findByPath(path);
     return g ? g->getComponent<Probe>() : nullptr;
 }
 

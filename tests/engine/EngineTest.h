@@ -23,7 +23,7 @@ std::vector<std::string> noted(const std::string& event);
 class Probe : public eng::Component {
 public:
     std::string label;
-    eng::Handle<eng::GameObject> other;
+    eng::Handle<eng::SceneObject> other;
     eng::Handle<Probe> peer;
     bool destroyInUpdate = false;  // destroys its own object in update(), then carries on
     bool noteUpdates = true;
@@ -62,10 +62,10 @@ protected:
     }
     void load(const std::string& scene) { engine_->scenes().loadNow(scene); }
 
-    eng::GameObject* make(const std::string& name, eng::GameObject* parent = nullptr) {
+    eng::SceneObject* make(const std::string& name, eng::SceneObject* parent = nullptr) {
         return world().createObject(name, parent);
     }
-    Probe* probe(eng::GameObject* go, const std::string& label, bool noteUpdates = true);
+    Probe* probe(eng::SceneObject* go, const std::string& label, bool noteUpdates = true);
     Probe* probeOf(const std::string& path) const;
 
 private:

@@ -28,7 +28,7 @@ protected:
     // An object with a probe and an animator whose default state moves x from
     // 0 to 1 in 1 s and rings at 0.5 s; the animator starts switched on or off.
     eng::Animator* animated(bool startOn) {
-        eng::GameObject* go = world().createObject("Animated");
+        eng::SceneObject* go = world().createObject("Animated");
         go->setActive(false);
         probe = go->addComponent<EventProbe>();
         auto* a = go->addComponent<eng::Animator>();

@@ -17,9 +17,9 @@ struct ArgTarget : eng::Component {
 
 // Resolves every path to one object, the way a scene file's paths would.
 struct OneObject : eng::LoadContext {
-    eng::GameObject* go;
-    explicit OneObject(eng::GameObject* g) : go(g) {}
-    eng::GameObject* resolveObject(const std::string&) override { return go; }
+    eng::SceneObject* go;
+    explicit OneObject(eng::SceneObject* g) : go(g) {}
+    eng::SceneObject* resolveObject(const std::string&) override { return go; }
     std::string file() const override { return "test.json"; }
     std::string place() const override { return "Button.onClick"; }
 };
@@ -40,8 +40,8 @@ protected:
         OneObject ctx(target);
         eng::TypeRegistry::get().of<eng::Button>().field("onClick")->load(*button, j, ctx);
     }
-    eng::GameObject* target = nullptr;
-    eng::GameObject* buttonObj = nullptr;
+    eng::SceneObject* target = nullptr;
+    eng::SceneObject* buttonObj = nullptr;
     ArgTarget* comp = nullptr;
     eng::Button* button = nullptr;
 };

@@ -1,4 +1,4 @@
-// Copies of subtrees, live (copyObject) and from templates (instantiate):
+// Copies of subtrees, live (copyObject) and from templates (copy):
 // references inside the copy point at the copies, references outside are
 // kept, button click bindings included; the copies wake once all is set.
 #include "EngineTest.h"
@@ -11,20 +11,20 @@
 namespace enginetest {
 namespace {
 
-using eng::GameObject;
+using eng::SceneObject;
 
 class Copies : public EngineTest {};
 
 TEST_F(Copies, LiveCopyRemapsInsideReferencesAndKeepsOutsideOnes) {
     load("copy");
     step();
-    GameObject* outside = world().findByPath("Outside");
-    GameObject* root = world().findByPath("Root");
-    GameObject* child = world().findByPath("Root/Child");
+    SceneObject* outside = world().findByPath("Outside");
+    SceneObject* root = world().findByPath("Root");
+    SceneObject* child = world().findByPath("Root/Child");
     journal().clear();
-    GameObject* copy = eng::copyObject(world(), *root, nullptr);
+    SceneObject* copy = eng::copyObject(world(), *root, nullptr);
     ASSERT_NE(copy, root);
-    GameObject* copyChild = copy->find("Child");
+    SceneObject* copyChild = copy->find("Child");
     ASSERT_NE(copyChild, nullptr);
     auto* cp = copy->getComponent<Probe>();
     auto* ccp = copyChild->getComponent<Probe>();
@@ -49,9 +49,9 @@ TEST_F(Copies, LiveCopyRemapsInsideReferencesAndKeepsOutsideOnes) {
 
 TEST_F(Copies, CopyOfAChildSubtreeKeepsItsParentReferenceOutside) {
     load("copy");
-    GameObject* root = world().findByPath("Root");
-    GameObject* child = world().findByPath("Root/Child");
-    GameObject* copy = eng::copyObject(world(), *child, root);
+    SceneObject* root = world().findByPath("Root");
+    SceneObject* child = world().findByPath("Root/Child");
+    SceneObject* copy = eng::copyObject(world(), *child, root);
     EXPECT_EQ(copy->parent(), root);
     auto* p = copy->getComponent<Probe>();
     EXPECT_EQ(p->peer.get(), root->getComponent<Probe>());
@@ -60,14 +60,14 @@ TEST_F(Copies, CopyOfAChildSubtreeKeepsItsParentReferenceOutside) {
 }
 
 TEST_F(Copies, EachTemplateCopyRefersToItsOwnParts) {
-    auto prefab = engine().assets().prefab("pair");
+    auto tmpl = engine().assets().objectTemplate("pair");
     auto& loader = engine().scenes().loader();
-    GameObject* first = loader.instantiate(*prefab, {1, 2, 0});
-    GameObject* second = loader.instantiate(*prefab, {-3, 0, 0});
+    SceneObject* first = loader.copy(*tmpl, {1, 2, 0});
+    SceneObject* second = loader.copy(*tmpl, {-3, 0, 0});
     EXPECT_FLOAT_EQ(first->transform.position().x, 1);
     EXPECT_FLOAT_EQ(second->transform.position().x, -3);
-    for (GameObject* g : {first, second}) {
-        GameObject* kid = g->find("Child");
+    for (SceneObject* g : {first, second}) {
+        SceneObject* kid = g->find("Child");
         ASSERT_NE(kid, nullptr);
         auto* p = g->getComponent<Probe>();
         auto* k = kid->getComponent<Probe>();

@@ -8,16 +8,16 @@
 namespace enginetest {
 namespace {
 
-using eng::GameObject;
+using eng::SceneObject;
 using eng::Handle;
 
 class Handles : public EngineTest {};
 
 TEST_F(Handles, DestroyedObjectAndItsComponentsReadEmptyAfterTheFrame) {
-    GameObject* go = make("Doomed");
-    GameObject* child = make("Kid", go);
+    SceneObject* go = make("Doomed");
+    SceneObject* child = make("Kid", go);
     Probe* p = probe(child, "Kid");
-    Handle<GameObject> hGo(go), hChild(child);
+    Handle<SceneObject> hGo(go), hChild(child);
     Handle<Probe> hProbe(p);
     eng::destroy(go);
     // Deferred: until the end of the frame the objects are still there, marked.
@@ -33,30 +33,30 @@ TEST_F(Handles, DestroyedObjectAndItsComponentsReadEmptyAfterTheFrame) {
 }
 
 TEST_F(Handles, AReusedSlotDoesNotResurrectAnOldHandle) {
-    GameObject* old = make("Old");
-    Handle<GameObject> stale(old);
+    SceneObject* old = make("Old");
+    Handle<SceneObject> stale(old);
     eng::Id oldId = old->id();
     eng::destroy(old);
     step();
     // Slots are reused: make objects until one lands in the old slot.
-    GameObject* reuser = nullptr;
+    SceneObject* reuser = nullptr;
     for (int i = 0; i < 64 && !reuser; ++i) {
-        GameObject* g = make("New" + std::to_string(i));
+        SceneObject* g = make("New" + std::to_string(i));
         if (g->id().index == oldId.index) reuser = g;
     }
     ASSERT_NE(reuser, nullptr) << "the freed slot was never reused";
     EXPECT_NE(reuser->id().gen, oldId.gen);
     EXPECT_EQ(stale.get(), nullptr);
-    EXPECT_FALSE(stale == Handle<GameObject>(reuser));
+    EXPECT_FALSE(stale == Handle<SceneObject>(reuser));
     // A component handle of another type into a reused slot reads empty too.
     Handle<Probe> typed = Handle<Probe>::fromId(reuser->id());
     EXPECT_EQ(typed.get(), nullptr);
 }
 
 TEST_F(Handles, DestroyInAHandlerLetsTheHandlerFinishThenNothingMoreRuns) {
-    GameObject* parent = make("Parent");
-    GameObject* child = make("Child", parent);
-    GameObject* bystander = make("Bystander");
+    SceneObject* parent = make("Parent");
+    SceneObject* child = make("Child", parent);
+    SceneObject* bystander = make("Bystander");
     Probe* p = probe(parent, "Parent");
     Probe* c = probe(child, "Child");
     probe(bystander, "Bystander");
@@ -78,7 +78,7 @@ TEST_F(Handles, DestroyInAHandlerLetsTheHandlerFinishThenNothingMoreRuns) {
 }
 
 TEST_F(Handles, DestroyingAComponentLeavesItsObjectAndSiblings) {
-    GameObject* go = make("Host");
+    SceneObject* go = make("Host");
     Probe* gone = probe(go, "Gone");
     Probe* stays = probe(go, "Stays");
     step();

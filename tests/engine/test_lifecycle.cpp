@@ -39,7 +39,7 @@ TEST_F(Lifecycle, AwakeRunsAfterEveryFieldOfTheFileIsSet) {
 TEST_F(Lifecycle, InactiveObjectsWakeAtFirstActivationAndStartOnce) {
     load("lifecycle");
     step();
-    eng::GameObject* c = world().findByPath("C");
+    eng::SceneObject* c = world().findByPath("C");
     ASSERT_NE(c, nullptr);
     EXPECT_TRUE(noted("awake") == (Lines{"A", "A1", "B"}));
     journal().clear();
@@ -65,7 +65,7 @@ TEST_F(Lifecycle, InactiveObjectsWakeAtFirstActivationAndStartOnce) {
 }
 
 TEST_F(Lifecycle, ComponentAddedToAnActiveObjectWakesAtOnceAndStartsNextFrame) {
-    eng::GameObject* go = make("Fresh");
+    eng::SceneObject* go = make("Fresh");
     step();
     probe(go, "P");
     EXPECT_EQ(journal(), (Lines{"P:awake", "P:onEnable"}));
@@ -76,10 +76,10 @@ TEST_F(Lifecycle, ComponentAddedToAnActiveObjectWakesAtOnceAndStartsNextFrame) {
 TEST_F(Lifecycle, PhasesOfOneFrameRunInTheDocumentedOrder) {
     // Frame 3 holds one of each: a first start, updates, a delayed call, a tween
     // completion that destroys an object and asks for a scene, then the load.
-    eng::GameObject* timer = make("Timer");
+    eng::SceneObject* timer = make("Timer");
     Probe* t = probe(timer, "Timer", false);
     Probe* doomed = probe(make("Doomed"), "Doomed", false);
-    eng::GameObject* mover = make("Mover");
+    eng::SceneObject* mover = make("Mover");
     engine().scenes().onLoaded([](const std::string& name) { journal().push_back("scene:" + name); });
     // Made between frames: the tween counts from frame 2 and ends in frame 3.
     engine().tweens().moveX(*mover, 1, 2.f / 60.f).onComplete([&] {

@@ -14,7 +14,7 @@ class PressTest : public enginetest::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        eng::GameObject* cam = world().createObject("Main Camera");
+        eng::SceneObject* cam = world().createObject("Main Camera");
         cam->tag = "MainCamera";
         cam->transform.localPosition = {0, 0, -10};
         cam->addComponent<eng::Camera>();
@@ -36,7 +36,7 @@ protected:
         moveWorld(w);
         return eng::pointerOver(*collider);
     }
-    eng::GameObject* note = nullptr;
+    eng::SceneObject* note = nullptr;
     eng::BoxCollider2D* collider = nullptr;
 };
 

@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "expected an object path or null"},
         Malformed{"bad_sprite", "objects[0] \"Pic\".components[0] (SpriteRenderer).sprite",
                   "sprites/nope/missing.svg: sprite not found"},
-        Malformed{"bad_template", "objects[0].template", "prefabs/nope/absent.json: file not found"},
+        Malformed{"bad_template", "objects[0].template", "templates/nope/absent.json: file not found"},
         Malformed{"bad_key", "objects[0]", "unknown key \"positon\""},
         Malformed{"bad_binding", "objects[0] \"A\".components[1] (Button).onClick", "Probe has no method 'pong'"}),
     [](const testing::TestParamInfo<Malformed>& i) { return std::string(i.param.file); });
@@ -59,9 +59,9 @@ class SceneLoads : public EngineTest {};
 TEST_F(SceneLoads, ALoadHappensAtTheEndOfTheFrameAndKeepsMarkedObjects) {
     load("kept");
     step();
-    eng::GameObject* keeper = world().findByPath("Keeper");
+    eng::SceneObject* keeper = world().findByPath("Keeper");
     keeper->keepAcrossLoads();
-    eng::Handle<eng::GameObject> hKeeper(keeper), hLater(world().findByPath("Later"));
+    eng::Handle<eng::SceneObject> hKeeper(keeper), hLater(world().findByPath("Later"));
     journal().clear();
     engine().scenes().load("lifecycle");
     step();

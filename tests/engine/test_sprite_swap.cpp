@@ -14,7 +14,7 @@ class SpriteSwap : public enginetest::EngineTest {};
 // Two sprites of different sizes: after the swap the renderer draws, and
 // measures, the new one at once.
 TEST_F(SpriteSwap, TheNewSpriteTakesOverAtOnce) {
-    eng::GameObject* go = world().createObject("Swapped");
+    eng::SceneObject* go = world().createObject("Swapped");
     auto* sr = go->addComponent<eng::SpriteRenderer>();
     sr->sprite = engine().assets().pixelSprite("ball", 280, 280, {0.5f, 0.5f}, 100);
     eng::Bounds before = sr->bounds();
@@ -27,13 +27,13 @@ TEST_F(SpriteSwap, TheNewSpriteTakesOverAtOnce) {
 }
 
 TEST_F(SpriteSwap, ParticleEffectOnTheObjectComesFirstThenItsChildren) {
-    eng::GameObject* item = world().createObject("Item");
-    eng::GameObject* stream = world().createObject("Stream", item);
-    eng::GameObject* fx = world().createObject("Fx", stream);
+    eng::SceneObject* item = world().createObject("Item");
+    eng::SceneObject* stream = world().createObject("Stream", item);
+    eng::SceneObject* fx = world().createObject("Fx", stream);
     auto* deep = fx->addComponent<eng::ParticleSystem>();
-    EXPECT_EQ(item->getComponentInChildren<eng::ParticleSystem>(), deep);
+    EXPECT_EQ(item->findInTree<eng::ParticleSystem>(), deep);
     auto* own = item->addComponent<eng::ParticleSystem>();
-    EXPECT_EQ(item->getComponentInChildren<eng::ParticleSystem>(), own);
+    EXPECT_EQ(item->findInTree<eng::ParticleSystem>(), own);
     own->play();
     step();
     EXPECT_TRUE(own->isPlaying());

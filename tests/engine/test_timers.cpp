@@ -39,8 +39,8 @@ class TimersEnd : public EngineTest, public testing::WithParamInterface<EndCase>
 
 TEST_P(TimersEnd, DelayedCallsAndRoutinesEndWithTheirOwner) {
     const EndCase& c = GetParam();
-    eng::GameObject* parent = make("Parent");
-    eng::GameObject* go = make("Owner", parent);
+    eng::SceneObject* parent = make("Parent");
+    eng::SceneObject* go = make("Owner", parent);
     Probe* p = probe(go, "Owner", false);
     eng::Handle<Probe> hp(p);
     step();
@@ -107,7 +107,7 @@ TEST_F(Timers, ARoutineWaitingZeroSecondsResumesOncePerFrame) {
 }
 
 TEST_F(Timers, AnInactiveObjectStartsNoRoutine) {
-    eng::GameObject* go = make("Asleep");
+    eng::SceneObject* go = make("Asleep");
     Probe* p = probe(go, "Asleep", false);
     go->setActive(false);
     p->startRoutine(p->ticking(0.1f));

@@ -25,18 +25,18 @@ protected:
         static bool registered = false;
         if (!registered) eng::TypeRegistry::get().add<ContactProbe>("ContactProbe");
         registered = true;
-        eng::GameObject* pad = world().createObject("Pad");
+        eng::SceneObject* pad = world().createObject("Pad");
         auto* box = pad->addComponent<eng::BoxCollider>();
         box->isTrigger = true;
         probe = pad->addComponent<ContactProbe>();
-        eng::GameObject* mover = world().createObject("Mover");
+        eng::SceneObject* mover = world().createObject("Mover");
         mover->transform.localPosition = {5, 0, 0};
         moverBox = mover->addComponent<eng::BoxCollider>();
         mover->addComponent<eng::Rigidbody>();  // kinematic: moved by the test
         this->mover = mover;
     }
     ContactProbe* probe = nullptr;
-    eng::GameObject* mover = nullptr;
+    eng::SceneObject* mover = nullptr;
     eng::BoxCollider* moverBox = nullptr;
 };
 

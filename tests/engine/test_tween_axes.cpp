@@ -10,8 +10,8 @@ namespace {
 
 class TweenAxes : public enginetest::EngineTest {
 protected:
-    eng::GameObject* object(eng::Vec3 at, eng::GameObject* parent = nullptr) {
-        eng::GameObject* g = world().createObject("Tweened", parent);
+    eng::SceneObject* object(eng::Vec3 at, eng::SceneObject* parent = nullptr) {
+        eng::SceneObject* g = world().createObject("Tweened", parent);
         g->transform.localPosition = at;
         return g;
     }
@@ -25,7 +25,7 @@ protected:
 TEST_F(TweenAxes, OneAxisTweensKeepTheOtherAxes) {
     struct Case {
         const char* name;
-        eng::TweenRef (eng::TweenManager::*kind)(eng::GameObject&, float, float);
+        eng::TweenRef (eng::TweenManager::*kind)(eng::SceneObject&, float, float);
         int axis;
         float halfway;
         eng::Vec3 end;
@@ -33,7 +33,7 @@ TEST_F(TweenAxes, OneAxisTweensKeepTheOtherAxes) {
     const Case cases[] = {{"moveX", &eng::TweenManager::moveX, 0, 1.25f, {-1.5f, 2, 0.5f}},
                           {"moveY", &eng::TweenManager::moveY, 1, 0.25f, {4, -1.5f, 0.5f}}};
     for (const Case& c : cases) {
-        eng::GameObject* g = object({4, 2, 0.5f});
+        eng::SceneObject* g = object({4, 2, 0.5f});
         (engine().tweens().*c.kind)(*g, -1.5f, 1).setEase(eng::Ease::Linear);
         started();
         tweenTime(0.5f);
@@ -48,8 +48,8 @@ TEST_F(TweenAxes, OneAxisTweensKeepTheOtherAxes) {
 }
 
 TEST_F(TweenAxes, LocalYMovesInTheParentsSpace) {
-    eng::GameObject* parent = object({3, -0.25f, 0});
-    eng::GameObject* child = object({0, -0.707f, 0}, parent);
+    eng::SceneObject* parent = object({3, -0.25f, 0});
+    eng::SceneObject* child = object({0, -0.707f, 0}, parent);
     engine().tweens().localMoveY(*child, -1.4f, 0.5f).setEase(eng::Ease::Linear);
     started();
     tweenTime(0.25f);
@@ -63,7 +63,7 @@ TEST_F(TweenAxes, LocalYMovesInTheParentsSpace) {
 // A box dropped from y 4.5 to -1.29 with the bounce: below the start at once,
 // at the floor at the first landing, back up after it, and at rest at the end.
 TEST_F(TweenAxes, BounceFallReachesTheFloorFirstAtALandingPoint) {
-    eng::GameObject* g = object({1, 4.5f, 0});
+    eng::SceneObject* g = object({1, 4.5f, 0});
     bool done = false;
     engine().tweens().moveY(*g, -1.29f, 1).setEase(eng::Ease::OutBounce).onComplete([&] { done = true; });
     started();
@@ -78,7 +78,7 @@ TEST_F(TweenAxes, BounceFallReachesTheFloorFirstAtALandingPoint) {
 }
 
 TEST_F(TweenAxes, ScaleReachesItsTargetOverItsDuration) {
-    eng::GameObject* g = object({0, 0, 0});
+    eng::SceneObject* g = object({0, 0, 0});
     bool done = false;
     engine().tweens().scale(*g, {0.3f, 0.3f, 1}, 0.3f).setEase(eng::Ease::Linear).onComplete([&] { done = true; });
     started();
@@ -94,7 +94,7 @@ TEST_F(TweenAxes, ScaleReachesItsTargetOverItsDuration) {
 // One jump of height 2 over 0.5 s: at its middle it is 2 above the straight
 // line, it ends exactly on the target, and the target is read when it starts.
 TEST_F(TweenAxes, JumpRisesByItsHeightAndLandsOnTheTarget) {
-    eng::GameObject* g = object({-1, -2.3f, 0});
+    eng::SceneObject* g = object({-1, -2.3f, 0});
     engine().tweens().jump(*g, {3, -1.8f, 0}, 2, 1, 0.5f).setEase(eng::Ease::Linear);
     started();
     tweenTime(0.25f);
@@ -107,7 +107,7 @@ TEST_F(TweenAxes, JumpRisesByItsHeightAndLandsOnTheTarget) {
 }
 
 TEST_F(TweenAxes, TwoJumpsComeDownBetweenThem) {
-    eng::GameObject* g = object({0, 0, 0});
+    eng::SceneObject* g = object({0, 0, 0});
     engine().tweens().jump(*g, {4, 0, 0}, 1, 2, 1).setEase(eng::Ease::Linear);
     started();
     tweenTime(0.25f);
@@ -121,7 +121,7 @@ TEST_F(TweenAxes, TwoJumpsComeDownBetweenThem) {
 // The box's bob: up 0.2 in 0.5 s, down again in 0.5 s, for ever; a pause
 // freezes it where it is and a resume goes on from there.
 TEST_F(TweenAxes, EndlessYoyoGoesBackAndForthAndPausesByTarget) {
-    eng::GameObject* g = object({1, -1.29f, 0});
+    eng::SceneObject* g = object({1, -1.29f, 0});
     bool done = false;
     engine().tweens().moveY(*g, -1.09f, 0.5f).setEase(eng::Ease::Linear).setLoops(-1, eng::LoopType::Yoyo)
         .onComplete([&] { done = true; });

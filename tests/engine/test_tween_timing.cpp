@@ -14,7 +14,7 @@ using eng::Vec3;
 
 class TweenTiming : public enginetest::EngineTest {
 protected:
-    eng::GameObject& obj(const char* name) { return *make(name); }
+    eng::SceneObject& obj(const char* name) { return *make(name); }
     eng::TweenManager& tw() { return engine().tweens(); }
     // Frames of 1/60 s until `done`, at most `limit`.
     int framesUntil(const std::function<bool()>& done, int limit = 1000) {
@@ -30,7 +30,7 @@ protected:
 // chain of three half-second moves must end 1.5 s (90 frames) after its first
 // pass, not a frame later per link. A tween made between frames skips one pass.
 TEST_F(TweenTiming, ChainByCompletionLosesNoFrames) {
-    eng::GameObject& go = obj("chain");
+    eng::SceneObject& go = obj("chain");
     bool done = false;
     tw().moveX(go, 1, 0.5f).onComplete([&] {
         tw().moveX(go, 2, 0.5f).onComplete([&] { tw().moveX(go, 3, 0.5f).onComplete([&] { done = true; }); });
@@ -40,7 +40,7 @@ TEST_F(TweenTiming, ChainByCompletionLosesNoFrames) {
 }
 
 TEST_F(TweenTiming, StartedTogetherEndTogether) {
-    eng::GameObject& go = obj("pair");
+    eng::SceneObject& go = obj("pair");
     int movedAt = -1, turnedAt = -1, frame = 0;
     tw().rotate(go, {0, 0, -130}, 0.5f).onComplete([&] { turnedAt = frame; });
     tw().move(go, {-1.66f, 0.58f, 0}, 0.5f).onComplete([&] { movedAt = frame; });
@@ -52,7 +52,7 @@ TEST_F(TweenTiming, StartedTogetherEndTogether) {
 // The start value is read when the delay runs out, and a delay made of whole
 // frames is not stretched by one more frame through rounding.
 TEST_F(TweenTiming, DelayReadsTheStartValueWhenItEnds) {
-    eng::GameObject& go = obj("delayed");
+    eng::SceneObject& go = obj("delayed");
     bool done = false;
     tw().scale(go, {1, 2, 1}, 0.3f).setDelay(0.2f).setEase(eng::Ease::Linear).onComplete([&] { done = true; });
     step(7);
@@ -65,7 +65,7 @@ TEST_F(TweenTiming, DelayReadsTheStartValueWhenItEnds) {
 }
 
 TEST_F(TweenTiming, KillWithoutCompletingKeepsTheValueAndSkipsTheAction) {
-    eng::GameObject& go = obj("killed");
+    eng::SceneObject& go = obj("killed");
     bool completed = false;
     tw().scale(go, {0.9f, 1, 1}, 0.5f).setEase(eng::Ease::Linear).onComplete([&] { completed = true; });
     step(16);
@@ -87,7 +87,7 @@ TEST_F(TweenTiming, RotationTakesTheShortestWay) {
         {0, -68, -34}, {-68, 0, -34}, {350, 10, 360}, {10, 350, 0}, {-100, 0, -50}, {0, 270, -45},
     };
     for (const Case& c : cases) {
-        eng::GameObject& go = obj("turn");
+        eng::SceneObject& go = obj("turn");
         go.transform.localEulerAngles = {0, 0, c.from};
         tw().rotate(go, {0, 0, c.to}, 1).setEase(eng::Ease::Linear);
         step(31);  // the start frame, then 30 of 60

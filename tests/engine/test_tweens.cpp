@@ -17,7 +17,7 @@ using eng::LoopType;
 class Tweens : public EngineTest {
 protected:
     eng::TweenManager& tw() { return engine().tweens(); }
-    float x(eng::GameObject* g) const { return g->transform.position().x; }
+    float x(eng::SceneObject* g) const { return g->transform.position().x; }
     // Steps whole frames. A tween made between frames skips the next frame's
     // pass, so the first after() of a tween adds one frame.
     void after(double seconds) { step(int(std::lround(seconds * 60))); }
@@ -29,7 +29,7 @@ TEST_F(Tweens, CompletesInTheFrameWhereDelayPlusDurationHavePassed) {
     };
     for (Case c : {Case{0, 1}, Case{0.5f, 1}, Case{0.25f, 0.5f}, Case{1, 0}}) {
         SCOPED_TRACE(testing::Message() << "delay " << c.delay << " duration " << c.duration);
-        eng::GameObject* g = make("Box");
+        eng::SceneObject* g = make("Box");
         int done = 0;
         tw().moveX(*g, 10, c.duration).setDelay(c.delay).setEase(Ease::Linear).onComplete([&] { ++done; });
         int frames = int(std::lround((c.delay + c.duration) * 60));
@@ -47,7 +47,7 @@ TEST_F(Tweens, CompletesInTheFrameWhereDelayPlusDurationHavePassed) {
 }
 
 TEST_F(Tweens, StartValueIsReadWhenTheDelayRunsOut) {
-    eng::GameObject* g = make("Box");
+    eng::SceneObject* g = make("Box");
     tw().moveX(*g, 10, 1).setDelay(0.5f).setEase(Ease::Linear);
     after(0.25);
     EXPECT_FLOAT_EQ(x(g), 0) << "nothing moves during the delay";
@@ -85,7 +85,7 @@ TEST_F(Tweens, ATweenFollowsItsEaseAndTheDefaultOneWithoutSetEase) {
     for (Case c : {Case{"default", false, Ease::Linear, 0.75f}, Case{"linear", true, Ease::Linear, 0.5f},
                    Case{"out-bounce", true, Ease::OutBounce, 0.765625f}}) {
         SCOPED_TRACE(c.name);
-        eng::GameObject* g = make("Box");
+        eng::SceneObject* g = make("Box");
         eng::TweenRef r = tw().moveX(*g, 8, 2);
         if (c.setsEase) r.setEase(c.ease);
         after(1 + 1.0 / 60);
@@ -115,7 +115,7 @@ TEST_F(Tweens, Loops) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        eng::GameObject* g = make("Box");
+        eng::SceneObject* g = make("Box");
         int done = 0;
         eng::TweenRef r = tw().moveX(*g, 10, 1).setEase(Ease::Linear).setLoops(c.loops, c.type).onComplete([&] { ++done; });
         double t = -1.0 / 60;  // the pass that made it does not count
@@ -136,7 +136,7 @@ TEST_F(Tweens, Loops) {
 }
 
 TEST_F(Tweens, SpeedBasedTimingTakesUnitsPerSecond) {
-    eng::GameObject* g = make("Box");
+    eng::SceneObject* g = make("Box");
     g->transform.localPosition = {1, 0, 0};
     int done = 0;
     tw().moveX(*g, 5, 2).setSpeedBased().setEase(Ease::Linear).onComplete([&] { ++done; });  // 4 units at 2/s
@@ -147,8 +147,8 @@ TEST_F(Tweens, SpeedBasedTimingTakesUnitsPerSecond) {
 }
 
 TEST_F(Tweens, PauseResumeAndKillActOnExactlyThatTarget) {
-    eng::GameObject* a = make("A");
-    eng::GameObject* b = make("B");
+    eng::SceneObject* a = make("A");
+    eng::SceneObject* b = make("B");
     int doneA = 0, doneB = 0;
     tw().moveX(*a, 10, 1).setEase(Ease::Linear).onComplete([&] { ++doneA; });
     tw().scale(*a, {3, 3, 1}, 1).setEase(Ease::Linear);
@@ -173,8 +173,8 @@ TEST_F(Tweens, PauseResumeAndKillActOnExactlyThatTarget) {
 TEST_F(Tweens, KillByTargetWithAndWithoutCompleting) {
     for (bool complete : {false, true}) {
         SCOPED_TRACE(complete ? "completing" : "not completing");
-        eng::GameObject* a = make("A");
-        eng::GameObject* b = make("B");
+        eng::SceneObject* a = make("A");
+        eng::SceneObject* b = make("B");
         int doneA = 0, doneB = 0;
         tw().moveX(*a, 10, 1).setEase(Ease::Linear).onComplete([&] { ++doneA; });
         tw().moveY(*a, 4, 1).setEase(Ease::Linear).setDelay(0.5f);
@@ -202,8 +202,8 @@ TEST_F(Tweens, KillByTargetWithAndWithoutCompleting) {
 }
 
 TEST_F(Tweens, EndSilentlyWithTheirTargetOrOwner) {
-    eng::GameObject* target = make("Target");
-    eng::GameObject* other = make("Other");
+    eng::SceneObject* target = make("Target");
+    eng::SceneObject* other = make("Other");
     Probe* owner = probe(make("Owner"), "Owner", false);
     int targetDone = 0, ownerDone = 0;
     tw().moveX(*target, 10, 1).onComplete([&] { ++targetDone; });
@@ -219,7 +219,7 @@ TEST_F(Tweens, EndSilentlyWithTheirTargetOrOwner) {
 }
 
 TEST_F(Tweens, SpriteColourTween) {
-    eng::GameObject* g = make("Sprite");
+    eng::SceneObject* g = make("Sprite");
     auto* sr = g->addComponent<eng::SpriteRenderer>();
     sr->color = {1, 0, 0, 1};
     tw().color(*sr, {1, 1, 1, 0}, 2).setEase(Ease::Linear);

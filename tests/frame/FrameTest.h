@@ -43,7 +43,7 @@ protected:
     bool reached(const std::string& scene) const {
         return lastLoaded() == scene || engine_()->scenes().lastMissing() == scene;
     }
-    std::string curtainState(eng::GameObject* curtain) const {
+    std::string curtainState(eng::SceneObject* curtain) const {
         auto* a = curtain ? curtain->getComponent<eng::Animator>() : nullptr;
         return a ? a->currentState() : "<no curtain>";
     }
@@ -53,7 +53,7 @@ protected:
     }
     int count(const std::string& name) const {
         int n = 0;
-        const_cast<FrameTest*>(this)->world().forEachObject([&](eng::GameObject& g) {
+        const_cast<FrameTest*>(this)->world().forEachObject([&](eng::SceneObject& g) {
             if (g.name == name && !g.destroyPending()) ++n;
         });
         return n;

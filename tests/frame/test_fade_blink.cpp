@@ -11,7 +11,7 @@ namespace {
 class Effects : public FrameTest {
 protected:
     eng::SpriteRenderer* spriteObject(const std::string& name) {
-        eng::GameObject* g = world().createObject(name);
+        eng::SceneObject* g = world().createObject(name);
         auto* sr = g->addComponent<eng::SpriteRenderer>();
         sr->sprite = engine().assets().sprite("ui/dim");
         sr->color = {1, 0.2f, 0.2f, 1};
@@ -24,7 +24,7 @@ TEST_F(Effects, OpeningFadeIsGoneTwoSecondsAfterTheSceneStarts) {
     engine().scenes().loadNow("1.MainMenu");
     eng::SpriteRenderer* sr = spriteObject("Fade");
     sr->gameObject().addComponent<splash>();
-    eng::Handle<eng::GameObject> fade(&sr->gameObject());
+    eng::Handle<eng::SceneObject> fade(&sr->gameObject());
     step();  // the scene's first frame
     run(1);
     ASSERT_TRUE(fade);

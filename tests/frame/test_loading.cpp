@@ -117,7 +117,7 @@ TEST(LoadingLongFrames, AFrameFrom178To183EndsTheTurningThere) {
     engine.scenes().loadNow("LoadingScene");
     engine.step();  // start (the first frame is 1/60 s)
     LoadingScene* ls = engine.world().all<LoadingScene>().front();
-    eng::GameObject* spinner = ls->spinner.get();
+    eng::SceneObject* spinner = ls->spinner.get();
     spinner->transform.setEulerAngles({0, 0, 178});
     engine.step();
     EXPECT_NEAR(engine.world().deltaTime(), 0.1f, 1e-5);

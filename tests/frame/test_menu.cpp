@@ -27,7 +27,7 @@ TEST_F(Play, FirstPlayGoesToCleaningThroughTheLoadingScene) {
     waitForAds();
     run(2.5f);
     ASSERT_TRUE(sdk().bannerShowing());
-    eng::GameObject* curtain = get<_1MainMenu>("Menu")->Splash.get();
+    eng::SceneObject* curtain = get<_1MainMenu>("Menu")->Splash.get();
     tapUi("PlayButton");
     EXPECT_EQ(clipsPlayed().back(), "LetsPlay");
     EXPECT_EQ(curtainState(curtain), "Closing");
@@ -67,8 +67,8 @@ TEST_F(Play, HomeThenPlayResumesWithTheGameStateUnchanged) {
     LoadingScene::LoadingNextScene(-1);  // a scene that stays put while we press Home
     step();
     // No scene carries a home button yet: give this one a button the way a stage would.
-    eng::GameObject* canvas = find("Canvas");
-    eng::GameObject* home = world().createObject("HomeButton", canvas);
+    eng::SceneObject* canvas = find("Canvas");
+    eng::SceneObject* home = world().createObject("HomeButton", canvas);
     auto* rt = home->addComponent<eng::RectTransform>();
     rt->anchor = rt->pivot = {0, 1};
     rt->size = {170, 170};
@@ -76,7 +76,7 @@ TEST_F(Play, HomeThenPlayResumesWithTheGameStateUnchanged) {
     home->addComponent<eng::Image>();
     auto* btn = home->addComponent<HomeBtn>();
     btn->Splash = first<LoadingScene>()->Splash;
-    home->addComponent<eng::Button>()->onClick.push_back({eng::Handle<eng::GameObject>(home), "HomeBtn", "OnBtnPress"});
+    home->addComponent<eng::Button>()->onClick.push_back({eng::Handle<eng::SceneObject>(home), "HomeBtn", "OnBtnPress"});
     run(1);  // the curtain has opened
     tapUi("HomeButton");
     EXPECT_EQ(clipsPlayed().back(), "buttonClick");

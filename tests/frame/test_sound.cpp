@@ -105,7 +105,7 @@ TEST_F(Sound, SwitchesActAtOnceAreStoredAtOnceAndLeaveTheOtherSoundAlone) {
 TEST_F(Sound, OneBackgroundMusicSurvivesEveryLoad) {
     startAsReturningPlayer();
     load("1.MainMenu");
-    eng::Handle<eng::GameObject> music(find("Bg Sound"));
+    eng::Handle<eng::SceneObject> music(find("Bg Sound"));
     ASSERT_TRUE(music);
     ASSERT_EQ(timesPlayed("bg_music"), 1);
     for (const char* scene : {"LoadingScene", "1.MainMenu", "LoadingScene", "1.MainMenu"}) {

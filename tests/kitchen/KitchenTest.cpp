@@ -33,7 +33,7 @@ protected:
         run(1.0f);  // the curtain opens
     }
     _3Cooking& cook() { return *get<_3Cooking>("Cooking"); }
-    eng::GameObject* item(int i) { return cook().ItemsToDrag[size_t(i)].get(); }
+    eng::SceneObject* item(int i) { return cook().ItemsToDrag[size_t(i)].get(); }
     eng::Button* button(int i) { return cook().ListOfButtons[size_t(i)].get(); }
     float alphaOf(const std::string& name) { return get<eng::SpriteRenderer>(name)->color.a; }
     float iconAlpha(int i) { return button(i)->gameObject().find("Icon")->getComponent<eng::Image>()->color.a; }
@@ -46,7 +46,7 @@ protected:
     }
     // Picks the item up where it is and carries it into the bowl: the drop
     // happens in the last frame of this call.
-    void dropInBowl(eng::GameObject* go, Vec3 grabOffset = {}) {
+    void dropInBowl(eng::SceneObject* go, Vec3 grabOffset = {}) {
         Vec3 at = go->transform.position() + grabOffset;
         pressWorld(at);
         moveWorld(at + Vec3{0.5f, -0.5f, 0});
@@ -97,7 +97,7 @@ TEST_F(KitchenTest, OnlyTheNextButtonIsEverUnlockedAndAPressedOneStaysLocked) {
 TEST_F(KitchenTest, ADropWithTheRollingPinSelectedDoesNothing) {
     cook().OnGridButtonPress(8);
     EXPECT_FALSE(find("IngredientGrid"));
-    eng::GameObject* water = item(0);
+    eng::SceneObject* water = item(0);
     Vec3 before = water->transform.position();
     cook().ItemPermormingAction(water);
     frames(7);
@@ -118,9 +118,9 @@ TEST_F(KitchenTest, PouringRunsToItsTimes) {
         SCOPED_TRACE(c.index);
         if (c.index == 3) playIngredients(3, 1);
         callIn(c.index);
-        eng::GameObject* it = item(c.index);
-        eng::GameObject* stream = it->child(0);
-        eng::GameObject* layer = cook().BowlLayers[size_t(c.index)].get();
+        eng::SceneObject* it = item(c.index);
+        eng::SceneObject* stream = it->child(0);
+        eng::SceneObject* layer = cook().BowlLayers[size_t(c.index)].get();
         dropInBowl(it);  // t = 0
         releaseWorld(kBowlMiddle);
         frames(1.0f - kFrame);
@@ -151,7 +151,7 @@ TEST_F(KitchenTest, PouringRunsToItsTimes) {
 TEST_F(KitchenTest, ShakingTurnsAndMovesTogetherAndUnlocksAtThreeSeconds) {
     playIngredients(4);
     callIn(4);
-    eng::GameObject* salt = item(4);
+    eng::SceneObject* salt = item(4);
     dropInBowl(salt);
     releaseWorld(kBowlMiddle);
     frames(0.5f - 2 * kFrame);  // the release took one frame
@@ -174,8 +174,8 @@ TEST_F(KitchenTest, ShakingTurnsAndMovesTogetherAndUnlocksAtThreeSeconds) {
 TEST_F(KitchenTest, TheEggWaitsForItsAnimationEvent) {
     playIngredients(6);
     callIn(6);
-    eng::GameObject* egg = item(6);
-    eng::GameObject* cracking = cook().eggCracking.get();
+    eng::SceneObject* egg = item(6);
+    eng::SceneObject* cracking = cook().eggCracking.get();
     size_t cracks = heard("egg_crack");
     dropInBowl(egg);
     releaseWorld(kBowlMiddle);
@@ -238,7 +238,7 @@ TEST_F(KitchenTest, TheBowlZoneIsOpen) {
 
 TEST_F(KitchenTest, AnItemLetGoOutsideTheBowlFliesBackAndBobsAgain) {
     callIn(0);
-    eng::GameObject* water = item(0);
+    eng::SceneObject* water = item(0);
     Vec3 start = water->transform.position();
     dragWorld(start, {-1.9f, -1.0f, 0}, 0.3f);  // just left of the zone
     EXPECT_NE(water->getComponent<CookingDrag>(), nullptr);
@@ -264,7 +264,7 @@ protected:
         releaseWorld(kBowlMiddle + grip);
         ASSERT_TRUE(runUntil([&] { return mixer()->getComponent<MixerDrag>() != nullptr; }, 1));
     }
-    eng::GameObject* mixer() { return item(7); }
+    eng::SceneObject* mixer() { return item(7); }
     MixerDrag* drag() { return mixer()->getComponent<MixerDrag>(); }
     Vec3 handle() { return mixer()->transform.position() + grip; }
     const Vec3 grip{0, 0.5f, 0};  // the collider sits over the body
@@ -352,7 +352,7 @@ protected:
     // The mixer called in, dropped and held until the mixing is done.
     void reachRolling() {
         const Vec3 grip{0, 0.5f, 0};
-        eng::GameObject* mixer = item(7);
+        eng::SceneObject* mixer = item(7);
         cook().OnGridButtonPress(7);
         ASSERT_TRUE(runUntil([&] { return mixer->getComponent<CookingDrag>() != nullptr; }, 1));
         dropInBowl(mixer, grip);
@@ -380,7 +380,7 @@ protected:
         releaseWorld(kDough);
         return held;
     }
-    eng::GameObject* roller = nullptr;
+    eng::SceneObject* roller = nullptr;
 };
 
 TEST_F(DoughTest, RolledAfterAboutNineSecondsOfContactStillOrMoving) {
@@ -444,7 +444,7 @@ TEST_F(DoughTest, TheShapeIsWrittenAtOnceAndTheCutRunsToItsTimes) {
     tapUi("ShapeGrid/ShapeButton2");
     EXPECT_EQ(GameManager::Instance().GeneratedOrder, 2);
     EXPECT_FALSE(find("ShapeGrid"));
-    eng::GameObject* mould = cook().selectedShapes[2].get();
+    eng::SceneObject* mould = cook().selectedShapes[2].get();
     ASSERT_TRUE(runUntil([&] { return mould->getComponent<CookingDrag>() != nullptr; }, 1));
     EXPECT_NEAR(mould->transform.position().x, _3Cooking::kMouldX, 1e-4);
     EXPECT_EQ(eng::tweens().count(*mould), 0);  // no bobbing

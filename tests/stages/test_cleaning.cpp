@@ -117,7 +117,7 @@ TEST_F(CleaningTest, OffCentreGrabStaysUnderTheFinger) {
 TEST_F(CleaningTest, ReleaseWithoutAMoveStillCompletes) {
     choose("SpongeBtn");
     Vec3 rest = at("Sponge");
-    eng::GameObject& sponge = *findAny("Sponge");
+    eng::SceneObject& sponge = *findAny("Sponge");
     eng::tweens().scale(sponge, {1.1f, 1.1f, 1}, 5);  // something of its own that the press pauses
     pressWorld(rest);
     EXPECT_EQ(eng::tweens().pausedCount(sponge), 1);
@@ -170,7 +170,7 @@ TEST_F(CleaningTest, AnItemWithTwoCollidersIsNotPressableDuringTheReturn) {
 // From 3 units away: 0.6 s at speed 5 (the tools), 3 s at speed 1 (the box).
 TEST_F(CleaningTest, ReturnTakesDistanceOverSpeed) {
     choose("SpongeBtn");
-    eng::GameObject* slow = world().createObject("SlowItem");
+    eng::SceneObject* slow = world().createObject("SlowItem");
     slow->transform.setPosition({-3, 2, 0});
     slow->addComponent<eng::BoxCollider>()->size = {1, 1, 1};
     slow->addComponent<SlowDrag>();
@@ -190,7 +190,7 @@ TEST_F(CleaningTest, ReturnTakesDistanceOverSpeed) {
 }
 
 TEST_F(CleaningTest, ADropGetsNoReleaseHandling) {
-    eng::GameObject* item = world().createObject("SlowItem");
+    eng::SceneObject* item = world().createObject("SlowItem");
     item->transform.setPosition({0, 2, 0});
     item->addComponent<eng::BoxCollider>()->size = {1, 1, 1};
     auto* d = item->addComponent<SlowDrag>();

@@ -83,13 +83,13 @@ std::string SceneTest::lastLoaded() const {
     return h.empty() ? "" : h.back();
 }
 
-eng::GameObject* SceneTest::findAny(const std::string& name) const {
+eng::SceneObject* SceneTest::findAny(const std::string& name) const {
     return engine_->world().findNamed(name, true);
 }
 
-eng::GameObject* SceneTest::find(const std::string& name) const {
-    eng::GameObject* g = findAny(name);
-    return g && g->activeInHierarchy() ? g : nullptr;
+eng::SceneObject* SceneTest::find(const std::string& name) const {
+    eng::SceneObject* g = findAny(name);
+    return g && g->activeInTree() ? g : nullptr;
 }
 
 // ---------------------------------------------------------------- input
@@ -141,7 +141,7 @@ void SceneTest::holdWorld(eng::Vec3 at, float seconds) {
 }
 
 void SceneTest::tapUi(const std::string& name) {
-    eng::GameObject* g = find(name);
+    eng::SceneObject* g = find(name);
     ASSERT_NE(g, nullptr) << "no active UI element \"" << name << "\"";
     eng::UiRect r;
     ASSERT_TRUE(engine_->draw().uiRectOf(*g, platform_->width(), platform_->height(), r)) << name << " is not on a canvas";

@@ -55,11 +55,11 @@ protected:
     float time() const { return float(engine_->world().time()); }
 
     // ---- objects
-    eng::GameObject* find(const std::string& nameOrPath) const;  // active objects; "A/B" below the first A
-    eng::GameObject* findAny(const std::string& nameOrPath) const;  // inactive ones too
+    eng::SceneObject* find(const std::string& nameOrPath) const;  // active objects; "A/B" below the first A
+    eng::SceneObject* findAny(const std::string& nameOrPath) const;  // inactive ones too
     template <class T>
     T* get(const std::string& nameOrPath) const {
-        eng::GameObject* g = findAny(nameOrPath);
+        eng::SceneObject* g = findAny(nameOrPath);
         return g ? g->getComponent<T>() : nullptr;
     }
     template <class T>

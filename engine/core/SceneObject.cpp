@@ -1,5 +1,5 @@
 // Scene objects, their transforms and component lists.
-#include "core/GameObject.h"
+#include "core/SceneObject.h"
 
 #include <cmath>
 
@@ -11,7 +11,7 @@ namespace eng {
 // ---------------------------------------------------------------- Transform
 
 Transform* Transform::parent() const {
-    GameObject* p = owner_.parent();
+    SceneObject* p = owner_.parent();
     return p ? &p->transform : nullptr;
 }
 
@@ -60,55 +60,55 @@ Vec3 Transform::lossyScale() const {
     return {p.x * localScale.x, p.y * localScale.y, p.z * localScale.z};
 }
 
-// ---------------------------------------------------------------- GameObject
+// ---------------------------------------------------------------- SceneObject
 
-GameObject::GameObject(World& world, std::string n) : name(std::move(n)), world_(world) {}
+SceneObject::SceneObject(World& world, std::string n) : name(std::move(n)), world_(world) {}
 
-GameObject::~GameObject() {
+SceneObject::~SceneObject() {
     // Children first, then components, so that nothing outlives its owner.
     children_.clear();
     components_.clear();
 }
 
-GameObject* GameObject::root() {
-    GameObject* g = this;
+SceneObject* SceneObject::root() {
+    SceneObject* g = this;
     while (g->parent_) g = g->parent_;
     return g;
 }
 
-GameObject* GameObject::find(const std::string& path) const {
+SceneObject* SceneObject::find(const std::string& path) const {
     size_t slash = path.find('/');
     std::string head = path.substr(0, slash);
     for (auto& c : children_) {
         if (c->name != head || c->destroyPending()) continue;
         if (slash == std::string::npos) return c.get();
-        if (GameObject* g = c->find(path.substr(slash + 1))) return g;
+        if (SceneObject* g = c->find(path.substr(slash + 1))) return g;
     }
     return nullptr;
 }
 
-void GameObject::refreshActive(bool parentActive) {
+void SceneObject::refreshActive(bool parentActive) {
     bool now = parentActive && activeSelf_;
-    if (now == activeInHierarchy_) return;
-    activeInHierarchy_ = now;
+    if (now == activeInTree_) return;
+    activeInTree_ = now;
     world_.activationChanged(*this, now);
     for (size_t i = 0; i < children_.size(); ++i) children_[i]->refreshActive(now);
 }
 
-void GameObject::setActive(bool on) {
+void SceneObject::setActive(bool on) {
     if (activeSelf_ == on) return;
     activeSelf_ = on;
-    refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+    refreshActive(parent_ ? parent_->activeInTree_ : true);
 }
 
-void GameObject::setParent(GameObject* np, bool worldPositionStays) {
+void SceneObject::setParent(SceneObject* np, bool worldPositionStays) {
     if (np == parent_) return;
-    for (GameObject* g = np; g; g = g->parent_)
+    for (SceneObject* g = np; g; g = g->parent_)
         if (g == this) programmerError("setParent: '" + name + "' cannot become a child of its own subtree");
     Vec3 wp = transform.position();
     Vec3 we = transform.eulerAngles();
     Vec3 ws = transform.lossyScale();
-    std::unique_ptr<GameObject> self = world_.detach(this);
+    std::unique_ptr<SceneObject> self = world_.detach(this);
     world_.attach(std::move(self), np);
     if (worldPositionStays) {
         transform.setPosition(wp);
@@ -116,15 +116,15 @@ void GameObject::setParent(GameObject* np, bool worldPositionStays) {
         Vec3 ps = np ? np->transform.lossyScale() : Vec3{1, 1, 1};
         transform.localScale = {ps.x ? ws.x / ps.x : ws.x, ps.y ? ws.y / ps.y : ws.y, ps.z ? ws.z / ps.z : ws.z};
     }
-    refreshActive(np ? np->activeInHierarchy_ : true);
+    refreshActive(np ? np->activeInTree_ : true);
 }
 
-void GameObject::keepAcrossLoads() {
+void SceneObject::keepAcrossLoads() {
     if (parent_) setParent(nullptr, true);  // only roots can be kept
     keep_ = true;
 }
 
-Component* GameObject::addComponent(const TypeInfo& type) {
+Component* SceneObject::addComponent(const TypeInfo& type) {
     if (type.unique)
         for (auto& c : components_)
             if (&c->type() == &type && !c->destroyPending())
@@ -138,6 +138,6 @@ Component* GameObject::addComponent(const TypeInfo& type) {
     return raw;
 }
 
-Component* GameObject::getComponent(std::type_index t) const { return findComponentOn(const_cast<GameObject*>(this), t); }
+Component* SceneObject::getComponent(std::type_index t) const { return findComponentOn(const_cast<SceneObject*>(this), t); }
 
 }  // namespace eng

@@ -13,7 +13,7 @@
 namespace eng {
 
 class Component;
-class GameObject;
+class SceneObject;
 class World;
 struct TypeInfo;
 
@@ -25,8 +25,8 @@ public:
     Vec3 localEulerAngles;
     Vec3 localScale{1, 1, 1};
 
-    explicit Transform(GameObject& owner) : owner_(owner) {}
-    GameObject& gameObject() const { return owner_; }
+    explicit Transform(SceneObject& owner) : owner_(owner) {}
+    SceneObject& gameObject() const { return owner_; }
     Transform* parent() const;
 
     Vec3 position() const;             // world
@@ -38,33 +38,33 @@ public:
     Vec3 inverseTransformPoint(Vec3 world) const;
 
 private:
-    GameObject& owner_;
+    SceneObject& owner_;
 };
 
-class GameObject final : public Object {
+class SceneObject final : public Object {
 public:
     std::string name;
     std::string tag;
     Transform transform{*this};
 
-    GameObject(World& world, std::string name);
-    ~GameObject() override;
+    SceneObject(World& world, std::string name);
+    ~SceneObject() override;
 
     World& world() const { return world_; }
-    GameObject* parent() const { return parent_; }
-    const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
-    GameObject* child(size_t i) const { return i < children_.size() ? children_[i].get() : nullptr; }
+    SceneObject* parent() const { return parent_; }
+    const std::vector<std::unique_ptr<SceneObject>>& children() const { return children_; }
+    SceneObject* child(size_t i) const { return i < children_.size() ? children_[i].get() : nullptr; }
     size_t childCount() const { return children_.size(); }
     // Child by name, or a path of names separated by '/'.
-    GameObject* find(const std::string& path) const;
-    GameObject* root();
+    SceneObject* find(const std::string& path) const;
+    SceneObject* root();
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const { return activeInHierarchy_; }
+    bool activeInTree() const { return activeInTree_; }
     void setActive(bool on);
 
     // Re-parents this object; the world position stays put when asked.
-    void setParent(GameObject* newParent, bool worldPositionStays = true);
+    void setParent(SceneObject* newParent, bool worldPositionStays = true);
 
     // Marks this root object to survive scene loads.
     void keepAcrossLoads();
@@ -78,14 +78,14 @@ public:
     template <class T>
     T* getComponent() const;
     template <class T>
-    T* getComponentInChildren(bool includeInactive = false) const;
+    T* findInTree(bool includeInactive = false) const;
     template <class T>
-    std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;
+    std::vector<T*> findAllInTree(bool includeInactive = false) const;
 
     // Depth-first, this object first.
     template <class F>
     void forEach(F&& f, bool includeInactive = true) {
-        if (!includeInactive && !activeInHierarchy_) return;
+        if (!includeInactive && !activeInTree_) return;
         f(*this);
         for (size_t i = 0; i < children_.size(); ++i) children_[i]->forEach(f, includeInactive);
     }
@@ -96,11 +96,11 @@ private:
     void refreshActive(bool parentActive);
 
     World& world_;
-    GameObject* parent_ = nullptr;
-    std::vector<std::unique_ptr<GameObject>> children_;
+    SceneObject* parent_ = nullptr;
+    std::vector<std::unique_ptr<SceneObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
     bool activeSelf_ = true;
-    bool activeInHierarchy_ = true;
+    bool activeInTree_ = true;
     bool keep_ = false;
 };
 

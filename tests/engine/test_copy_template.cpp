@@ -10,7 +10,7 @@
 namespace {
 
 struct RefHolder : eng::Component {
-    eng::Handle<eng::GameObject> face;
+    eng::Handle<eng::SceneObject> face;
     std::vector<eng::Handle<eng::BoxCollider2D>> targets;
     eng::Vec3 wokeAt;
     void awake() override { wokeAt = transform().position(); }
@@ -19,14 +19,14 @@ struct RefHolder : eng::Component {
     }
 };
 
-class InstantiateTemplate : public enginetest::EngineTest {
+class CopyTemplate : public enginetest::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
         if (!eng::TypeRegistry::get().find("RefHolder")) eng::TypeRegistry::get().add<RefHolder>("RefHolder");
-        prefab.name = "test/Walker";
-        prefab.file = "prefabs/test/Walker.json";
-        prefab.data = eng::Json::parse(R"({
+        tmpl.name = "test/Walker";
+        tmpl.file = "templates/test/Walker.json";
+        tmpl.data = eng::Json::parse(R"({
             "name": "Walker", "position": [-9.5, 0.25, 0],
             "components": [{"type": "RefHolder", "face": "Face", "targets": ["Bubble/Tap0", "Bubble/Tap1"]}],
             "children": [
@@ -35,24 +35,24 @@ protected:
                 {"name": "Tap0", "components": [{"type": "BoxCollider2D"}]},
                 {"name": "Tap1", "components": [{"type": "BoxCollider2D"}]}]}]})");
     }
-    eng::Prefab prefab;
+    eng::Template tmpl;
 };
 
-TEST_F(InstantiateTemplate, InPlaceCopyStandsAndWakesAtTheTemplatesPosition) {
-    eng::GameObject* a = engine().scenes().loader().instantiateInPlace(prefab);
+TEST_F(CopyTemplate, InPlaceCopyStandsAndWakesAtTheTemplatesPosition) {
+    eng::SceneObject* a = engine().scenes().loader().copyInPlace(tmpl);
     EXPECT_EQ(a->parent(), nullptr);
     EXPECT_EQ(a->transform.position(), (eng::Vec3{-9.5f, 0.25f, 0}));
     EXPECT_EQ(a->getComponent<RefHolder>()->wokeAt, (eng::Vec3{-9.5f, 0.25f, 0}));
     EXPECT_EQ(a->find("Bubble")->transform.position(), (eng::Vec3{-9.5f + 1.85f, 2, 0}));
     // The placed kind still wakes where it is put, not at the template's position.
-    eng::GameObject* b = engine().scenes().loader().instantiate(prefab, {2, -1, 0});
+    eng::SceneObject* b = engine().scenes().loader().copy(tmpl, {2, -1, 0});
     EXPECT_EQ(b->getComponent<RefHolder>()->wokeAt, (eng::Vec3{2, -1, 0}));
 }
 
-TEST_F(InstantiateTemplate, ListsOfComponentReferencesPointIntoEachCopy) {
-    eng::GameObject* a = engine().scenes().loader().instantiateInPlace(prefab);
-    eng::GameObject* b = engine().scenes().loader().instantiateInPlace(prefab);
-    for (eng::GameObject* copy : {a, b}) {
+TEST_F(CopyTemplate, ListsOfComponentReferencesPointIntoEachCopy) {
+    eng::SceneObject* a = engine().scenes().loader().copyInPlace(tmpl);
+    eng::SceneObject* b = engine().scenes().loader().copyInPlace(tmpl);
+    for (eng::SceneObject* copy : {a, b}) {
         auto* h = copy->getComponent<RefHolder>();
         EXPECT_EQ(h->face.get(), copy->find("Face"));
         ASSERT_EQ(h->targets.size(), 2u);
