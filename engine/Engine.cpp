@@ -142,10 +142,10 @@ void Engine::pointerDown(Vec2 pos) {
     Vec3 wp = cam->screenToWorld(pos);
     Collider* c = physics_->raycast({wp.x, wp.y});
     if (!c) return;
-    pressedObject_ = Handle<SceneObject>(&c->gameObject());
+    pressedObject_ = Handle<SceneObject>(&c->sceneObject());
     pressedCollider_ = Handle<Component>(c);
     pressFrame_ = frames_;
-    toComponents(c->gameObject(), [](Component& comp) { comp.onPointerDown(); });
+    toComponents(c->sceneObject(), [](Component& comp) { comp.onPointerDown(); });
 }
 
 void Engine::pointerUp(Vec2 pos) {
@@ -210,7 +210,7 @@ void Engine::step() {
         for (auto& h : animators)
             if (Animator* a = h.get(); a && a->isActiveAndEnabled()) a->advance(dt);
         for (ParticleSystem* p : world_->all<ParticleSystem>())
-            if (p->gameObject().activeInTree()) p->simulate(dt);
+            if (p->sceneObject().activeInTree()) p->simulate(dt);
     }
     audio_->update(dt);
     world_->flushDestroyed();

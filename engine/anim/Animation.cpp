@@ -115,7 +115,7 @@ void Animator::onEnable() {
 void Animator::play(const std::string& state) {
     auto it = states.find(state);
     if (it == states.end() || !it->second) {
-        logError("animator on '" + gameObject().name + "' has no state \"" + state + "\"");
+        logError("animator on '" + sceneObject().name + "' has no state \"" + state + "\"");
         return;
     }
     current_ = state;
@@ -153,7 +153,7 @@ void Animator::advance(float dt) {
 
 void Animator::apply(float t) {
     for (const AnimTrack& tr : clip_->tracks) {
-        SceneObject* target = tr.path.empty() ? &gameObject() : gameObject().find(tr.path);
+        SceneObject* target = tr.path.empty() ? &sceneObject() : sceneObject().find(tr.path);
         if (!target) continue;
         float v = tr.sample(t);
         Transform& x = target->transform;
@@ -190,7 +190,7 @@ void Animator::fireEvents(float from, float to) {
         if (!(e.time > from && e.time <= to)) continue;
         bool handled = false;
         Handle<Animator> self(this);
-        for (auto& comp : gameObject().components()) {
+        for (auto& comp : sceneObject().components()) {
             if (comp->destroyPending()) continue;
             if (const MethodInfo* m = comp->type().method(e.method)) {
                 m->call(*comp);
@@ -200,7 +200,7 @@ void Animator::fireEvents(float from, float to) {
         }
         if (!self) return;  // the event destroyed us
         if (!handled)
-            for (auto& comp : gameObject().components()) comp->onAnimationEvent(e.method);
+            for (auto& comp : sceneObject().components()) comp->onAnimationEvent(e.method);
         if (clip_ != c) return;  // the event switched state
     }
 }

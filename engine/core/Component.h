@@ -29,7 +29,7 @@ class Routine;
 class Component : public Object {
 public:
     ~Component() override;
-    SceneObject& gameObject() const { return *owner_; }
+    SceneObject& sceneObject() const { return *owner_; }
     Transform& transform() const { return owner_->transform; }
     World& world() const { return owner_->world(); }
     const TypeInfo& type() const { return *type_; }

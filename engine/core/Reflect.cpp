@@ -98,7 +98,7 @@ std::string objectPath(const SceneObject* go) {
     return p;
 }
 
-SceneObject* ownerOf(Component* c) { return c ? &c->gameObject() : nullptr; }
+SceneObject* ownerOf(Component* c) { return c ? &c->sceneObject() : nullptr; }
 
 Component* findComponentOn(SceneObject* go, std::type_index t) {
     if (!go) return nullptr;

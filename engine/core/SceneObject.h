@@ -26,7 +26,7 @@ public:
     Vec3 localScale{1, 1, 1};
 
     explicit Transform(SceneObject& owner) : owner_(owner) {}
-    SceneObject& gameObject() const { return owner_; }
+    SceneObject& sceneObject() const { return owner_; }
     Transform* parent() const;
 
     Vec3 position() const;             // world

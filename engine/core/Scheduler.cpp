@@ -64,7 +64,7 @@ void Scheduler::stopRoutinesOf(const SceneObject& go) {
     std::erase_if(entries_, [&](Entry& e) {
         if (!e.routine) return false;
         Component* c = e.owner.get();
-        if (c && &c->gameObject() != &go) return false;
+        if (c && &c->sceneObject() != &go) return false;
         e.routine.destroy();
         return true;
     });
@@ -72,7 +72,7 @@ void Scheduler::stopRoutinesOf(const SceneObject& go) {
 
 void Scheduler::resume(Entry e) {
     Component* owner = e.owner.get();
-    bool alive = owner && !owner->destroyPending() && owner->gameObject().activeInTree();
+    bool alive = owner && !owner->destroyPending() && owner->sceneObject().activeInTree();
     if (e.method) {
         if (alive) e.method->call(*owner);
         return;

@@ -88,7 +88,7 @@ void Physics::advance(float dt) {
     if (steps == kMaxStepsPerFrame && accumulator_ > kFixedStep) accumulator_ = 0;  // a stall is not caught up
 }
 
-static bool hasBody(const Collider& c) { return c.gameObject().getComponent<Rigidbody>() != nullptr; }
+static bool hasBody(const Collider& c) { return c.sceneObject().getComponent<Rigidbody>() != nullptr; }
 
 void Physics::fixedStep() {
     // Bodies move first, then contacts are found at their new places.
@@ -110,7 +110,7 @@ void Physics::fixedStep() {
         if (boxes[i].empty) continue;
         for (size_t j = i + 1; j < cols.size(); ++j) {
             Collider *a = cols[i], *b = cols[j];
-            if (boxes[j].empty || a->is3D() != b->is3D() || &a->gameObject() == &b->gameObject()) continue;
+            if (boxes[j].empty || a->is3D() != b->is3D() || &a->sceneObject() == &b->sceneObject()) continue;
             if (!a->isTrigger && !b->isTrigger) continue;
             if (!hasBody(*a) && !hasBody(*b)) continue;
             bool overlap = a->is3D() ? boxes[i].intersects(boxes[j])
@@ -123,7 +123,7 @@ void Physics::fixedStep() {
     auto notify = [](Collider& self, Collider& other, int kind) {
         Handle<Collider> o(&other);
         std::vector<Handle<Component>> comps;
-        for (auto& c : self.gameObject().components()) comps.emplace_back(c.get());
+        for (auto& c : self.sceneObject().components()) comps.emplace_back(c.get());
         for (auto& h : comps) {
             Component* c = h.get();
             if (!c || !c->isActiveAndEnabled() || !o) continue;

@@ -61,7 +61,7 @@ void DrawSystem::layoutCanvas(Canvas& canvas, int screenW, int screenH, F&& visi
                 box.x0 = ax - rt->pivot.x * w; box.x1 = box.x0 + w;
                 box.y0 = ay - rt->pivot.y * h; box.y1 = box.y0 + h;
             }
-        } else if (&go != &canvas.gameObject()) {
+        } else if (&go != &canvas.sceneObject()) {
             float cx = (parent.x0 + parent.x1) / 2 + t.localPosition.x * parent.scale;
             float cy = (parent.y0 + parent.y1) / 2 + t.localPosition.y * parent.scale;
             float w = (parent.x1 - parent.x0) * t.localScale.x, h = (parent.y1 - parent.y0) * t.localScale.y;
@@ -72,7 +72,7 @@ void DrawSystem::layoutCanvas(Canvas& canvas, int screenW, int screenH, F&& visi
         visit(go, r);
         for (size_t i = 0; i < go.childCount(); ++i) walk(*go.child(i), box);
     };
-    walk(canvas.gameObject(), CanvasBox{0, 0, refW, refH, 1, 0});
+    walk(canvas.sceneObject(), CanvasBox{0, 0, refW, refH, 1, 0});
 }
 
 static std::vector<Canvas*> canvasesInOrder(World& world) {
@@ -123,7 +123,7 @@ void DrawSystem::build(DrawList& out, int screenW, int screenH) {
         }
         for (ParticleSystem* ps : world_.all<ParticleSystem>()) {
             ++seq;
-            if (!ps->sprite || !ps->gameObject().activeInTree()) continue;
+            if (!ps->sprite || !ps->sceneObject().activeInTree()) continue;
             for (auto& p : ps->particles()) {
                 float f = p.life > 0 ? p.age / p.life : 1;
                 float s = p.size * lerp(1.f, ps->endSize, f);

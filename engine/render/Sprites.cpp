@@ -16,7 +16,7 @@ Camera* Camera::main() {
     Camera* first = nullptr;
     for (Camera* c : Engine::current().world().all<Camera>()) {
         if (!c->isActiveAndEnabled()) continue;
-        if (c->gameObject().tag == "MainCamera") return c;
+        if (c->sceneObject().tag == "MainCamera") return c;
         if (!first) first = c;
     }
     return first;

@@ -352,13 +352,13 @@ static TweenDriver colorDriver(C& c, Color to) {
                        }};
 }
 
-TweenRef TweenManager::color(SpriteRenderer& sr, Color to, float d) { return add(sr.gameObject(), d, colorDriver(sr, to)); }
-TweenRef TweenManager::color(Image& im, Color to, float d) { return add(im.gameObject(), d, colorDriver(im, to)); }
+TweenRef TweenManager::color(SpriteRenderer& sr, Color to, float d) { return add(sr.sceneObject(), d, colorDriver(sr, to)); }
+TweenRef TweenManager::color(Image& im, Color to, float d) { return add(im.sceneObject(), d, colorDriver(im, to)); }
 
 TweenRef TweenManager::fade(SpriteRenderer& sr, float alpha, float d) {
     Handle<SpriteRenderer> h(&sr);
     auto from = std::make_shared<float>(0.f);
-    return add(sr.gameObject(), d,
+    return add(sr.sceneObject(), d,
                TweenDriver{[h, from] {
                                if (auto* r = h.get()) *from = r->color.a;
                                return 1.f;

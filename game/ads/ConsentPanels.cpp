@@ -28,7 +28,7 @@ void AdsConsent::start() {
             if (auto* c = self.get()) c->ButtonTapped();
         });
     if (eng::settings().getInt("PolicyOff") == kAcknowledged) {
-        gameObject().setActive(false);
+        sceneObject().setActive(false);
         _1MainMenu::isAllowedToTap = true;
         initializeAds();
     } else {
@@ -39,7 +39,7 @@ void AdsConsent::start() {
 void AdsConsent::ButtonTapped() {
     if (eng::settings().getInt("PolicyOff") != 0) return;
     eng::settings().setInt("PolicyOff", kAcknowledged);
-    gameObject().setActive(false);
+    sceneObject().setActive(false);
     initializeAds();
     _1MainMenu::isAllowedToTap = true;
 }
@@ -97,7 +97,7 @@ void AdsCallingScript::reflect(eng::TypeBuilder<AdsCallingScript>& t) {
 }
 
 void AdsCallingScript::start() {
-    if (!enabled) gameObject().setActive(false);  // players never see the test panel
+    if (!enabled) sceneObject().setActive(false);  // players never see the test panel
     setShown(panel, false);
 }
 

@@ -91,11 +91,11 @@ void MobAdsNetwork::subscribe(Subscriptions& subs, const std::shared_ptr<Ad>& ad
 
 void MobAdsNetwork::awake() {
     if (!instance) {
-        gameObject().keepAcrossLoads();
+        sceneObject().keepAcrossLoads();
         instance = this;
     } else {
         // A scene loaded again brings its own copy: the first one keeps its state.
-        world().destroy(&gameObject());
+        world().destroy(&sceneObject());
     }
 }
 

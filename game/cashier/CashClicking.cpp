@@ -15,7 +15,7 @@ void CashClicking::reflect(eng::TypeBuilder<CashClicking>& t) {
 }
 
 void CashClicking::start() {
-    myCollider = eng::Handle<eng::BoxCollider2D>(gameObject().getComponent<eng::BoxCollider2D>());
+    myCollider = eng::Handle<eng::BoxCollider2D>(sceneObject().getComponent<eng::BoxCollider2D>());
     myCamera = eng::Handle<eng::Camera>(eng::Camera::main());
 }
 
@@ -35,15 +35,15 @@ void CashClicking::update() {
     }
     c->setEnabled(false);  // collected once
     eng::Vec3 till = MoveTowards ? MoveTowards->transform.position() : transform().position();
-    eng::tweens().jump(gameObject(), till, kJumpHeight, 1, kFlightSeconds);
-    eng::tweens().scale(gameObject(), {kCollectedScale, kCollectedScale, 1}, kFlightSeconds).onComplete(this, [this] {
+    eng::tweens().jump(sceneObject(), till, kJumpHeight, 1, kFlightSeconds);
+    eng::tweens().scale(sceneObject(), {kCollectedScale, kCollectedScale, 1}, kFlightSeconds).onComplete(this, [this] {
         collected();
     });
 }
 
 void CashClicking::collected() {
-    if (auto* cashier = componentOfType<_2Cashier>(eng::find("CashierScene"))) cashier->removingCash(&gameObject());
-    gameObject().setActive(false);
+    if (auto* cashier = componentOfType<_2Cashier>(eng::find("CashierScene"))) cashier->removingCash(&sceneObject());
+    sceneObject().setActive(false);
 }
 
 }  // namespace pizza

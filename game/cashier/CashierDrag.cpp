@@ -8,13 +8,13 @@
 namespace pizza {
 
 bool CashierDrag::inDropZone(eng::Vec3 p) {
-    return gameObject().name == "Box" && p.x > kMinX && p.x < kMaxX && p.y > kMinY && p.y < kMaxY;
+    return sceneObject().name == "Box" && p.x > kMinX && p.x < kMaxX && p.y > kMinY && p.y < kMaxY;
 }
 
 // Handed over at once: no release and no return follow, and the bob stays paused.
 void CashierDrag::drop() {
     endDragging();
-    setDrawLayer(gameObject(), "Default");
+    setDrawLayer(sceneObject(), "Default");
     if (auto* cashier = componentOfType<_2Cashier>(eng::find("CashierScene"))) cashier->handedBox();
 }
 

@@ -43,7 +43,7 @@ void CharacterController::start() {
         return;
     }
     playSound(footsteps);
-    eng::tweens().moveX(gameObject(), kCounterX, kWalkInSeconds).setEase(eng::Ease::Linear).onComplete(this, [this] {
+    eng::tweens().moveX(sceneObject(), kCounterX, kWalkInSeconds).setEase(eng::Ease::Linear).onComplete(this, [this] {
         arrived();
     });
 }
@@ -104,7 +104,7 @@ void CharacterController::AfterOrderTaken(bool taken) {
 
 void CharacterController::CharacterDone() {
     playSound(footsteps);
-    eng::tweens().moveX(gameObject(), kExitX, kWalkOutSeconds).setEase(eng::Ease::Linear);
+    eng::tweens().moveX(sceneObject(), kExitX, kWalkOutSeconds).setEase(eng::Ease::Linear);
 }
 
 }  // namespace pizza

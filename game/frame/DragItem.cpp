@@ -62,8 +62,8 @@ void DragItem::onPointerDown() {
     if (!takesPress()) return;
     pos = transform().position();
     offset = pos - pointerWorld();
-    eng::tweens().pause(gameObject());
-    if (usesDragLayer()) setDrawLayer(gameObject(), "DragLayer");
+    eng::tweens().pause(sceneObject());
+    if (usesDragLayer()) setDrawLayer(sceneObject(), "DragLayer");
     pressSound();
     onPressed();
     ActionDownEvent.raise();
@@ -83,19 +83,19 @@ void DragItem::onPointerUp() {
     if (!takesDragAndRelease()) return;
     eng::Engine::current().platform().setCursorVisible(true);
     parked_.clear();
-    for (auto& c : gameObject().components())
+    for (auto& c : sceneObject().components())
         if (auto* box = dynamic_cast<eng::BoxCollider*>(c.get()); box && box->enabled() && !box->destroyPending()) {
             box->setEnabled(false);
             parked_.emplace_back(box);
         }
     returning_ = true;
-    eng::tweens().move(gameObject(), pos, returnSpeed()).setSpeedBased().onComplete(this, [this] {
+    eng::tweens().move(sceneObject(), pos, returnSpeed()).setSpeedBased().onComplete(this, [this] {
         returning_ = false;
         for (auto& h : parked_)
             if (eng::Component* b = h.get()) b->setEnabled(true);
         parked_.clear();
-        eng::tweens().resume(gameObject());
-        if (usesDragLayer()) setDrawLayer(gameObject(), "Default");
+        eng::tweens().resume(sceneObject());
+        if (usesDragLayer()) setDrawLayer(sceneObject(), "Default");
         onReturned();
     });
     onReleased();
@@ -103,7 +103,7 @@ void DragItem::onPointerUp() {
 }
 
 void DragItem::endDragging() {
-    if (auto* box = gameObject().getComponent<eng::BoxCollider>()) eng::destroy(box);
+    if (auto* box = sceneObject().getComponent<eng::BoxCollider>()) eng::destroy(box);
     eng::destroy(this);
 }
 

@@ -24,9 +24,9 @@ void HomeBtn::OnBtnPress() {
 void HomeBtn::waitingForSplash() { eng::scenes().load(0); }
 
 void splash::start() {
-    auto* sr = gameObject().getComponent<eng::SpriteRenderer>();
+    auto* sr = sceneObject().getComponent<eng::SpriteRenderer>();
     if (!sr) return;
-    eng::tweens().color(*sr, {1, 1, 1, 0}, 2).onComplete(this, [this] { eng::destroy(&gameObject()); });
+    eng::tweens().color(*sr, {1, 1, 1, 0}, 2).onComplete(this, [this] { eng::destroy(&sceneObject()); });
 }
 
 }  // namespace pizza

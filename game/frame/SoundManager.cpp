@@ -66,11 +66,11 @@ void SoundManager::PlayhitEffect() {
 void BgSoundController::awake() {
     BgSoundController* live = instance.get();
     if (live && live != this && !live->destroyPending()) {
-        eng::destroy(&gameObject());  // the music already plays from an earlier scene
+        eng::destroy(&sceneObject());  // the music already plays from an earlier scene
         return;
     }
     instance = eng::Handle<BgSoundController>(this);
-    gameObject().keepAcrossLoads();
+    sceneObject().keepAcrossLoads();
 }
 
 }  // namespace pizza

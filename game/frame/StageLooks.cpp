@@ -22,7 +22,7 @@ void celebrate(eng::SceneObject* ps) {
 void changingButtonState(eng::Button* tempBtn, bool value, float clr) {
     if (!tempBtn) return;
     tempBtn->interactable = value;
-    eng::SceneObject& b = tempBtn->gameObject();
+    eng::SceneObject& b = tempBtn->sceneObject();
     for (size_t i = 0; i < b.childCount(); ++i)
         if (auto* im = b.child(i)->getComponent<eng::Image>()) im->color = {1, 1, 1, clr};
 }

@@ -149,10 +149,10 @@ void BlinkEffect::start() { startRoutine(blink()); }
 
 eng::Routine BlinkEffect::blink() {
     for (;;) {
-        if (auto* sr = gameObject().getComponent<eng::SpriteRenderer>()) sr->color = {1, 1, 1, 0};
+        if (auto* sr = sceneObject().getComponent<eng::SpriteRenderer>()) sr->color = {1, 1, 1, 0};
         time = eng::random().range(0.f, 1.f);
         co_await eng::wait(time);
-        if (auto* sr = gameObject().getComponent<eng::SpriteRenderer>()) sr->color = {1, 1, 1, 1};
+        if (auto* sr = sceneObject().getComponent<eng::SpriteRenderer>()) sr->color = {1, 1, 1, 1};
         time = eng::random().range(0.f, 1.f);
         co_await eng::wait(time);
     }

@@ -13,20 +13,20 @@ static eng::SceneObject* mouldHint() {
 }
 
 void CookingDrag::onPressed() {
-    const std::string& name = gameObject().name;
+    const std::string& name = sceneObject().name;
     if (name == "roller") showHint(eng::find("DoughIndicator"), true);
     else if (name == "mold") showHint(mouldHint(), true);
     else showHint(eng::find("Indicator"), true);
 }
 
 // The rolling pin never drops: its work is its contact with the dough.
-bool CookingDrag::inDropZone(eng::Vec3 p) { return gameObject().name != "roller" && inBowlZone(p); }
+bool CookingDrag::inDropZone(eng::Vec3 p) { return sceneObject().name != "roller" && inBowlZone(p); }
 
 // A mould passes both tests: the ingredient action ignores it (the selected
 // button is the rolling pin's by then), the cut takes it. Its one collider is
 // already on its way out when the second test runs.
 void CookingDrag::drop() {
-    eng::SceneObject* item = &gameObject();
+    eng::SceneObject* item = &sceneObject();
     endDragging();
     showHint(eng::find("Indicator"), false);
     if (_3Cooking* c = cooking()) c->ItemPermormingAction(item);

@@ -28,7 +28,7 @@ void DoughCollision::start() {
 }
 
 bool DoughCollision::ours(const eng::Collider& other) const {
-    return gameObject().name == "Dough" && other.gameObject().name == "roller";
+    return sceneObject().name == "Dough" && other.sceneObject().name == "roller";
 }
 
 void DoughCollision::onTriggerEnter(eng::Collider& other) {
@@ -39,8 +39,8 @@ void DoughCollision::onTriggerEnter(eng::Collider& other) {
 
 void DoughCollision::applingAnimation() {
     if (!isAnimating) return;
-    eng::tweens().scale(gameObject(), {0.9f, 1, 1}, 0.5f).onComplete(this, [this] {
-        eng::tweens().scale(gameObject(), {1, 0.9f, 1}, 0.5f).onComplete(this, [this] { applingAnimation(); });
+    eng::tweens().scale(sceneObject(), {0.9f, 1, 1}, 0.5f).onComplete(this, [this] {
+        eng::tweens().scale(sceneObject(), {1, 0.9f, 1}, 0.5f).onComplete(this, [this] { applingAnimation(); });
     });
 }
 
@@ -55,15 +55,15 @@ void DoughCollision::onTriggerStay(eng::Collider& other) {
         value -= kRate * value * eng::Physics::kFixedStep;
         return;
     }
-    rolled(&other.gameObject());
+    rolled(&other.sceneObject());
 }
 
 void DoughCollision::rolled(eng::SceneObject* roller) {
     eng::logInfo("Done");
     isAnimating = false;
-    eng::tweens().kill(gameObject());
-    if (auto* sr = gameObject().getComponent<eng::SpriteRenderer>()) sr->sprite = imagetoChange;
-    if (auto* box = gameObject().getComponent<eng::BoxCollider>()) box->setEnabled(false);
+    eng::tweens().kill(sceneObject());
+    if (auto* sr = sceneObject().getComponent<eng::SpriteRenderer>()) sr->sprite = imagetoChange;
+    if (auto* box = sceneObject().getComponent<eng::BoxCollider>()) box->setEnabled(false);
     showHint(eng::find("DoughIndicator"), false);
     if (_3Cooking* c = cooking()) c->afterDoughCompleted(roller);
 }
@@ -71,7 +71,7 @@ void DoughCollision::rolled(eng::SceneObject* roller) {
 void DoughCollision::onTriggerExit(eng::Collider& other) {
     if (!ours(other)) return;
     isAnimating = false;
-    eng::tweens().kill(gameObject());
+    eng::tweens().kill(sceneObject());
 }
 
 }  // namespace pizza

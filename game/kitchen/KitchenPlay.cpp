@@ -49,8 +49,8 @@ private:
     static std::vector<eng::SceneObject*> itemsWaiting(AutoPlayer& p) {
         std::vector<eng::SceneObject*> out;
         for (CookingDrag* d : p.engine().world().all<CookingDrag>())
-            if (!d->returning() && d->gameObject().name != "roller" && d->gameObject().name != "mold")
-                out.push_back(&d->gameObject());
+            if (!d->returning() && d->sceneObject().name != "roller" && d->sceneObject().name != "mold")
+                out.push_back(&d->sceneObject());
         return out;
     }
 

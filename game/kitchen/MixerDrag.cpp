@@ -46,7 +46,7 @@ eng::Vec3 MixerDrag::follow(eng::Vec3 p) {
 bool MixerDrag::inDropZone(eng::Vec3) { return growingLayer() == nullptr; }
 
 void MixerDrag::drop() {
-    eng::SceneObject* mixer = &gameObject();
+    eng::SceneObject* mixer = &sceneObject();
     endDragging();
     showHint(eng::find("MixingIndicator"), false);
     if (auto* s = sound()) s->StopLoop();

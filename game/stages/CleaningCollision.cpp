@@ -12,7 +12,7 @@ void CleaningCollision::reflect(eng::TypeBuilder<CleaningCollision>& t) {
     t.field("DusterSound", &CleaningCollision::DusterSound);
 }
 
-static bool isDuster(const eng::Collider& other) { return other.gameObject().name == "Duster"; }
+static bool isDuster(const eng::Collider& other) { return other.sceneObject().name == "Duster"; }
 
 void CleaningCollision::onTriggerEnter(eng::Collider& other) {
     if (!isDuster(other)) return;
@@ -21,17 +21,17 @@ void CleaningCollision::onTriggerEnter(eng::Collider& other) {
 
 void CleaningCollision::onTriggerStay(eng::Collider& other) {
     if (!isDuster(other)) return;
-    auto* sr = gameObject().getComponent<eng::SpriteRenderer>();
+    auto* sr = sceneObject().getComponent<eng::SpriteRenderer>();
     float c = sr->color.a;
     if (c > 0) {
         sr->color = {1, 1, 1, c - kRate * eng::Physics::kFixedStep};
         return;
     }
     // Gone: it reports once, then the object is off for the rest of the stage.
-    if (auto* box = gameObject().getComponent<eng::BoxCollider>()) box->setEnabled(false);
+    if (auto* box = sceneObject().getComponent<eng::BoxCollider>()) box->setEnabled(false);
     if (auto* s = sound()) s->StopLoop();
     if (auto* stage = cleaningStage()) stage->AfterDuster();
-    gameObject().setActive(false);
+    sceneObject().setActive(false);
 }
 
 void CleaningCollision::onTriggerExit(eng::Collider& other) {

@@ -138,13 +138,13 @@ TEST_F(AdsServiceTest, ASecondCopyDestroysItselfAndLeavesTheFirstAlone) {
     auto banner = MobAdsNetwork::bannerView;
     auto inter = MobAdsNetwork::interstitial;
     auto reward = MobAdsNetwork::rewardedAd;
-    EXPECT_TRUE(first->gameObject().keptAcrossLoads());
+    EXPECT_TRUE(first->sceneObject().keptAcrossLoads());
 
     world->unloadScene();  // a scene change: the first copy survives it
     ASSERT_TRUE(MobAdsNetwork::instance);
     MobAdsNetwork* second = spawn({"other"}, "Ads again");
     EXPECT_TRUE(second->destroyPending());  // at once, in the frame it woke
-    eng::Handle<eng::SceneObject> secondObject(&second->gameObject());
+    eng::Handle<eng::SceneObject> secondObject(&second->sceneObject());
     frame();
     EXPECT_FALSE(secondObject);
     EXPECT_EQ(MobAdsNetwork::instance.get(), first);
@@ -378,7 +378,7 @@ TEST_F(AdsServiceTest, EventsCrossFromTheWorkerAndRunOnlyWhenTheQueueDrains) {
     // A loaded event waiting in the queue after the service is gone is dropped.
     sdk->advance(2.5);
     ASSERT_FALSE(queue.empty());
-    world->destroy(&m->gameObject());
+    world->destroy(&m->sceneObject());
     world->flushDestroyed();
     queue.drain();
     EXPECT_EQ(said("HandleInterstitialLoaded event received"), 0u);

@@ -28,7 +28,7 @@ protected:
     std::vector<eng::SceneObject*> playingEffects() {
         std::vector<eng::SceneObject*> out;
         for (auto* p : findAny("ps")->findAllInTree<eng::ParticleSystem>(true))
-            if (p->isPlaying()) out.push_back(&p->gameObject());
+            if (p->isPlaying()) out.push_back(&p->sceneObject());
         return out;
     }
 };

@@ -37,7 +37,7 @@ void Probe::note(const std::string& event) const { journal().push_back(label + "
 void Probe::update() {
     if (noteUpdates) note("update");
     if (destroyInUpdate) {
-        eng::destroy(&gameObject());
+        eng::destroy(&sceneObject());
         note("after destroy");  // the rest of the handler still runs
     }
 }

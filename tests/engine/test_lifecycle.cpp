@@ -84,7 +84,7 @@ TEST_F(Lifecycle, PhasesOfOneFrameRunInTheDocumentedOrder) {
     // Made between frames: the tween counts from frame 2 and ends in frame 3.
     engine().tweens().moveX(*mover, 1, 2.f / 60.f).onComplete([&] {
         journal().push_back("tween:complete");
-        eng::destroy(&doomed->gameObject());
+        eng::destroy(&doomed->sceneObject());
         engine().scenes().load("kept");
     });
     t->invoke("ping", 2.5f / 60.f);

@@ -22,7 +22,7 @@ TEST_F(Timers, DelayedCallRunsInTheFirstFrameItIsDue) {
         ASSERT_EQ(p->pingTimes.size(), 1u);
         EXPECT_GE(p->pingTimes[0], asked + delay - 1e-6);
         EXPECT_LT(p->pingTimes[0], asked + delay + kFrame + 1e-6);
-        eng::destroy(&p->gameObject());
+        eng::destroy(&p->sceneObject());
     }
 }
 

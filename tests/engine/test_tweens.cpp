@@ -210,7 +210,7 @@ TEST_F(Tweens, EndSilentlyWithTheirTargetOrOwner) {
     tw().moveX(*other, 10, 1).onComplete(owner, [&] { ++ownerDone; });
     after(0.5);
     eng::destroy(target);
-    eng::destroy(&owner->gameObject());
+    eng::destroy(&owner->sceneObject());
     after(1);
     EXPECT_EQ(targetDone, 0);
     EXPECT_EQ(ownerDone, 0);

@@ -23,8 +23,8 @@ TEST_F(Effects, OpeningFadeIsGoneTwoSecondsAfterTheSceneStarts) {
     startAsReturningPlayer();
     engine().scenes().loadNow("1.MainMenu");
     eng::SpriteRenderer* sr = spriteObject("Fade");
-    sr->gameObject().addComponent<splash>();
-    eng::Handle<eng::SceneObject> fade(&sr->gameObject());
+    sr->sceneObject().addComponent<splash>();
+    eng::Handle<eng::SceneObject> fade(&sr->sceneObject());
     step();  // the scene's first frame
     run(1);
     ASSERT_TRUE(fade);
@@ -41,7 +41,7 @@ TEST_F(Effects, BlinkingSpriteIsNeverShownForMoreThanASecond) {
     LoadingScene::loadingLevel = -1;
     engine().scenes().loadNow("LoadingScene");
     eng::SpriteRenderer* sr = spriteObject("Blinker");
-    auto* blink = sr->gameObject().addComponent<BlinkEffect>();
+    auto* blink = sr->sceneObject().addComponent<BlinkEffect>();
     step();
     EXPECT_EQ(sr->color, (eng::Color{1, 1, 1, 0})) << "starts hidden, its tint replaced by white";
     int shownFor = 0, longestShown = 0, flips = 0;

@@ -36,7 +36,7 @@ protected:
     eng::SceneObject* item(int i) { return cook().ItemsToDrag[size_t(i)].get(); }
     eng::Button* button(int i) { return cook().ListOfButtons[size_t(i)].get(); }
     float alphaOf(const std::string& name) { return get<eng::SpriteRenderer>(name)->color.a; }
-    float iconAlpha(int i) { return button(i)->gameObject().find("Icon")->getComponent<eng::Image>()->color.a; }
+    float iconAlpha(int i) { return button(i)->sceneObject().find("Icon")->getComponent<eng::Image>()->color.a; }
     void frames(float seconds) { step(int(std::lround(seconds * 60))); }
 
     // Presses the button and waits for the item to be draggable.
