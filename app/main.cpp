@@ -23,6 +23,7 @@
 #include "play/Monkey.h"
 #include "play/Stats.h"
 #include "scene/SceneManager.h"
+#include "scene/WorldHash.h"
 
 namespace {
 
@@ -123,6 +124,7 @@ nlohmann::json summary(eng::Engine& e) {
     j["orders"] = pizza::Stats::ordersPaid;
     j["frames"] = e.frameCount();
     j["sim_seconds"] = e.world().time();
+    j["hash"] = eng::worldHashText(e.world());
     return j;
 }
 

@@ -31,13 +31,18 @@ def entered_or_requested(s, scene):
 
 first = run("--autoplay", "--seed", "1", "--settings", settings, "--seconds", "240")
 if first:
-    for key in ("scenes", "requested", "orders", "frames", "sim_seconds"):
+    for key in ("scenes", "requested", "orders", "frames", "sim_seconds", "hash"):
         expect(key in first, f"summary lacks {key}: {first}")
     expect(first["scenes"][:2] == ["1.MainMenu", "LoadingScene"], f"first run starts menu, loading: {first}")
     expect(entered_or_requested(first, "9.Cleaning"), f"first Play goes to the cleaning stage: {first}")
     stored = json.load(open(os.path.join(settings, "settings.json")))
     for key in ("IsFirstTime", "Music", "Volume", "PolicyOff", "ConsentSet"):
         expect(key in stored, f"{key} stored after the first run: {stored}")
+
+# The same seed and the same stored settings give the same run, down to the last object.
+again = run("--autoplay", "--seed", "1", "--settings", os.path.join(work, "again"), "--seconds", "240")
+if first and again:
+    expect(first == again, f"the same seed gives the same run: {first} / {again}")
 
 second = run("--autoplay", "--seed", "1", "--settings", settings, "--seconds", "240")
 if second:
