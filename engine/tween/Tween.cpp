@@ -252,12 +252,17 @@ static TweenDriver positionDriver(SceneObject& go, Vec3 to, bool local, int axis
             s->to = target;
             return distance(s->from, s->to);
         },
-        [h, s, local](float t, int cycle) {
+        [h, s, get, local, axis](float t, int cycle) {
             SceneObject* g = h.get();
             if (!g) return;
             Vec3 delta = s->to - s->from;
             // Incremental loops carry on from where the last cycle ended.
             Vec3 v = s->from + delta * (t + float(cycle));
+            if (axis >= 0) {  // one axis: whatever moves the others keeps them
+                Vec3 now = get(*g);
+                (&now.x)[axis] = (&v.x)[axis];
+                v = now;
+            }
             if (local) g->transform.localPosition = v;
             else g->transform.setPosition(v);
         }};

@@ -60,6 +60,7 @@ void DragItem::pressSound() {
 
 void DragItem::onPointerDown() {
     if (!takesPress()) return;
+    pressed_ = true;
     pos = transform().position();
     offset = pos - pointerWorld();
     eng::tweens().pause(sceneObject());
@@ -69,8 +70,10 @@ void DragItem::onPointerDown() {
     ActionDownEvent.raise();
 }
 
+// Only a press this item took has drag steps and a release: a finger already
+// down when the item became draggable (it landed or slid in under it) is not its.
 void DragItem::onPointerDrag() {
-    if (!takesDragAndRelease()) return;
+    if (!pressed_ || !takesDragAndRelease()) return;
     eng::Vec3 p = follow(pointerWorld() + offset);
     p.z = 0;
     transform().setPosition(p);
@@ -80,6 +83,8 @@ void DragItem::onPointerDrag() {
 }
 
 void DragItem::onPointerUp() {
+    if (!pressed_) return;
+    pressed_ = false;
     if (!takesDragAndRelease()) return;
     eng::Engine::current().platform().setCursorVisible(true);
     parked_.clear();

@@ -74,6 +74,7 @@ protected:
 private:
     eng::Vec3 pointerWorld() const;
     bool returning_ = false;
+    bool pressed_ = false;  // this item took the press that is going on
     // The box colliders the release turned off (an item may carry more than
     // one): all of them stay off until the item is back.
     std::vector<eng::Handle<eng::Component>> parked_;

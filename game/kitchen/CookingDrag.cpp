@@ -4,6 +4,7 @@
 #include "frame/StageLooks.h"
 #include "kitchen/_3Cooking.h"
 #include "render/Sprites.h"
+#include "tween/Tween.h"
 
 namespace pizza {
 
@@ -27,6 +28,7 @@ bool CookingDrag::inDropZone(eng::Vec3 p) { return sceneObject().name != "roller
 // already on its way out when the second test runs.
 void CookingDrag::drop() {
     eng::SceneObject* item = &sceneObject();
+    eng::tweens().kill(*item);  // its waiting bob, paused by the press, is over
     endDragging();
     showHint(eng::find("Indicator"), false);
     if (_3Cooking* c = cooking()) c->ItemPermormingAction(item);

@@ -69,6 +69,26 @@ TEST_F(HandOverTest, PressWhileFallingDoesNothing) {
     EXPECT_TRUE(priceText().empty());
 }
 
+// A finger that went down on the falling box is not the box's: when the box
+// lands under it, it neither follows the finger into the drop zone nor glides
+// anywhere on the release; a fresh press then drags it as usual.
+TEST_F(HandOverTest, AFingerDownBeforeTheLandingDoesNotDragTheBox) {
+    run(0.45f);
+    pressWorld(boxPos());
+    run(0.7f);
+    ASSERT_NE(box()->getComponent<CashierDrag>(), nullptr) << "landed under the finger";
+    float restX = boxPos().x;
+    for (int i = 0; i < 20; ++i) moveWorld({-1.5f, 0.4f, 0});
+    EXPECT_NE(box()->getComponent<CashierDrag>(), nullptr) << "not handed over";
+    EXPECT_NEAR(boxPos().x, restX, 1e-4);
+    releaseWorld({-1.5f, 0.4f, 0});
+    run(1);
+    EXPECT_NEAR(boxPos().x, restX, 1e-4);
+    EXPECT_NEAR(boxPos().y, -1.19f, 0.1f + 1e-3) << "bobbing on the counter";
+    dragBoxTo({-1.5f, 0.4f, 0}, false);
+    EXPECT_EQ(box()->getComponent<CashierDrag>(), nullptr) << "handed over";
+}
+
 // The drop zone is the open rectangle -2.3 < x < -0.773, -0.41 < y < 1.375.
 TEST_F(HandOverTest, DropRectangleBordersAreOutside) {
     struct Case { eng::Vec3 at; bool handsOver; };

@@ -47,6 +47,40 @@ TEST_F(TweenAxes, OneAxisTweensKeepTheOtherAxes) {
     }
 }
 
+// Something else moving the other axes while a one-axis tween runs (a finger
+// dragging a bobbing box, a parent's move) keeps its moves: the tween writes
+// its own axis only.
+TEST_F(TweenAxes, OneAxisTweensWriteOnlyTheirOwnAxis) {
+    struct Case {
+        const char* name;
+        eng::TweenRef (eng::TweenManager::*kind)(eng::SceneObject&, float, float);
+        int axis;
+        bool local;
+    };
+    const Case cases[] = {{"moveX", &eng::TweenManager::moveX, 0, false},
+                          {"moveY", &eng::TweenManager::moveY, 1, false},
+                          {"localMoveY", &eng::TweenManager::localMoveY, 1, true}};
+    for (const Case& c : cases) {
+        eng::SceneObject* parent = object({0.5f, -1, 0});
+        eng::SceneObject* g = object({4, 2, 0.5f}, parent);
+        (engine().tweens().*c.kind)(*g, -1.5f, 1).setEase(eng::Ease::Linear);
+        started();
+        eng::Vec3 moved{};
+        for (int frame = 0; frame < 60; ++frame) {
+            eng::Vec3 p = c.local ? g->transform.localPosition : g->transform.position();
+            for (int other = 0; other < 3; ++other)
+                if (other != c.axis) (&p.x)[other] += 0.05f;
+            if (c.local) g->transform.localPosition = p;
+            else g->transform.setPosition(p);
+            moved = p;
+            step();
+        }
+        eng::Vec3 p = c.local ? g->transform.localPosition : g->transform.position();
+        for (int a = 0; a < 3; ++a)
+            EXPECT_NEAR((&p.x)[a], a == c.axis ? -1.5f : (&moved.x)[a], 1e-4) << c.name << " axis " << a;
+    }
+}
+
 TEST_F(TweenAxes, LocalYMovesInTheParentsSpace) {
     eng::SceneObject* parent = object({3, -0.25f, 0});
     eng::SceneObject* child = object({0, -0.707f, 0}, parent);

@@ -316,6 +316,26 @@ TEST_F(MixerTest, ProgressIsKeptAndPressesOnTheWayBackAreIgnored) {
     EXPECT_NEAR(alphaOf("MixtureLayer"), kept + 0.3f, 0.01f);
 }
 
+// Let go before the mixing is done, the mixer goes back to where it sat in the
+// bowl and stays there (its bob from the call-in ended with the drop), and the
+// next press takes it from there without a jump.
+TEST_F(MixerTest, LetGoEarlyItRestsInTheBowlReadyForTheNextStroke) {
+    Vec3 inBowl = mixer()->transform.position();
+    Vec3 at = handle();
+    pressWorld(at);
+    for (int i = 0; i < 30; ++i) moveWorld(at + Vec3{0.4f, 0.2f, 0});
+    releaseWorld(at + Vec3{0.4f, 0.2f, 0});
+    ASSERT_TRUE(runUntil([&] { return !drag()->tapped(); }, 2));
+    for (int i = 0; i < 120; ++i) {
+        step();
+        ASSERT_NEAR(eng::distance(mixer()->transform.position(), inBowl), 0, 1e-3) << "frame " << i;
+    }
+    pressWorld(handle());
+    moveWorld(handle());
+    EXPECT_NEAR(eng::distance(mixer()->transform.position(), inBowl), 0, 1e-3);
+    releaseWorld(handle());
+}
+
 TEST_F(MixerTest, BothLayersFullFinishWhileHeld) {
     pressWorld(handle());
     int steps = 0;

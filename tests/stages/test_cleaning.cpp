@@ -145,6 +145,24 @@ TEST_F(CleaningTest, NoSecondPressDuringTheReturn) {
     EXPECT_NEAR(at("Sponge").x, rest.x, 1e-3f);
 }
 
+// Pressed while it slides in, the sponge becomes draggable under a finger that
+// is not its own: it neither follows that finger nor glides off on the release.
+TEST_F(CleaningTest, AToolPressedWhileSlidingInIgnoresThatFinger) {
+    tapUi("CleaningGrid/SpongeBtn");
+    run(0.25f);
+    pressWorld(at("Sponge"));
+    run(0.5f);
+    ASSERT_NE(drag("Sponge"), nullptr);
+    Vec3 rest = at("Sponge");
+    float soap = alpha("WashLayer");
+    for (int i = 0; i < 30; ++i) moveWorld(rest + Vec3{2, 1, 0});
+    EXPECT_NEAR(eng::distance(at("Sponge"), rest), 0, 1e-4);
+    releaseWorld(rest + Vec3{2, 1, 0});
+    run(1);
+    EXPECT_NEAR(eng::distance(at("Sponge"), rest), 0, 1e-4);
+    EXPECT_FLOAT_EQ(alpha("WashLayer"), soap);
+}
+
 // Two box colliders (the cloth's): neither may catch a press during the return.
 TEST_F(CleaningTest, AnItemWithTwoCollidersIsNotPressableDuringTheReturn) {
     choose("SpongeBtn");  // the cloth is offered second
