@@ -75,6 +75,16 @@ void ConcentAndPolicy::Decline() { choose(0); }  // the ads still start, non-per
 void ConcentAndPolicy::ShowPrivacy() { setShown(privacyPanel, true); }
 void ConcentAndPolicy::PrivacyOkay() { setShown(privacyPanel, false); }
 
+static bool shown(const eng::Handle<eng::SceneObject>& h) { return h && h->activeInTree(); }
+
+bool consentPanelsUp(eng::World& world) {
+    for (AdsConsent* notice : world.all<AdsConsent>())
+        if (notice->sceneObject().activeInTree()) return true;
+    for (ConcentAndPolicy* c : world.all<ConcentAndPolicy>())
+        if (shown(c->consentPanel) || shown(c->privacyPanel)) return true;
+    return false;
+}
+
 // ---------------------------------------------------------------- AdsCallingScript
 
 bool AdsCallingScript::enabled = false;

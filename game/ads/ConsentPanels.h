@@ -33,6 +33,9 @@ private:
     void choose(int consent);
 };
 
+// The notice, the consent question or its privacy text is up: the back key waits.
+bool consentPanelsUp(eng::World& world);
+
 class AdsCallingScript : public eng::Component {
 public:
     int success = 0;

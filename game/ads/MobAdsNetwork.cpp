@@ -122,10 +122,12 @@ void MobAdsNetwork::onDestroy() {
 // ================================================================ [SECTION] start-up
 
 void MobAdsNetwork::InitializeAds() {
-    if (initialized) return;
     AdsServices s = services();
+    // The stored choice goes to the SDK on every call, started or not: a choice
+    // made after the notice started the ads reaches the mediated networks at once.
     bool consent = s.settings->hasKey("ConsentSet") && s.settings->getInt("ConsentSet") == 1;
     s.sdk->setMediationConsent(consent);
+    if (initialized) return;
     // Nothing marks a pending start: every call before completion asks again.
     eng::Handle<MobAdsNetwork> self(this);
     eng::MainThreadQueue* queue = s.mainThread;
@@ -182,10 +184,14 @@ void MobAdsNetwork::HideBanner() {
 }
 
 void MobAdsNetwork::HandleAdLoaded(eng::AdObject&, const eng::AdEventArgs&) {
+    bannerFails_ = 0;
     eng::logInfo("HandleAdLoaded event received");
 }
+// One banner identifier: each failure is a whole round, so each waits longer.
 void MobAdsNetwork::HandleAdFailedToLoad(eng::AdObject&, const eng::AdEventArgs& args) {
     eng::logInfo("HandleFailedToReceiveAd event received with message: " + args.message);
+    ++bannerFails_;
+    invoke("loadBanner", retryDelay(bannerFails_));
 }
 void MobAdsNetwork::HandleAdOpened(eng::AdObject&, const eng::AdEventArgs&) {
     eng::logInfo("HandleAdOpened event received");

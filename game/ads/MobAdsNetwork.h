@@ -96,13 +96,15 @@ public:
     void OnSuccess(eng::AdObject& sender, const eng::Reward& reward);
 
     // --- retry pacing after failed loads
-    // The next identifier still loads at once after a failure; once every
+    // The banner waits after each failure (it has one identifier). For the
+    // others, the next identifier still loads at once after a failure; once every
     // identifier has failed in a row (the rewarded ad: twice in a row) the next
     // attempt waits, 2 s at first, doubling up to 60 s. A successful load of the
     // same format starts the count again.
     static constexpr float kFirstRetryDelay = 2.f;
     static constexpr float kMaxRetryDelay = 60.f;
     static constexpr int kRewardedFailuresPerRound = 2;
+    int bannerFailStreak() const { return bannerFails_; }
     int interstitialFailStreak() const { return interstitialFails_; }
     int rewardedFailStreak() const { return rewardedFails_; }
     static float retryDelay(int roundsFailed);  // 2, 4, 8, ... 60
@@ -124,6 +126,7 @@ private:
     void RemoveInterstitialEvents();
 
     Subscriptions bannerSubs_, interstitialSubs_, rewardedSubs_;
+    int bannerFails_ = 0;
     int interstitialFails_ = 0;
     int rewardedFails_ = 0;
 };

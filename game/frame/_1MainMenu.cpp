@@ -2,6 +2,7 @@
 
 #include "Engine.h"
 #include "frame/StageLooks.h"
+#include "ads/ConsentPanels.h"
 #include "ads/MobAdsNetwork.h"
 #include "audio/Audio.h"
 #include "core/Random.h"
@@ -75,7 +76,7 @@ void _1MainMenu::start() {
 }
 
 void _1MainMenu::update() {
-    if (eng::input().backPressed() && isAllowedToTap) setShown(exitPopup, true);
+    if (eng::input().backPressed() && isAllowedToTap && !consentPanelsUp(world())) setShown(exitPopup, true);
 }
 
 void _1MainMenu::forBannerAd() {

@@ -420,6 +420,7 @@ TEST_F(AdsServiceTest, FailedLoadsWaitLongerEachRoundAndASuccessResetsIt) {
         {"one interstitial", AdFormat::Interstitial, {A}, {2, 4, 8, 16, 32, 60, 60}},
         {"three interstitials", AdFormat::Interstitial, {A, B, C}, {0, 0, 2, 0, 0, 4, 0, 0, 8}},
         {"rewarded", AdFormat::Rewarded, {A}, {0, 2, 0, 4, 0, 8, 0, 16, 0, 32, 0, 60, 0, 60}},
+        {"banner", AdFormat::Banner, {A}, {2, 4, 8, 16, 32, 60, 60}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -428,14 +429,15 @@ TEST_F(AdsServiceTest, FailedLoadsWaitLongerEachRoundAndASuccessResetsIt) {
         dt = 0.05;
         sdk->setMode(AdsSdk::Mode::Offline);
         MobAdsNetwork* m = spawn(c.ids);
-        m->bannerUsed = false;
+        m->bannerUsed = c.format == AdFormat::Banner;
         m->intersitialUsed = c.format == AdFormat::Interstitial;
         m->rewardedAdUsed = c.format == AdFormat::Rewarded;
         frame();
         m->InitializeAds();
-        const std::string line = c.format == AdFormat::Rewarded
-                                     ? "RewardedAdFailedToLoad event received with message: Network error"
-                                     : "HandleInterstitialFailedToLoad event received with message: Network error";
+        const std::string line =
+            c.format == AdFormat::Rewarded       ? "RewardedAdFailedToLoad event received with message: Network error"
+            : c.format == AdFormat::Interstitial ? "HandleInterstitialFailedToLoad event received with message: Network error"
+                                                 : "HandleFailedToReceiveAd event received with message: Network error";
         auto now = [&] { return world->time(); };
         auto gaps = retryGaps([&] { frame(); }, *sdk, c.format, line, c.gaps.size(), now);
         ASSERT_EQ(gaps.size(), c.gaps.size());
@@ -444,12 +446,20 @@ TEST_F(AdsServiceTest, FailedLoadsWaitLongerEachRoundAndASuccessResetsIt) {
         // The network comes back: the next attempt loads, and the pacing starts again.
         sdk->setMode(AdsSdk::Mode::Fill);
         ASSERT_TRUE(runUntil([&] {
-            return c.format == AdFormat::Rewarded ? MobAdsNetwork::rewardedAd->isLoaded()
-                                                  : MobAdsNetwork::interstitial->isLoaded();
+            switch (c.format) {
+                case AdFormat::Rewarded: return MobAdsNetwork::rewardedAd->isLoaded();
+                case AdFormat::Interstitial: return MobAdsNetwork::interstitial->isLoaded();
+                default: return said("HandleAdLoaded event received") > 0;
+            }
         }, 120));
-        EXPECT_EQ(c.format == AdFormat::Rewarded ? m->rewardedFailStreak() : m->interstitialFailStreak(), 0);
+        EXPECT_EQ(c.format == AdFormat::Rewarded       ? m->rewardedFailStreak()
+                  : c.format == AdFormat::Interstitial ? m->interstitialFailStreak()
+                                                       : m->bannerFailStreak(),
+                  0);
         sdk->setMode(AdsSdk::Mode::Offline);
-        if (c.format == AdFormat::Rewarded) {
+        if (c.format == AdFormat::Banner) {
+            m->loadBanner();  // a new banner, which fails offline
+        } else if (c.format == AdFormat::Rewarded) {
             m->ShowRewardedAd([] {}, [] {});
             frame();
             tapClose();  // closing loads a new one, which fails offline

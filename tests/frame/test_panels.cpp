@@ -12,7 +12,7 @@ protected:
     bool exitShown() const { return find("ExitPopup") != nullptr; }
 };
 
-enum class Before { Nothing, SettingsOpen, PolicyOpen, PlayPressed, NoticeShown };
+enum class Before { Nothing, SettingsOpen, PolicyOpen, PlayPressed, NoticeShown, ConsentShown, PrivacyShown };
 
 struct BackCase {
     const char* name;
@@ -24,12 +24,15 @@ class BackKey : public Panels, public testing::WithParamInterface<BackCase> {};
 
 TEST_P(BackKey, OpensTheExitQuestionOnlyWhenNothingElseIsUp) {
     const BackCase& c = GetParam();
-    if (c.before != Before::NoticeShown) startAsReturningPlayer();
+    bool firstRun = c.before == Before::NoticeShown || c.before == Before::ConsentShown || c.before == Before::PrivacyShown;
+    if (!firstRun) startAsReturningPlayer();
     openMenu();
     switch (c.before) {
         case Before::SettingsOpen: tapUi("SettingsButton"); break;
         case Before::PolicyOpen: tapUi("PrivacyButton"); break;
         case Before::PlayPressed: tapUi("PlayButton"); break;
+        case Before::ConsentShown: tapUi("PolicyButton"); break;
+        case Before::PrivacyShown: tapUi("PolicyButton"); tapUi("PrivacyInfoButton"); break;
         default: break;
     }
     back();
@@ -38,7 +41,9 @@ TEST_P(BackKey, OpensTheExitQuestionOnlyWhenNothingElseIsUp) {
     switch (c.before) {
         case Before::SettingsOpen: tapUi("CloseButton"); break;
         case Before::PolicyOpen: tapUi("OkButton"); break;
-        case Before::NoticeShown: tapUi("PolicyButton"); break;
+        case Before::NoticeShown: tapUi("PolicyButton"); tapUi("AcceptButton"); break;
+        case Before::ConsentShown: tapUi("AcceptButton"); break;
+        case Before::PrivacyShown: tapUi("PrivacyOkButton"); tapUi("DeclineButton"); break;
         default: return;
     }
     back();
@@ -50,7 +55,9 @@ INSTANTIATE_TEST_SUITE_P(Menu, BackKey,
                                          BackCase{"SettingsOpen", Before::SettingsOpen, false},
                                          BackCase{"PolicyOpen", Before::PolicyOpen, false},
                                          BackCase{"AfterPlay", Before::PlayPressed, false},
-                                         BackCase{"NoticeShown", Before::NoticeShown, false}),
+                                         BackCase{"NoticeShown", Before::NoticeShown, false},
+                                         BackCase{"ConsentShown", Before::ConsentShown, false},
+                                         BackCase{"PrivacyShown", Before::PrivacyShown, false}),
                          [](const testing::TestParamInfo<BackCase>& i) { return std::string(i.param.name); });
 
 TEST_F(Panels, ExitQuestionNoHidesItYesQuits) {
@@ -157,6 +164,25 @@ TEST_F(Panels, FirstRunNoticeThenConsent) {
         run(0.5f);
         EXPECT_EQ(stored("ConsentSet"), accept ? 1 : 0) << "a player who declined stays declined";
         EXPECT_EQ(sdk().mediationConsent(), std::optional<bool>(accept));
+    }
+}
+
+// The ads started with the notice; the choice comes later and still reaches
+// the running SDK at once, agreeing with the requests that follow.
+TEST_F(Panels, ALateChoiceReachesTheRunningAds) {
+    for (bool accept : {true, false}) {
+        SCOPED_TRACE(accept ? "accept" : "decline");
+        settings().deleteKey("PolicyOff");
+        settings().deleteKey("ConsentSet");
+        restartProgram();
+        openMenu();
+        tapUi("PolicyButton");
+        run(1.5f);
+        ASSERT_TRUE(ads()->initialized);
+        EXPECT_EQ(sdk().mediationConsent(), std::optional<bool>(false));
+        tapUi(accept ? "AcceptButton" : "DeclineButton");
+        EXPECT_EQ(sdk().mediationConsent(), std::optional<bool>(accept));
+        EXPECT_EQ(ads()->CreateAdRequest().extras.count("npa") == 0, accept);
     }
 }
 
