@@ -43,6 +43,8 @@ static void registerEngineTypes() {
     r.add<BoxCollider>("BoxCollider");
     r.add<BoxCollider2D>("BoxCollider2D");
     r.add<Rigidbody>("Rigidbody");
+    r.add<CircleCollider2D>("CircleCollider2D");
+    r.add<Rigidbody2D>("Rigidbody2D");
 }
 
 Engine::Engine(Platform& platform, EngineOptions options) : platform_(platform), options_(std::move(options)) {
@@ -59,6 +61,7 @@ Engine::Engine(Platform& platform, EngineOptions options) : platform_(platform),
     audio_ = std::make_unique<AudioSystem>(platform_.audio());
     scenes_ = std::make_unique<SceneManager>(*world_, *assets_);
     draw_ = std::make_unique<DrawSystem>(*world_);
+    scenes_->onLoaded([this](const std::string&) { physics_->gravity2D = scenes_->sceneSettings().gravity2D; });
     AdsSdk::Options ao;
     ao.mode = AdsSdk::parseMode(options_.adsMode).value_or(AdsSdk::Mode::Fill);
     ao.clock = options_.fixedFrameTime ? AdsSdk::Clock::GameTime : AdsSdk::Clock::RealTime;

@@ -34,18 +34,76 @@ void BoxCollider2D::reflect(TypeBuilder<BoxCollider2D>& t) {
     t.field("offset", &BoxCollider2D::offset).field("size", &BoxCollider2D::size).field("isTrigger", &BoxCollider2D::isTrigger);
 }
 
+Shape2D BoxCollider2D::shape() const {
+    const Transform& t = transform();
+    float hx = size.x / 2, hy = size.y / 2;
+    std::vector<Vec2> pts;
+    for (Vec2 c : {Vec2{-hx, -hy}, Vec2{hx, -hy}, Vec2{hx, hy}, Vec2{-hx, hy}})
+        pts.push_back(t.transformPoint({offset.x + c.x, offset.y + c.y, 0}).xy());
+    return Shape2D::polygon(std::move(pts));
+}
+
 Bounds BoxCollider2D::bounds() const {
     Bounds b;
     if (!isActiveAndEnabled()) return b;
-    const Transform& t = transform();
-    Vec3 s = t.lossyScale();
-    Vec3 c = t.transformPoint({offset.x, offset.y, 0});
-    float a = t.eulerAngles().z * kDegToRad, ca = std::abs(std::cos(a)), sa = std::abs(std::sin(a));
-    float hx = std::abs(size.x * s.x) / 2, hy = std::abs(size.y * s.y) / 2;
-    Vec3 ext{hx * ca + hy * sa, hx * sa + hy * ca, 0};
-    b.encapsulate(c - ext);
-    b.encapsulate(c + ext);
+    float z = transform().position().z;
+    for (Vec2 p : shape().points) b.encapsulate({p.x, p.y, z});
     return b;
+}
+
+void CircleCollider2D::reflect(TypeBuilder<CircleCollider2D>& t) {
+    t.field("offset", &CircleCollider2D::offset).field("radius", &CircleCollider2D::radius).field("isTrigger", &CircleCollider2D::isTrigger);
+}
+
+void CircleCollider2D::onEnable() {
+    // Switched on where it stands: what it passed while off is not swept.
+    if (auto* body = sceneObject().getComponent<Rigidbody2D>()) body->restartSweep();
+}
+
+Vec2 CircleCollider2D::worldCenter() const { return transform().transformPoint({offset.x, offset.y, 0}).xy(); }
+
+float CircleCollider2D::worldRadius() const {
+    Vec3 s = transform().lossyScale();
+    return radius * std::max(std::abs(s.x), std::abs(s.y));
+}
+
+Shape2D CircleCollider2D::shape() const {
+    Vec2 c = worldCenter();
+    float r = worldRadius();
+    auto* body = sceneObject().getComponent<Rigidbody2D>();
+    if (body && body->isKinematic) return Shape2D::capsule(c + (body->sweepStart() - body->position()), c, r);
+    return Shape2D::circle(c, r);
+}
+
+Bounds CircleCollider2D::bounds() const {
+    Bounds b;
+    if (!isActiveAndEnabled()) return b;
+    Vec2 c = worldCenter();
+    float r = worldRadius(), z = transform().position().z;
+    b.encapsulate({c.x - r, c.y - r, z});
+    b.encapsulate({c.x + r, c.y + r, z});
+    return b;
+}
+
+void Rigidbody2D::reflect(TypeBuilder<Rigidbody2D>& t) {
+    t.field("isKinematic", &Rigidbody2D::isKinematic)
+        .field("mass", &Rigidbody2D::mass)
+        .field("gravityScale", &Rigidbody2D::gravityScale)
+        .field("velocity", &Rigidbody2D::velocity)
+        .field("angularVelocity", &Rigidbody2D::angularVelocity)
+        .unique();
+}
+
+void Rigidbody2D::awake() { restartSweep(); }
+
+void Rigidbody2D::addImpulse(Vec2 impulse) {
+    if (mass <= 0) programmerError("Rigidbody2D.addImpulse: the body's mass must be above 0");
+    velocity = velocity + impulse * (1.f / mass);
+}
+
+void Rigidbody2D::movePosition(Vec2 p) {
+    Transform& t = transform();
+    t.setPosition({p.x, p.y, t.position().z});
 }
 
 void Rigidbody::reflect(TypeBuilder<Rigidbody>& t) {
@@ -88,23 +146,45 @@ void Physics::advance(float dt) {
     if (steps == kMaxStepsPerFrame && accumulator_ > kFixedStep) accumulator_ = 0;  // a stall is not caught up
 }
 
-static bool hasBody(const Collider& c) { return c.sceneObject().getComponent<Rigidbody>() != nullptr; }
+static bool hasBody(const Collider& c) {
+    return c.sceneObject().getComponent<Rigidbody>() != nullptr || c.sceneObject().getComponent<Rigidbody2D>() != nullptr;
+}
 
 void Physics::fixedStep() {
     // Bodies move first, then contacts are found at their new places.
-    std::vector<Rigidbody*> bodies = world_.all<Rigidbody>();
-    for (Rigidbody* b : bodies) {
+    moveBodies();
+    findContacts();
+    // The next sweeps start where the bodies stand now.
+    for (Rigidbody2D* b : world_.all<Rigidbody2D>()) b->restartSweep();
+}
+
+void Physics::moveBodies() {
+    for (Rigidbody* b : world_.all<Rigidbody>()) {
         if (b->isKinematic || !b->isActiveAndEnabled()) continue;
         b->velocity.y -= 9.81f * b->gravityScale * kFixedStep;
         Transform& t = b->transform();
         t.setPosition(t.position() + b->velocity * kFixedStep);
         t.localEulerAngles.z += b->angularVelocity * kFixedStep;
     }
+    for (Rigidbody2D* b : world_.all<Rigidbody2D>()) {
+        if (b->isKinematic || !b->isActiveAndEnabled()) continue;
+        b->velocity = b->velocity + gravity2D * (b->gravityScale * kFixedStep);
+        Transform& t = b->transform();
+        Vec3 p = t.position();
+        t.setPosition({p.x + b->velocity.x * kFixedStep, p.y + b->velocity.y * kFixedStep, p.z});
+        t.localEulerAngles.z += b->angularVelocity * kFixedStep;
+    }
+}
 
+void Physics::findContacts() {
     std::vector<Collider*> cols = world_.all<Collider>();
     std::vector<Bounds> boxes;
     boxes.reserve(cols.size());
-    for (Collider* c : cols) boxes.push_back(c->bounds());
+    std::vector<Shape2D> shapes(cols.size());
+    for (size_t i = 0; i < cols.size(); ++i) {
+        boxes.push_back(cols[i]->bounds());
+        if (!boxes[i].empty && !cols[i]->is3D()) shapes[i] = static_cast<Collider2D*>(cols[i])->shape();
+    }
     std::set<std::pair<uint64_t, uint64_t>> now;
     for (size_t i = 0; i < cols.size(); ++i) {
         if (boxes[i].empty) continue;
@@ -114,8 +194,7 @@ void Physics::fixedStep() {
             if (!a->isTrigger && !b->isTrigger) continue;
             if (!hasBody(*a) && !hasBody(*b)) continue;
             bool overlap = a->is3D() ? boxes[i].intersects(boxes[j])
-                                     : (boxes[i].min.x <= boxes[j].max.x && boxes[i].max.x >= boxes[j].min.x &&
-                                        boxes[i].min.y <= boxes[j].max.y && boxes[i].max.y >= boxes[j].min.y);
+                                     : overlaps(shapes[i], shapes[j]);
             if (overlap) now.insert(std::minmax(a->id().key(), b->id().key()));
         }
     }

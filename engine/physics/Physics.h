@@ -2,14 +2,22 @@
 // a pointer ray from the camera hits the nearest 3D box whose x-y extent holds
 // the point (zero-thickness boxes included). Trigger contacts are found at
 // each fixed step (0.02 s) between overlapping colliders of the same kind (3D
-// with 3D, 2D with 2D) when one of the two is a trigger and one of the two
-// objects has a Rigidbody: enter on the first step, stay on each step, exit.
+// with 3D boxes, 2D with 2D shapes) when one of the two is a trigger and one of
+// the two objects has a body (Rigidbody or Rigidbody2D): enter on the first
+// step, stay on each step, exit.
+//
+// 2D bodies (Rigidbody2D): a dynamic body falls under the scene's gravity
+// ("gravity2D" in the scene file) and takes impulses; a kinematic one is moved
+// by the game. Bodies pass through each other: only trigger contacts are
+// reported. Each fixed step moves the bodies first, in creation order, then
+// finds the contacts at their new places, so a run is the same at any frame rate.
 #pragma once
 #include <set>
 #include <utility>
 #include <vector>
 
 #include "core/Component.h"
+#include "physics/Shape2D.h"
 
 namespace eng {
 
@@ -30,13 +38,36 @@ public:
     bool is3D() const override { return true; }
 };
 
-class BoxCollider2D : public Collider {
+// A 2D collider gives its outline in world space; it turns and scales with its
+// object and every parent.
+class Collider2D : public Collider {
+public:
+    bool is3D() const override { return false; }
+    virtual Shape2D shape() const = 0;
+};
+
+class BoxCollider2D : public Collider2D {
 public:
     Vec2 offset;
     Vec2 size{1, 1};
     static void reflect(TypeBuilder<BoxCollider2D>& t);
     Bounds bounds() const override;  // z spans the object's own z
-    bool is3D() const override { return false; }
+    Shape2D shape() const override;  // the four turned corners
+};
+
+// A circle; its radius grows with the larger of the object's x and y scales.
+// On a kinematic body that the game moved, it sweeps the way it came during the
+// next fixed step, so a fast move never jumps over what lay in between.
+class CircleCollider2D : public Collider2D {
+public:
+    Vec2 offset;
+    float radius = 0.5f;
+    static void reflect(TypeBuilder<CircleCollider2D>& t);
+    void onEnable() override;
+    Bounds bounds() const override;
+    Shape2D shape() const override;
+    Vec2 worldCenter() const;
+    float worldRadius() const;
 };
 
 // A body: marks an object for trigger contacts and, unless kinematic, moves it
@@ -49,6 +80,34 @@ public:
     float angularVelocity = 0;  // degrees per second about z
     static void reflect(TypeBuilder<Rigidbody>& t);
     void addImpulse(Vec3 dv) { velocity = velocity + dv; }
+};
+
+// A 2D body. Dynamic: velocity and turning integrated at each fixed step under
+// the scene's gravity times `gravityScale`. Kinematic: still unless moved.
+class Rigidbody2D : public Component {
+public:
+    bool isKinematic = false;
+    float mass = 1;
+    float gravityScale = 1;
+    Vec2 velocity;              // world units per second
+    float angularVelocity = 0;  // degrees per second about z
+
+    static void reflect(TypeBuilder<Rigidbody2D>& t);
+    void awake() override;
+    // An impulse changes the velocity at once by impulse / mass.
+    void addImpulse(Vec2 impulse);
+    // Puts the body at a world point now (z kept). The contacts of the next fixed
+    // step are found along the way from where it stood at the last one.
+    void movePosition(Vec2 p);
+    Vec2 position() const { return transform().position().xy(); }
+    // Where the next fixed step's sweep starts.
+    Vec2 sweepStart() const { return sweepFrom_; }
+    // Starts the next sweep here (a collider switched on, a jump).
+    void restartSweep() { sweepFrom_ = position(); }
+
+private:
+    friend class Physics;
+    Vec2 sweepFrom_;
 };
 
 class Camera;
@@ -72,8 +131,13 @@ public:
     void advance(float dt);
     void fixedStep();
     float fixedDeltaTime() const { return kFixedStep; }
+    // The scene's 2D gravity, world units per second squared.
+    Vec2 gravity2D{0, -9.81f};
+    static constexpr Vec2 kDefaultGravity2D{0, -9.81f};
 
 private:
+    void moveBodies();
+    void findContacts();
     World& world_;
     double accumulator_ = 0;
     std::set<std::pair<uint64_t, uint64_t>> contacts_;  // collider id keys, ordered pair

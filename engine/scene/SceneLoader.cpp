@@ -1,6 +1,7 @@
 // Reading scene and template files; copying live subtrees.
 #include "scene/SceneLoader.h"
 
+#include <cmath>
 #include <set>
 
 namespace eng {
@@ -161,10 +162,18 @@ public:
 
 }  // namespace
 
-void SceneLoader::loadScene(const std::string& relPath) {
+SceneSettings SceneLoader::loadScene(const std::string& relPath) {
     Json j = assets_.json(relPath);
     if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array())
         throw AssetError(relPath, "", "a scene is {\"objects\": [...]}");
+    SceneSettings settings;
+    if (j.contains("gravity2D")) {
+        const Json& g = j["gravity2D"];
+        if (!g.is_array() || g.size() != 2 || !g[0].is_number() || !g[1].is_number() ||
+            !std::isfinite(g[0].get<double>()) || !std::isfinite(g[1].get<double>()))
+            throw AssetError(relPath, "gravity2D", "expected two numbers [x, y]");
+        settings.gravity2D = {g[0].get<float>(), g[1].get<float>()};
+    }
     std::vector<SceneObject*> roots;
     Reader reader(world_, assets_);
     world_.beginBatch();
@@ -177,6 +186,7 @@ void SceneLoader::loadScene(const std::string& relPath) {
         // A value of a type no check above expected: still the file's fault.
         throw AssetError(relPath, "", std::string("unexpected value (") + e.what() + ")");
     }
+    return settings;
 }
 
 SceneObject* SceneLoader::copy(const Template& tmpl, Vec3 position, SceneObject* parent) {

@@ -14,6 +14,8 @@
 // position, rotation and scale. A component is {"type": Name, "enabled": bool,
 // field: value...}. References are paths of names from the file's roots (in a
 // template: from the template's root, "" being the root itself).
+// A scene may also set "gravity2D": [x, y], the pull on its 2D bodies in world
+// units per second squared (default [0, -9.81]).
 // Every problem is an AssetError naming the file and the place.
 #pragma once
 #include <string>
@@ -23,11 +25,16 @@
 
 namespace eng {
 
+// What a scene file sets for the whole scene.
+struct SceneSettings {
+    Vec2 gravity2D{0, -9.81f};
+};
+
 class SceneLoader {
 public:
     SceneLoader(World& world, Assets& assets) : world_(world), assets_(assets) {}
     // Creates the scene file's objects; they wake once all fields are set.
-    void loadScene(const std::string& relPath);
+    SceneSettings loadScene(const std::string& relPath);
     // Creates a copy of a template at a world position, as a root object.
     SceneObject* copy(const Template& tmpl, Vec3 position, SceneObject* parent = nullptr);
     // The same, at the position written in the template itself.

@@ -59,7 +59,8 @@ void SceneManager::loadNow(const std::string& name) {
     world_.unloadScene();
     current_ = name;
     history_.push_back(name);
-    loader_.loadScene(file);
+    settings_ = {};
+    settings_ = loader_.loadScene(file);
     auto hooks = loaded_;
     for (auto& f : hooks) f(name);
 }

@@ -30,6 +30,7 @@ public:
     void loadNow(const std::string& name);
 
     const std::string& current() const { return current_; }
+    const SceneSettings& sceneSettings() const { return settings_; }
     const std::vector<std::string>& history() const { return history_; }  // scenes entered, in order
     const std::string& lastMissing() const { return missing_; }            // a request that had no scene file
     SceneLoader& loader() { return loader_; }
@@ -42,6 +43,7 @@ private:
     SceneLoader loader_;
     std::vector<std::string> build_;
     std::optional<std::string> pending_;
+    SceneSettings settings_;
     std::string current_, missing_;
     std::vector<std::string> history_;
     std::vector<std::function<void(const std::string&)>> loaded_;

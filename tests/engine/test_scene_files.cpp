@@ -51,6 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "sprites/nope/missing.svg: sprite not found"},
         Malformed{"bad_template", "objects[0].template", "templates/nope/absent.json: file not found"},
         Malformed{"bad_key", "objects[0]", "unknown key \"positon\""},
+        Malformed{"bad_gravity", "gravity2D", "expected two numbers"},
         Malformed{"bad_binding", "objects[0] \"A\".components[1] (Button).onClick", "Probe has no method 'pong'"}),
     [](const testing::TestParamInfo<Malformed>& i) { return std::string(i.param.file); });
 
