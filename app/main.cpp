@@ -1,11 +1,15 @@
 // pizza-counter: reads the command line, picks the window or the headless
-// backend, and runs the game's frame loop. With --autoplay or --monkey it ends
-// by printing a one-line JSON summary of the run.
+// backend, and runs the game's frame loop. With --autoplay, --monkey or
+// --replay it ends by printing a one-line JSON summary of the run; --record
+// and --replay write and play back a run record (engine/replay/RunRecord.h).
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,33 +26,108 @@
 #include "play/AutoPlayer.h"
 #include "play/Monkey.h"
 #include "play/Stats.h"
+#include "replay/RunRecord.h"
+#include "revision.h"
 #include "scene/SceneManager.h"
 #include "scene/WorldHash.h"
 
 namespace {
 
+// ---------------------------------------------------------------- command line
+
 struct Args {
-    bool headless = false, autoplay = false, monkey = false, mistakes = false, adsPanel = false;
+    bool headless = false, autoplay = false, monkey = false, mistakes = false, adsPanel = false, logStderr = false;
     uint64_t seed = 1;
     int width = 1280, height = 720;
+    int fps = 60;
     std::optional<double> seconds;
-    std::string settingsDir, scene, screenshots, ads = "fill", assets;
+    std::string settingsDir, scene, screenshots, ads = "fill", assets, record, replay;
 };
 
-const char* kUsage =
-    "usage: pizza-counter [--headless] [--autoplay] [--autoplay-mistakes] [--monkey] [--seed N]\n"
-    "                     [--seconds S] [--settings DIR] [--scene NAME] [--screenshots DIR]\n"
-    "                     [--ads fill|nofill|offline|slow] [--ads-test-panel] [--assets DIR] [--size WxH]\n";
+struct Flag {
+    const char* name;
+    const char* value;  // null: a switch
+    const char* help;
+};
+
+const Flag kFlags[] = {
+    {"--headless", nullptr, "no window, no audio device; fixed frames as fast as the CPU allows (60 s unless --seconds)"},
+    {"--autoplay", nullptr, "the built-in player plays through input events; prints a JSON summary at exit"},
+    {"--autoplay-mistakes", nullptr, "the same, now and then making a mistake a player makes (seeded)"},
+    {"--monkey", nullptr, "seeded random presses, drags and back keys; prints the summary"},
+    {"--seed", "N", "seeds the game's random numbers: the same seed and input give the same run"},
+    {"--seconds", "S", "stops after S seconds of game time"},
+    {"--fps", "N", "headless: fixed frames of 1/N s (default 60)"},
+    {"--settings", "DIR", "keeps the stored settings (and the log) in DIR instead of the preferences folder"},
+    {"--scene", "NAME", "starts in that scene of the build list"},
+    {"--screenshots", "DIR", "writes PNGs at set moments of each scene (headless too)"},
+    {"--ads", "MODE", "the simulated ads: fill, nofill, offline or slow"},
+    {"--ads-test-panel", nullptr, "shows the ads test panel on the menu"},
+    {"--assets", "DIR", "reads the assets from DIR"},
+    {"--size", "WxH", "the window's first size, or the headless screen (default 1280x720)"},
+    {"--record", "FILE", "writes what drives this run (seed, settings, every input event) to FILE"},
+    {"--replay", "FILE", "plays a recorded run back and checks that it ends the same"},
+    {"--log-stderr", nullptr, "writes every log line to stderr too, not only warnings and errors"},
+    {"--version", nullptr, "prints the game's version and exits"},
+    {"--help", nullptr, "prints this help and exits"},
+};
+
+std::string usage() {
+    std::string line = "usage: pizza-counter", out;
+    for (const Flag& f : kFlags) {
+        std::string item = std::string(" [") + f.name + (f.value ? std::string(" ") + f.value : "") + "]";
+        if (line.size() + item.size() > 100) {
+            out += line + "\n";
+            line = "                    ";
+        }
+        line += item;
+    }
+    return out + line + "\n";
+}
+
+std::string help() {
+    std::string out = "Pizza Counter: make the pizza the customer ordered and get paid.\n\n" + usage() + "\n";
+    for (const Flag& f : kFlags) {
+        std::string name = std::string(f.name) + (f.value ? std::string(" ") + f.value : "");
+        char row[256];
+        std::snprintf(row, sizeof row, "  %-22s %s\n", name.c_str(), f.help);
+        out += row;
+    }
+    out += "\nExit status: 0 for a normal end; 1 when a replay parts from its record; 2 for a bad\n"
+           "argument or a bad asset, with one message.\n";
+    return out;
+}
+
+std::string version() {
+    std::string v = std::string("pizza-counter ") + PIZZA_VERSION;
+    if (*PIZZA_REVISION) v += std::string(" (") + PIZZA_REVISION + ")";
+    return v;
+}
 
 [[noreturn]] void badArgument(const std::string& what) {
-    std::fprintf(stderr, "pizza-counter: %s\n%s", what.c_str(), kUsage);
+    std::fprintf(stderr, "pizza-counter: %s (see --help)\n", what.c_str());
     std::exit(2);
+}
+
+[[noreturn]] void fail(const std::string& what) {
+    std::fprintf(stderr, "pizza-counter: %s\n", what.c_str());
+    std::exit(2);
+}
+
+uint64_t wholeNumber(const std::string& flag, const std::string& v, uint64_t max) {
+    bool digits = !v.empty() && v.size() <= 20 && v.find_first_not_of("0123456789") == std::string::npos;
+    errno = 0;
+    unsigned long long n = digits ? std::strtoull(v.c_str(), nullptr, 10) : 0;
+    if (!digits || errno == ERANGE || n > max)
+        badArgument(flag + " takes a whole number up to " + std::to_string(max) + ", not \"" + v + "\"");
+    return n;
 }
 
 std::string defaultAssets();
 
 Args parse(int argc, char** argv) {
     Args a;
+    bool fpsGiven = false;
     auto value = [&](int& i, const std::string& flag) -> std::string {
         if (i + 1 >= argc) badArgument(flag + " needs a value");
         return argv[++i];
@@ -60,17 +139,18 @@ Args parse(int argc, char** argv) {
         else if (f == "--autoplay-mistakes") a.autoplay = a.mistakes = true;
         else if (f == "--monkey") a.monkey = true;
         else if (f == "--ads-test-panel") a.adsPanel = true;
-        else if (f == "--seed") {
-            std::string v = value(i, f);
-            char* end = nullptr;
-            unsigned long long n = std::strtoull(v.c_str(), &end, 10);
-            if (v.empty() || *end || v[0] == '-') badArgument("--seed takes a whole number, not \"" + v + "\"");
-            a.seed = n;
+        else if (f == "--log-stderr") a.logStderr = true;
+        else if (f == "--seed") a.seed = wholeNumber(f, value(i, f), UINT64_MAX);
+        else if (f == "--fps") {
+            a.fps = int(wholeNumber(f, value(i, f), 1000));
+            if (a.fps < 10) badArgument("--fps takes 10 to 1000 frames per second");
+            fpsGiven = true;
         } else if (f == "--seconds") {
             std::string v = value(i, f);
-            char* end = nullptr;
-            double s = std::strtod(v.c_str(), &end);
-            if (v.empty() || *end || !(s > 0) || s > 1e7) badArgument("--seconds takes a positive number, not \"" + v + "\"");
+            // Plain decimals only: no hex, no "inf" or "nan".
+            bool plain = !v.empty() && v.find_first_not_of("0123456789.") == std::string::npos;
+            double s = plain ? std::strtod(v.c_str(), nullptr) : 0;
+            if (!plain || !(s > 0) || s > 1e7) badArgument("--seconds takes a positive number of seconds, not \"" + v + "\"");
             a.seconds = s;
         } else if (f == "--size") {
             std::string v = value(i, f);
@@ -85,14 +165,23 @@ Args parse(int argc, char** argv) {
         else if (f == "--scene") a.scene = value(i, f);
         else if (f == "--screenshots") a.screenshots = value(i, f);
         else if (f == "--assets") a.assets = value(i, f);
+        else if (f == "--record") a.record = value(i, f);
+        else if (f == "--replay") a.replay = value(i, f);
         else if (f == "--ads") {
             a.ads = value(i, f);
             if (!eng::AdsSdk::parseMode(a.ads)) badArgument("--ads takes fill, nofill, offline or slow, not \"" + a.ads + "\"");
         } else if (f == "--help" || f == "-h") {
-            std::fputs(kUsage, stdout);
+            std::fputs(help().c_str(), stdout);
+            std::exit(0);
+        } else if (f == "--version") {
+            std::printf("%s\n", version().c_str());
             std::exit(0);
         } else badArgument("unknown argument \"" + f + "\"");
     }
+    if (fpsGiven && !a.headless) badArgument("--fps is for headless runs: a window's frames follow the display");
+    if (!a.record.empty() && !a.replay.empty()) badArgument("--record and --replay do not go together");
+    if (!a.replay.empty() && (a.autoplay || a.monkey))
+        badArgument("--replay plays the recorded input: no --autoplay or --monkey with it");
     if (a.assets.empty()) a.assets = defaultAssets();
     if (!std::filesystem::is_directory(a.assets)) badArgument("no asset folder at \"" + a.assets + "\"");
     if (!a.screenshots.empty()) {
@@ -115,7 +204,46 @@ std::string defaultAssets() {
     return PIZZA_ASSET_DIR;
 }
 
+// ---------------------------------------------------------------- records
+
 std::string settingsFile(eng::Platform& p) { return p.prefPath() + "settings.json"; }
+
+std::optional<std::string> readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// What of the command line shapes the run beyond its input, kept in a record.
+nlohmann::json recordedOptions(const Args& a) {
+    return {{"ads", a.ads}, {"scene", a.scene}, {"ads_test_panel", a.adsPanel}};
+}
+
+// A replay runs as recorded: the record's seed, frame rate, size and options.
+void takeFromRecord(Args& a, const eng::RunHeader& h) {
+    a.seed = h.seed;
+    if (h.fps > 0) a.fps = h.fps;
+    a.width = h.width;
+    a.height = h.height;
+    a.ads = h.options.value("ads", std::string("fill"));
+    a.scene = h.options.value("scene", std::string());
+    a.adsPanel = h.options.value("ads_test_panel", false);
+    if (!eng::AdsSdk::parseMode(a.ads)) fail(a.replay + ": the record's ads mode \"" + a.ads + "\" is unknown");
+}
+
+// A replay starts from the recorded settings, in a folder of its own so that
+// the player's stored settings are never touched.
+std::string replaySettingsFolder(const eng::RunHeader& h) {
+    std::string templ = (std::filesystem::temp_directory_path() / "pizza-counter-replay-XXXXXX").string();
+    if (!mkdtemp(templ.data())) fail("cannot make a folder for the replay's settings");
+    if (h.settings) {
+        std::ofstream out(templ + "/settings.json", std::ios::binary);
+        out << *h.settings;
+    }
+    return templ;
+}
 
 nlohmann::json summary(eng::Engine& e) {
     nlohmann::json j;
@@ -128,10 +256,35 @@ nlohmann::json summary(eng::Engine& e) {
     return j;
 }
 
+// One line when the replay did not end as its record did; none when it did.
+std::optional<std::string> replayVerdict(const eng::RunReplay& rp, eng::Engine& e, const nlohmann::json& got) {
+    if (auto d = rp.divergence()) return *d;
+    if (e.frameCount() != rp.frames())
+        return "the replay ended at frame " + std::to_string(e.frameCount()) + ", the record at frame " +
+               std::to_string(rp.frames());
+    if (got["hash"] != rp.finalHash()) return "the world hash at the end differs from the record's";
+    if (!rp.summary().is_null() && got != rp.summary())
+        return "the summary differs from the record's: " + rp.summary().dump();
+    return std::nullopt;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     Args args = parse(argc, argv);
+    eng::Log::get().setInfoOnStderr(args.logStderr);
+
+    std::optional<eng::RunReplay> replay;
+    std::string replayFolder;
+    if (!args.replay.empty()) {
+        try {
+            replay = eng::RunReplay::load(args.replay);
+        } catch (const eng::RecordError& e) {
+            fail(std::string("bad run record: ") + e.what());
+        }
+        takeFromRecord(args, replay->header());
+        replayFolder = args.settingsDir = replaySettingsFolder(replay->header());
+    }
     pizza::AdsCallingScript::enabled = args.adsPanel;
 
     std::unique_ptr<eng::Platform> platform;
@@ -143,6 +296,7 @@ int main(int argc, char** argv) {
             o.settingsDir = args.settingsDir;
             o.width = args.width;
             o.height = args.height;
+            o.frameTime = 1.0 / args.fps;
             auto h = std::make_unique<eng::HeadlessPlatform>(o);
             headless = h.get();
             platform = std::move(h);
@@ -152,20 +306,42 @@ int main(int argc, char** argv) {
             o.settingsDir = args.settingsDir;
             o.width = args.width;
             o.height = args.height;
+            o.windowIcon = "icons/pizza-counter.svg";
             platform = std::make_unique<eng::SdlPlatform>(o);
         }
     } catch (const std::exception& ex) {
-        std::fprintf(stderr, "pizza-counter: %s\n", ex.what());
-        return 2;
+        fail(ex.what());
     }
+    // The rolling log goes to a file of the game's, a few runs kept.
+    if (!eng::Log::get().openFile(platform->prefPath() + "logs/pizza-counter.log"))
+        eng::logWarning("cannot write the log file in " + platform->prefPath() + "logs/");
 
     eng::EngineOptions eo;
     eo.settingsFile = settingsFile(*platform);
     eo.seed = args.seed;
     eo.fixedFrameTime = args.headless;
+    eo.fixedStep = 1.f / float(args.fps);
+    eo.adsInGameTime = replay || !args.record.empty();  // so that a windowed run replays exactly
     eo.firstScene = args.scene;
     eo.adsMode = args.ads;
     eo.assetRoot = std::filesystem::absolute(args.assets).string();
+
+    std::unique_ptr<eng::RunRecorder> recorder;
+    if (!args.record.empty()) {
+        eng::RunHeader h;
+        h.seed = args.seed;
+        h.fps = args.headless ? args.fps : 0;
+        h.width = platform->width();
+        h.height = platform->height();
+        h.settings = readText(eo.settingsFile);
+        h.options = recordedOptions(args);
+        try {
+            recorder = std::make_unique<eng::RunRecorder>(args.record, h);
+        } catch (const eng::RecordError& e) {
+            fail(e.what());
+        }
+    }
+
     int status = 0;
     {
         eng::Engine engine(*platform, eo);
@@ -174,9 +350,10 @@ int main(int argc, char** argv) {
         std::unique_ptr<pizza::AutoPlayer> player;
         std::unique_ptr<pizza::Monkey> monkey;
         try {
+            engine.scenes().readBuildList();
+            if (!args.scene.empty() && engine.scenes().buildIndexOf(args.scene) < 0)
+                fail("no scene \"" + args.scene + "\" in the build list (assets/scenes/build.json)");
             engine.start();
-            if (!args.scene.empty() && engine.scenes().current() != args.scene)
-                badArgument("no scene \"" + args.scene + "\" to start in");
             if (args.autoplay || !args.screenshots.empty()) {
                 pizza::AutoPlayerOptions po;
                 po.play = args.autoplay;
@@ -187,9 +364,16 @@ int main(int argc, char** argv) {
                 player = std::make_unique<pizza::AutoPlayer>(engine, po);
             }
             if (args.monkey) monkey = std::make_unique<pizza::Monkey>(engine, args.seed);
+            if (recorder) recorder->attach(engine);
+            if (replay)
+                replay->attach(engine, [headless](int w, int h) {
+                    if (headless) headless->resize(w, h);
+                });
             double limit = args.seconds.value_or(args.headless ? 60.0 : 1e12);
-            while (!engine.quitRequested() && engine.world().time() < limit) {
+            while (!engine.quitRequested() && (replay ? !replay->finished(engine) : engine.world().time() < limit)) {
                 engine.step();
+                if (recorder) recorder->frameEnded(engine);
+                if (replay) replay->frameEnded(engine);
                 // A scene that is not built yet ends a headless run: there is nothing more to play.
                 if (args.headless && args.autoplay && !engine.scenes().lastMissing().empty() && !engine.scenes().loadPending()) break;
             }
@@ -197,7 +381,28 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "pizza-counter: bad asset: %s\n", e.what());
             status = 2;
         }
-        if (status == 0 && (args.autoplay || args.monkey)) std::printf("%s\n", summary(engine).dump().c_str());
+        if (status == 0 && (args.autoplay || args.monkey || replay || recorder)) {
+            nlohmann::json s = summary(engine);
+            if (recorder) {
+                try {
+                    recorder->finish(engine, s);
+                } catch (const eng::RecordError& e) {
+                    std::fprintf(stderr, "pizza-counter: %s\n", e.what());
+                    status = 2;
+                }
+            }
+            std::printf("%s\n", s.dump().c_str());
+            if (replay)
+                if (auto verdict = replayVerdict(*replay, engine, s)) {
+                    std::fprintf(stderr, "pizza-counter: %s\n", verdict->c_str());
+                    status = 1;
+                }
+        }
+    }
+    eng::Log::get().closeFile();
+    if (!replayFolder.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(replayFolder, ec);
     }
     return status;
 }

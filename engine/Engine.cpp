@@ -64,7 +64,7 @@ Engine::Engine(Platform& platform, EngineOptions options) : platform_(platform),
     scenes_->onLoaded([this](const std::string&) { physics_->gravity2D = scenes_->sceneSettings().gravity2D; });
     AdsSdk::Options ao;
     ao.mode = AdsSdk::parseMode(options_.adsMode).value_or(AdsSdk::Mode::Fill);
-    ao.clock = options_.fixedFrameTime ? AdsSdk::Clock::GameTime : AdsSdk::Clock::RealTime;
+    ao.clock = options_.fixedFrameTime || options_.adsInGameTime ? AdsSdk::Clock::GameTime : AdsSdk::Clock::RealTime;
     ao.seed = options_.seed;
     ads_ = std::make_unique<AdsSdk>(ao);
     draw_->setOverlay([this](DrawList& list, int w, int h) {
@@ -105,9 +105,9 @@ void Engine::start() {
 }
 
 float Engine::nextFrameTime() {
-    if (options_.fixedFrameTime) return kFixedFrameTime;
+    if (options_.fixedFrameTime) return options_.fixedStep;
     double now = platform_.seconds();
-    double dt = lastClock_ < 0 ? kFixedFrameTime : now - lastClock_;
+    double dt = lastClock_ < 0 ? options_.fixedStep : now - lastClock_;
     lastClock_ = now;
     return float(std::clamp(dt, 0.0, double(kMaxFrameTime)));
 }
@@ -171,6 +171,7 @@ void Engine::readInput() {
     platform_.pollEvents(events_);
     events_.insert(events_.end(), injected_.begin(), injected_.end());
     injected_.clear();
+    for (auto& f : inputHooks_) f(frames_, events_);
     input_->beginFrame();
     int w = platform_.width(), h = platform_.height();
     for (const InputEvent& e : events_) {
@@ -196,6 +197,7 @@ bool Engine::drawsThisFrame() const { return const_cast<Platform&>(platform_).re
 
 void Engine::step() {
     float dt = nextFrameTime();
+    for (auto& f : frameTimeHooks_) f(frames_, dt);
     world_->advanceTime(dt);
     Scheduler::current() = &world_->scheduler();
     ads_->advance(dt);

@@ -30,7 +30,9 @@ class DrawSystem;
 struct EngineOptions {
     std::string settingsFile;     // full path of the stored-settings file
     uint64_t seed = 1;            // random numbers of the game
-    bool fixedFrameTime = false;  // headless: every frame is exactly 1/60 s
+    bool fixedFrameTime = false;  // headless: every frame is exactly `fixedStep` long
+    float fixedStep = 1.f / 60.f;  // the fixed frame's length (--fps)
+    bool adsInGameTime = false;   // the simulated ads follow game time even with a real clock
     std::string firstScene;       // loaded by start(); empty: build index 0
     std::string adsMode = "fill"; // the simulated ads: fill, nofill, offline, slow
     std::string assetRoot;        // folder of the assets, for file links to them
@@ -71,6 +73,15 @@ public:
     // Input given by a scripted player (autoplay, monkey, tests): read with the
     // platform's events at the start of the next frame, as if a person gave it.
     void inject(const InputEvent& e) { injected_.push_back(e); }
+    // Recording and replaying a run. Called with each frame's length once it is
+    // known, before anything of the frame runs; a replay may change it.
+    void onFrameTime(std::function<void(uint64_t frame, float& dt)> f) { frameTimeHooks_.push_back(std::move(f)); }
+    // Called with the frame's input events once they are gathered (the
+    // platform's and the injected ones), before any is handled; a replay
+    // replaces them with the recorded ones.
+    void onInput(std::function<void(uint64_t frame, std::vector<InputEvent>& events)> f) {
+        inputHooks_.push_back(std::move(f));
+    }
 
     World& world() { return *world_; }
     Platform& platform() { return platform_; }
@@ -114,6 +125,8 @@ private:
     std::unique_ptr<AdsSdk> ads_;
     std::vector<std::function<void(Renderer&)>> drawn_;
     std::vector<std::function<void()>> frameStart_;
+    std::vector<std::function<void(uint64_t, float&)>> frameTimeHooks_;
+    std::vector<std::function<void(uint64_t, std::vector<InputEvent>&)>> inputHooks_;
     std::vector<InputEvent> events_, injected_;
     Handle<SceneObject> pressedObject_;
     Handle<Component> pressedCollider_;

@@ -1,8 +1,9 @@
-// In-memory log with a bounded history.
+// In-memory log with a bounded history, the log file and stderr.
 #include "core/Log.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 namespace eng {
 
@@ -15,11 +16,36 @@ void Log::write(LogLevel level, const std::string& text) {
     std::lock_guard<std::mutex> lock(mu_);
     if (lines_.size() >= 4096) lines_.erase(lines_.begin(), lines_.begin() + 1024);
     lines_.push_back({level, text});
-    if (!quiet_) {
-        const char* tag = level == LogLevel::Error ? "error: " : level == LogLevel::Warning ? "warning: " : "";
-        std::fprintf(stderr, "%s%s\n", tag, text.c_str());
+    const char* tag = level == LogLevel::Error ? "error: " : level == LogLevel::Warning ? "warning: " : "";
+    if (file_) {
+        std::fprintf(file_, "%s%s\n", tag, text.c_str());
+        std::fflush(file_);
     }
+    if (!quiet_ && (level != LogLevel::Info || infoOnStderr_)) std::fprintf(stderr, "%s%s\n", tag, text.c_str());
 }
+
+bool Log::openFile(const std::string& path, int keep) {
+    namespace fs = std::filesystem;
+    closeFile();
+    std::error_code ec;
+    fs::create_directories(fs::path(path).parent_path(), ec);
+    // The oldest goes, the others move one along: path -> path.1 -> path.2 ...
+    for (int i = keep - 1; i >= 1; --i) {
+        fs::path from = i == 1 ? fs::path(path) : fs::path(path + "." + std::to_string(i - 1));
+        if (fs::exists(from, ec)) fs::rename(from, path + "." + std::to_string(i), ec);
+    }
+    std::lock_guard<std::mutex> lock(mu_);
+    file_ = std::fopen(path.c_str(), "w");
+    return file_ != nullptr;
+}
+
+void Log::closeFile() {
+    std::lock_guard<std::mutex> lock(mu_);
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+}
+
+Log::~Log() { closeFile(); }
 
 std::vector<LogLine> Log::lines() const {
     std::lock_guard<std::mutex> lock(mu_);

@@ -1,6 +1,9 @@
-// The engine's log: information, warning and error lines, written to stderr
-// (unless quiet) and kept in memory so tests can read what was said.
+// The engine's log: information, warning and error lines, kept in memory so
+// tests can read what was said, written to the game's log file when one is
+// open, and to stderr: warnings and errors always (unless quiet), information
+// lines only when asked (--log-stderr).
 #pragma once
+#include <cstdio>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -23,11 +26,19 @@ public:
     size_t count(const std::string& text) const;
     void clear();
     void setQuiet(bool q) { quiet_ = q; }  // tests keep stderr clean
+    void setInfoOnStderr(bool on) { infoOnStderr_ = on; }
+    // Opens `path` for this run's lines, first moving the older runs' logs
+    // along (path.1, path.2, ...; `keep` in all). False when it cannot be written.
+    bool openFile(const std::string& path, int keep = 3);
+    void closeFile();
+    ~Log();
 
 private:
     mutable std::mutex mu_;  // lines may come from the ads worker's thread
     std::vector<LogLine> lines_;
     bool quiet_ = false;
+    bool infoOnStderr_ = true;
+    std::FILE* file_ = nullptr;
 };
 
 inline void logInfo(const std::string& t) { Log::get().write(LogLevel::Info, t); }

@@ -53,6 +53,12 @@ public:
     void setDrawing(bool on);
     bool drawing() const { return drawing_; }
     void advance(double dt) { clock_ += dt; }
+    // A new screen size from the next frame on (a replayed window resize). The
+    // drawing surface, once made, keeps its first size.
+    void resize(int w, int h) {
+        opt_.width = w;
+        opt_.height = h;
+    }
     const std::vector<std::string>& openedUrls() const { return urls_; }
     bool cursorVisible() const { return cursorVisible_; }
     HeadlessAudio& headlessAudio() { return audio_; }

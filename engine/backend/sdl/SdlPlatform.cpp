@@ -4,6 +4,7 @@
 #include "backend/sdl/SdlPlatform.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <stdexcept>
 
@@ -47,8 +48,27 @@ SdlPlatform::SdlPlatform(SdlPlatformOptions options) : opt_(std::move(options)) 
     ro.readAsset = [this](const std::string& rel) { return readAsset(rel); };
     renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_, std::move(ro));
     audio_ = openAudioDevice();
+    if (!opt_.windowIcon.empty()) setWindowIcon(opt_.windowIcon);
     start_ = lastFrameEnd_ = SDL_GetPerformanceCounter();
     refreshSize();
+}
+
+// The icon the desktop shows for the window (its task bar, its title).
+void SdlPlatform::setWindowIcon(const std::string& relPath) {
+    auto bytes = readAsset(relPath);
+    SDL_Surface* icon = nullptr;
+    if (bytes) {
+        SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), int(bytes->size()));
+        icon = rw ? IMG_LoadSizedSVG_RW(rw, 128, 128) : nullptr;
+        if (!icon && rw && SDL_RWseek(rw, 0, RW_SEEK_SET) == 0) icon = IMG_Load_RW(rw, 0);
+        if (rw) SDL_RWclose(rw);
+    }
+    if (!icon) {
+        logWarning("no window icon: " + relPath + " is not a picture the game can read");
+        return;
+    }
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
 }
 
 SdlPlatform::~SdlPlatform() {

@@ -20,6 +20,7 @@ struct SdlPlatformOptions {
     std::string assetRoot;    // folder holding the assets ("" reads relative paths as given)
     std::string settingsDir;  // --settings DIR; empty: SDL_GetPrefPath
     int width = 1280, height = 720;
+    std::string windowIcon;   // an SVG or PNG of the assets shown as the window's icon; empty: none
 };
 
 class SdlPlatform final : public Platform {
@@ -50,6 +51,7 @@ public:
     void translate(const SDL_Event& e, std::vector<InputEvent>& out);
 
 private:
+    void setWindowIcon(const std::string& relPath);
     void refreshSize();
     int64_t fingerIndex(int64_t touch, int64_t finger, bool down);
 
