@@ -199,7 +199,6 @@ void Engine::step() {
     float dt = nextFrameTime();
     for (auto& f : frameTimeHooks_) f(frames_, dt);
     world_->advanceTime(dt);
-    Scheduler::current() = &world_->scheduler();
     ads_->advance(dt);
     for (auto& f : frameStart_) f();
 

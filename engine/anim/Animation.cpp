@@ -183,6 +183,26 @@ void Animator::apply(float t) {
     }
 }
 
+void Animator::whenEvent(const std::string& name, std::function<void()> f) {
+    listeners_.emplace_back(name, std::move(f));
+}
+
+// One-shot: each listener of this event runs once, in the order they asked.
+void Animator::wakeListeners(const std::string& name) {
+    if (listeners_.empty()) return;
+    std::vector<std::function<void()>> due;
+    std::erase_if(listeners_, [&](auto& l) {
+        if (l.first != name) return false;
+        due.push_back(std::move(l.second));
+        return true;
+    });
+    Handle<Animator> self(this);
+    for (auto& f : due) {
+        f();
+        if (!self) return;
+    }
+}
+
 void Animator::fireEvents(float from, float to) {
     // Events in (from, to]; an event at 0 fires when the state starts.
     const AnimationClip* c = clip_;
@@ -201,6 +221,9 @@ void Animator::fireEvents(float from, float to) {
         if (!self) return;  // the event destroyed us
         if (!handled)
             for (auto& comp : sceneObject().components()) comp->onAnimationEvent(e.method);
+        if (!self) return;
+        wakeListeners(e.method);
+        if (!self) return;
         if (clip_ != c) return;  // the event switched state
     }
 }

@@ -8,11 +8,13 @@
 // r g b alpha (colour of the object's sprite, image or text), fill (image fill
 // amount), active (0/1, stepped). Values between keys are linear.
 #pragma once
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "core/Component.h"
+#include "core/Routine.h"
 #include "scene/Assets.h"
 
 namespace eng {
@@ -62,14 +64,32 @@ public:
     bool isPlaying() const { return clip_ != nullptr && (clip_->loop || time_ < clip_->length); }
     // Advanced by the engine in the animation phase.
     void advance(float dt);
+    // Runs `f` once, the next time the event `name` is raised (after its
+    // by-name method). Used by animationEvent().
+    void whenEvent(const std::string& name, std::function<void()> f);
 
 private:
     void apply(float t);
     void fireEvents(float from, float to);
+    void wakeListeners(const std::string& name);
     std::string current_;
     const AnimationClip* clip_ = nullptr;
     AnimRef hold_;
     float time_ = 0;
+    std::vector<std::pair<std::string, std::function<void()>>> listeners_;
 };
+
+// co_await animationEvent(animator, "eggCracked") in a routine: resumes right
+// after the event's by-name method runs. A gone animator does not wait.
+struct AnimationEventAwaiter {
+    Handle<Animator> animator;
+    std::string event;
+    bool await_ready() const { return !animator; }
+    void await_suspend(Routine::Handle h) { animator->whenEvent(event, Routine::waitForSignal(h)); }
+    void await_resume() const noexcept {}
+};
+inline AnimationEventAwaiter animationEvent(Animator& a, std::string event) {
+    return AnimationEventAwaiter{Handle<Animator>(&a), std::move(event)};
+}
 
 }  // namespace eng

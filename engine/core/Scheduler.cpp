@@ -1,4 +1,4 @@
-// Timeline of delayed calls and routine wake-ups.
+// The timeline of delayed calls and routine wake-ups, and the parked routines.
 #include "core/Scheduler.h"
 
 #include <algorithm>
@@ -7,21 +7,36 @@
 
 namespace eng {
 
-Scheduler*& Scheduler::current() {
-    static Scheduler* s = nullptr;
-    return s;
-}
+// ---------------------------------------------------------------- awaitables
 
 void WaitSeconds::await_suspend(Routine::Handle h) const noexcept {
-    Scheduler* s = Scheduler::current();
-    h.promise().wakeAt = (s ? s->now() : 0) + (seconds > 0 ? seconds : 0);
+    auto& p = h.promise();
+    ++p.token;
+    p.wait = Routine::Wait::Time;
+    p.wakeAt = (p.scheduler ? p.scheduler->now() : 0) + (seconds > 0 ? seconds : 0);
 }
+
+Routine::Waker Routine::waitForSignal(Handle h) {
+    auto& p = h.promise();
+    ++p.token;
+    p.wait = Wait::Signal;
+    return Waker{p.scheduler, p.id, p.token};
+}
+
+Component* Routine::ownerOf(Handle h) { return h.promise().owner.get(); }
+
+void Routine::Waker::operator()() const {
+    if (scheduler) scheduler->wake(id, token);
+}
+
+// ---------------------------------------------------------------- bookkeeping
 
 Scheduler::~Scheduler() { clear(); }
 
 void Scheduler::clear() {
-    for (auto& e : entries_)
-        if (e.routine) e.routine.destroy();
+    for (auto& s : routines_)
+        if (s.h) s.h.destroy();
+    routines_.clear();
     entries_.clear();
 }
 
@@ -33,70 +48,152 @@ void Scheduler::push(Entry e) {
     entries_.insert(it, e);
 }
 
+Scheduler::Slot* Scheduler::slot(uint64_t id) {
+    for (auto& s : routines_)
+        if (s.id == id) return &s;
+    return nullptr;
+}
+
+bool Scheduler::ownerLive(const Handle<Component>& owner) const {
+    Component* c = owner.get();
+    return c && !c->destroyPending() && c->sceneObject().activeInTree();
+}
+
+// ---------------------------------------------------------------- delayed calls
+
 void Scheduler::callLater(Component& owner, const MethodInfo& m, double due) {
-    push(Entry{due, 0, Handle<Component>(&owner), &m, {}});
+    push(Entry{due, 0, Handle<Component>(&owner), &m, 0, 0});
 }
 
 void Scheduler::cancelCalls(const Component& owner) {
     std::erase_if(entries_, [&](const Entry& e) { return e.method && e.owner.id() == owner.id(); });
 }
 
+// ---------------------------------------------------------------- routines
+
 void Scheduler::start(Component& owner, Routine&& r, double now) {
     Routine::Handle h = r.release();
     if (!h) return;
+    uint64_t id = nextRoutine_++;
+    auto& p = h.promise();
+    p.scheduler = this;
+    p.id = id;
+    p.owner = Handle<Component>(&owner);
+    routines_.push_back(Slot{id, p.owner, h});
     double saved = now_;
     now_ = now;
-    h.resume();
+    resume(id);
     now_ = saved;
-    if (h.done()) { h.destroy(); return; }
-    push(Entry{h.promise().wakeAt, 0, Handle<Component>(&owner), nullptr, h});
+}
+
+// Resumes a routine whose owner may still run it; one whose owner has gone or
+// is inactive ends instead.
+void Scheduler::resume(uint64_t id) {
+    Slot* s = slot(id);
+    if (!s || s->running) return;
+    if (!ownerLive(s->owner)) s->stopped = true;
+    else {
+        s->running = true;
+        Routine::Handle h = s->h;
+        h.resume();  // may start, stop or wake other routines: `s` may move
+    }
+    settle(id);
+}
+
+void Scheduler::settle(uint64_t id) {
+    auto it = std::find_if(routines_.begin(), routines_.end(), [&](const Slot& s) { return s.id == id; });
+    if (it == routines_.end()) return;
+    it->running = false;
+    Routine::Handle h = it->h;
+    if (it->stopped || h.done()) {
+        h.destroy();
+        routines_.erase(it);
+        std::erase_if(entries_, [&](const Entry& e) { return !e.method && e.routine == id; });
+        return;
+    }
+    auto& p = h.promise();
+    if (p.wait == Routine::Wait::Time) push(Entry{p.wakeAt, 0, it->owner, nullptr, id, p.token});
+    // Signals and conditions: parked until they come.
+}
+
+void Scheduler::wake(uint64_t id, uint64_t token) {
+    Slot* s = slot(id);
+    if (!s || s->running || s->h.promise().token != token || s->h.promise().wait != Routine::Wait::Signal) return;
+    resume(id);
+}
+
+template <class Match>
+void Scheduler::stopWhere(Match match) {
+    std::vector<uint64_t> ended;
+    for (auto& s : routines_) {
+        if (!match(s)) continue;
+        if (s.running) s.stopped = true;  // ends when it next waits
+        else ended.push_back(s.id);
+    }
+    for (uint64_t id : ended) {
+        Slot* s = slot(id);
+        s->stopped = true;
+        settle(id);
+    }
 }
 
 void Scheduler::stopRoutines(const Component& owner) {
-    std::erase_if(entries_, [&](Entry& e) {
-        if (!e.routine || e.owner.id() != owner.id()) return false;
-        e.routine.destroy();
-        return true;
-    });
+    stopWhere([&](const Slot& s) { return s.owner.id() == owner.id(); });
 }
 
 void Scheduler::stopRoutinesOf(const SceneObject& go) {
-    std::erase_if(entries_, [&](Entry& e) {
-        if (!e.routine) return false;
-        Component* c = e.owner.get();
-        if (c && &c->sceneObject() != &go) return false;
-        e.routine.destroy();
-        return true;
+    stopWhere([&](const Slot& s) {
+        Component* c = s.owner.get();
+        return !c || &c->sceneObject() == &go;
     });
 }
 
-void Scheduler::resume(Entry e) {
-    Component* owner = e.owner.get();
-    bool alive = owner && !owner->destroyPending() && owner->sceneObject().activeInTree();
+void Scheduler::dropDeadOwners() {
+    stopWhere([](const Slot& s) {
+        Component* c = s.owner.get();
+        return !c || c->destroyPending();
+    });
+}
+
+// ---------------------------------------------------------------- the pass
+
+void Scheduler::runEntry(const Entry& e) {
     if (e.method) {
-        if (alive) e.method->call(*owner);
+        Component* owner = e.owner.get();
+        if (ownerLive(e.owner)) e.method->call(*owner);
         return;
     }
-    if (!alive) { e.routine.destroy(); return; }
-    e.routine.resume();
-    if (e.routine.done()) { e.routine.destroy(); return; }
-    e.due = e.routine.promise().wakeAt;
-    push(e);
+    Slot* s = slot(e.routine);
+    if (s && !s->running && s->h.promise().token == e.token) resume(e.routine);
 }
 
 void Scheduler::run(double now) {
     now_ = now;
+    dropDeadOwners();
     const uint64_t passStart = seq_;
-    while (!entries_.empty()) {
-        Entry e = entries_.front();
+    for (;;) {
         // Entries queued during this pass wait for the next one, so a routine
         // that waits 0 s in a loop cannot spin a frame forever.
         auto it = std::find_if(entries_.begin(), entries_.end(),
                                [&](const Entry& x) { return x.due <= now && x.seq < passStart; });
         if (it == entries_.end()) break;
-        e = *it;
+        Entry e = *it;
         entries_.erase(it);
-        resume(e);
+        runEntry(e);
+    }
+    // Conditions, in start order.
+    std::vector<std::pair<uint64_t, uint64_t>> waiting;
+    for (auto& s : routines_)
+        if (!s.running && s.h.promise().wait == Routine::Wait::Condition) waiting.emplace_back(s.id, s.h.promise().token);
+    for (auto [id, token] : waiting) {
+        Slot* s = slot(id);
+        if (!s || s->running || s->h.promise().token != token) continue;
+        if (!ownerLive(s->owner)) {
+            s->stopped = true;
+            settle(id);
+            continue;
+        }
+        if (s->h.promise().condition()) resume(id);
     }
 }
 

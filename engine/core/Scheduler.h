@@ -1,6 +1,8 @@
-// Delayed calls by name and routine wake-ups, one timeline in due-time order.
-// Entries hold handles to their owner, never raw pointers: when the owner is
-// destroyed (or, for routines, its object deactivated) they are dropped silently.
+// Delayed calls by name and routines. Delayed calls and timed routine wake-ups
+// share one timeline in due-time order; routines waiting for a signal (a tween,
+// an animation event) or a condition are parked until it comes.
+// Everything holds handles to its owner, never raw pointers: when the owner is
+// destroyed (or, for routines, its object deactivated) it is dropped silently.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -22,13 +24,16 @@ public:
     void start(Component& owner, Routine&& r, double now);
     void stopRoutines(const Component& owner);
     void stopRoutinesOf(const SceneObject& go);
-    // Runs every entry due at `now` that was queued before this pass began.
+    // Runs every timeline entry due at `now` that was queued before this pass
+    // began, then the routines whose condition now holds.
     void run(double now);
+    // Resumes a routine waiting for the signal `token` (Routine::Waker).
+    void wake(uint64_t id, uint64_t token);
     size_t pendingCount() const { return entries_.size(); }
+    size_t routineCount() const { return routines_.size(); }
     void clear();
     // The time of the pass in progress, read by wait() when a routine suspends.
     double now() const { return now_; }
-    static Scheduler*& current();
 
 private:
     struct Entry {
@@ -36,12 +41,27 @@ private:
         uint64_t seq;
         Handle<Component> owner;
         const MethodInfo* method;  // a delayed call, or
-        Routine::Handle routine;   // a routine wake-up
+        uint64_t routine, token;   // a routine's timed wake-up
+    };
+    struct Slot {
+        uint64_t id;
+        Handle<Component> owner;
+        Routine::Handle h;
+        bool running = false, stopped = false;
     };
     void push(Entry e);
-    void resume(Entry e);
+    void runEntry(const Entry& e);
+    Slot* slot(uint64_t id);
+    bool ownerLive(const Handle<Component>& owner) const;
+    void resume(uint64_t id);
+    void settle(uint64_t id);  // after a resume: park, queue or end the routine
+    template <class Match>
+    void stopWhere(Match match);
+    void dropDeadOwners();
+
     std::vector<Entry> entries_;  // kept sorted by (due, seq)
-    uint64_t seq_ = 0;
+    std::vector<Slot> routines_;  // in start order
+    uint64_t seq_ = 0, nextRoutine_ = 1;
     double now_ = 0;
 };
 

@@ -5,12 +5,11 @@
 
 namespace eng {
 
-World::World() { Scheduler::current() = &scheduler_; }
+World::World() = default;
 
 World::~World() {
     scheduler_.clear();
     while (!roots_.empty()) destroyNow(roots_.back().get());
-    if (Scheduler::current() == &scheduler_) Scheduler::current() = nullptr;
 }
 
 SceneObject* World::createObject(const std::string& name, SceneObject* parent) {

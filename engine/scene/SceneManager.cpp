@@ -7,6 +7,13 @@
 
 namespace eng {
 
+static std::vector<SceneManager::BuildListCheck>& buildListChecks() {
+    static std::vector<SceneManager::BuildListCheck> checks;
+    return checks;
+}
+
+void SceneManager::addBuildListCheck(BuildListCheck check) { buildListChecks().push_back(std::move(check)); }
+
 void SceneManager::readBuildList() {
     const std::string file = "scenes/build.json";
     Json j = assets_.json(file);
@@ -20,6 +27,7 @@ void SceneManager::readBuildList() {
             throw AssetError(file, "scenes[" + std::to_string(i) + "]", "scene \"" + name + "\" listed twice");
         build_.push_back(name);
     }
+    for (auto& check : buildListChecks()) check(build_);
 }
 
 int SceneManager::buildIndexOf(const std::string& name) const {

@@ -16,7 +16,11 @@ class SceneManager {
 public:
     SceneManager(World& world, Assets& assets) : world_(world), assets_(assets), loader_(world, assets) {}
 
-    void readBuildList();  // AssetError when missing or malformed
+    void readBuildList();  // AssetError when missing or malformed, or when a check refuses it
+    // A check every build list read from now on must pass (the game's own
+    // scene names); it throws AssetError. Process-wide, like the type registry.
+    using BuildListCheck = std::function<void(const std::vector<std::string>&)>;
+    static void addBuildListCheck(BuildListCheck check);
     const std::vector<std::string>& buildList() const { return build_; }
     int buildIndexOf(const std::string& name) const;  // -1 when absent
 

@@ -3,6 +3,7 @@
 // component; when either is destroyed the tween ends silently.
 //
 //   tweens().moveX(box, -1.5f, 1).setEase(Ease::Linear).onComplete(this, [this] { arrived(); });
+//   co_await tweens().moveX(box, -1.5f, 1);   // in a routine: resumes where onComplete would run
 //
 // Timing: a tween counts game time from the frame it was made in. One made
 // before the frame's tween pass (or between frames) waits for the next pass;
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "core/Component.h"
+#include "core/Routine.h"
 
 namespace eng {
 
@@ -62,6 +64,19 @@ private:
     TweenManager* m_ = nullptr;
     uint64_t id_ = 0;
 };
+
+// co_await a tween in a routine: the routine resumes among the tween pass's
+// completion actions, as an onComplete would (it takes the tween's completion
+// action and owner). A tween that is no longer live does not wait.
+struct TweenAwaiter {
+    TweenRef tween;
+    bool await_ready() const { return !tween.active(); }
+    void await_suspend(Routine::Handle h) {
+        tween.onComplete(Routine::ownerOf(h), Routine::waitForSignal(h));
+    }
+    void await_resume() const noexcept {}
+};
+inline TweenAwaiter operator co_await(TweenRef t) { return TweenAwaiter{t}; }
 
 class TweenManager {
 public:
