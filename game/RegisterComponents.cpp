@@ -10,6 +10,8 @@
 #include "Subsystems.h"
 #include "core/Reflect.h"
 #include "frame/DragItem.h"
+#include "frame/Scenes.h"
+#include "scene/SceneManager.h"
 
 namespace pizza {
 
@@ -17,6 +19,7 @@ void registerComponents() {
     static bool done = false;
     if (done) return;
     done = true;
+    eng::SceneManager::addBuildListCheck(scene::checkBuildList);
     eng::TypeRegistry& r = eng::TypeRegistry::get();
     r.add<MobAdsNetwork>("MobAdsNetwork");
     r.add<AdsConsent>("AdsConsent");

@@ -3,7 +3,7 @@
 #include "Engine.h"
 #include "core/Random.h"
 #include "frame/GameManager.h"
-#include "frame/LoadingScene.h"
+#include "frame/LeaveStage.h"
 #include "frame/SoundManager.h"
 #include "frame/StageLooks.h"
 #include "input/Input.h"
@@ -22,7 +22,6 @@ void CharacterController::reflect(eng::TypeBuilder<CharacterController>& t) {
         .field("footsteps", &CharacterController::footsteps)
         .field("happyVoice", &CharacterController::happyVoice)
         .field("sadVoice", &CharacterController::sadVoice)
-        .method("AfterLoading", &CharacterController::AfterLoading)
         .method("CharacterDone", &CharacterController::CharacterDone);
 }
 
@@ -86,13 +85,9 @@ void CharacterController::update() {
 void CharacterController::takeOrder(eng::BoxCollider2D& target) {
     target.setEnabled(false);  // taken once
     setShown(Indicator, false);
-    if (auto* s = sound()) s->PlayEffect(s->buttonClick);
     GameManager::Instance().afterCooking = true;
-    closeCurtain(eng::find("Loading"));
-    invoke("AfterLoading", 1.2f);
+    leaveStage(*this, eng::find("Loading"), Destination::throughLoading(scene::Cooking));
 }
-
-void CharacterController::AfterLoading() { LoadingScene::LoadingNextScene(2); }
 
 // ---------------------------------------------------------------- hand-over
 

@@ -46,7 +46,6 @@ private:
     void arrived();
     void showOrder(int order);
     void takeOrder(eng::BoxCollider2D& target);
-    void AfterLoading();
     void playSound(const eng::ClipRef& clip);
 
     eng::Handle<eng::Camera> myCamera;

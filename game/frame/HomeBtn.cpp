@@ -1,27 +1,18 @@
 #include "frame/HomeBtn.h"
 
 #include "Engine.h"
-#include "frame/LoadingScene.h"
-#include "frame/SoundManager.h"
+#include "frame/LeaveStage.h"
 #include "render/Sprites.h"
-#include "scene/SceneManager.h"
 #include "tween/Tween.h"
 
 namespace pizza {
 
 void HomeBtn::reflect(eng::TypeBuilder<HomeBtn>& t) {
     t.field("Splash", &HomeBtn::Splash)
-        .method("OnBtnPress", &HomeBtn::OnBtnPress)
-        .method("waitingForSplash", &HomeBtn::waitingForSplash);
+        .method("OnBtnPress", &HomeBtn::OnBtnPress);
 }
 
-void HomeBtn::OnBtnPress() {
-    if (auto* s = sound()) s->PlayEffect(s->buttonClick);
-    closeCurtain(Splash.get());
-    invoke("waitingForSplash", 1.2f);
-}
-
-void HomeBtn::waitingForSplash() { eng::scenes().load(0); }
+void HomeBtn::OnBtnPress() { leaveStage(*this, Splash.get(), Destination::straight(scene::MainMenu)); }
 
 void splash::start() {
     auto* sr = sceneObject().getComponent<eng::SpriteRenderer>();

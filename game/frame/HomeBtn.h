@@ -10,9 +10,6 @@ public:
     eng::Handle<eng::SceneObject> Splash;
     static void reflect(eng::TypeBuilder<HomeBtn>& t);
     void OnBtnPress();
-
-private:
-    void waitingForSplash();
 };
 
 // The opening fade: the sprite fades out over 2 s, then its object goes away.

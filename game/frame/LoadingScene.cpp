@@ -2,7 +2,7 @@
 
 #include "Engine.h"
 #include "ads/MobAdsNetwork.h"
-#include "anim/Animation.h"
+#include "frame/LeaveStage.h"
 #include "scene/SceneManager.h"
 
 namespace pizza {
@@ -10,22 +10,16 @@ namespace pizza {
 int LoadingScene::loadingLevel = 0;
 int LoadingScene::AdNumber = 1;
 
-void closeCurtain(eng::SceneObject* curtain) {
-    if (!curtain) return;
-    if (auto* a = curtain->getComponent<eng::Animator>()) a->play("Closing");
-}
-
 void LoadingScene::reflect(eng::TypeBuilder<LoadingScene>& t) {
     t.field("spinner", &LoadingScene::spinner)
         .field("Splash", &LoadingScene::Splash)
         .staticField("loadingLevel", &LoadingScene::loadingLevel)
-        .staticField("AdNumber", &LoadingScene::AdNumber)
-        .method("gotoNextScene", &LoadingScene::gotoNextScene);
+        .staticField("AdNumber", &LoadingScene::AdNumber);
 }
 
-void LoadingScene::LoadingNextScene(int scene) {
-    loadingLevel = scene;
-    eng::scenes().load(std::string("LoadingScene"));
+void LoadingScene::LoadingNextScene(int level) {
+    loadingLevel = level;
+    eng::scenes().load(std::string(scene::Loading.name));
 }
 
 void LoadingScene::resetForNewRun() {
@@ -50,19 +44,17 @@ void LoadingScene::update() {
     }
     isLoading = false;
     showAd();
-    closeCurtain(Splash.get());
+    // The level is read when the curtain has closed; one that names no stage keeps us here.
+    leaveStage(*this, Splash.get(), [] {
+        const SceneId* next = scene::ofLevel(loadingLevel);
+        return next ? Destination::straight(*next) : Destination::nowhere();
+    }, ExitSound::None);
     if (auto* ads = MobAdsNetwork::instance.get()) ads->HideBanner();
-    invoke("gotoNextScene", 1.2f);
 }
 
 void LoadingScene::showAd() {
     if (auto* ads = MobAdsNetwork::instance.get()) ads->ShowInterstitial();
     if (++AdNumber == 5) AdNumber = 1;
-}
-
-void LoadingScene::gotoNextScene() {
-    if (loadingLevel < 0 || loadingLevel >= int(kLevels.size())) return;  // names no scene
-    eng::scenes().load(std::string(kLevels[size_t(loadingLevel)]));
 }
 
 }  // namespace pizza

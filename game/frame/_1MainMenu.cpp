@@ -40,8 +40,7 @@ void _1MainMenu::reflect(eng::TypeBuilder<_1MainMenu>& t) {
         .method("policyBtn", &_1MainMenu::policyBtn)
         .method("policyOk", &_1MainMenu::policyOk)
         .method("visitWebsite", &_1MainMenu::visitWebsite)
-        .method("forBannerAd", &_1MainMenu::forBannerAd)
-        .method("DelayForSplash", &_1MainMenu::DelayForSplash);
+        .method("forBannerAd", &_1MainMenu::forBannerAd);
 }
 
 bool _1MainMenu::on(const char* key) { return eng::settings().getInt(key) == 1; }
@@ -85,20 +84,17 @@ void _1MainMenu::forBannerAd() {
 
 void _1MainMenu::PlayPress() {
     isAllowedToTap = false;
-    if (auto* sm = sound()) sm->PlayEffect(sm->LetsPlay);
-    closeCurtain(Splash.get());
-    invoke("DelayForSplash", 1.2f);
+    leaveStage(*this, Splash.get(), [this] { return afterPlay(); }, ExitSound::LetsPlay);
     if (auto* ads = MobAdsNetwork::instance.get()) ads->HideBanner();
 }
 
-void _1MainMenu::DelayForSplash() {
+// The first Play of a start of the game cleans the kitchen; every later one
+// goes to the dough kitchen.
+Destination _1MainMenu::afterPlay() {
     GameManager& gm = GameManager::Instance();
-    if (gm.isPlayedCleaning) {
-        LoadingScene::LoadingNextScene(2);
-    } else {
-        gm.isPlayedCleaning = true;
-        LoadingScene::LoadingNextScene(8);
-    }
+    if (gm.isPlayedCleaning) return Destination::throughLoading(scene::Cooking);
+    gm.isPlayedCleaning = true;
+    return Destination::throughLoading(scene::Cleaning);
 }
 
 void _1MainMenu::YesBtn() { eng::Engine::current().quit(); }

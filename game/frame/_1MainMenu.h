@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/Component.h"
+#include "frame/LeaveStage.h"
 #include "scene/Assets.h"
 #include "ui/Ui.h"
 
@@ -43,7 +44,7 @@ public:
 
 private:
     void forBannerAd();
-    void DelayForSplash();
+    Destination afterPlay();
     void applyMusicSwitch(bool on);
     static bool on(const char* key);
 };

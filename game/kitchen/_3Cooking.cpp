@@ -3,7 +3,7 @@
 #include "Engine.h"
 #include "anim/Animation.h"
 #include "frame/GameManager.h"
-#include "frame/LoadingScene.h"
+#include "frame/LeaveStage.h"
 #include "frame/SoundManager.h"
 #include "frame/StageLooks.h"
 #include "kitchen/CookingDrag.h"
@@ -46,8 +46,7 @@ void _3Cooking::reflect(eng::TypeBuilder<_3Cooking>& t) {
         .method("afterEggCracked", &_3Cooking::afterEggCracked)
         .method("afterBowlRotated", &_3Cooking::afterBowlRotated)
         .method("shapeSelection", &_3Cooking::shapeSelection)
-        .method("LoadingNextScene", &_3Cooking::LoadingNextScene)
-        .method("waitingForSplash", &_3Cooking::waitingForSplash);
+        .method("LoadingNextScene", &_3Cooking::LoadingNextScene);
 }
 
 static eng::SpriteRenderer* spriteOf(SceneObject* go) { return go ? go->getComponent<eng::SpriteRenderer>() : nullptr; }
@@ -280,12 +279,6 @@ void _3Cooking::celebrate() {
 
 // ---------------------------------------------------------------- exit
 
-void _3Cooking::LoadingNextScene() {
-    if (auto* s = sound()) s->PlayEffect(s->buttonClick);
-    closeCurtain(Splash.get());
-    invoke("waitingForSplash", 1.2f);
-}
-
-void _3Cooking::waitingForSplash() { LoadingScene::LoadingNextScene(3); }
+void _3Cooking::LoadingNextScene() { leaveStage(*this, Splash.get(), Destination::throughLoading(scene::Slicing)); }
 
 }  // namespace pizza

@@ -59,7 +59,6 @@ private:
     void CallingItems(eng::SceneObject* tempItem);
     void soundPlaying(const std::string& itemName, bool playing);
     void changingSortingLayer(eng::SceneObject* tempObject, const std::string& layer);
-    void waitingForSplash();
 
     void pouring(eng::SceneObject* item);
     void shaking(eng::SceneObject* item);

@@ -4,7 +4,7 @@
 #include "anim/Animation.h"
 #include "core/Random.h"
 #include "frame/GameManager.h"
-#include "frame/LoadingScene.h"
+#include "frame/LeaveStage.h"
 #include "frame/SoundManager.h"
 #include "frame/StageLooks.h"
 #include "physics/Physics.h"
@@ -33,8 +33,7 @@ void _9Cleaning::reflect(eng::TypeBuilder<_9Cleaning>& t) {
         .method("AfterSponge", &_9Cleaning::AfterSponge)
         .method("AfterCloth", &_9Cleaning::AfterCloth)
         .method("AfterDuster", &_9Cleaning::AfterDuster)
-        .method("NextSceneLoading", &_9Cleaning::NextSceneLoading)
-        .method("DelayForSplash", &_9Cleaning::DelayForSplash);
+        .method("NextSceneLoading", &_9Cleaning::NextSceneLoading);
 }
 
 _9Cleaning* cleaningStage() { return eng::componentOfType<_9Cleaning>(eng::find("Cleaning")); }
@@ -151,12 +150,6 @@ void _9Cleaning::showNext() { setShown(NextBtn, true); }
 
 // ---------------------------------------------------------------- leaving
 
-void _9Cleaning::NextSceneLoading() {
-    if (auto* s = sound()) s->PlayEffect(s->buttonClick);
-    closeCurtain(Splash.get());
-    invoke("DelayForSplash", 1.2f);
-}
-
-void _9Cleaning::DelayForSplash() { eng::scenes().load(kNextBuildIndex); }
+void _9Cleaning::NextSceneLoading() { leaveStage(*this, Splash.get(), Destination::straight(scene::Cashier)); }
 
 }  // namespace pizza

@@ -3,7 +3,7 @@
 // cloth again. The chosen tool slides in and becomes draggable; when its work
 // is done (CleaningDrag, CleaningCollision) the stage celebrates, slides it out
 // and unlocks the next tool. After the second cloth pass the next button leads
-// to the cashier (build index 2). The scene object must be named "Cleaning".
+// to the cashier, straight (not through the loading scene). The scene object must be named "Cleaning".
 #pragma once
 #include <vector>
 
@@ -32,7 +32,6 @@ public:
     static constexpr float kToolOutX = -9.f;
     static constexpr float kSlideTime = 0.5f;
     static constexpr int kCobwebs = 3;
-    static constexpr int kNextBuildIndex = 2;
 
     static void reflect(eng::TypeBuilder<_9Cleaning>& t);
     void start() override;
@@ -42,7 +41,6 @@ public:
     void AfterCloth();
     void AfterDuster();
     void NextSceneLoading();
-    void DelayForSplash();
 
     int dustedCobwebs() const { return counterForDuster; }
 
