@@ -380,6 +380,9 @@ int main(int argc, char** argv) {
         } catch (const eng::AssetError& e) {
             std::fprintf(stderr, "pizza-counter: bad asset: %s\n", e.what());
             status = 2;
+        } catch (const eng::UnknownScene& e) {
+            std::fprintf(stderr, "pizza-counter: --scene: %s\n", e.what());
+            status = 2;
         }
         if (status == 0 && (args.autoplay || args.monkey || replay || recorder)) {
             nlohmann::json s = summary(engine);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <filesystem>
 
 #include "ads/AdsSdk.h"
 #include "anim/Animation.h"
@@ -101,6 +102,14 @@ bool Engine::exists() { return g_current != nullptr; }
 void Engine::start() {
     scenes_->readBuildList();
     std::string first = options_.firstScene.empty() ? scenes_->buildList().front() : options_.firstScene;
+    if (scenes_->buildIndexOf(first) < 0) {
+        std::string names;
+        for (const std::string& n : scenes_->buildList()) names += (names.empty() ? "" : ", ") + n;
+        throw UnknownScene("no scene \"" + first + "\" in the build list (" + names + ")");
+    }
+    // Nothing to start in is the build list's fault (or the chosen scene's), not a scene to wait for.
+    std::string file = "scenes/" + first + ".json";
+    if (!assets_->exists(file)) throw AssetError(file, "", "the scene to start in has no file");
     scenes_->loadNow(first);
 }
 
@@ -237,23 +246,90 @@ void Engine::drawFrame() {
 
 // ---------------------------------------------------------------- links
 
-bool Engine::isAllowedUrl(const std::string& url) {
+// The marks that turn the direction of text (U+200E/F, U+202A-E, U+2066-9,
+// U+061C): a link carrying them can show one address and lead to another.
+static bool hasDirectionMark(const std::string& s) {
+    for (size_t i = 0; i + 1 < s.size(); ++i) {
+        auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+        if (b(i) == 0xD8 && b(i + 1) == 0x9C) return true;  // U+061C
+        if (i + 2 >= s.size() || b(i) != 0xE2) continue;
+        unsigned c1 = b(i + 1), c2 = b(i + 2);
+        if (c1 == 0x80 && (c2 == 0x8E || c2 == 0x8F || (c2 >= 0xAA && c2 <= 0xAE))) return true;
+        if (c1 == 0x81 && c2 >= 0xA6 && c2 <= 0xA9) return true;
+    }
+    return false;
+}
+
+static std::string percentDecoded(const std::string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '%' && i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
+            out += char(std::stoi(s.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+// The path of a file link to a local file ("file:///x" or "file://localhost/x"), or "".
+static std::string localPath(const std::string& url) {
+    std::string rest = url.substr(5);  // after "file:"
+    if (rest.rfind("//", 0) != 0) return "";
+    rest = rest.substr(2);
+    if (rest.rfind("localhost/", 0) == 0) rest = rest.substr(9);
+    if (rest.empty() || rest[0] != '/') return "";
+    return percentDecoded(rest.substr(0, rest.find_first_of("?#")));
+}
+
+std::string Engine::linkRefusal(const std::string& url, const std::string& assetRoot) {
     size_t colon = url.find(':');
-    if (colon == std::string::npos || colon == 0) return false;
+    if (colon == std::string::npos || colon == 0) return "it has no scheme";
     std::string scheme = url.substr(0, colon);
     for (char& ch : scheme) ch = char(std::tolower(static_cast<unsigned char>(ch)));
-    if (scheme != "http" && scheme != "https" && scheme != "file" && scheme != "market") return false;
+    if (scheme != "http" && scheme != "https" && scheme != "file" && scheme != "market")
+        return "its scheme is not http, https, file or market";
     // No spaces, control characters or shell metacharacters: a link never reaches
     // a shell, and one that carries them is not a link the game makes. '&', '?',
     // '=', '#' and '%' stay: queries and escapes need them.
     for (unsigned char ch : url)
-        if (ch < 0x21 || ch == 0x7f || std::strchr("`$;|<>\\\"'(){}", ch)) return false;
-    return true;
+        if (ch < 0x21 || ch == 0x7f || std::strchr("`$;|<>\\\"'(){}", ch))
+            return "it holds a space, a control character or a shell metacharacter";
+    if (hasDirectionMark(url) || hasDirectionMark(percentDecoded(url))) return "it holds text-direction marks";
+    if (scheme != "file") return "";
+    namespace fs = std::filesystem;
+    std::string path = localPath(url);
+    if (path.empty()) return "a file link must name a local file (file:///...)";
+    for (unsigned char ch : path)
+        if (ch < 0x20 || ch == 0x7f) return "it holds a control character";
+    if (assetRoot.empty()) return "file links lead only into the game's assets folder";
+    // Inside the folder as written, and still inside once links in the path are followed.
+    auto inside = [](const fs::path& p, const fs::path& root) {
+        auto rel = p.lexically_relative(root);
+        return !rel.empty() && rel != "." && *rel.begin() != ".." && !rel.is_absolute();
+    };
+    fs::path file = fs::path(path).lexically_normal(), root = fs::path(assetRoot).lexically_normal();
+    std::error_code ec;
+    fs::path realFile = fs::weakly_canonical(file, ec);
+    fs::path realRoot = ec ? fs::path() : fs::weakly_canonical(root, ec);
+    if (ec || !inside(file, root) || !inside(realFile, realRoot)) return "file links lead only into the game's assets folder";
+    return "";
 }
 
 bool Engine::openUrl(const std::string& url) {
-    if (!isAllowedUrl(url)) {
-        logWarning("refused to open a link that is not http, https, file or market: " + url);
+    std::string why = linkRefusal(url, options_.assetRoot);
+    if (!why.empty()) {
+        std::string shown;  // the link as text that cannot steer the terminal it is logged to
+        for (unsigned char ch : url) {
+            if (ch >= 0x20 && ch < 0x7f) shown += char(ch);
+            else {
+                static const char* hex = "0123456789ABCDEF";
+                shown += {'%', hex[ch >> 4], hex[ch & 15]};
+            }
+        }
+        logWarning("refused to open the link " + shown + ": " + why);
         return false;
     }
     return platform_.openUrl(url);

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,12 @@ struct EngineOptions {
     std::string assetRoot;        // folder of the assets, for file links to them
 };
 
+// The scene asked to start in is not in the build list (a wrong command line).
+class UnknownScene : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 class Engine {
 public:
     Engine(Platform& platform, EngineOptions options);
@@ -48,7 +55,8 @@ public:
     static Engine& current();
     static bool exists();
 
-    // Reads the build list and loads the first scene at once.
+    // Reads the build list and loads the first scene at once. UnknownScene when
+    // the chosen first scene is not listed; AssetError when it has no file.
     void start();
     // One frame: input, fixed steps, updates, timers, tweens, animation, end of
     // frame (destroys, scene load), draw.
@@ -57,11 +65,13 @@ public:
 
     void quit() { quit_ = true; }
     bool quitRequested() const { return quit_; }
-    // Opens http, https, file and market links through the platform; any other
-    // scheme, and any link with spaces, control characters or shell
-    // metacharacters, is refused with a log line.
+    // Opens http, https, market links, and file links to the game's own assets,
+    // through the platform; anything else is refused with a log line saying why.
     bool openUrl(const std::string& url);
-    static bool isAllowedUrl(const std::string& url);
+    // Why a link may not be opened, or "" when it may: another scheme; spaces,
+    // control characters, shell metacharacters or text-direction marks; a file
+    // link outside `assetRoot`.
+    static std::string linkRefusal(const std::string& url, const std::string& assetRoot);
     // A file link to one of the game's assets.
     std::string assetUrl(const std::string& relPath) const;
 

@@ -48,6 +48,12 @@ public:
                        SceneObject* base, std::vector<SceneObject*>* roots) {
         auto fail = [&](const std::string& where, const std::string& problem) { throw AssetError(file, where, problem); };
         if (!j.is_object()) fail(place, "an object is {\"name\": ..., \"components\": [...]}");
+        struct Level {
+            int& n;
+            ~Level() { --n; }
+        } level{++nesting_};
+        if (nesting_ > SceneLoader::kMaxNesting)
+            fail(place, "objects nest more than " + std::to_string(SceneLoader::kMaxNesting) + " deep (templates included)");
         if (j.contains("template")) return templ(j, parent, file, place, base, roots);
         static const std::set<std::string> keys = {"name", "tag", "active", "position", "rotation", "scale", "components", "children"};
         for (auto& [k, _] : j.items())
@@ -156,6 +162,7 @@ private:
     World& world_;
     Assets& assets_;
     int depth_ = 0;
+    int nesting_ = 0;  // objects open around the one being read, across templates
 public:
     std::vector<PendingFields> pending_;
 };

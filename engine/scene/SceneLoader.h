@@ -32,6 +32,9 @@ struct SceneSettings {
 
 class SceneLoader {
 public:
+    // Objects inside objects (templates included) go at most this deep; the
+    // game's own scenes go 6 or 7 deep.
+    static constexpr int kMaxNesting = 64;
     SceneLoader(World& world, Assets& assets) : world_(world), assets_(assets) {}
     // Creates the scene file's objects; they wake once all fields are set.
     SceneSettings loadScene(const std::string& relPath);

@@ -14,6 +14,14 @@ static std::vector<SceneManager::BuildListCheck>& buildListChecks() {
 
 void SceneManager::addBuildListCheck(BuildListCheck check) { buildListChecks().push_back(std::move(check)); }
 
+// A file name inside scenes/: no folder parts, no way out of the folder.
+static bool plainName(const std::string& name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    for (unsigned char ch : name)
+        if (ch < 0x20 || ch == 0x7f || ch == '/' || ch == '\\' || ch == ':') return false;
+    return true;
+}
+
 void SceneManager::readBuildList() {
     const std::string file = "scenes/build.json";
     Json j = assets_.json(file);
@@ -23,6 +31,9 @@ void SceneManager::readBuildList() {
     for (size_t i = 0; i < j["scenes"].size(); ++i) {
         if (!j["scenes"][i].is_string()) throw AssetError(file, "scenes[" + std::to_string(i) + "]", "expected a scene name");
         std::string name = j["scenes"][i].get<std::string>();
+        if (!plainName(name))
+            throw AssetError(file, "scenes[" + std::to_string(i) + "]",
+                             "\"" + name + "\" is not a scene name (a name of scenes/, without folders)");
         if (std::find(build_.begin(), build_.end(), name) != build_.end())
             throw AssetError(file, "scenes[" + std::to_string(i) + "]", "scene \"" + name + "\" listed twice");
         build_.push_back(name);

@@ -47,7 +47,8 @@ std::string describe(const Json& j) {
 // Reads the whole file; false when it does not exist (errno ENOENT) or cannot be read.
 enum class ReadResult { Ok, Missing, TooBig, Unreadable };
 ReadResult readFile(const std::string& path, std::string& out, std::string& why) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking: a pipe put at the path must not hold up the start.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         if (errno == ENOENT) return ReadResult::Missing;
         why = std::strerror(errno);
@@ -59,6 +60,7 @@ ReadResult readFile(const std::string& path, std::string& out, std::string& why)
         why = "not a regular file";
         return ReadResult::Unreadable;
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);  // a regular file: read it plainly
     if (size_t(st.st_size) > Settings::kMaxFileBytes) {
         ::close(fd);
         why = "file too large (" + std::to_string(st.st_size) + " bytes)";
@@ -151,11 +153,29 @@ Settings::Settings(std::string filePath) : path_(std::move(filePath)) {
         std::error_code ec;
         fs::create_directories(folderOf(path_), ec);
         if (ec) logWarning("Stored settings: cannot create the folder of '" + path_ + "': " + ec.message());
+        removeStaleTemporaries();
         load();
     } catch (...) {
         // Out of memory or a filesystem surprise: start from defaults.
         values_.clear();
         logWarning("Stored settings '" + path_ + "': could not be read; using defaults");
+    }
+}
+
+// A save killed between making its temporary file and the rename leaves the
+// temporary behind ("<name>.tmpXXXXXX"); the game is the only writer, so any
+// found at start is stale.
+void Settings::removeStaleTemporaries() {
+    fs::path file(path_);
+    std::string prefix = file.filename().string() + ".tmp";
+    std::error_code ec;
+    for (fs::directory_iterator it(fs::path(folderOf(path_)), ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (name.size() != prefix.size() + 6 || name.rfind(prefix, 0) != 0) continue;
+        std::error_code typeEc;
+        if (!it->is_regular_file(typeEc) || it->is_symlink(typeEc)) continue;
+        std::error_code rmEc;
+        if (fs::remove(it->path(), rmEc)) logInfo("Stored settings: removed the unfinished save '" + it->path().string() + "'");
     }
 }
 

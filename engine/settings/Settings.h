@@ -1,7 +1,8 @@
 // Stored settings: whole numbers and texts by text key, kept in one small JSON
 // file ({"Music": 1, "PrivacyUrl": "..."}). Every change is written at once and
 // atomically; a missing file means defaults, a damaged one means defaults, one
-// log line and the damaged copy kept beside it as "<name>.damaged".
+// log line and the damaged copy kept beside it as "<name>.damaged". Temporary
+// files of a save that never finished are removed at start.
 // Main thread only. Depends on nlohmann-json and core/Log.h.
 #pragma once
 #include <map>
@@ -40,6 +41,7 @@ public:
                       std::string& problem);
 
 private:
+    void removeStaleTemporaries();
     void load();
     void save();
 

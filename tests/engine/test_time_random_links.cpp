@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "core/Log.h"
 #include "core/Random.h"
 #include "core/World.h"
 
@@ -99,49 +100,72 @@ TEST(RandomNumbers, TheSameSeedGivesTheSameNumbers) {
     EXPECT_TRUE(differs);
 }
 
-TEST(Links, OnlyPlainHttpHttpsFileAndMarketLinksOpen) {
+// Each refused link is refused for the reason it gives.
+TEST(Links, OnlyPlainWebAndStoreLinksAndFilesOfTheGameOpen) {
+    const std::string root = "/usr/share/pizza-counter/assets";
+    const std::string scheme = "scheme", chars = "shell metacharacter", folder = "assets folder",
+                      direction = "text-direction", local = "local file";
     struct Case {
-        const char* url;
-        bool allowed;
+        std::string url;
+        std::string refusal;  // a part of the reason; "" when the link opens
     };
     const Case cases[] = {
-        {"http://example.com/", true},
-        {"https://example.com/privacy-policy.html", true},
-        {"HTTPS://EXAMPLE.COM/", true},
-        {"file:///usr/share/pizza-counter/assets/privacy-policy.html", true},
-        {"file:///tmp/My%20Game/privacy-policy.html", true},
-        {"market://details?id=com.pizzacounter.game", true},
-        {"https://example.com/search?q=pizza&lang=en#top", true},
-        {"javascript:alert(1)", false},
-        {"JavaScript:alert(1)", false},
-        {"data:text/html,hello", false},
-        {"ftp://example.com/", false},
-        {"intent://details#Intent;end", false},
-        {"example.com", false},
-        {"://example.com", false},
-        {"", false},
-        {"https://example.com/a b", false},
-        {"https://example.com/\tx", false},
-        {"https://example.com/\nrm", false},
-        {"https://example.com/$(reboot)", false},
-        {"https://example.com/`reboot`", false},
-        {"https://example.com/;reboot", false},
-        {"https://example.com/|reboot", false},
-        {"https://example.com/>out", false},
-        {"https://example.com/<in", false},
-        {"https://example.com/\"quoted\"", false},
-        {"https://example.com/'quoted'", false},
-        {"https://example.com/a\\b", false},
+        {"http://example.com/", ""},
+        {"https://example.com/privacy-policy.html", ""},
+        {"HTTPS://EXAMPLE.COM/", ""},
+        {"file:///usr/share/pizza-counter/assets/privacy-policy.html", ""},
+        {"file://localhost/usr/share/pizza-counter/assets/privacy-policy.html", ""},
+        {"file:///usr/share/pizza-counter/assets/My%20Notice.html", ""},
+        {"market://details?id=com.pizzacounter.game", ""},
+        {"https://example.com/search?q=pizza&lang=en#top", ""},
+        {"file:///etc/passwd", folder},
+        {"file:///tmp/My%20Game/privacy-policy.html", folder},
+        {"file:///usr/share/pizza-counter/assets/../../../../etc/passwd", folder},
+        {"file:///usr/share/pizza-counter/assets/%2E%2E/%2E%2E/secret", folder},
+        {"file:///usr/share/pizza-counter/assets-other/x.html", folder},
+        {"file:///usr/share/pizza-counter/assets", folder},
+        {"file://example.com/usr/share/pizza-counter/assets/privacy-policy.html", local},
+        {"file:usr/share/pizza-counter/assets/privacy-policy.html", local},
+        {"https://example.com/\xE2\x80\xAElmth.exe", direction},
+        {"https://example.com/%E2%80%AEgpj.exe", direction},
+        {"https://example.com/a\xE2\x81\xA6" "b", direction},
+        {"https://example.com/a\xE2\x80\x8F" "b", direction},
+        {"javascript:alert(1)", scheme},
+        {"JavaScript:alert(1)", scheme},
+        {"data:text/html,hello", scheme},
+        {"ftp://example.com/", scheme},
+        {"intent://details#Intent;end", scheme},
+        {"example.com", scheme},
+        {"://example.com", scheme},
+        {"", scheme},
+        {"https://example.com/a b", chars},
+        {"https://example.com/\tx", chars},
+        {"https://example.com/\nrm", chars},
+        {"https://example.com/$(reboot)", chars},
+        {"https://example.com/`reboot`", chars},
+        {"https://example.com/;reboot", chars},
+        {"https://example.com/|reboot", chars},
+        {"https://example.com/>out", chars},
+        {"https://example.com/<in", chars},
+        {"https://example.com/\"quoted\"", chars},
+        {"https://example.com/'quoted'", chars},
+        {"https://example.com/a\\b", chars},
     };
-    for (const Case& c : cases) EXPECT_EQ(eng::Engine::isAllowedUrl(c.url), c.allowed) << c.url;
+    for (const Case& c : cases) {
+        std::string why = eng::Engine::linkRefusal(c.url, root);
+        if (c.refusal.empty()) EXPECT_EQ(why, "") << c.url;
+        else EXPECT_NE(why.find(c.refusal), std::string::npos) << c.url << " -> \"" << why << "\"";
+    }
 }
 
 class LinkOpening : public EngineTest {};
 
-TEST_F(LinkOpening, RefusedLinksNeverReachThePlatform) {
+TEST_F(LinkOpening, RefusedLinksNeverReachThePlatformAndTheLogSaysWhy) {
     EXPECT_FALSE(engine().openUrl("javascript:alert(1)"));
+    EXPECT_FALSE(engine().openUrl("file:///etc/passwd"));
     EXPECT_TRUE(engine().openUrl("https://example.com/"));
     EXPECT_EQ(platform().openedUrls(), std::vector<std::string>{"https://example.com/"});
+    EXPECT_TRUE(eng::Log::get().contains("refused to open the link file:///etc/passwd: file links lead only into the game's assets folder"));
 }
 
 }  // namespace

@@ -8,7 +8,12 @@
 
 namespace eng {
 
-// root + '/' + relPath, read whole; nullopt when it cannot be opened or read.
+// The largest asset read: far above any the game ships (about 1.3 MB).
+constexpr size_t kMaxAssetBytes = size_t(32) << 20;
+
+// root + '/' + relPath, read whole; nullopt when there is no such file. A
+// folder, a device or pipe, or a file over kMaxAssetBytes at that path is an
+// AssetError, judged before anything is read.
 std::optional<std::vector<uint8_t>> readAssetRW(const std::string& root, const std::string& relPath);
 // `dir` created with its parents, or SDL_GetPrefPath when dir is empty; ends in '/'.
 std::string makePrefPath(const std::string& dir);

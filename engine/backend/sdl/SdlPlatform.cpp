@@ -46,7 +46,14 @@ SdlPlatform::SdlPlatform(SdlPlatformOptions options) : opt_(std::move(options)) 
 
     SdlRendererOptions ro;
     ro.readAsset = [this](const std::string& rel) { return readAsset(rel); };
-    renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_, std::move(ro));
+    try {
+        renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_, std::move(ro));
+    } catch (...) {  // a missing or damaged font: nothing of the window stays behind
+        SDL_DestroyRenderer(sdlRenderer_);
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw;
+    }
     audio_ = openAudioDevice();
     if (!opt_.windowIcon.empty()) setWindowIcon(opt_.windowIcon);
     start_ = lastFrameEnd_ = SDL_GetPerformanceCounter();

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Errors.h"
 #include "core/Log.h"
 
 namespace eng {
@@ -76,12 +77,27 @@ size_t SdlRenderer::SvgKeyHash::operator()(const SvgKey& k) const {
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SdlRendererOptions options)
     : r_(renderer), opt_(std::move(options)) {
+    // The game's own font must be there and readable: without it every text is lost.
+    bool ownFont = opt_.fontBytes.empty() && opt_.readAsset;
+    if (ownFont) {
+        auto bytes = opt_.readAsset(opt_.fontPath);
+        if (!bytes) throw AssetError(opt_.fontPath, "", "font not found");
+        if (bytes->empty()) throw AssetError(opt_.fontPath, "", "the font file is empty");
+        opt_.fontBytes = std::move(*bytes);
+    }
     ttfInit_ = TTF_Init() == 0;
     if (!ttfInit_) logError(std::string("text: SDL_ttf did not start: ") + TTF_GetError());
-    IMG_Init(IMG_INIT_PNG);  // for screenshots; SVG needs no init
-    if (opt_.fontBytes.empty() && opt_.readAsset) {
-        if (auto bytes = opt_.readAsset(opt_.fontPath)) opt_.fontBytes = std::move(*bytes);
+    if (ownFont && ttfInit_) {
+        SDL_RWops* rw = SDL_RWFromConstMem(opt_.fontBytes.data(), int(opt_.fontBytes.size()));
+        TTF_Font* f = rw ? TTF_OpenFontRW(rw, 1, 24) : nullptr;
+        if (!f) {
+            std::string why = TTF_GetError();
+            TTF_Quit();
+            throw AssetError(opt_.fontPath, "", "not a font the game can read (" + why + ")");
+        }
+        TTF_CloseFont(f);
     }
+    IMG_Init(IMG_INIT_PNG);  // for screenshots; SVG needs no init
     if (opt_.fontBytes.empty()) {
         fontMissing_ = true;
         logError("text: font " + opt_.fontPath + " could not be read; texts are not drawn");

@@ -25,7 +25,8 @@ namespace eng {
 using AssetReader = std::function<std::optional<std::vector<uint8_t>>(const std::string& relPath)>;
 
 struct SdlRendererOptions {
-    // Reads the font file (and nothing else) when fontBytes is empty.
+    // Reads the font file (and nothing else) when fontBytes is empty; a missing
+    // or unreadable font is then an AssetError.
     AssetReader readAsset;
     std::string fontPath = "fonts/DejaVuSans-Bold.ttf";
     std::vector<uint8_t> fontBytes;  // the font itself; wins over readAsset
