@@ -80,7 +80,7 @@ asset_cases = [
     ("folder as a sprite", make_folder("sprites/menu/menu_bg.svg"), [], ["sprites/menu/menu_bg.svg", "folder"]),
     ("folder as the scene", make_folder("scenes/1.MainMenu.json"), [], ["scenes/1.MainMenu.json", "folder"]),
     ("objects 12000 deep", nested(12000), [], ["scenes/1.MainMenu.json", "nest"]),
-    ("first scene missing", build_list("0.Nowhere"), [], ["scenes/0.Nowhere.json", "no file"]),
+    ("first scene missing", remove("scenes/1.MainMenu.json"), [], ["scenes/1.MainMenu.json", "no file"]),
     ("first scene outside", build_list("../../etc/passwd"), [], ["scenes/build.json", "../../etc/passwd"]),
     ("font missing", remove("fonts/DejaVuSans-Bold.ttf"), ["--screenshots", "SHOTS"], ["fonts/DejaVuSans-Bold.ttf", "not found"]),
     ("font damaged", write("fonts/DejaVuSans-Bold.ttf", b"\0\1\0\0 not a font at all" * 64), ["--screenshots", "SHOTS"],
