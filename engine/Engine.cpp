@@ -146,6 +146,8 @@ void Engine::pointerDown(Vec2 pos) {
         if (b && b->interactable && b->isActiveAndEnabled()) {
             pressedButton_ = Handle<Component>(b);
             b->pressed_ = true;
+        } else if (b && b->isActiveAndEnabled()) {
+            b->lockedPress();
         }
         return;  // the UI covers the world under it
     }

@@ -3,7 +3,10 @@
 
 #include "ads/ConsentPanels.h"
 #include "ads/MobAdsNetwork.h"
+#include "frame/HintHand.h"
 #include "frame/HomeBtn.h"
+#include "frame/LitButton.h"
+#include "frame/OrderTicket.h"
 #include "frame/LoadingScene.h"
 #include "frame/SoundManager.h"
 #include "frame/_1MainMenu.h"
@@ -32,6 +35,9 @@ void registerComponents() {
     r.add<splash>("splash");
     r.add<_1MainMenu>("_1MainMenu");
     r.add<BlinkEffect>("BlinkEffect");
+    r.add<LitButton>("LitButton");
+    r.add<HintHand>("HintHand");
+    r.add<OrderTicket>("OrderTicket");
     registerCleaningComponents(r);
     registerCashierComponents(r);
     registerKitchenComponents(r);

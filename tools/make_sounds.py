@@ -467,6 +467,19 @@ def make_buttonClick():
     write("buttonClick", normalize(fade(x, 0.001, 0.015), -6), "soft UI pop for every button")
 
 
+def make_not_yet():
+    # A low, muffled double knock: a press that does nothing yet, never silence.
+    rng = rng_for("not_yet")
+    x = zeros(ns(0.2))
+    for at, f0 in ((0.0, 210), (0.09, 170)):
+        n = ns(0.09)
+        body = mul(osc_sweep(n, f0, f0 * 0.7), env_perc(n, 0.002, 0.07))
+        thud = mul(lp1(bandnoise(n, rng, 600, 0.8), 900), env_perc(n, 0.001, 0.02))
+        mix_into(body, thud, 0, 0.4)
+        mix_into(x, body, ns(at), 1.0 if at == 0 else 0.7)
+    write("not_yet", normalize(fade(lp1(x, 1400), 0.001, 0.02), -9), "dull knock: a locked button pressed")
+
+
 def glock(freq, dur, decay=0.7):
     return bell(freq, dur, ((1, 1.0, 1.0), (2.0, 0.25, 0.5), (3.0, 0.12, 0.3),
                             (5.4, 0.08, 0.15)), decay)
@@ -1190,6 +1203,7 @@ def make_yeast_pour():
 
 CLIPS = [
     ("buttonClick", make_buttonClick),
+    ("not_yet", make_not_yet),
     ("LetsPlay", make_LetsPlay),
     ("Mixing", make_Mixing),
     ("cheer_1", lambda: make_cheer(1, "Yay!", 200)),

@@ -100,6 +100,16 @@ void Button::reflect(TypeBuilder<Button>& t) {
     t.field("interactable", &Button::interactable).custom(std::move(onClick)).field("pressedTint", &Button::pressedTint);
 }
 
+void Button::lockedPress() {
+    if (interactable || !isActiveAndEnabled()) return;
+    Handle<Button> self(this);
+    auto listeners = lockedListeners_;
+    for (auto& f : listeners) {
+        f();
+        if (!self) return;
+    }
+}
+
 void Button::click() {
     if (!interactable || !isActiveAndEnabled()) return;
     Handle<Button> self(this);

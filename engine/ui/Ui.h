@@ -76,13 +76,18 @@ public:
     // Listeners added by code run after the scene's bindings.
     void addListener(std::function<void()> f) { listeners_.push_back(std::move(f)); }
     void removeAllListeners() { listeners_.clear(); }
-    void click();  // what a press and release on the button does
+    // Listeners told of a press on the button while it is not interactable
+    // (active, but locked): the place for a "not yet" answer.
+    void addLockedListener(std::function<void()> f) { lockedListeners_.push_back(std::move(f)); }
+    void click();         // what a press and release on the button does
+    void lockedPress();   // what a press on the locked button does
     bool pressed() const { return pressed_; }
 
 private:
     friend class DrawSystem;
     friend class Engine;
     std::vector<std::function<void()>> listeners_;
+    std::vector<std::function<void()>> lockedListeners_;
     bool pressed_ = false;
 };
 

@@ -8,6 +8,8 @@
 
 namespace pizza {
 
+const eng::Color kLockedSlot{0.8f, 0.77f, 0.74f, 1};
+
 void celebrate(eng::SceneObject* ps) {
     if (ps && ps->childCount() > 0) {
         eng::SceneObject* pick = ps->child(size_t(eng::random().range(0, int(ps->childCount()))));
@@ -23,8 +25,15 @@ void changingButtonState(eng::Button* tempBtn, bool value, float clr) {
     if (!tempBtn) return;
     tempBtn->interactable = value;
     eng::SceneObject& b = tempBtn->sceneObject();
-    for (size_t i = 0; i < b.childCount(); ++i)
-        if (auto* im = b.child(i)->getComponent<eng::Image>()) im->color = {1, 1, 1, clr};
+    for (size_t i = 0; i < b.childCount(); ++i) {
+        eng::SceneObject* part = b.child(i);
+        auto* im = part->getComponent<eng::Image>();
+        if (!im) continue;
+        // The slot behind the icon stays opaque, only greyed: nothing behind the
+        // button shows through a locked one.
+        if (part->name == "Slot") im->color = value ? eng::Color{1, 1, 1, 1} : kLockedSlot;
+        else im->color = {1, 1, 1, clr};
+    }
 }
 
 void showHint(eng::SceneObject* hint, bool shown) {

@@ -14,7 +14,9 @@ namespace pizza {
 void celebrate(eng::SceneObject* ps);
 
 // Locked (value false): not pressable, the button's pictures at alpha `clr`
-// (0.5); unlocked: pressable, alpha 1.
+// (0.5) over its slot, which stays opaque and turns grey (kLockedSlot);
+// unlocked: pressable, everything at full colour.
+extern const eng::Color kLockedSlot;
 void changingButtonState(eng::Button* tempBtn, bool value, float clr);
 
 // A hint sprite is shown by opaque white and hidden by white at alpha 0.

@@ -13,9 +13,11 @@ static eng::SceneObject* mouldHint() {
     return indicator ? indicator->child(0) : nullptr;
 }
 
+// While an item is held the hint shows where it goes; the rolling hint is the
+// other way round: it shows while the pin waits, so it is never under the pin.
 void CookingDrag::onPressed() {
     const std::string& name = sceneObject().name;
-    if (name == "roller") showHint(eng::find("DoughIndicator"), true);
+    if (name == "roller") showHint(eng::find("DoughIndicator"), false);
     else if (name == "mold") showHint(mouldHint(), true);
     else showHint(eng::find("Indicator"), true);
 }
@@ -41,7 +43,7 @@ void CookingDrag::drop() {
 void CookingDrag::onReleased() {
     showHint(eng::find("Indicator"), false);
     showHint(mouldHint(), false);
-    showHint(eng::find("DoughIndicator"), false);
+    if (sceneObject().name == "roller") showHint(eng::find("DoughIndicator"), true);
 }
 
 }  // namespace pizza

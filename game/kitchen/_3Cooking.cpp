@@ -82,6 +82,7 @@ void _3Cooking::CallingItems(SceneObject* tempItem) {
         SceneObject* item = h.get();
         if (!item) return;
         item->addComponent<CookingDrag>();
+        if (item->name == "roller") showHint(eng::find("DoughIndicator"), true);
         float y = item->transform.position().y;
         eng::tweens().moveY(*item, y + 0.2f, 0.5f).setLoops(-1, eng::LoopType::Yoyo);
     });

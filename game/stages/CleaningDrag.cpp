@@ -22,8 +22,13 @@ void CleaningDrag::pressSound() {
     if (auto* s = sound(); s && soundtoPlay) s->PlayLoop(soundtoPlay);
 }
 
+void CleaningDrag::onPressed() {
+    if (auto* stage = cleaningStage()) stage->showRubHint(false);
+}
+
 void CleaningDrag::onReleased() {
     if (auto* s = sound()) s->StopLoop();
+    if (auto* stage = cleaningStage()) stage->showRubHint(true);
 }
 
 void CleaningDrag::onDragged(eng::Vec3 p) {

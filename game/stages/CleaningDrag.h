@@ -21,6 +21,7 @@ public:
 
 protected:
     void pressSound() override;
+    void onPressed() override;
     void onDragged(eng::Vec3 p) override;
     void onReleased() override;
     float returnSpeed() const override { return 5; }

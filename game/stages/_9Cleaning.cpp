@@ -29,6 +29,7 @@ void _9Cleaning::reflect(eng::TypeBuilder<_9Cleaning>& t) {
         .field("ps", &_9Cleaning::ps)
         .field("SpongeSound", &_9Cleaning::SpongeSound)
         .field("ClothSound", &_9Cleaning::ClothSound)
+        .field("RubHint", &_9Cleaning::RubHint)
         .method("ButtonPress", &_9Cleaning::ButtonPress)
         .method("AfterSponge", &_9Cleaning::AfterSponge)
         .method("AfterCloth", &_9Cleaning::AfterCloth)
@@ -78,6 +79,8 @@ void _9Cleaning::ButtonPress(int select) {
 }
 
 void _9Cleaning::toolArrived(int select) {
+    if (eng::SceneObject* hint = RubHint.get()) hint->transform.setPosition(toolOf(select)->transform.position());
+    showRubHint(true);
     if (select == 0) {
         sponge->addComponent<CleaningDrag>()->soundtoPlay = SpongeSound;
     } else if (select == 1) {
@@ -89,6 +92,8 @@ void _9Cleaning::toolArrived(int select) {
         if (GameManager::Instance().CleaningCount) setDust(1);
     }
 }
+
+void _9Cleaning::showRubHint(bool shown) { showHint(RubHint.get(), shown); }
 
 void _9Cleaning::setDust(float alpha) {
     for (auto& d : DustAnim)
@@ -105,11 +110,13 @@ void _9Cleaning::slideOut(eng::SceneObject* tool, void (_9Cleaning::*then)()) {
 }
 
 void _9Cleaning::AfterSponge() {
+    showRubHint(false);
     celebrate();
     slideOut(sponge.get(), &_9Cleaning::chooseCloth);
 }
 
 void _9Cleaning::AfterCloth() {
+    showRubHint(false);
     celebrate();
     if (!GameManager::Instance().CleaningCount) {
         slideOut(Cloth.get(), &_9Cleaning::chooseDuster);
@@ -126,6 +133,7 @@ void _9Cleaning::AfterDuster() {
     // The duster can no longer be pressed; a press in progress gets no release.
     if (auto* drag = duster->getComponent<CleaningDrag>()) eng::destroy(drag);
     if (auto* box = duster->getComponent<eng::BoxCollider>()) eng::destroy(box);
+    showRubHint(false);
     celebrate();
     slideOut(duster, &_9Cleaning::chooseClothAgain);
 }

@@ -27,6 +27,7 @@ public:
     eng::Handle<eng::SceneObject> ps;  // one celebration effect per child
     eng::ClipRef SpongeSound;
     eng::ClipRef ClothSound;
+    eng::Handle<eng::SceneObject> RubHint;  // "rub back and forth", over the tool in use
 
     static constexpr float kToolInX = -2.88f;
     static constexpr float kToolOutX = -9.f;
@@ -43,6 +44,9 @@ public:
     void NextSceneLoading();
 
     int dustedCobwebs() const { return counterForDuster; }
+    // The rub hint over the tool in use: shown while the tool waits, hidden
+    // while it is held.
+    void showRubHint(bool shown);
 
 private:
     void changingButtonState(eng::Button* tempBtn, bool value, float clr);

@@ -1,0 +1,77 @@
+#include "frame/HintHand.h"
+
+#include <cmath>
+
+#include "Engine.h"
+#include "render/Sprites.h"
+#include "ui/Ui.h"
+
+namespace pizza {
+
+void HintHand::reflect(eng::TypeBuilder<HintHand>& t) {
+    t.field("hand", &HintHand::hand)
+        .field("caption", &HintHand::caption)
+        .field("motion", &HintHand::motion)
+        .field("travel", &HintHand::travel)
+        .field("period", &HintHand::period)
+        .field("captionOffset", &HintHand::captionOffset);
+}
+
+void HintHand::awake() {
+    if (eng::SceneObject* h = hand.get()) {
+        handHome_ = h->transform.localPosition;
+        handScale_ = h->transform.localScale;
+    }
+}
+
+bool HintHand::shown() const {
+    auto* sr = sceneObject().getComponent<eng::SpriteRenderer>();
+    return sr && sr->color.a > 0;
+}
+
+void HintHand::update() {
+    auto* sr = sceneObject().getComponent<eng::SpriteRenderer>();
+    float alpha = sr ? sr->color.a : 0;
+    phase_ = alpha > 0 ? std::fmod(phase_ + eng::deltaTime() / period, 1.f) : 0;
+    moveHand(alpha);
+    placeCaption(alpha);
+}
+
+void HintHand::moveHand(float alpha) {
+    eng::SceneObject* h = hand.get();
+    if (!h) return;
+    if (auto* sr = h->getComponent<eng::SpriteRenderer>()) sr->color = {1, 1, 1, alpha};
+    float wave = 0.5f * (1 - std::cos(phase_ * 6.2831853f));  // 0 -> 1 -> 0
+    eng::Vec3 p = handHome_;
+    float press = 1;
+    if (motion == "rub") {
+        p.x += travel * std::sin(phase_ * 6.2831853f);
+    } else if (motion == "hold") {
+        // Down onto the spot, then it stays pressed for most of the cycle.
+        float down = std::min(1.f, phase_ * 4);
+        p.y += travel * (1 - down);
+        press = 1 - 0.12f * down;
+    } else {
+        p.y += travel * wave;  // "drop": taps down onto the spot
+    }
+    h->transform.localPosition = p;
+    h->transform.localScale = {handScale_.x * press, handScale_.y * press, handScale_.z};
+}
+
+// The caption stays level and upright wherever the hint is: it lives in the
+// canvas, placed over the hint's world point (the canvas and the camera both
+// scale with the screen's height, so one factor converts).
+void HintHand::placeCaption(float alpha) {
+    eng::SceneObject* c = caption.get();
+    if (!c) return;
+    for (auto* im : c->findAllInTree<eng::Image>(true)) im->color.a = alpha;
+    for (auto* tx : c->findAllInTree<eng::Text>(true)) tx->color.a = alpha;
+    eng::Camera* cam = eng::Camera::main();
+    auto* canvas = c->parent() ? c->parent()->getComponent<eng::Canvas>() : nullptr;
+    if (!cam || !canvas) return;
+    float k = canvas->referenceHeight / (2 * cam->orthographicSize);
+    eng::Vec3 at = transform().position() + captionOffset - cam->transform().position();
+    c->transform.localPosition = {at.x * k, at.y * k, 0};
+}
+
+}  // namespace pizza

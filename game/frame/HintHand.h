@@ -1,0 +1,38 @@
+// The hand of a hint and its words. On a hint object whose own sprite is shown
+// and hidden by showHint(): the hand (a child sprite) and the caption (a plate
+// with a text, under the canvas) follow that sprite's alpha, so a hint is still
+// shown and hidden in one place. The hand shows how: it taps down onto the
+// spot ("drop"), presses and holds ("hold"), or goes back and forth ("rub").
+#pragma once
+#include <string>
+
+#include "core/Component.h"
+
+namespace pizza {
+
+class HintHand : public eng::Component {
+public:
+    eng::Handle<eng::SceneObject> hand;     // a child: the hand sprite
+    eng::Handle<eng::SceneObject> caption;  // under the canvas: the plate and its text
+    std::string motion = "drop";            // drop, hold or rub
+    float travel = 0.6f;                    // world units the hand moves
+    float period = 1.2f;                    // seconds per movement
+    eng::Vec3 captionOffset{0, 1, 0};       // from the hint, in world units
+
+    static void reflect(eng::TypeBuilder<HintHand>& t);
+    void awake() override;
+    void update() override;
+
+    // Shown: the hint's own sprite is visible.
+    bool shown() const;
+
+private:
+    void moveHand(float alpha);
+    void placeCaption(float alpha);
+
+    eng::Vec3 handHome_;
+    eng::Vec3 handScale_{1, 1, 1};
+    float phase_ = 0;
+};
+
+}  // namespace pizza

@@ -1,0 +1,45 @@
+#include "frame/LitButton.h"
+
+#include <cmath>
+
+#include "Engine.h"
+#include "frame/SoundManager.h"
+#include "ui/Ui.h"
+
+namespace pizza {
+
+void LitButton::reflect(eng::TypeBuilder<LitButton>& t) {
+    t.field("notYet", &LitButton::notYet).field("pulse", &LitButton::pulse).field("period", &LitButton::period);
+}
+
+void LitButton::awake() {
+    baseScale_ = transform().localScale;
+    eng::Handle<LitButton> self(this);
+    if (auto* b = sceneObject().getComponent<eng::Button>())
+        b->addLockedListener([self] {
+            if (LitButton* lit = self.get()) lit->notYetPressed();
+        });
+}
+
+void LitButton::notYetPressed() {
+    shakeLeft_ = kShakeTime;
+    if (auto* s = sound()) s->PlayEffect(notYet);
+}
+
+// The pulse and the shake are drawn here, frame by frame: both only scale or
+// turn the button about its centre, so its place and its hit area never move.
+void LitButton::update() {
+    auto* b = sceneObject().getComponent<eng::Button>();
+    bool lit = b && b->interactable;
+    float dt = eng::deltaTime();
+    phase_ = lit ? std::fmod(phase_ + dt / period, 1.f) : 0;
+    float grow = lit ? pulse * 0.5f * (1 - std::cos(phase_ * 6.2831853f)) : 0;
+    transform().localScale = {baseScale_.x * (1 + grow), baseScale_.y * (1 + grow), baseScale_.z};
+
+    shakeLeft_ = std::max(0.f, shakeLeft_ - dt);
+    float t = kShakeTime - shakeLeft_;
+    float fadeOut = shakeLeft_ / kShakeTime;
+    transform().localEulerAngles.z = shakeLeft_ > 0 ? kShakeDegrees * fadeOut * std::sin(t * 50.f) : 0;
+}
+
+}  // namespace pizza

@@ -1,0 +1,34 @@
+// A stage button that shows where to press: while it can be pressed it pulses
+// gently; a press while it is locked gives a soft "not yet" (a short shake and
+// a dull knock) and nothing else. On the button's own object, beside Button.
+#pragma once
+#include "audio/Audio.h"
+#include "core/Component.h"
+#include "scene/Assets.h"
+
+namespace pizza {
+
+class LitButton : public eng::Component {
+public:
+    eng::ClipRef notYet;      // the dull knock
+    float pulse = 0.07f;      // how much larger at the pulse's top
+    float period = 1.1f;      // seconds per pulse
+
+    static void reflect(eng::TypeBuilder<LitButton>& t);
+    void awake() override;
+    void update() override;
+
+    bool shaking() const { return shakeLeft_ > 0; }
+
+    static constexpr float kShakeTime = 0.35f;
+    static constexpr float kShakeDegrees = 7;
+
+private:
+    void notYetPressed();
+
+    eng::Vec3 baseScale_{1, 1, 1};
+    float phase_ = 0;
+    float shakeLeft_ = 0;
+};
+
+}  // namespace pizza

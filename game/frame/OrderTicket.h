@@ -1,0 +1,30 @@
+// The customer's order in view while the pizza is made: a small paper ticket
+// in the top-left corner of every stage, beside the home button, with the
+// ordered shape's picture and its name ("Order: heart"). Filled in at the
+// stage's first frame from the order taken at the counter; with no order taken
+// (a stage opened on its own) the ticket stays hidden.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "core/Component.h"
+#include "scene/Assets.h"
+#include "ui/Ui.h"
+
+namespace pizza {
+
+class OrderTicket : public eng::Component {
+public:
+    std::vector<eng::SpriteRef> shapes;   // by shape: 0 round, 1 square, 2 heart, 3 star
+    eng::Handle<eng::SceneObject> ticket; // the paper, hidden without an order
+    eng::Handle<eng::Image> shapeImage;
+    eng::Handle<eng::Text> label;
+
+    static void reflect(eng::TypeBuilder<OrderTicket>& t);
+    void awake() override;
+
+    // The shape's name as the menu board and the ticket write it.
+    static const char* shapeName(int shape);
+};
+
+}  // namespace pizza
