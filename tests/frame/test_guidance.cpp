@@ -112,7 +112,9 @@ TEST_F(GuidanceTest, ALockedButtonShakesAndKnocksAndNothingElseHappens) {
         EXPECT_FLOAT_EQ(locked->transform().localEulerAngles.z, 0.f);
         EXPECT_FALSE(get<eng::Button>(c.locked)->interactable);
         EXPECT_EQ(all(movers), before);
-        if (auto* k = first<_3Cooking>()) EXPECT_EQ(k->selection(), selection);
+        if (auto* k = first<_3Cooking>()) {
+            EXPECT_EQ(k->selection(), selection);
+        }
     }
 }
 
