@@ -43,6 +43,7 @@ static void registerEngineTypes() {
     r.add<AudioSource>("AudioSource");
     r.add<BoxCollider>("BoxCollider");
     r.add<BoxCollider2D>("BoxCollider2D");
+    r.add<PolygonCollider2D>("PolygonCollider2D");
     r.add<Rigidbody>("Rigidbody");
     r.add<CircleCollider2D>("CircleCollider2D");
     r.add<Rigidbody2D>("Rigidbody2D");

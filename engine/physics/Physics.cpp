@@ -51,6 +51,28 @@ Bounds BoxCollider2D::bounds() const {
     return b;
 }
 
+void PolygonCollider2D::reflect(TypeBuilder<PolygonCollider2D>& t) {
+    t.field("offset", &PolygonCollider2D::offset)
+        .field("points", &PolygonCollider2D::points)
+        .field("isTrigger", &PolygonCollider2D::isTrigger);
+}
+
+Shape2D PolygonCollider2D::shape() const {
+    const Transform& t = transform();
+    std::vector<Vec2> pts;
+    pts.reserve(points.size());
+    for (Vec2 p : points) pts.push_back(t.transformPoint({offset.x + p.x, offset.y + p.y, 0}).xy());
+    return Shape2D::polygon(std::move(pts));
+}
+
+Bounds PolygonCollider2D::bounds() const {
+    Bounds b;
+    if (!isActiveAndEnabled()) return b;
+    float z = transform().position().z;
+    for (Vec2 p : shape().points) b.encapsulate({p.x, p.y, z});
+    return b;
+}
+
 void CircleCollider2D::reflect(TypeBuilder<CircleCollider2D>& t) {
     t.field("offset", &CircleCollider2D::offset).field("radius", &CircleCollider2D::radius).field("isTrigger", &CircleCollider2D::isTrigger);
 }

@@ -55,6 +55,16 @@ public:
     Shape2D shape() const override;  // the four turned corners
 };
 
+// A polygon: its corners in the object's own units, in order round the outline.
+class PolygonCollider2D : public Collider2D {
+public:
+    Vec2 offset;
+    std::vector<Vec2> points;
+    static void reflect(TypeBuilder<PolygonCollider2D>& t);
+    Bounds bounds() const override;
+    Shape2D shape() const override;
+};
+
 // A circle; its radius grows with the larger of the object's x and y scales.
 // On a kinematic body that the game moved, it sweeps the way it came during the
 // next fixed step, so a fast move never jumps over what lay in between.
