@@ -41,6 +41,7 @@ void registerComponents() {
     registerCleaningComponents(r);
     registerCashierComponents(r);
     registerKitchenComponents(r);
+    registerSpinWheelComponents(r);
 }
 
 }  // namespace pizza

@@ -10,5 +10,7 @@ void registerCashierComponents(eng::TypeRegistry& r);   // cashier/
 void registerCashierPlays();
 void registerKitchenComponents(eng::TypeRegistry& r);   // kitchen/
 void registerKitchenPlays();
+void registerSpinWheelComponents(eng::TypeRegistry& r);  // stages/ (the bonus wheel)
+void registerSpinWheelPlays();
 
 }  // namespace pizza

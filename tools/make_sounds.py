@@ -1201,6 +1201,28 @@ def make_yeast_pour():
 
 # ==========================================================================
 
+def make_fork_hit():
+    """A fork thrown at the bonus wheel: a short whoosh for its 0.2 s flight,
+    then the thunk of the tines going into the wood and a springy twang."""
+    rng = rng_for("fork_hit")
+    n = ns(0.75)
+    x = zeros(n)
+    fl = ns(0.2)
+    fc = [900 * (4.0 ** (i / fl)) for i in range(fl)]
+    whoosh = mul(svf(white(fl, rng), fc, 1.8, "bp"), env_points(fl, [(0, 0), (0.14, 1.0), (0.2, 0.2)]))
+    mix_into(x, whoosh, 0, 0.55)
+    at = ns(0.2)
+    tl = ns(0.18)
+    mix_into(x, mul(svf(white(tl, rng), 900, 0.9, "lp"), env_perc(tl, 0.0005, 0.08)), at, 1.0)
+    mix_into(x, mul(osc_sweep(tl, 190, 80), env_perc(tl, 0.0008, 0.12)), at, 0.8)
+    wl = ns(0.5)
+    twang = osc_sweep(wl, 1180, 1120)
+    wob = [0.6 + 0.4 * math.cos(TWO_PI * 24 * i / SR) for i in range(wl)]
+    mix_into(x, mul(mul(twang, wob), env_perc(wl, 0.002, 0.45)), at + ns(0.004), 0.28)
+    mix_into(x, mul(osc_sweep(wl, 2370, 2300), env_perc(wl, 0.002, 0.2)), at + ns(0.004), 0.08)
+    write("fork_hit", normalize(fade(x[:n], 0.004, 0.05), -6), "fork whooshes and thunks into the wheel")
+
+
 CLIPS = [
     ("buttonClick", make_buttonClick),
     ("not_yet", make_not_yet),
@@ -1232,6 +1254,7 @@ CLIPS = [
     ("cut_press", make_cut_press),
     ("sugar_pour", make_sugar_pour),
     ("yeast_pour", make_yeast_pour),
+    ("fork_hit", make_fork_hit),
 ]
 
 

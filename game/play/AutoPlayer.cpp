@@ -148,6 +148,25 @@ void AutoPlayer::stroke(const std::vector<Vec2>& pts, float seconds) {
 
 void AutoPlayer::hold(Vec2 s, float seconds) { stroke({s, s}, seconds); }
 
+void AutoPlayer::press(Vec2 s) {
+    queue(0, [this, s] { engine_.inject(event(InputEvent::Kind::PointerDown, s)); });
+}
+
+void AutoPlayer::moveFinger(Vec2 from, Vec2 to, float seconds) {
+    const float step = 1.f / 60.f;
+    int frames = std::max(1, int(seconds / step + 0.5f));
+    for (int i = 1; i <= frames; ++i) {
+        float t = float(i) / float(frames);
+        Vec2 p{from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t};
+        queue(step, [this, p] { engine_.inject(event(InputEvent::Kind::PointerMove, p)); });
+    }
+}
+
+void AutoPlayer::release(Vec2 s) {
+    queue(1.f / 60.f, [this, s] { engine_.inject(event(InputEvent::Kind::PointerUp, s)); });
+    queue(0.05, [] {});
+}
+
 void AutoPlayer::back() {
     queue(0, [this] { engine_.inject(event(InputEvent::Kind::Back, {})); });
     queue(0.1, [] {});

@@ -49,6 +49,10 @@ public:
     // Presses, moves through the points (screen) in `seconds`, releases.
     void stroke(const std::vector<eng::Vec2>& points, float seconds);
     void hold(eng::Vec2 screen, float seconds);
+    // A finger's gesture in pieces, for plays that look at the screen while it is down.
+    void press(eng::Vec2 screen);
+    void moveFinger(eng::Vec2 from, eng::Vec2 to, float seconds);  // one move per frame
+    void release(eng::Vec2 screen);
     void back();
     void wait(float seconds);
     void screenshot(const std::string& name);

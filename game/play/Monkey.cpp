@@ -53,6 +53,7 @@ void registerPlays() {
     registerCleaningPlays();
     registerCashierPlays();
     registerKitchenPlays();
+    registerSpinWheelPlays();
 }
 
 }  // namespace pizza

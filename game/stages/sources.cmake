@@ -5,4 +5,9 @@ target_sources(pc_game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CleaningDrag.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CleaningCollision.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CleaningPlay.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RegisterSpinWheel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/_7SpinWheel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SpinWheelCollision.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WheelChilds.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SpinWheelPlay.cpp
 )

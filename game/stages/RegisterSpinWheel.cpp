@@ -1,0 +1,19 @@
+// Components and built-in player of the bonus wheel.
+#include "Subsystems.h"
+#include "stages/SpinWheelCollision.h"
+#include "stages/WheelChilds.h"
+#include "stages/_7SpinWheel.h"
+
+namespace pizza {
+
+void registerSpinWheelComponents(eng::TypeRegistry& r) {
+    r.add<_7SpinWheel>("_7SpinWheel");
+    r.add<SpinWheelCollision>("SpinWheelCollision");
+    r.add<WheelChilds>("WheelChilds");
+}
+
+void registerSpinWheelPlay();  // SpinWheelPlay.cpp
+
+void registerSpinWheelPlays() { registerSpinWheelPlay(); }
+
+}  // namespace pizza

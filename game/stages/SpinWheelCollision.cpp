@@ -1,0 +1,24 @@
+#include "stages/SpinWheelCollision.h"
+
+#include "Engine.h"
+#include "core/Log.h"
+#include "physics/Physics.h"
+#include "stages/_7SpinWheel.h"
+
+namespace pizza {
+
+static bool isCrossHair(eng::Collider& other) { return other.sceneObject().name == "CrossArrow"; }
+
+void SpinWheelCollision::onTriggerEnter(eng::Collider& other) {
+    if (!isCrossHair(other)) return;
+    eng::logInfo(other.sceneObject().name);
+    if (auto* stage = spinWheelStage()) stage->CollidedWith(&sceneObject());
+}
+
+// Whichever segment the stage holds: on a border of two, leaving either clears it.
+void SpinWheelCollision::onTriggerExit(eng::Collider& other) {
+    if (!isCrossHair(other)) return;
+    if (auto* stage = spinWheelStage()) stage->CollidedAfter();
+}
+
+}  // namespace pizza

@@ -1,0 +1,173 @@
+#include "stages/_7SpinWheel.h"
+
+#include <cmath>
+#include <sstream>
+
+#include "Engine.h"
+#include "core/Log.h"
+#include "frame/LoadingScene.h"
+#include "frame/SoundManager.h"
+#include "frame/StageLooks.h"
+#include "input/Input.h"
+#include "physics/Physics.h"
+#include "render/Sprites.h"
+#include "tween/Tween.h"
+#include "ui/Ui.h"
+
+namespace pizza {
+
+void _7SpinWheel::reflect(eng::TypeBuilder<_7SpinWheel>& t) {
+    t.field("Wheel", &_7SpinWheel::Wheel)
+        .field("PizzaToTurnOn", &_7SpinWheel::PizzaToTurnOn)
+        .field("joystick", &_7SpinWheel::joystick)
+        .field("CrossArrow", &_7SpinWheel::CrossArrow)
+        .field("ThrowBtn", &_7SpinWheel::ThrowBtn)
+        .field("NextBtn", &_7SpinWheel::NextBtn)
+        .field("RetryBtn", &_7SpinWheel::RetryBtn)
+        .field("Splash", &_7SpinWheel::Splash)
+        .field("ps", &_7SpinWheel::ps)
+        .field("chance", &_7SpinWheel::chance)
+        .field("ForkToThrow", &_7SpinWheel::ForkToThrow)
+        .field("hittingSound", &_7SpinWheel::hittingSound)
+        .method("throwBtnPress", &_7SpinWheel::throwBtnPress)
+        .method("SceneToLoad", &_7SpinWheel::SceneToLoad)
+        .method("DelayForSplash", &_7SpinWheel::DelayForSplash);
+}
+
+_7SpinWheel* spinWheelStage() { return eng::componentOfType<_7SpinWheel>(eng::find("SpinWheel")); }
+
+bool _7SpinWheel::isPizzaSegment(const std::string& name) { return name == "P1" || name == "P3" || name == "P6"; }
+
+static eng::Vec3 flat(eng::Vec3 p) { return {p.x, p.y, 0}; }
+
+// ---------------------------------------------------------------- start
+
+// The wheel turns steadily, half a turn every 5 s, one way for ever.
+void _7SpinWheel::start() {
+    myCamera = eng::Camera::main();
+    if (eng::SceneObject* w = Wheel.get())
+        eng::tweens()
+            .rotate(*w, {0, 0, 180}, kHalfTurnSeconds)
+            .setEase(eng::Ease::Linear)
+            .setLoops(-1, eng::LoopType::Incremental);
+    if (eng::SceneObject* aim = CrossArrow.get()) {
+        std::ostringstream line;
+        line << CalculatingCircle(aim->transform.position(), kAimCentre.x, kAimCentre.y);
+        eng::logInfo(line.str());
+    }
+}
+
+// ---------------------------------------------------------------- aiming
+
+float _7SpinWheel::calculatingJoyStickValues(eng::Vec3 p, float XFixed, float yFixed) {
+    xInc = p.x - XFixed;
+    yInc = p.y - yFixed;
+    return CalculatingCircle(p, XFixed, yFixed);
+}
+
+float _7SpinWheel::CalculatingCircle(eng::Vec3 p, float XFixed, float yFixed) const {
+    return std::hypot(p.x - XFixed, p.y - yFixed);
+}
+
+void _7SpinWheel::update() {
+    eng::Input& in = eng::input();
+    if (in.pointerDown())
+        if (auto* knob = eng::componentOfType<eng::Collider>(joystick.get()); knob && eng::pointerOver(*knob, myCamera)) {
+            Dragging = true;
+            if (auto* s = sound()) s->PlayEffect(s->buttonClick);
+        }
+    if (!Dragging) return;
+    if (in.pointerHeld()) steer();
+    if (in.pointerUp()) {
+        Dragging = false;
+        if (eng::SceneObject* knob = joystick.get()) knob->transform.localPosition = {};
+    }
+}
+
+// The knob follows the finger within its reach; the cross-hair moves by the
+// finger's offset from the joystick centre, so a finger held far out steers
+// fast. A step that would take the cross-hair out of the circle is not taken.
+void _7SpinWheel::steer() {
+    eng::Vec3 finger = eng::pointerWorldPoint(myCamera);
+    float reach = calculatingJoyStickValues(finger, kJoystickCentre.x, kJoystickCentre.y);
+    if (eng::SceneObject* knob = joystick.get(); knob && reach <= kKnobReach) knob->transform.setPosition(finger);
+    eng::SceneObject* aim = CrossArrow.get();
+    if (!aim) return;
+    eng::Vec3 next = flat(aim->transform.position() + eng::Vec3{xInc, yInc, 0} * eng::deltaTime());
+    if (CalculatingCircle(next, kAimCentre.x, kAimCentre.y) < kAimRadius) aim->transform.setPosition(next);
+}
+
+// ---------------------------------------------------------------- the segment under the cross-hair
+
+void _7SpinWheel::CollidedWith(eng::SceneObject* temp) { tempSegment = eng::Handle<eng::SceneObject>(temp); }
+
+void _7SpinWheel::CollidedAfter() { tempSegment = {}; }
+
+// ---------------------------------------------------------------- throwing
+
+eng::Button* _7SpinWheel::throwButton() const { return eng::componentOfType<eng::Button>(ThrowBtn.get()); }
+
+bool _7SpinWheel::throwing() const { return bool(flying_); }
+
+void _7SpinWheel::throwBtnPress() {
+    if (numberOfTurn < 0 || size_t(numberOfTurn) >= ForkToThrow.size()) return;
+    eng::SceneObject* fork = ForkToThrow[size_t(numberOfTurn)].get();
+    eng::SceneObject* aim = CrossArrow.get();
+    if (!fork || !aim) return;
+    if (auto* s = sound(); s && hittingSound) s->PlayEffect(hittingSound);
+    if (auto* b = throwButton()) b->interactable = false;
+    if (size_t(numberOfTurn) < chance.size()) setShown(chance[size_t(numberOfTurn)], false);
+    flying_ = eng::Handle<eng::SceneObject>(fork);
+    // It grows smaller on its way, as it flies off into the wheel.
+    eng::tweens().scale(*fork, {kStuckForkScale, kStuckForkScale, 1}, kForkFlight);
+    eng::tweens().move(*fork, flat(aim->transform.position()), kForkFlight).onComplete(this, [this, h = flying_] {
+        forkLanded(h);
+    });
+}
+
+// The fork sticks: it turns with the wheel from now on, and scores if it went
+// into a pizza that has not been hit yet.
+void _7SpinWheel::forkLanded(eng::Handle<eng::SceneObject> fork) {
+    flying_ = {};
+    if (eng::SceneObject* f = fork.get(); f && Wheel) f->setParent(Wheel.get(), true);
+    if (auto* b = throwButton()) b->interactable = true;
+    if (eng::SceneObject* seg = tempSegment.get(); seg && NumberOfRight <= kHitsToWin - 1 && isPizzaSegment(seg->name))
+        scoreHit(*seg);
+    if (numberOfTurn >= 3) {
+        if (auto* s = sound()) s->PlayhitEffect();
+        throwingOver();
+    } else {
+        ++numberOfTurn;
+    }
+}
+
+void _7SpinWheel::scoreHit(eng::SceneObject& segment) {
+    // That pizza cannot score again.
+    for (auto& c : segment.components())
+        if (auto* col = dynamic_cast<eng::Collider*>(c.get()); col && !col->is3D()) col->setEnabled(false);
+    if (size_t(NumberOfRight) < PizzaToTurnOn.size()) setShown(PizzaToTurnOn[size_t(NumberOfRight)], true);
+    ++NumberOfRight;
+    celebrate(ps.get());
+    if (NumberOfRight == kHitsToWin) throwingOver();
+}
+
+// No fork is thrown any more; the way on (and another go) is offered.
+void _7SpinWheel::throwingOver() {
+    changingButtonState(throwButton(), false, 0.5f);
+    setShown(RetryBtn, true);
+    setShown(NextBtn, true);
+}
+
+// ---------------------------------------------------------------- leaving
+
+// Next passes the counter's level, retry this stage's own: four fresh forks.
+void _7SpinWheel::SceneToLoad(int sceneNumber) {
+    if (auto* s = sound()) s->PlayEffect(s->buttonClick);
+    SceneNum = sceneNumber;
+    closeCurtain(Splash.get());
+    invoke("DelayForSplash", 1.2f);
+}
+
+void _7SpinWheel::DelayForSplash() { LoadingScene::LoadingNextScene(SceneNum); }
+
+}  // namespace pizza
