@@ -5,7 +5,7 @@
 
 #include "Engine.h"
 #include "core/Log.h"
-#include "frame/LoadingScene.h"
+#include "frame/LeaveStage.h"
 #include "frame/SoundManager.h"
 #include "frame/StageLooks.h"
 #include "input/Input.h"
@@ -30,8 +30,7 @@ void _7SpinWheel::reflect(eng::TypeBuilder<_7SpinWheel>& t) {
         .field("ForkToThrow", &_7SpinWheel::ForkToThrow)
         .field("hittingSound", &_7SpinWheel::hittingSound)
         .method("throwBtnPress", &_7SpinWheel::throwBtnPress)
-        .method("SceneToLoad", &_7SpinWheel::SceneToLoad)
-        .method("DelayForSplash", &_7SpinWheel::DelayForSplash);
+        .method("SceneToLoad", &_7SpinWheel::SceneToLoad);
 }
 
 _7SpinWheel* spinWheelStage() { return eng::componentOfType<_7SpinWheel>(eng::find("SpinWheel")); }
@@ -161,13 +160,11 @@ void _7SpinWheel::throwingOver() {
 // ---------------------------------------------------------------- leaving
 
 // Next passes the counter's level, retry this stage's own: four fresh forks.
+// Both go through the loading scene.
 void _7SpinWheel::SceneToLoad(int sceneNumber) {
-    if (auto* s = sound()) s->PlayEffect(s->buttonClick);
     SceneNum = sceneNumber;
-    closeCurtain(Splash.get());
-    invoke("DelayForSplash", 1.2f);
+    const SceneId* to = scene::ofLevel(SceneNum);
+    leaveStage(*this, Splash.get(), to ? Destination::throughLoading(*to) : Destination::nowhere());
 }
-
-void _7SpinWheel::DelayForSplash() { LoadingScene::LoadingNextScene(SceneNum); }
 
 }  // namespace pizza

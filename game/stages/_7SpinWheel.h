@@ -3,11 +3,12 @@
 // and throws forks at it. A fork on a pizza segment scores once; three hits or
 // the fourth fork end the throwing and show the next and retry buttons.
 // The scene object must be named "SpinWheel": the segments find it by name.
-// Depends on: SpinWheelCollision (the segments), SoundManager, LoadingScene.
+// Depends on: SpinWheelCollision (the segments), SoundManager, leaveStage.
 #pragma once
 #include <vector>
 
 #include "core/Component.h"
+#include "frame/Scenes.h"
 #include "scene/Assets.h"
 
 namespace eng {
@@ -41,8 +42,8 @@ public:
     static constexpr float kStuckForkScale = 0.7f;
     static constexpr int kHitsToWin = 3;
     // Level numbers the buttons pass: next goes on to the counter, retry plays this stage again.
-    static constexpr int kCounterLevel = 1;
-    static constexpr int kThisLevel = 6;
+    static constexpr int kCounterLevel = scene::Cashier.level;
+    static constexpr int kThisLevel = scene::Spinwheel.level;
 
     static void reflect(eng::TypeBuilder<_7SpinWheel>& t);
     void start() override;
@@ -54,7 +55,6 @@ public:
     void CollidedAfter();
     void throwBtnPress();
     void SceneToLoad(int sceneNumber);
-    void DelayForSplash();
 
     // For the tests and the built-in player.
     int forksThrown() const { return numberOfTurn; }
