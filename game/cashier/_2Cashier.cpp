@@ -55,7 +55,7 @@ void _2Cashier::generateCharacter() {
         // The one who ordered; an index the list does not hold falls back to the first.
         size_t who = gm.CharacterNumber >= 0 && size_t(gm.CharacterNumber) < characters.size() ? size_t(gm.CharacterNumber) : 0;
         GeneratedCharacter = eng::scenes().loader().copyInPlace(*characters[who]);
-        afterCooked();
+        startRoutine(afterCooked());
         return;
     }
     int drawn = eng::random().range(0, int(characters.size()));
@@ -66,41 +66,30 @@ void _2Cashier::generateCharacter() {
 // ---------------------------------------------------------------- the box
 
 // The box falls onto the counter and bounces to rest; then it can be dragged and bobs.
-void _2Cashier::afterCooked() {
-    eng::SceneObject* b = box.get();
-    if (!b) return;
-    eng::tweens().moveY(*b, kBoxRestY, 1).setEase(eng::Ease::OutBounce).onComplete(this, [this] { boxLanded(); });
+eng::Routine _2Cashier::afterCooked() {
+    eng::Handle<eng::SceneObject> b = box;
+    if (!b) co_return;
     invoke("playBoxDrop", 1 / 2.75f);  // the first touch of the bounce
-}
-
-void _2Cashier::playBoxDrop() { playEffect(boxDrop); }
-
-void _2Cashier::boxLanded() {
-    eng::SceneObject* b = box.get();
-    if (!b) return;
+    co_await eng::tweens().moveY(*b, kBoxRestY, 1).setEase(eng::Ease::OutBounce);
     b->addComponent<CashierDrag>();
     float y = b->transform.position().y;
     eng::tweens().moveY(*b, y + kBobHeight, 0.5f).setLoops(-1, eng::LoopType::Yoyo);
 }
 
-// The box shrinks into the customer's hands, then settles against them.
-void _2Cashier::handedBox() {
-    eng::SceneObject* b = box.get();
-    if (!b) return;
+void _2Cashier::playBoxDrop() { playEffect(boxDrop); }
+
+void _2Cashier::handedBox() { startRoutine(handingOver()); }
+
+// The box shrinks into the customer's hands, settles against them, and the
+// customer holds it from now on (and carries it out); then the payment.
+eng::Routine _2Cashier::handingOver() {
+    eng::Handle<eng::SceneObject> b = box;
+    if (!b) co_return;
     eng::tweens().scale(*b, {0.3f, 0.3f, 1}, 0.3f);
-    eng::tweens().move(*b, kHandOverPoint, 0.3f).onComplete(this, [this] { settleBox(); });
-}
-
-void _2Cashier::settleBox() {
-    eng::SceneObject* b = box.get();
-    if (!b) return;
+    co_await eng::tweens().move(*b, kHandOverPoint, 0.3f);
     for (auto* sr : b->findAllInTree<eng::SpriteRenderer>(true)) sr->sortingOrder -= 10;
-    eng::tweens().moveY(*b, kSettleY, 0.2f).onComplete(this, [this] { boxTaken(); });
-}
-
-// The customer holds the box from now on and carries it out.
-void _2Cashier::boxTaken() {
-    if (eng::SceneObject* b = box.get(); b && GeneratedCharacter) b->setParent(GeneratedCharacter.get(), true);
+    co_await eng::tweens().moveY(*b, kSettleY, 0.2f);
+    if (GeneratedCharacter) b->setParent(GeneratedCharacter.get(), true);
     takePayment();
 }
 
@@ -176,13 +165,12 @@ void _2Cashier::generateTip() {
 void _2Cashier::removingCash(eng::SceneObject* cash) {
     std::erase_if(arrayOfGeneratedNotes, [cash](const eng::Handle<eng::SceneObject>& h) { return h.get() == cash; });
     if (!arrayOfGeneratedNotes.empty()) return;
-    eng::SceneObject* m = cashMachine.get();
-    if (!m) return closeTill();
-    eng::tweens().localMoveY(*m, kMachineRestY, 0.5f).onComplete(this, [this] { closeTill(); });
+    startRoutine(closeTill());
 }
 
 // The till closes: the customer walks out and the next one walks in.
-void _2Cashier::closeTill() {
+eng::Routine _2Cashier::closeTill() {
+    if (eng::SceneObject* m = cashMachine.get()) co_await eng::tweens().localMoveY(*m, kMachineRestY, 0.5f);
     if (auto* t = prizeText.get()) t->text.clear();
     if (auto* tag = priceTag.get()) tag->setActive(false);
     if (auto* c = componentOfType<CharacterController>(GeneratedCharacter.get())) c->CharacterDone();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Component.h"
+#include "core/Routine.h"
 #include "scene/Assets.h"
 
 namespace eng {
@@ -54,11 +55,9 @@ public:
 
 private:
     void generateCharacter();
-    void afterCooked();
-    void boxLanded();
+    eng::Routine afterCooked();
     void playBoxDrop();
-    void settleBox();
-    void boxTaken();
+    eng::Routine handingOver();
     void takePayment();
     void celebrate();
     void generatingCash(int totalCash);
@@ -66,7 +65,7 @@ private:
     void createNotes(size_t denomination, int count);
     void layOutNotes();
     void generateTip();
-    void closeTill();
+    eng::Routine closeTill();
 
     eng::Handle<eng::SceneObject> GeneratedCharacter;
     int priceForCustomer = 0;

@@ -64,7 +64,7 @@ void _3Cooking::OnGridButtonPress(int item) {
     if (auto* s = sound()) s->PlayEffect(s->buttonClick);
     BtnSelection = item;
     if (item >= 0 && size_t(item) < ListOfButtons.size()) changingButtonState(ListOfButtons[size_t(item)].get(), false, 0.5f);
-    CallingItems(at(ItemsToDrag, item));
+    if (SceneObject* called = at(ItemsToDrag, item)) startRoutine(CallingItems(Handle<SceneObject>(called)));
     if (item == 8)
         if (SceneObject* g = IngridentGrid.get()) g->setActive(false);
 }
@@ -75,102 +75,92 @@ void _3Cooking::unlockNextButton() {
 }
 
 // The item slides in with a bounce, becomes draggable, and bobs.
-void _3Cooking::CallingItems(SceneObject* tempItem) {
-    if (!tempItem) return;
-    Handle<SceneObject> h(tempItem);
-    eng::tweens().moveX(*tempItem, kCallInX, 0.5f).setEase(eng::Ease::OutBounce).onComplete(this, [h] {
-        SceneObject* item = h.get();
-        if (!item) return;
-        item->addComponent<CookingDrag>();
-        if (item->name == "roller") showHint(eng::find("DoughIndicator"), true);
-        float y = item->transform.position().y;
-        eng::tweens().moveY(*item, y + 0.2f, 0.5f).setLoops(-1, eng::LoopType::Yoyo);
-    });
+eng::Routine _3Cooking::CallingItems(Handle<SceneObject> item) {
+    co_await eng::tweens().moveX(*item, kCallInX, 0.5f).setEase(eng::Ease::OutBounce);
+    item->addComponent<CookingDrag>();
+    if (item->name == "roller") showHint(eng::find("DoughIndicator"), true);
+    float y = item->transform.position().y;
+    eng::tweens().moveY(*item, y + 0.2f, 0.5f).setLoops(-1, eng::LoopType::Yoyo);
 }
 
 // ---------------------------------------------------------------- actions
 
 void _3Cooking::ItemPermormingAction(SceneObject* tempItem) {
     if (!tempItem) return;
+    Handle<SceneObject> item(tempItem);
     switch (BtnSelection) {
-        case 0: case 1: case 2: case 3: case 5: pouring(tempItem); break;
-        case 4: shaking(tempItem); break;
-        case 6: cracking(tempItem); break;
-        case 7: settlingMixer(tempItem); break;
+        case 0: case 1: case 2: case 3: case 5: startRoutine(pouring(item)); break;
+        case 4: startRoutine(shaking(item)); break;
+        case 6: startRoutine(cracking(item)); break;
+        case 7: startRoutine(settlingMixer(item)); break;
         default: break;  // the mould's drop: the cut takes it
     }
 }
 
 // Over the bowl, tilt, pour while the layer rises, tilt back, leave.
-void _3Cooking::pouring(SceneObject* item) {
-    Handle<SceneObject> h(item);
+eng::Routine _3Cooking::pouring(Handle<SceneObject> item) {
     Handle<eng::ParticleSystem> fx(item->findInTree<eng::ParticleSystem>());
     float tilt = BtnSelection == 3 || BtnSelection == 5 ? -100.f : -68.f;
-    eng::tweens().move(*item, {-2.03f, 0.8f, 0}, 0.5f).onComplete(this, [this, h, fx, tilt] {
-        if (!h) return;
-        changingSortingLayer(h.get(), "Default");
-        eng::tweens().rotate(*h, {0, 0, tilt}, 0.5f).onComplete(this, [this, h, fx] {
-            if (!h) return;
-            if (fx) fx->play();
-            soundPlaying(h->name, true);
-            if (SceneObject* stream = h->child(0)) {
-                // The stream shows only while it pours (it would dangle under the item while dragged).
-                if (auto* sr = spriteOf(stream)) sr->color.a = 1;
-                if (BtnSelection == 3)
-                    if (auto* sr = spriteOf(stream)) sr->sprite = OilLayer;
-                eng::tweens().scale(*stream, {0.3f, 0, 0}, 3);
-            }
-            SceneObject* layer = at(BowlLayers, BtnSelection);
-            if (!layer) return;
-            Vec3 s = layer->transform.localScale;
-            eng::tweens().scale(*layer, {s.x, 1, s.z}, 3).setDelay(0.2f).onComplete(this, [this, h, fx] {
-                if (!h) return;
-                if (fx) fx->stop();
-                soundPlaying(h->name, false);
-                eng::tweens().rotate(*h, {0, 0, 0}, 0.5f).setDelay(1).onComplete(this, [this, h] {
-                    if (!h) return;
-                    eng::tweens().moveX(*h, -9, 0.5f).onComplete(this, [this] { unlockNextButton(); });
-                });
-            });
-        });
-    });
+    co_await eng::tweens().move(*item, {-2.03f, 0.8f, 0}, 0.5f);
+    changingSortingLayer(item.get(), "Default");
+    co_await eng::tweens().rotate(*item, {0, 0, tilt}, 0.5f);
+    if (fx) fx->play();
+    soundPlaying(item->name, true);
+    startStream(*item);
+    SceneObject* layer = at(BowlLayers, BtnSelection);
+    if (!layer) co_return;
+    Vec3 s = layer->transform.localScale;
+    co_await eng::tweens().scale(*layer, {s.x, 1, s.z}, 3).setDelay(0.2f);
+    if (!item) co_return;
+    if (fx) fx->stop();
+    soundPlaying(item->name, false);
+    co_await eng::tweens().rotate(*item, {0, 0, 0}, 0.5f).setDelay(1);
+    co_await eng::tweens().moveX(*item, -9, 0.5f);
+    unlockNextButton();
+}
+
+// The stream shows only while it pours (it would dangle under the item while
+// dragged), then thins out.
+void _3Cooking::startStream(SceneObject& item) {
+    SceneObject* stream = item.child(0);
+    if (!stream) return;
+    auto* sr = spriteOf(stream);
+    if (sr) sr->color.a = 1;
+    if (sr && BtnSelection == 3) sr->sprite = OilLayer;
+    eng::tweens().scale(*stream, {0.3f, 0, 0}, 3);
 }
 
 // Upside down over the bowl, shaken by its own animation while the layer fades in.
-void _3Cooking::shaking(SceneObject* item) {
-    Handle<SceneObject> h(item);
+eng::Routine _3Cooking::shaking(Handle<SceneObject> item) {
     Handle<eng::ParticleSystem> fx(item->findInTree<eng::ParticleSystem>());
     eng::tweens().rotate(*item, {0, 0, -130}, 0.5f);
-    eng::tweens().move(*item, {-1.66f, 0.58f, 0}, 0.5f).onComplete(this, [this, h, fx] {
-        if (!h) return;
-        if (fx) fx->play();
-        if (auto* a = h->getComponent<eng::Animator>()) a->setEnabled(true);
-        soundPlaying(h->name, true);
-        auto* layer = spriteOf(at(BowlLayers, 4));
-        if (!layer) return;
-        eng::tweens().color(*layer, {1, 1, 1, 1}, 2).onComplete(this, [this, h, fx] {
-            if (!h) return;
-            if (auto* a = h->getComponent<eng::Animator>()) a->setEnabled(false);
-            if (fx) fx->stop();
-            soundPlaying(h->name, false);
-            eng::tweens().rotate(*h, {0, 0, 0}, 0.5f);
-            eng::tweens().moveX(*h, -10, 0.5f).onComplete(this, [this] { unlockNextButton(); });
-        });
-    });
+    co_await eng::tweens().move(*item, {-1.66f, 0.58f, 0}, 0.5f);
+    if (fx) fx->play();
+    shakingAnimation(*item, true);
+    soundPlaying(item->name, true);
+    auto* layer = spriteOf(at(BowlLayers, 4));
+    if (!layer) co_return;
+    co_await eng::tweens().color(*layer, {1, 1, 1, 1}, 2);
+    if (!item) co_return;
+    shakingAnimation(*item, false);
+    if (fx) fx->stop();
+    soundPlaying(item->name, false);
+    eng::tweens().rotate(*item, {0, 0, 0}, 0.5f);
+    co_await eng::tweens().moveX(*item, -10, 0.5f);
+    unlockNextButton();
+}
+
+void _3Cooking::shakingAnimation(SceneObject& item, bool on) {
+    if (auto* a = item.getComponent<eng::Animator>()) a->setEnabled(on);
 }
 
 // Over the rim, two hops, then the cracking animation takes over until its event.
-void _3Cooking::cracking(SceneObject* item) {
-    Handle<SceneObject> h(item);
-    eng::tweens().move(*item, {-1.609f, -0.218f, 0}, 0.5f).onComplete(this, [this, h] {
-        if (!h) return;
-        eng::tweens().jump(*h, {-1.3853f, -0.3f, 0}, 1, 2, 1).onComplete(this, [this, h] {
-            if (!h) return;
-            h->setActive(false);
-            if (SceneObject* e = eggCracking.get()) e->setActive(true);
-            soundPlaying(h->name, true);
-        });
-    });
+eng::Routine _3Cooking::cracking(Handle<SceneObject> item) {
+    co_await eng::tweens().move(*item, {-1.609f, -0.218f, 0}, 0.5f);
+    co_await eng::tweens().jump(*item, {-1.3853f, -0.3f, 0}, 1, 2, 1);
+    item->setActive(false);
+    if (SceneObject* e = eggCracking.get()) e->setActive(true);
+    soundPlaying(item->name, true);
 }
 
 void _3Cooking::afterEggCracked() {
@@ -180,29 +170,24 @@ void _3Cooking::afterEggCracked() {
 }
 
 // Into the bowl, beaters down, then the player stirs (MixerDrag).
-void _3Cooking::settlingMixer(SceneObject* item) {
-    Handle<SceneObject> h(item);
-    eng::tweens().move(*item, {0.13f, -0.06f, 0}, 0.5f).onComplete(this, [this, h] {
-        if (!h) return;
-        changingSortingLayer(h.get(), "Default");
-        eng::tweens().moveY(*h, -0.75f, 0.2f).onComplete(this, [h] {
-            if (!h) return;
-            showHint(eng::find("MixingIndicator"), true);
-            h->addComponent<MixerDrag>();
-        });
-    });
+eng::Routine _3Cooking::settlingMixer(Handle<SceneObject> mixer) {
+    co_await eng::tweens().move(*mixer, {0.13f, -0.06f, 0}, 0.5f);
+    changingSortingLayer(mixer.get(), "Default");
+    co_await eng::tweens().moveY(*mixer, -0.75f, 0.2f);
+    showHint(eng::find("MixingIndicator"), true);
+    mixer->addComponent<MixerDrag>();
 }
 
 void _3Cooking::afterMixing(SceneObject* temp) {
-    if (!temp) return;
-    Handle<SceneObject> h(temp);
-    eng::tweens().moveY(*temp, 1.04f, 0.5f).onComplete(this, [this, h] {
-        if (!h) return;
-        eng::tweens().moveX(*h, -8.62f, 0.5f).onComplete(this, [this] {
-            if (SceneObject* b = Bowl.get())
-                if (auto* a = b->getComponent<eng::Animator>()) a->setEnabled(true);
-        });
-    });
+    if (temp) startRoutine(liftingMixer(Handle<SceneObject>(temp)));
+}
+
+// Up out of the dough, away, and the bowl turns the dough out.
+eng::Routine _3Cooking::liftingMixer(Handle<SceneObject> mixer) {
+    co_await eng::tweens().moveY(*mixer, 1.04f, 0.5f);
+    co_await eng::tweens().moveX(*mixer, -8.62f, 0.5f);
+    if (SceneObject* b = Bowl.get())
+        if (auto* a = b->getComponent<eng::Animator>()) a->setEnabled(true);
 }
 
 void _3Cooking::afterBowlRotated() { unlockNextButton(); }
@@ -248,29 +233,24 @@ void _3Cooking::shapeSelection(int shape) {
 // Over the dough, press down, lift (the dough takes the shape as the lift
 // starts), leave, celebrate.
 void _3Cooking::ShapeDone(SceneObject* tempShape) {
-    if (!tempShape) return;
-    Handle<SceneObject> h(tempShape);
-    eng::tweens().move(*tempShape, {-1.62f, -0.38f, 0}, 0.5f).onComplete(this, [this, h] {
-        if (!h) return;
-        eng::tweens().scale(*h, {0.5f, 0.5f, 1}, 0.5f);
-        eng::tweens().moveY(*h, -0.98f, 0.5f).onComplete(this, [this, h] {
-            if (!h) return;
-            eng::tweens()
-                .moveY(*h, -0.38f, 0.5f)
-                .setDelay(0.5f)
-                .onStart([this, h] {
-                    SceneObject* b = Bowl.get();
-                    int shape = GameManager::Instance().GeneratedOrder;
-                    if (auto* dough = spriteOf(b ? b->child(1) : nullptr); dough && shape >= 0 && size_t(shape) < ShapeDough.size())
-                        dough->sprite = ShapeDough[size_t(shape)];
-                    if (h) eng::tweens().scale(*h, {0.8f, 0.8f, 1}, 0.5f);
-                })
-                .onComplete(this, [this, h] {
-                    if (!h) return;
-                    eng::tweens().moveX(*h, 9, 0.5f).onComplete(this, [this] { celebrate(); });
-                });
-        });
-    });
+    if (tempShape) startRoutine(cutting(Handle<SceneObject>(tempShape)));
+}
+
+eng::Routine _3Cooking::cutting(Handle<SceneObject> mould) {
+    co_await eng::tweens().move(*mould, {-1.62f, -0.38f, 0}, 0.5f);
+    eng::tweens().scale(*mould, {0.5f, 0.5f, 1}, 0.5f);
+    co_await eng::tweens().moveY(*mould, -0.98f, 0.5f);
+    co_await eng::tweens().moveY(*mould, -0.38f, 0.5f).setDelay(0.5f).onStart([this, mould] { doughTakesShape(mould); });
+    co_await eng::tweens().moveX(*mould, 9, 0.5f);
+    celebrate();
+}
+
+void _3Cooking::doughTakesShape(Handle<SceneObject> mould) {
+    SceneObject* b = Bowl.get();
+    int shape = GameManager::Instance().GeneratedOrder;
+    if (auto* dough = spriteOf(b ? b->child(1) : nullptr); dough && shape >= 0 && size_t(shape) < ShapeDough.size())
+        dough->sprite = ShapeDough[size_t(shape)];
+    if (mould) eng::tweens().scale(*mould, {0.8f, 0.8f, 1}, 0.5f);
 }
 
 void _3Cooking::celebrate() {

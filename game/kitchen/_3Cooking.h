@@ -2,14 +2,15 @@
 // ingredient buttons unlock one at a time; each calls its item in, the item is
 // dragged onto the bowl and plays its action (pour, shake, egg, mixer); then the
 // dough is rolled, a shape chosen, the mould pressed, and the next button shown.
-// Everything here starts from a button, a drop, an animation event or the
-// completion of a tween started here: no per-frame work.
+// Each action is a routine that reads as its sequence of tweens, started by a
+// button, a drop or an animation event: no per-frame work.
 #pragma once
 #include <string>
 #include <vector>
 
 #include "audio/Audio.h"
 #include "core/Component.h"
+#include "core/Routine.h"
 #include "scene/Assets.h"
 #include "ui/Ui.h"
 
@@ -56,14 +57,19 @@ public:
 
 private:
     void changingButtonState(eng::Button* tempBtn, bool value, float clr);
-    void CallingItems(eng::SceneObject* tempItem);
+    eng::Routine CallingItems(eng::Handle<eng::SceneObject> item);
     void soundPlaying(const std::string& itemName, bool playing);
     void changingSortingLayer(eng::SceneObject* tempObject, const std::string& layer);
 
-    void pouring(eng::SceneObject* item);
-    void shaking(eng::SceneObject* item);
-    void cracking(eng::SceneObject* item);
-    void settlingMixer(eng::SceneObject* item);
+    eng::Routine pouring(eng::Handle<eng::SceneObject> item);
+    void startStream(eng::SceneObject& item);
+    eng::Routine shaking(eng::Handle<eng::SceneObject> item);
+    void shakingAnimation(eng::SceneObject& item, bool on);
+    eng::Routine cracking(eng::Handle<eng::SceneObject> item);
+    eng::Routine settlingMixer(eng::Handle<eng::SceneObject> mixer);
+    eng::Routine liftingMixer(eng::Handle<eng::SceneObject> mixer);
+    eng::Routine cutting(eng::Handle<eng::SceneObject> mould);
+    void doughTakesShape(eng::Handle<eng::SceneObject> mould);
     void unlockNextButton();
     void celebrate();
 

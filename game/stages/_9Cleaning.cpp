@@ -75,7 +75,13 @@ void _9Cleaning::ButtonPress(int select) {
     if (auto* s = sound()) s->PlayEffect(s->buttonClick);
     changingButtonState(button(select), false, 0.5f);  // never twice in a row
     setShown(CleaningGrid, false);
-    eng::tweens().moveX(*tool, kToolInX, kSlideTime).onComplete(this, [this, select] { toolArrived(select); });
+    startRoutine(bringIn(select));
+}
+
+// The tool slides in and is ready to use.
+eng::Routine _9Cleaning::bringIn(int select) {
+    co_await eng::tweens().moveX(*toolOf(select), kToolInX, kSlideTime);
+    toolArrived(select);
 }
 
 void _9Cleaning::toolArrived(int select) {
@@ -105,37 +111,43 @@ void _9Cleaning::setDust(float alpha) {
 // One effect of `ps` at random, a cheer and a hit.
 void _9Cleaning::celebrate() { pizza::celebrate(ps.get()); }
 
-void _9Cleaning::slideOut(eng::SceneObject* tool, void (_9Cleaning::*then)()) {
-    eng::tweens().moveX(*tool, kToolOutX, kSlideTime).onComplete(this, [this, then] { (this->*then)(); });
-}
+eng::TweenRef _9Cleaning::slideOut(eng::SceneObject* tool) { return eng::tweens().moveX(*tool, kToolOutX, kSlideTime); }
 
-void _9Cleaning::AfterSponge() {
-    showRubHint(false);
-    celebrate();
-    slideOut(sponge.get(), &_9Cleaning::chooseCloth);
-}
-
-void _9Cleaning::AfterCloth() {
-    showRubHint(false);
-    celebrate();
-    if (!GameManager::Instance().CleaningCount) {
-        slideOut(Cloth.get(), &_9Cleaning::chooseDuster);
-    } else {
-        setDust(0);
-        slideOut(Cloth.get(), &_9Cleaning::showNext);
-    }
-}
+void _9Cleaning::AfterSponge() { startRoutine(spongeDone()); }
+void _9Cleaning::AfterCloth() { startRoutine(clothDone()); }
 
 void _9Cleaning::AfterDuster() {
     ++counterForDuster;
-    if (counterForDuster != kCobwebs) return;
+    if (counterForDuster == kCobwebs) startRoutine(dusterDone());
+}
+
+eng::Routine _9Cleaning::spongeDone() {
+    showRubHint(false);
+    celebrate();
+    co_await slideOut(sponge.get());
+    chooseCloth();
+}
+
+// The first cloth pass leads to the duster; the second, over the dust, ends the stage.
+eng::Routine _9Cleaning::clothDone() {
+    showRubHint(false);
+    celebrate();
+    bool second = GameManager::Instance().CleaningCount;
+    if (second) setDust(0);
+    co_await slideOut(Cloth.get());
+    if (second) showNext();
+    else chooseDuster();
+}
+
+eng::Routine _9Cleaning::dusterDone() {
     eng::SceneObject* duster = Duster.get();
     // The duster can no longer be pressed; a press in progress gets no release.
     if (auto* drag = duster->getComponent<CleaningDrag>()) eng::destroy(drag);
     if (auto* box = duster->getComponent<eng::BoxCollider>()) eng::destroy(box);
     showRubHint(false);
     celebrate();
-    slideOut(duster, &_9Cleaning::chooseClothAgain);
+    co_await slideOut(duster);
+    chooseClothAgain();
 }
 
 void _9Cleaning::chooseCloth() {

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "core/Component.h"
+#include "core/Routine.h"
+#include "tween/Tween.h"
 #include "scene/Assets.h"
 #include "ui/Ui.h"
 
@@ -53,9 +55,13 @@ private:
     eng::Button* button(int select) const;
     void unlock(int select);
     eng::SceneObject* toolOf(int select) const;
+    eng::Routine bringIn(int select);
     void toolArrived(int select);
     void celebrate();
-    void slideOut(eng::SceneObject* tool, void (_9Cleaning::*then)());
+    eng::TweenRef slideOut(eng::SceneObject* tool);
+    eng::Routine spongeDone();
+    eng::Routine clothDone();
+    eng::Routine dusterDone();
     void chooseCloth();
     void chooseDuster();
     void chooseClothAgain();
