@@ -93,8 +93,9 @@ std::string help() {
         std::snprintf(row, sizeof row, "  %-22s %s\n", name.c_str(), f.help);
         out += row;
     }
-    out += "\nExit status: 0 for a normal end; 1 when a replay parts from its record; 2 for a bad\n"
-           "argument or a bad asset, with one message.\n";
+    out += "\nExit status: 0 for a normal end; 1 when a replay parts from its record or the built-in\n"
+           "player gets stuck (no input for 30 s of game time in one scene); 2 for a bad argument or a\n"
+           "bad asset, with one message.\n";
     return out;
 }
 
@@ -376,6 +377,7 @@ int main(int argc, char** argv) {
                 if (replay) replay->frameEnded(engine);
                 // A scene that is not built yet ends a headless run: there is nothing more to play.
                 if (args.headless && args.autoplay && !engine.scenes().lastMissing().empty() && !engine.scenes().loadPending()) break;
+                if (player && player->stuck()) break;
             }
         } catch (const eng::AssetError& e) {
             std::fprintf(stderr, "pizza-counter: bad asset: %s\n", e.what());
@@ -395,6 +397,10 @@ int main(int argc, char** argv) {
                 }
             }
             std::printf("%s\n", s.dump().c_str());
+            if (player && player->stuck()) {
+                std::fprintf(stderr, "pizza-counter: %s\n", player->stuckReason().c_str());
+                status = 1;
+            }
             if (replay)
                 if (auto verdict = replayVerdict(*replay, engine, s)) {
                     std::fprintf(stderr, "pizza-counter: %s\n", verdict->c_str());

@@ -37,6 +37,7 @@ AutoPlayer::AutoPlayer(eng::Engine& engine, AutoPlayerOptions options)
 void AutoPlayer::sceneEntered(const std::string& name) {
     steps_.clear();
     sceneStart_ = engine_.world().time();
+    lastInput_ = sceneStart_;
     cursor_ = sceneStart_;
     visits_ = ++visitCount_[name];
     play_.reset();
@@ -59,8 +60,20 @@ void AutoPlayer::queue(double delay, std::function<void()> f) {
     steps_.push_back({cursor_, std::move(f)});
 }
 
+void AutoPlayer::inject(const eng::InputEvent& e) {
+    lastInput_ = engine_.world().time();
+    engine_.inject(e);
+}
+
 void AutoPlayer::frame() {
     double now = engine_.world().time();
+    if (opt_.play && !stuck_ && now - lastInput_ > kStuckSeconds) {
+        stuck_ = true;
+        char line[200];
+        std::snprintf(line, sizeof line, "the built-in player is stuck in \"%s\": nothing to do for %.0f s of game time",
+                      scene().c_str(), kStuckSeconds);
+        stuckReason_ = line;
+    }
     if (steps_.empty() && opt_.play && engine_.ads().fullScreenOpen()) {
         // A full-screen ad: look at it a moment, then close it as a player would.
         eng::Platform& p = engine_.platform();
@@ -87,8 +100,8 @@ static InputEvent event(InputEvent::Kind k, Vec2 p) {
 }
 
 void AutoPlayer::tap(Vec2 s) {
-    queue(0, [this, s] { engine_.inject(event(InputEvent::Kind::PointerDown, s)); });
-    queue(0.08, [this, s] { engine_.inject(event(InputEvent::Kind::PointerUp, s)); });
+    queue(0, [this, s] { inject(event(InputEvent::Kind::PointerDown, s)); });
+    queue(0.08, [this, s] { inject(event(InputEvent::Kind::PointerUp, s)); });
     queue(0.1, [] {});
 }
 
@@ -129,7 +142,7 @@ void AutoPlayer::dragWorld(Vec3 from, Vec3 to, float seconds) { drag(toScreen(fr
 
 void AutoPlayer::stroke(const std::vector<Vec2>& pts, float seconds) {
     if (pts.empty()) return;
-    queue(0, [this, p = pts.front()] { engine_.inject(event(InputEvent::Kind::PointerDown, p)); });
+    queue(0, [this, p = pts.front()] { inject(event(InputEvent::Kind::PointerDown, p)); });
     const float step = 1.f / 60.f;
     int frames = std::max(1, int(seconds / step));
     for (int i = 1; i <= frames; ++i) {
@@ -140,16 +153,16 @@ void AutoPlayer::stroke(const std::vector<Vec2>& pts, float seconds) {
             float f = t - float(k);
             p = {pts[k].x + (pts[k + 1].x - pts[k].x) * f, pts[k].y + (pts[k + 1].y - pts[k].y) * f};
         }
-        queue(step, [this, p] { engine_.inject(event(InputEvent::Kind::PointerMove, p)); });
+        queue(step, [this, p] { inject(event(InputEvent::Kind::PointerMove, p)); });
     }
-    queue(step, [this, p = pts.back()] { engine_.inject(event(InputEvent::Kind::PointerUp, p)); });
+    queue(step, [this, p = pts.back()] { inject(event(InputEvent::Kind::PointerUp, p)); });
     queue(0.1, [] {});
 }
 
 void AutoPlayer::hold(Vec2 s, float seconds) { stroke({s, s}, seconds); }
 
 void AutoPlayer::press(Vec2 s) {
-    queue(0, [this, s] { engine_.inject(event(InputEvent::Kind::PointerDown, s)); });
+    queue(0, [this, s] { inject(event(InputEvent::Kind::PointerDown, s)); });
 }
 
 void AutoPlayer::moveFinger(Vec2 from, Vec2 to, float seconds) {
@@ -158,17 +171,17 @@ void AutoPlayer::moveFinger(Vec2 from, Vec2 to, float seconds) {
     for (int i = 1; i <= frames; ++i) {
         float t = float(i) / float(frames);
         Vec2 p{from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t};
-        queue(step, [this, p] { engine_.inject(event(InputEvent::Kind::PointerMove, p)); });
+        queue(step, [this, p] { inject(event(InputEvent::Kind::PointerMove, p)); });
     }
 }
 
 void AutoPlayer::release(Vec2 s) {
-    queue(1.f / 60.f, [this, s] { engine_.inject(event(InputEvent::Kind::PointerUp, s)); });
+    queue(1.f / 60.f, [this, s] { inject(event(InputEvent::Kind::PointerUp, s)); });
     queue(0.05, [] {});
 }
 
 void AutoPlayer::back() {
-    queue(0, [this] { engine_.inject(event(InputEvent::Kind::Back, {})); });
+    queue(0, [this] { inject(event(InputEvent::Kind::Back, {})); });
     queue(0.1, [] {});
 }
 

@@ -73,12 +73,19 @@ public:
     // The frame hook: emits due events, or asks the scene's play.
     void frame();
 
+    // A scene in which the player has given no input for this long is one it
+    // cannot get through: the run should end and say so.
+    static constexpr double kStuckSeconds = 30;
+    bool stuck() const { return stuck_; }
+    const std::string& stuckReason() const { return stuckReason_; }
+
 private:
     struct Step {
         double at;
         std::function<void()> run;
     };
     void queue(double delay, std::function<void()> f);
+    void inject(const eng::InputEvent& e);
     void sceneEntered(const std::string& name);
     eng::Vec2 uiCenter(eng::SceneObject& go) const;
 
@@ -87,6 +94,9 @@ private:
     eng::Random rng_;
     std::deque<Step> steps_;
     double cursor_ = 0;  // time the last queued step happens
+    double lastInput_ = 0;
+    bool stuck_ = false;
+    std::string stuckReason_;
     std::unique_ptr<ScenePlay> play_;
     std::map<std::string, int> visitCount_;
     int visits_ = 0;

@@ -89,7 +89,7 @@ private:
     }
 
     void throwFork(AutoPlayer& p) {
-        p.tapUi("ThrowBtn");
+        if (!p.tapUi("ThrowBtn")) return p.wait(0.2f);
         decided_ = false;
         // Now and then a new spot for the next fork.
         if (p.random().range(0, 3) == 0) {

@@ -6,6 +6,7 @@
 
 #include "SceneTest.h"
 #include "frame/LoadingScene.h"
+#include "play/AutoPlayer.h"
 #include "physics/Physics.h"
 #include "stages/_7SpinWheel.h"
 #include "tween/Tween.h"
@@ -322,6 +323,33 @@ TEST_F(SpinWheelTest, NextGoesToTheCounterAndRetryGivesFourFreshForks) {
     EXPECT_EQ(currentScene(), "LoadingScene");
     EXPECT_EQ(pizza::LoadingScene::loadingLevel, _7SpinWheel::kCounterLevel);
     ASSERT_TRUE(runUntil([&] { return currentScene() == "2.CashierScene"; }, 8));
+}
+
+// ---------------------------------------------------------------- the built-in player
+
+TEST_F(SpinWheelTest, BuiltInPlayerAimsThrowsAndGoesOnToTheCounter) {
+    pizza::AutoPlayerOptions o;
+    o.seed = 1;
+    pizza::AutoPlayer player(engine(), o);
+    ASSERT_TRUE(runUntil([&] { return find("Canvas/NextBtn") != nullptr; }, 40));
+    EXPECT_GE(stage->hits(), 2) << "it aims at the pizzas";
+    EXPECT_GT(stage->forksThrown(), 0);
+    ASSERT_TRUE(runUntil([&] { return currentScene() == "LoadingScene"; }, 5));
+    EXPECT_EQ(pizza::LoadingScene::loadingLevel, _7SpinWheel::kCounterLevel);
+    EXPECT_FALSE(player.stuck());
+}
+
+// With the throw button gone the player finds nothing to do: 30 s after its
+// last input it says it is stuck, and where.
+TEST_F(SpinWheelTest, PlayerWithNothingToDoIsStuck) {
+    pizza::AutoPlayerOptions o;
+    pizza::AutoPlayer player(engine(), o);
+    findAny("Canvas/ThrowBtn")->setActive(false);
+    float start = time();
+    ASSERT_TRUE(runUntil([&] { return player.stuck(); }, 60));
+    EXPECT_GT(time() - start, pizza::AutoPlayer::kStuckSeconds);
+    EXPECT_LT(time() - start, pizza::AutoPlayer::kStuckSeconds + 15) << "its last input was the aiming";
+    EXPECT_NE(player.stuckReason().find("7.Spinwheel"), std::string::npos) << player.stuckReason();
 }
 
 }  // namespace
