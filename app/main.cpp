@@ -17,6 +17,7 @@
 
 #include "Engine.h"
 #include "RegisterComponents.h"
+#include "RunState.h"
 #include "ads/AdsSdk.h"
 #include "ads/ConsentPanels.h"
 #include "backend/headless/HeadlessPlatform.h"
@@ -344,6 +345,7 @@ int main(int argc, char** argv) {
     }
 
     int status = 0;
+    pizza::startNewRun();  // the run state of this start of the game
     {
         eng::Engine engine(*platform, eo);
         pizza::registerComponents();

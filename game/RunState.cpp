@@ -1,19 +1,13 @@
+// The run state and its one reset.
 #include "RunState.h"
-
-#include "frame/GameManager.h"
-#include "frame/LoadingScene.h"
-#include "frame/_1MainMenu.h"
-#include "kitchen/DoughCollision.h"
-#include "play/Stats.h"
 
 namespace pizza {
 
-void startNewRun() {
-    GameManager::startNewRun();
-    LoadingScene::resetForNewRun();
-    _1MainMenu::isAllowedToTap = false;
-    Stats::ordersPaid = 0;
-    DoughCollision::resetForNewRun();
+RunState& runState() {
+    static RunState state;  // lives until the program ends; reset, never replaced
+    return state;
 }
+
+void startNewRun() { runState() = RunState{}; }
 
 }  // namespace pizza

@@ -1,7 +1,34 @@
-// What a start of the program resets: the game state and every value that
-// lives for a whole run. Tests call it to play several runs in one process.
+// One run of the game: everything a start of the program begins afresh and
+// the scenes share — the game state (GameManager), the loading scene's level
+// and ad count, the menu's back-key flag, the dough's rolling value and the
+// built-in player's statistics. One object for the whole program; the app
+// starts a run with startNewRun(), which puts a fresh RunState in its place, so
+// no value is reset by hand and none leaks from one run (or test) into the next.
+// The owners keep their names for their part (LoadingScene::loadingLevel,
+// GameManager::Instance().OrderNumber, ...): they refer to the fields here.
 #pragma once
+#include "frame/GameManager.h"
 
 namespace pizza {
+
+struct RunState {
+    GameManager game;
+    struct {
+        int level = 0;     // the stage to load next (SceneId::level)
+        int adNumber = 1;  // interstitial requests, counted 1..4
+    } loading;
+    struct {
+        bool isAllowedToTap = false;  // the back key may open the exit question
+    } menu;
+    struct {
+        float value = 10;  // rolling left to do (DoughCollision::kStart)
+    } dough;
+    struct {
+        int ordersPaid = 0;  // orders paid in full, counted from the counter's event
+    } stats;
+};
+
+RunState& runState();
 void startNewRun();
-}
+
+}  // namespace pizza

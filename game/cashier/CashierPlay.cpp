@@ -9,6 +9,7 @@
 #include "cashier/_2Cashier.h"
 #include "physics/Physics.h"
 #include "play/AutoPlayer.h"
+#include "play/Stats.h"
 
 namespace pizza {
 
@@ -103,6 +104,7 @@ private:
 
 void registerCashierPlay() {
     AutoPlayer::registerPlay("2.CashierScene", [] { return std::make_unique<CashierPlay>(); });
+    _2Cashier::whenOrderPaid([] { ++Stats::ordersPaid; });
 }
 
 }  // namespace pizza

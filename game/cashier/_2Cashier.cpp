@@ -10,7 +10,6 @@
 #include "frame/GameManager.h"
 #include "frame/SoundManager.h"
 #include "frame/StageLooks.h"
-#include "play/Stats.h"
 #include "render/Particles.h"
 #include "render/Sprites.h"
 #include "scene/SceneLoader.h"
@@ -34,6 +33,17 @@ void _2Cashier::reflect(eng::TypeBuilder<_2Cashier>& t) {
         .field("cashRegister", &_2Cashier::cashRegister)
         .method("handedBox", &_2Cashier::handedBox)
         .method("playBoxDrop", &_2Cashier::playBoxDrop);
+}
+
+static std::vector<std::function<void()>>& orderPaidListeners() {
+    static std::vector<std::function<void()>> listeners;
+    return listeners;
+}
+
+void _2Cashier::whenOrderPaid(std::function<void()> listener) { orderPaidListeners().push_back(std::move(listener)); }
+
+static void orderPaid() {
+    for (auto& f : orderPaidListeners()) f();
 }
 
 static void playEffect(const eng::ClipRef& clip) {
@@ -175,7 +185,7 @@ eng::Routine _2Cashier::closeTill() {
     if (auto* tag = priceTag.get()) tag->setActive(false);
     if (auto* c = componentOfType<CharacterController>(GeneratedCharacter.get())) c->CharacterDone();
     GameManager::Instance().afterCooking = false;
-    ++Stats::ordersPaid;
+    orderPaid();
     generateCharacter();
 }
 

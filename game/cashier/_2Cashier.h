@@ -6,6 +6,7 @@
 // Depends on: CharacterController (the customer), CashierDrag (the box),
 // CashClicking (the notes), GameManager, SoundManager.
 #pragma once
+#include <functional>
 #include <vector>
 
 #include "core/Component.h"
@@ -49,6 +50,10 @@ public:
 
     void handedBox();
     void removingCash(eng::SceneObject* cash);
+
+    // "Order paid": the last note is in the till and the till has closed. The
+    // listeners are registered once for the program (the built-in player's statistics).
+    static void whenOrderPaid(std::function<void()> listener);
 
     // For the tests and the built-in player.
     eng::SceneObject* customer() const { return GeneratedCharacter.get(); }

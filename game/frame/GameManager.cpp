@@ -1,16 +1,12 @@
+// The game state's place in the run state.
 #include "frame/GameManager.h"
+
+#include "RunState.h"
 
 namespace pizza {
 
-GameManager* GameManager::instance = nullptr;
+GameManager& GameManager::Instance() { return runState().game; }
 
-GameManager& GameManager::Instance() {
-    if (!instance) instance = new GameManager();  // lives until the program ends
-    return *instance;
-}
-
-void GameManager::startNewRun() {
-    if (instance) *instance = GameManager();
-}
+void GameManager::startNewRun() { runState().game = GameManager(); }
 
 }  // namespace pizza

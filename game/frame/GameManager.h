@@ -1,7 +1,6 @@
 // The game state carried from scene to scene: the current customer, the order,
 // the chosen dough shape, the pizza being made and three progress flags.
-// A plain object, created on first use and never stored: every start of the
-// program begins a fresh run.
+// Part of the run state (RunState.h): every start of the program begins afresh.
 #pragma once
 #include "core/SceneObject.h"
 
@@ -9,7 +8,7 @@ namespace pizza {
 
 class GameManager {
 public:
-    static GameManager& Instance();
+    static GameManager& Instance();  // the run state's game state
 
     int CharacterNumber = -1;   // index of the current customer in the cashier's list
     int OrderNumber = -1;       // the shape the customer ordered, 0-3
@@ -19,11 +18,8 @@ public:
     bool CleaningCount = false;     // the duster step of the cleaning stage is done
     bool isPlayedCleaning = false;  // the cleaning stage was entered since start
 
-    // A new run of the program, for tests that play several runs in one process.
+    // The game state alone afresh (the rest of the run goes on).
     static void startNewRun();
-
-private:
-    static GameManager* instance;
 };
 
 }  // namespace pizza

@@ -7,9 +7,6 @@
 
 namespace pizza {
 
-int LoadingScene::loadingLevel = 0;
-int LoadingScene::AdNumber = 1;
-
 void LoadingScene::reflect(eng::TypeBuilder<LoadingScene>& t) {
     t.field("spinner", &LoadingScene::spinner)
         .field("Splash", &LoadingScene::Splash)
@@ -20,11 +17,6 @@ void LoadingScene::reflect(eng::TypeBuilder<LoadingScene>& t) {
 void LoadingScene::LoadingNextScene(int level) {
     loadingLevel = level;
     eng::scenes().load(std::string(scene::Loading.name));
-}
-
-void LoadingScene::resetForNewRun() {
-    loadingLevel = 0;
-    AdNumber = 1;
 }
 
 void LoadingScene::start() {

@@ -2,14 +2,15 @@
 // banner; at 179 degrees an interstitial is asked for, the curtain closes, the
 // banner hides, and 1.2 s later the scene of the requested level loads.
 #pragma once
+#include "RunState.h"
 #include "core/Component.h"
 
 namespace pizza {
 
 class LoadingScene : public eng::Component {
 public:
-    static int loadingLevel;  // level of the scene to load next
-    static int AdNumber;      // interstitial requests, counted 1..4
+    static inline int& loadingLevel = runState().loading.level;  // level of the scene to load next
+    static inline int& AdNumber = runState().loading.adNumber;   // interstitial requests, counted 1..4
 
     eng::Handle<eng::SceneObject> spinner;
     eng::Handle<eng::SceneObject> Splash;
@@ -19,7 +20,6 @@ public:
 
     // Into the loading scene, which then loads the stage of `level` (SceneId::level).
     static void LoadingNextScene(int level);
-    static void resetForNewRun();
 
     static void reflect(eng::TypeBuilder<LoadingScene>& t);
     void start() override;

@@ -15,8 +15,6 @@
 
 namespace pizza {
 
-bool _1MainMenu::isAllowedToTap = false;
-
 void _1MainMenu::reflect(eng::TypeBuilder<_1MainMenu>& t) {
     t.field("exitPopup", &_1MainMenu::exitPopup)
         .field("policyPopup", &_1MainMenu::policyPopup)

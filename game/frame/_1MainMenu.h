@@ -4,6 +4,7 @@
 #pragma once
 #include <string>
 
+#include "RunState.h"
 #include "core/Component.h"
 #include "frame/LeaveStage.h"
 #include "scene/Assets.h"
@@ -17,7 +18,7 @@ public:
     eng::Handle<eng::SceneObject> policyPopup;
     eng::Handle<eng::SceneObject> SettingPanel;
     eng::Handle<eng::SceneObject> Splash;
-    static bool isAllowedToTap;  // the back key may open the exit question
+    static inline bool& isAllowedToTap = runState().menu.isAllowedToTap;  // the back key may open the exit question
     eng::Handle<eng::Image> VolumeButton;
     eng::SpriteRef VolumeOn, VolumeOff;
     eng::Handle<eng::Image> MusicButton;

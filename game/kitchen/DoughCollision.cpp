@@ -14,7 +14,6 @@
 
 namespace pizza {
 
-float DoughCollision::value = DoughCollision::kStart;
 
 void DoughCollision::reflect(eng::TypeBuilder<DoughCollision>& t) {
     t.staticField("value", &DoughCollision::value)

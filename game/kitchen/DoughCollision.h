@@ -4,6 +4,7 @@
 // back and forth. Rolled, it shows its rolled picture and the controller takes
 // the pin. Taking the pin off stops the squash where it is and keeps the progress.
 #pragma once
+#include "RunState.h"
 #include "core/Component.h"
 #include "scene/Assets.h"
 
@@ -11,7 +12,7 @@ namespace pizza {
 
 class DoughCollision : public eng::Component {
 public:
-    static float value;  // rolling left to do, shared by every dough
+    static inline float& value = runState().dough.value;  // rolling left to do, shared by every dough
     eng::SpriteRef imagetoChange;
 
     static void reflect(eng::TypeBuilder<DoughCollision>& t);
@@ -21,7 +22,6 @@ public:
     void onTriggerExit(eng::Collider& other) override;
 
     static constexpr float kStart = 10, kDone = 0.1f, kRate = 0.5f;
-    static void resetForNewRun() { value = kStart; }
 
 private:
     bool ours(const eng::Collider& other) const;
