@@ -119,7 +119,9 @@ private:
         }
         int order = GameManager::Instance().OrderNumber;
         int shape = order >= 0 && order < 4 ? order : p.random().range(0, 4);
-        if (p.options().mistakes && p.random().range(0, 3) == 0) shape = (shape + 1 + p.random().range(0, 3)) % 4;
+        bool wrong = p.options().wrongShapeFor.count(p.orderInMaking()) > 0 ||
+                     (p.options().mistakes && p.random().range(0, 3) == 0);
+        if (wrong) shape = (shape + 1 + p.random().range(0, 3)) % 4;
         p.tapUi("ShapeGrid/ShapeButton" + std::to_string(shape));
         p.wait(0.8f);
     }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "ads/AdsSdk.h"
+#include "play/Stats.h"
 #include "render/DrawSystem.h"
 #include "render/Sprites.h"
 #include "scene/SceneManager.h"
@@ -49,6 +50,8 @@ void AutoPlayer::sceneEntered(const std::string& name) {
         screenshot("start");
     }
 }
+
+int AutoPlayer::orderInMaking() const { return Stats::ordersPaid + 1; }
 
 const std::string& AutoPlayer::scene() const { return engine_.scenes().current(); }
 double AutoPlayer::sceneTime() const { return engine_.world().time() - sceneStart_; }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "Engine.h"
@@ -29,7 +30,8 @@ using PlayFactory = std::function<std::unique_ptr<ScenePlay>()>;
 struct AutoPlayerOptions {
     bool play = true;              // false: screenshots only, no input
     uint64_t seed = 1;
-    bool mistakes = false;         // sometimes pick the wrong shape, to play that road too
+    bool mistakes = false;         // now and then a player's mistake (a wrong shape, a burnt pizza, a missed fork)
+    std::set<int> wrongShapeFor;   // orders of the run (1 = the first) made in a wrong shape on purpose
     std::string screenshotDir;     // empty: no screenshots
     std::function<void(bool)> setDrawing;  // headless: turn drawing on for a shot
 };
@@ -67,6 +69,7 @@ public:
     eng::Random& random() { return rng_; }
     const AutoPlayerOptions& options() const { return opt_; }
     bool firstVisit() const { return visits_ <= 1; }  // of the current scene
+    int orderInMaking() const;  // 1 for the run's first order, counted by the orders paid
     // Screenshots taken so far (file names).
     const std::vector<std::string>& shots() const { return shots_; }
 
