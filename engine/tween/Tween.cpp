@@ -213,68 +213,33 @@ void TweenManager::killAll() { tweens_.clear(); }
 
 // ---------------------------------------------------------------- kinds
 
-namespace {
+// One driver moves every transform value a tween can move: the position (world
+// or local), the euler angles (world or local, the shortest way round) or the
+// scale, towards `to` on all axes or on one (the others are left to whatever
+// else moves them), optionally hopping on the way (jump).
 
-struct VecState {
-    Vec3 from, to;
-};
+enum class Value { Position, LocalPosition, Rotation, LocalRotation, Scale };
 
-// Moves one value of a transform between its start and `to`.
-template <class Get, class Set>
-TweenDriver vecDriver(Handle<SceneObject> h, Vec3 to, Get get, Set set) {
-    auto s = std::make_shared<VecState>();
-    s->to = to;
-    return TweenDriver{
-        [h, s, get] {
-            if (SceneObject* g = h.get()) s->from = get(*g);
-            return distance(s->from, s->to);
-        },
-        [h, s, set](float t, int cycle) {
-            if (SceneObject* g = h.get()) set(*g, s->from + (s->to - s->from) * (t + float(cycle)), t, cycle, *s);
-        }};
+static Vec3 read(const Transform& tr, Value v) {
+    switch (v) {
+        case Value::Position: return tr.position();
+        case Value::LocalPosition: return tr.localPosition;
+        case Value::Rotation: return tr.eulerAngles();
+        case Value::LocalRotation: return tr.localEulerAngles;
+        case Value::Scale: return tr.localScale;
+    }
+    return {};
 }
 
-}  // namespace
-
-static TweenDriver positionDriver(SceneObject& go, Vec3 to, bool local, int axis) {
-    Handle<SceneObject> h(&go);
-    auto s = std::make_shared<VecState>();
-    s->to = to;
-    auto get = [local](SceneObject& g) { return local ? g.transform.localPosition : g.transform.position(); };
-    return TweenDriver{
-        [h, s, get, axis] {
-            SceneObject* g = h.get();
-            if (!g) return 0.f;
-            s->from = get(*g);
-            Vec3 target = s->from;
-            if (axis < 0) target = s->to;
-            else (&target.x)[axis] = (&s->to.x)[axis];
-            s->to = target;
-            return distance(s->from, s->to);
-        },
-        [h, s, get, local, axis](float t, int cycle) {
-            SceneObject* g = h.get();
-            if (!g) return;
-            Vec3 delta = s->to - s->from;
-            // Incremental loops carry on from where the last cycle ended.
-            Vec3 v = s->from + delta * (t + float(cycle));
-            if (axis >= 0) {  // one axis: whatever moves the others keeps them
-                Vec3 now = get(*g);
-                (&now.x)[axis] = (&v.x)[axis];
-                v = now;
-            }
-            if (local) g->transform.localPosition = v;
-            else g->transform.setPosition(v);
-        }};
+static void write(Transform& tr, Value v, Vec3 x) {
+    switch (v) {
+        case Value::Position: tr.setPosition(x); break;
+        case Value::LocalPosition: tr.localPosition = x; break;
+        case Value::Rotation: tr.setEulerAngles(x); break;
+        case Value::LocalRotation: tr.localEulerAngles = x; break;
+        case Value::Scale: tr.localScale = x; break;
+    }
 }
-
-TweenRef TweenManager::move(SceneObject& go, Vec3 to, float d) { return add(go, d, positionDriver(go, to, false, -1)); }
-TweenRef TweenManager::moveX(SceneObject& go, float x, float d) { return add(go, d, positionDriver(go, {x, 0, 0}, false, 0)); }
-TweenRef TweenManager::moveY(SceneObject& go, float y, float d) { return add(go, d, positionDriver(go, {0, y, 0}, false, 1)); }
-TweenRef TweenManager::moveZ(SceneObject& go, float z, float d) { return add(go, d, positionDriver(go, {0, 0, z}, false, 2)); }
-TweenRef TweenManager::localMove(SceneObject& go, Vec3 to, float d) { return add(go, d, positionDriver(go, to, true, -1)); }
-TweenRef TweenManager::localMoveX(SceneObject& go, float x, float d) { return add(go, d, positionDriver(go, {x, 0, 0}, true, 0)); }
-TweenRef TweenManager::localMoveY(SceneObject& go, float y, float d) { return add(go, d, positionDriver(go, {0, y, 0}, true, 1)); }
 
 static float shortestDelta(float from, float to) {
     float d = std::fmod(to - from, 360.f);
@@ -283,65 +248,71 @@ static float shortestDelta(float from, float to) {
     return d;
 }
 
-static TweenDriver rotationDriver(SceneObject& go, Vec3 to, bool local) {
+struct Hops {
+    float height = 0;
+    int count = 0;  // 0: no hops
+};
+
+static TweenDriver transformDriver(SceneObject& go, Value value, Vec3 to, int axis = -1, Hops hops = {}) {
+    struct State {
+        Vec3 from, to;
+    };
     Handle<SceneObject> h(&go);
-    auto s = std::make_shared<VecState>();
+    auto s = std::make_shared<State>();
     s->to = to;
+    bool turns = value == Value::Rotation || value == Value::LocalRotation;
     return TweenDriver{
-        [h, s, local] {
+        [h, s, value, axis, turns] {
             SceneObject* g = h.get();
             if (!g) return 0.f;
-            s->from = local ? g->transform.localEulerAngles : g->transform.eulerAngles();
-            s->to = {s->from.x + shortestDelta(s->from.x, s->to.x), s->from.y + shortestDelta(s->from.y, s->to.y),
-                     s->from.z + shortestDelta(s->from.z, s->to.z)};
+            s->from = read(g->transform, value);
+            Vec3 target = s->from;
+            if (axis < 0) target = s->to;
+            else (&target.x)[axis] = (&s->to.x)[axis];
+            if (turns)
+                target = {s->from.x + shortestDelta(s->from.x, target.x), s->from.y + shortestDelta(s->from.y, target.y),
+                          s->from.z + shortestDelta(s->from.z, target.z)};
+            s->to = target;
             return distance(s->from, s->to);
         },
-        [h, s, local](float t, int cycle) {
+        [h, s, value, axis, hops](float t, int cycle) {
             SceneObject* g = h.get();
             if (!g) return;
+            if (hops.count > 0) cycle = 0;  // a jump lands where it was sent, whatever its loops
+            // Incremental loops carry on from where the last cycle ended.
             Vec3 v = s->from + (s->to - s->from) * (t + float(cycle));
-            if (local) g->transform.localEulerAngles = v;
-            else g->transform.setEulerAngles(v);
+            if (hops.count > 0 && t < 1) {
+                float phase = t * float(hops.count);
+                phase -= std::floor(phase);
+                v.y += hops.height * 4 * phase * (1 - phase);
+            }
+            if (axis >= 0) {  // one axis: whatever moves the others keeps them
+                Vec3 now = read(g->transform, value);
+                (&now.x)[axis] = (&v.x)[axis];
+                v = now;
+            }
+            write(g->transform, value, v);
         }};
 }
 
-TweenRef TweenManager::rotate(SceneObject& go, Vec3 e, float d) { return add(go, d, rotationDriver(go, e, false)); }
-TweenRef TweenManager::localRotate(SceneObject& go, Vec3 e, float d) { return add(go, d, rotationDriver(go, e, true)); }
-
-TweenRef TweenManager::scale(SceneObject& go, Vec3 to, float d) {
-    Handle<SceneObject> h(&go);
-    auto s = std::make_shared<VecState>();
-    s->to = to;
-    return add(go, d,
-               TweenDriver{[h, s] {
-                               if (SceneObject* g = h.get()) s->from = g->transform.localScale;
-                               return distance(s->from, s->to);
-                           },
-                           [h, s](float t, int cycle) {
-                               if (SceneObject* g = h.get())
-                                   g->transform.localScale = s->from + (s->to - s->from) * (t + float(cycle));
-                           }});
+TweenRef TweenManager::move(SceneObject& go, Vec3 to, float d) { return add(go, d, transformDriver(go, Value::Position, to)); }
+TweenRef TweenManager::moveX(SceneObject& go, float x, float d) { return add(go, d, transformDriver(go, Value::Position, {x, 0, 0}, 0)); }
+TweenRef TweenManager::moveY(SceneObject& go, float y, float d) { return add(go, d, transformDriver(go, Value::Position, {0, y, 0}, 1)); }
+TweenRef TweenManager::moveZ(SceneObject& go, float z, float d) { return add(go, d, transformDriver(go, Value::Position, {0, 0, z}, 2)); }
+TweenRef TweenManager::localMove(SceneObject& go, Vec3 to, float d) { return add(go, d, transformDriver(go, Value::LocalPosition, to)); }
+TweenRef TweenManager::localMoveX(SceneObject& go, float x, float d) {
+    return add(go, d, transformDriver(go, Value::LocalPosition, {x, 0, 0}, 0));
 }
+TweenRef TweenManager::localMoveY(SceneObject& go, float y, float d) {
+    return add(go, d, transformDriver(go, Value::LocalPosition, {0, y, 0}, 1));
+}
+TweenRef TweenManager::rotate(SceneObject& go, Vec3 e, float d) { return add(go, d, transformDriver(go, Value::Rotation, e)); }
+TweenRef TweenManager::localRotate(SceneObject& go, Vec3 e, float d) { return add(go, d, transformDriver(go, Value::LocalRotation, e)); }
+TweenRef TweenManager::scale(SceneObject& go, Vec3 to, float d) { return add(go, d, transformDriver(go, Value::Scale, to)); }
 
+// Jumps `count` times with `height` on the way to `to` (world position).
 TweenRef TweenManager::jump(SceneObject& go, Vec3 to, float height, int count, float d) {
-    Handle<SceneObject> h(&go);
-    auto s = std::make_shared<VecState>();
-    s->to = to;
-    int jumps = count < 1 ? 1 : count;
-    return add(go, d,
-               TweenDriver{[h, s] {
-                               if (SceneObject* g = h.get()) s->from = g->transform.position();
-                               return distance(s->from, s->to);
-                           },
-                           [h, s, height, jumps](float t, int) {
-                               SceneObject* g = h.get();
-                               if (!g) return;
-                               Vec3 v = lerp(s->from, s->to, t);
-                               float phase = t * float(jumps);
-                               phase -= std::floor(phase);
-                               if (t < 1) v.y += height * 4 * phase * (1 - phase);
-                               g->transform.setPosition(v);
-                           }});
+    return add(go, d, transformDriver(go, Value::Position, to, -1, Hops{height, count < 1 ? 1 : count}));
 }
 
 template <class C>
