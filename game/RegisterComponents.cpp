@@ -7,6 +7,7 @@
 #include "frame/HomeBtn.h"
 #include "frame/LitButton.h"
 #include "frame/OrderTicket.h"
+#include "frame/PrivacyNotice.h"
 #include "frame/LoadingScene.h"
 #include "frame/SoundManager.h"
 #include "frame/_1MainMenu.h"
@@ -38,6 +39,7 @@ void registerComponents() {
     r.add<LitButton>("LitButton");
     r.add<HintHand>("HintHand");
     r.add<OrderTicket>("OrderTicket");
+    r.add<PrivacyNotice>("PrivacyNotice");
     registerCleaningComponents(r);
     registerCashierComponents(r);
     registerKitchenComponents(r);

@@ -42,6 +42,8 @@ void AdsConsent::ButtonTapped() {
     sceneObject().setActive(false);
     initializeAds();
     _1MainMenu::isAllowedToTap = true;
+    // One panel at a time: the consent question waits for the notice.
+    for (ConcentAndPolicy* c : world().all<ConcentAndPolicy>()) c->AskAfterNotice();
 }
 
 // ---------------------------------------------------------------- ConcentAndPolicy
@@ -56,13 +58,21 @@ void ConcentAndPolicy::reflect(eng::TypeBuilder<ConcentAndPolicy>& t) {
 }
 
 void ConcentAndPolicy::start() {
-    if (eng::settings().hasKey("ConsentSet")) {
+    eng::Settings& s = eng::settings();
+    if (s.hasKey("ConsentSet")) {
         initializeAds();
         setShown(consentPanel, false);
     } else {
-        setShown(consentPanel, true);
+        // Asked once the notice has been read; until then the notice is the one panel up.
+        setShown(consentPanel, s.getInt("PolicyOff") == AdsConsent::kAcknowledged);
     }
 }
+
+void ConcentAndPolicy::AskAfterNotice() {
+    if (!eng::settings().hasKey("ConsentSet")) setShown(consentPanel, true);
+}
+
+void ConcentAndPolicy::AskAgain() { setShown(consentPanel, true); }
 
 void ConcentAndPolicy::choose(int consent) {
     eng::settings().setInt("ConsentSet", consent);

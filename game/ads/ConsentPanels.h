@@ -28,6 +28,10 @@ public:
     void Decline();
     void ShowPrivacy();
     void PrivacyOkay();
+    // The notice was read: the question follows, unless it was answered before.
+    void AskAfterNotice();
+    // The question again, from the privacy popup: the new answer replaces the old.
+    void AskAgain();
 
 private:
     void choose(int consent);

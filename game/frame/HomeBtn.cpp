@@ -2,6 +2,8 @@
 
 #include "Engine.h"
 #include "frame/LeaveStage.h"
+#include "input/Input.h"
+#include "ui/Ui.h"
 #include "render/Sprites.h"
 #include "tween/Tween.h"
 
@@ -13,6 +15,15 @@ void HomeBtn::reflect(eng::TypeBuilder<HomeBtn>& t) {
 }
 
 void HomeBtn::OnBtnPress() { leaveStage(*this, Splash.get(), Destination::straight(scene::MainMenu)); }
+
+// Only while the button itself could be pressed: shown and not locked.
+void HomeBtn::update() {
+    if (leaving_ || !eng::input().backPressed()) return;
+    auto* b = sceneObject().getComponent<eng::Button>();
+    if (!b || !b->interactable) return;
+    leaving_ = true;
+    OnBtnPress();
+}
 
 void splash::start() {
     auto* sr = sceneObject().getComponent<eng::SpriteRenderer>();

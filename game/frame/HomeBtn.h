@@ -1,5 +1,6 @@
 // The home button: click, the curtain closes, and 1.2 s later the menu loads.
-// The game state is left as it is, so Play resumes the run.
+// The game state is left as it is, so Play resumes the run. In a stage the
+// back key does the same, once.
 #pragma once
 #include "core/Component.h"
 
@@ -9,7 +10,11 @@ class HomeBtn : public eng::Component {
 public:
     eng::Handle<eng::SceneObject> Splash;
     static void reflect(eng::TypeBuilder<HomeBtn>& t);
+    void update() override;
     void OnBtnPress();
+
+private:
+    bool leaving_ = false;
 };
 
 // The opening fade: the sprite fades out over 2 s, then its object goes away.

@@ -8,6 +8,7 @@
 #include "core/Random.h"
 #include "frame/GameManager.h"
 #include "frame/LoadingScene.h"
+#include "frame/PrivacyNotice.h"
 #include "frame/SoundManager.h"
 #include "input/Input.h"
 #include "render/Sprites.h"
@@ -19,6 +20,7 @@ void _1MainMenu::reflect(eng::TypeBuilder<_1MainMenu>& t) {
     t.field("exitPopup", &_1MainMenu::exitPopup)
         .field("policyPopup", &_1MainMenu::policyPopup)
         .field("SettingPanel", &_1MainMenu::SettingPanel)
+        .field("privacyNotice", &_1MainMenu::privacyNotice)
         .field("Splash", &_1MainMenu::Splash)
         .staticField("isAllowedToTap", &_1MainMenu::isAllowedToTap)
         .field("VolumeButton", &_1MainMenu::VolumeButton)
@@ -38,6 +40,7 @@ void _1MainMenu::reflect(eng::TypeBuilder<_1MainMenu>& t) {
         .method("policyBtn", &_1MainMenu::policyBtn)
         .method("policyOk", &_1MainMenu::policyOk)
         .method("visitWebsite", &_1MainMenu::visitWebsite)
+        .method("changeAdsChoice", &_1MainMenu::changeAdsChoice)
         .method("forBannerAd", &_1MainMenu::forBannerAd);
 }
 
@@ -73,15 +76,49 @@ void _1MainMenu::start() {
 }
 
 void _1MainMenu::update() {
-    if (eng::input().backPressed() && isAllowedToTap && !consentPanelsUp(world())) setShown(exitPopup, true);
+    if (eng::input().backPressed()) backKey();
+    keepBannerClearOfDialogs();
+}
+
+static bool up(const eng::Handle<eng::SceneObject>& h) { return h && h->activeInTree(); }
+
+bool _1MainMenu::dialogUp() {
+    return consentPanelsUp(world()) || up(privacyNotice) || up(policyPopup) || up(SettingPanel) || up(exitPopup);
+}
+
+// The banner stays tappable above a dimmed panel: while a dialog is up it is
+// hidden, and it comes back when the last one closes.
+void _1MainMenu::keepBannerClearOfDialogs() {
+    bool show = bannerWanted_ && !dialogUp();
+    if (show == bannerShown_) return;
+    bannerShown_ = show;
+    if (auto* ads = MobAdsNetwork::instance.get()) show ? ads->showBanner() : ads->HideBanner();
+}
+
+void _1MainMenu::backKey() {
+    if (consentPanelsUp(world())) return;  // answered by its own buttons only
+    if (auto* notice = eng::componentOfType<PrivacyNotice>(privacyNotice.get()); notice && notice->isOpen()) {
+        notice->Close();
+    } else if (up(policyPopup)) {
+        policyOk();
+    } else if (up(SettingPanel)) {
+        SettingPanelClose();
+    } else if (up(exitPopup)) {
+        NoBtn();
+    } else if (isAllowedToTap) {
+        setShown(exitPopup, true);
+    }
 }
 
 void _1MainMenu::forBannerAd() {
-    if (auto* ads = MobAdsNetwork::instance.get()) ads->showBanner();
+    bannerWanted_ = true;
+    bannerShown_ = !dialogUp();
+    if (auto* ads = MobAdsNetwork::instance.get()) bannerShown_ ? ads->showBanner() : ads->HideBanner();
 }
 
 void _1MainMenu::PlayPress() {
     isAllowedToTap = false;
+    bannerWanted_ = false;
     leaveStage(*this, Splash.get(), [this] { return afterPlay(); }, ExitSound::LetsPlay);
     if (auto* ads = MobAdsNetwork::instance.get()) ads->HideBanner();
 }
@@ -131,9 +168,20 @@ void _1MainMenu::policyOk() {
     setShown(policyPopup, false);
 }
 
+// The notice's text in the game; the link opens from there. Without the
+// reader, the link at once.
 void _1MainMenu::visitWebsite() {
+    if (auto* s = sound()) s->PlayEffect(s->buttonClick);
+    if (auto* notice = eng::componentOfType<PrivacyNotice>(privacyNotice.get())) return notice->Open();
     eng::Engine& e = eng::Engine::current();
     e.openUrl(privacyPolicyUrl.empty() ? e.assetUrl(kShippedPrivacyNotice) : privacyPolicyUrl);
+}
+
+// One dialog at a time: the privacy popup gives way to the consent question.
+void _1MainMenu::changeAdsChoice() {
+    if (auto* s = sound()) s->PlayEffect(s->buttonClick);
+    policyOk();
+    for (ConcentAndPolicy* c : world().all<ConcentAndPolicy>()) c->AskAgain();
 }
 
 // ---------------------------------------------------------------- BlinkEffect

@@ -17,6 +17,7 @@ public:
     eng::Handle<eng::SceneObject> exitPopup;
     eng::Handle<eng::SceneObject> policyPopup;
     eng::Handle<eng::SceneObject> SettingPanel;
+    eng::Handle<eng::SceneObject> privacyNotice;  // the notice read in the game ("Read more")
     eng::Handle<eng::SceneObject> Splash;
     static inline bool& isAllowedToTap = runState().menu.isAllowedToTap;  // the back key may open the exit question
     eng::Handle<eng::Image> VolumeButton;
@@ -40,10 +41,20 @@ public:
     void policyBtn();
     void policyOk();
     void visitWebsite();
+    void changeAdsChoice();
+    // The back key: closes the top dialog (the notice read in the game, the
+    // privacy popup, the settings, the exit question itself), else asks
+    // whether to leave; nothing while a consent or notice panel is up.
+    void backKey();
+    // A dialog of the menu is up (the consent panels included).
+    bool dialogUp();
 
     static constexpr const char* kShippedPrivacyNotice = "privacy-policy.html";
 
 private:
+    void keepBannerClearOfDialogs();
+    bool bannerWanted_ = false;  // the menu has asked for its banner
+    bool bannerShown_ = false;
     void forBannerAd();
     Destination afterPlay();
     void applyMusicSwitch(bool on);

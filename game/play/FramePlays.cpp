@@ -52,12 +52,15 @@ private:
             case 1: p.tapUi("VolumeBtn"); p.tapUi("MusicBtn"); p.wait(0.2f); p.screenshot("settings_off"); break;
             case 2: p.tapUi("VolumeBtn"); p.tapUi("MusicBtn"); p.tapUi("SettingPanel/Panel/CloseButton"); break;
             case 3: p.tapUi("PrivacyButton"); p.wait(0.3f); p.screenshot("privacy"); break;
-            case 4: p.tapUi("PolicyPopup/Panel/OkButton"); break;
-            case 5: p.back(); p.wait(0.3f); p.screenshot("exit"); break;
-            case 6: p.tapUi("ExitPopup/Panel/NoButton"); p.wait(0.3f); break;
+            case 4: p.tapUi("PolicyPopup/Panel/LinkButton"); p.wait(0.3f); p.screenshot("privacy_notice"); break;
+            case 5: p.tapUi("NoticePanel/Panel/NoticeMore"); p.wait(0.3f); p.screenshot("privacy_notice_more"); break;
+            case 6: p.back(); p.wait(0.3f); break;  // the notice closes, the popup stays
+            case 7: p.tapUi("PolicyPopup/Panel/ChangeChoiceButton"); p.wait(0.3f); p.screenshot("consent_again"); break;
+            case 8: p.back(); p.wait(0.3f); p.screenshot("exit"); break;
+            case 9: p.tapUi("ExitPopup/Panel/NoButton"); p.wait(0.3f); break;
         }
     }
-    static constexpr size_t kTour = 7;
+    static constexpr size_t kTour = 10;
     size_t step_ = 0;
     bool lookedAtPrivacy_ = false;
     bool played_ = false;

@@ -3,6 +3,9 @@
 #include "FrameTest.h"
 
 #include <filesystem>
+#include <vector>
+
+#include "frame/PrivacyNotice.h"
 
 namespace pizza::test {
 namespace {
@@ -12,17 +15,21 @@ protected:
     bool exitShown() const { return find("ExitPopup") != nullptr; }
 };
 
-enum class Before { Nothing, SettingsOpen, PolicyOpen, PlayPressed, NoticeShown, ConsentShown, PrivacyShown };
+enum class Before { Nothing, SettingsOpen, PolicyOpen, NoticeRead, ExitAsked, PlayPressed, NoticeShown, ConsentShown, PrivacyShown };
 
 struct BackCase {
     const char* name;
     Before before;
-    bool opensExitQuestion;
+    std::vector<const char*> closes;  // what each back key closes, top first
+    bool thenAsks;                    // the next back key asks whether to leave
+    const char* stays = nullptr;      // a panel the back key never closes
 };
 
 class BackKey : public Panels, public testing::WithParamInterface<BackCase> {};
 
-TEST_P(BackKey, OpensTheExitQuestionOnlyWhenNothingElseIsUp) {
+// The back key closes the dialog on top first, then asks whether to leave; it
+// leaves the notice and the consent panels to their own buttons.
+TEST_P(BackKey, ClosesTheTopDialogFirstThenAsks) {
     const BackCase& c = GetParam();
     bool firstRun = c.before == Before::NoticeShown || c.before == Before::ConsentShown || c.before == Before::PrivacyShown;
     if (!firstRun) startAsReturningPlayer();
@@ -30,34 +37,39 @@ TEST_P(BackKey, OpensTheExitQuestionOnlyWhenNothingElseIsUp) {
     switch (c.before) {
         case Before::SettingsOpen: tapUi("SettingsButton"); break;
         case Before::PolicyOpen: tapUi("PrivacyButton"); break;
+        case Before::NoticeRead: tapUi("PrivacyButton"); tapUi("PolicyPopup/Panel/LinkButton"); break;
+        case Before::ExitAsked: back(); break;
         case Before::PlayPressed: tapUi("PlayButton"); break;
         case Before::ConsentShown: tapUi("PolicyButton"); break;
         case Before::PrivacyShown: tapUi("PolicyButton"); tapUi("PrivacyInfoButton"); break;
         default: break;
     }
-    back();
-    EXPECT_EQ(exitShown(), c.opensExitQuestion);
-    // Closing what was open gives the back key back.
-    switch (c.before) {
-        case Before::SettingsOpen: tapUi("CloseButton"); break;
-        case Before::PolicyOpen: tapUi("OkButton"); break;
-        case Before::NoticeShown: tapUi("PolicyButton"); tapUi("AcceptButton"); break;
-        case Before::ConsentShown: tapUi("AcceptButton"); break;
-        case Before::PrivacyShown: tapUi("PrivacyOkButton"); tapUi("DeclineButton"); break;
-        default: return;
+    for (const char* top : c.closes) {
+        SCOPED_TRACE(top);
+        ASSERT_NE(find(top), nullptr);
+        back();
+        EXPECT_EQ(find(top), nullptr);
+        if (std::string(top) != "ExitPopup") {
+            EXPECT_FALSE(exitShown());
+        }
     }
     back();
-    EXPECT_TRUE(exitShown());
+    EXPECT_EQ(exitShown(), c.thenAsks);
+    if (c.stays) {
+        EXPECT_NE(find(c.stays), nullptr);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Menu, BackKey,
-                         testing::Values(BackCase{"NothingOpen", Before::Nothing, true},
-                                         BackCase{"SettingsOpen", Before::SettingsOpen, false},
-                                         BackCase{"PolicyOpen", Before::PolicyOpen, false},
-                                         BackCase{"AfterPlay", Before::PlayPressed, false},
-                                         BackCase{"NoticeShown", Before::NoticeShown, false},
-                                         BackCase{"ConsentShown", Before::ConsentShown, false},
-                                         BackCase{"PrivacyShown", Before::PrivacyShown, false}),
+                         testing::Values(BackCase{"NothingOpen", Before::Nothing, {}, true},
+                                         BackCase{"SettingsOpen", Before::SettingsOpen, {"SettingPanel"}, true},
+                                         BackCase{"PolicyOpen", Before::PolicyOpen, {"PolicyPopup"}, true},
+                                         BackCase{"NoticeRead", Before::NoticeRead, {"NoticePanel", "PolicyPopup"}, true},
+                                         BackCase{"ExitAsked", Before::ExitAsked, {"ExitPopup"}, true},
+                                         BackCase{"AfterPlay", Before::PlayPressed, {}, false},
+                                         BackCase{"NoticeShown", Before::NoticeShown, {}, false, "PolicyNotice"},
+                                         BackCase{"ConsentShown", Before::ConsentShown, {}, false, "ConsentPanel"},
+                                         BackCase{"PrivacyShown", Before::PrivacyShown, {}, false, "PrivacyPanel"}),
                          [](const testing::TestParamInfo<BackCase>& i) { return std::string(i.param.name); });
 
 TEST_F(Panels, ExitQuestionNoHidesItYesQuits) {
@@ -66,8 +78,6 @@ TEST_F(Panels, ExitQuestionNoHidesItYesQuits) {
     back();
     ASSERT_TRUE(exitShown());
     EXPECT_TRUE(_1MainMenu::isAllowedToTap) << "showing the question does not take the back key";
-    back();
-    EXPECT_TRUE(exitShown());
     tapUi("NoButton");
     EXPECT_FALSE(exitShown());
     EXPECT_FALSE(engine().quitRequested());
@@ -76,19 +86,45 @@ TEST_F(Panels, ExitQuestionNoHidesItYesQuits) {
     EXPECT_TRUE(engine().quitRequested());
 }
 
-TEST_F(Panels, PrivacyPopupLinkOpensTheShippedNotice) {
+// "Read more" shows the shipped notice's own words in the game, a page at a
+// time; the link is the extra.
+TEST_F(Panels, ReadMoreShowsTheShippedNoticeInTheGame) {
     startAsReturningPlayer();
     openMenu();
     tapUi("PrivacyButton");
     ASSERT_NE(find("PolicyPopup"), nullptr);
-    tapUi("LinkButton");
+    tapUi("PolicyPopup/Panel/LinkButton");
+    ASSERT_NE(find("NoticePanel"), nullptr);
+    EXPECT_TRUE(platform().openedUrls().empty()) << "no browser is needed to read it";
+    auto* reader = get<PrivacyNotice>("NoticePanel");
+    std::string read = get<eng::Text>("NoticePanel/Panel/Body")->text;
+    for (size_t page = 1; page < reader->pages().size(); ++page) {
+        ASSERT_NE(find("NoticePanel/Panel/NoticeMore"), nullptr) << page;
+        tapUi("NoticePanel/Panel/NoticeMore");
+        read += "\n" + get<eng::Text>("NoticePanel/Panel/Body")->text;
+    }
+    EXPECT_EQ(find("NoticePanel/Panel/NoticeMore"), nullptr) << "no more after the last page";
+    for (const char* words : {"single-player game", "advertising ID", "Children", "store page"})
+        EXPECT_NE(read.find(words), std::string::npos) << words;
+    EXPECT_EQ(read.find('<'), std::string::npos) << "no markup";
+    EXPECT_EQ(read.find("font-family"), std::string::npos) << "no style sheet";
+
+    tapUi("NoticePanel/Panel/NoticeLink");
     ASSERT_EQ(platform().openedUrls().size(), 1u);
     const std::string& url = platform().openedUrls()[0];
     ASSERT_EQ(url.rfind("file://", 0), 0u) << url;
     EXPECT_TRUE(std::filesystem::exists(url.substr(7))) << url;
     EXPECT_NE(url.find("privacy-policy.html"), std::string::npos);
-    tapUi("OkButton");
-    EXPECT_EQ(find("PolicyPopup"), nullptr);
+    tapUi("NoticePanel/Panel/NoticeOk");
+    EXPECT_EQ(find("NoticePanel"), nullptr);
+    EXPECT_NE(find("PolicyPopup"), nullptr);
+}
+
+TEST(NoticeWords, ParagraphsOfAPage) {
+    auto p = PrivacyNotice::paragraphs(
+        "<html><head><title>T</title><style>p{x:1}</style></head><body><h1>Notice &amp; more</h1>"
+        "<p>One\n   line.</p><ul><li>A</li><li>B &mdash; c</li></ul><p>Cut <b>short</b><p>end <i");
+    EXPECT_EQ(p, (std::vector<std::string>{"Notice & more", "One line.", "A", "B \u2014 c", "Cut short", "end"}));
 }
 
 // What the menu shows and does at its start for each stored state.
@@ -116,7 +152,7 @@ TEST_P(StoredChoices, DecideThePanelsAndTheAdsAtStart) {
 
 INSTANTIATE_TEST_SUITE_P(
     Menu, StoredChoices,
-    testing::Values(Stored{"FirstRun", -1, -1, true, true, false},
+    testing::Values(Stored{"FirstRun", -1, -1, true, false, false},  // the question waits for the notice
                     Stored{"NoticeSeen", 100, -1, false, true, true},
                     Stored{"ChoiceOnly", -1, 0, true, false, true},
                     Stored{"Declined", 100, 0, false, false, true},
@@ -131,6 +167,7 @@ TEST_F(Panels, FirstRunNoticeThenConsent) {
         restartProgram();
         openMenu();
         EXPECT_FALSE(_1MainMenu::isAllowedToTap);
+        EXPECT_EQ(find("ConsentPanel"), nullptr) << "one panel at a time: the notice first";
         tapUi("PolicyButton");
         EXPECT_EQ(stored("PolicyOff"), 100);
         EXPECT_EQ(find("PolicyNotice"), nullptr);
@@ -183,6 +220,74 @@ TEST_F(Panels, ALateChoiceReachesTheRunningAds) {
         tapUi(accept ? "AcceptButton" : "DeclineButton");
         EXPECT_EQ(sdk().mediationConsent(), std::optional<bool>(accept));
         EXPECT_EQ(ads()->CreateAdRequest().extras.count("npa") == 0, accept);
+    }
+}
+
+// A player changes the ads choice from the privacy popup: the question comes
+// back alone, the new answer is stored and reaches the SDK at once.
+TEST_F(Panels, TheAdsChoiceChangesFromThePrivacyPopup) {
+    for (int before : {1, 0}) {
+        SCOPED_TRACE(before);
+        startAsReturningPlayer(before);
+        openMenu();
+        run(1);
+        EXPECT_EQ(sdk().mediationConsent(), std::optional<bool>(before == 1));
+        tapUi("PrivacyButton");
+        tapUi("PolicyPopup/Panel/ChangeChoiceButton");
+        EXPECT_EQ(find("PolicyPopup"), nullptr) << "one dialog at a time";
+        ASSERT_NE(find("ConsentPanel"), nullptr);
+        back();
+        ASSERT_NE(find("ConsentPanel"), nullptr) << "answered by its buttons only";
+        tapUi(before == 1 ? "DeclineButton" : "AcceptButton");
+        EXPECT_EQ(find("ConsentPanel"), nullptr);
+        EXPECT_EQ(stored("ConsentSet"), before == 1 ? 0 : 1);
+        EXPECT_EQ(sdk().mediationConsent(), std::optional<bool>(before == 0));
+        EXPECT_EQ(ads()->CreateAdRequest().extras.count("npa") == 0, before == 0);
+        back();
+        EXPECT_TRUE(exitShown()) << "the back key is the menu's again";
+        restartProgram();
+        openMenu();
+        EXPECT_EQ(find("ConsentPanel"), nullptr);
+        EXPECT_EQ(stored("ConsentSet"), before == 1 ? 0 : 1);
+    }
+}
+
+// The banner is never tappable above a dimmed panel: hidden while any dialog is up.
+TEST_F(Panels, TheBannerHidesWhileADialogIsUp) {
+    startAsReturningPlayer();
+    openMenu();
+    ASSERT_TRUE(runUntil([&] { return sdk().bannerShowing(); }, 5));
+    struct Dialog {
+        const char* open;
+        const char* close;
+    };
+    const Dialog dialogs[] = {{"SettingsButton", "SettingPanel/Panel/CloseButton"},
+                              {"PrivacyButton", "PolicyPopup/Panel/OkButton"},
+                              {nullptr, "ExitPopup/Panel/NoButton"}};
+    for (const Dialog& d : dialogs) {
+        SCOPED_TRACE(d.close);
+        d.open ? tapUi(d.open) : back();
+        step();
+        EXPECT_FALSE(sdk().bannerShowing());
+        tapUi(d.close);
+        step();
+        EXPECT_TRUE(sdk().bannerShowing());
+    }
+}
+
+// In a stage the back key does what the home button does, once.
+TEST_F(Panels, TheBackKeyInAStageGoesHome) {
+    for (const std::string& name : engine().scenes().buildList()) {
+        if (name == "1.MainMenu" || name == "LoadingScene") continue;
+        if (!std::filesystem::exists(assetDir() + "/scenes/" + name + ".json")) continue;
+        SCOPED_TRACE(name);
+        load(name);
+        run(1);
+        back();
+        back();
+        EXPECT_TRUE(runUntil([&] { return lastLoaded() == "1.MainMenu"; }, 1.3f));
+        EXPECT_EQ(timesPlayed("buttonClick"), 1) << "one way home, whatever the presses";
+        engine().audio().clearHistory();  // counted per stage
     }
 }
 
