@@ -349,16 +349,19 @@ double AdsSdk::now() const {
 
 // ================================================================ [SECTION] on screen
 
+float AdsSdk::dp(int screenW, int screenH) { return float(std::min(screenW, screenH)) / 400.f; }
+
 RectF AdsSdk::bannerRect(int screenW, int screenH) {
-    // Smart banner: the full width, a height that grows with the screen.
-    float h = std::clamp(std::round(float(screenH) * 0.09f), 32.f, 90.f);
-    return {0, 0, float(screenW), h};
+    // Smart banner: the full width, a standard banner's height, never below a
+    // comfortable tap target.
+    float h = std::round(std::max(kBannerDp, kMinTouchDp) * dp(screenW, screenH));
+    return {0, 0, float(screenW), std::max(h, 32.f)};
 }
 
 RectF AdsSdk::closeButtonRect(int screenW, int screenH) {
-    float s = std::max(48.f, std::round(float(std::min(screenW, screenH)) * 0.1f));
+    float s = std::max(48.f, std::ceil(kMinTouchDp * dp(screenW, screenH)));
     float m = std::round(s * 0.3f);
-    return {float(screenW) - s - m, m, s, s};
+    return {float(screenW) - s - m, bannerRect(screenW, screenH).h + m, s, s};
 }
 
 namespace {
@@ -423,7 +426,7 @@ void AdsSdk::appendOverlay(DrawList& list, int w, int h, const Sprite* bannerArt
                 auto at = [&](float x0, float x1, float y, float hh) {
                     return RectF{box.x + box.w * x0, box.y + box.h * (y - hh / 2), box.w * (x1 - x0), box.h * hh};
                 };
-                text(list, "Test Ad", at(0.0885f, 0.1333f, 0.26f, 0.25f), box.h * 0.16f, kSlate);
+                text(list, "Test Ad", at(0.0885f, 0.1333f, 0.26f, 0.25f), box.h * 0.13f, kSlate);
                 text(list, "This is a test banner", at(0.1458f, 0.8125f, 0.53f, 0.6f), ts, kSlate);
                 text(list, "Open", at(0.86f, 0.947f, 0.5f, 0.5f), box.h * 0.3f, {1, 1, 1, 1});
             } else {
@@ -438,7 +441,10 @@ void AdsSdk::appendOverlay(DrawList& list, int w, int h, const Sprite* bannerArt
     // A full-screen ad covers everything, the banner included.
     bool rewarded = c.fullScreen->format() == AdFormat::Rewarded;
     list.items.push_back(DrawRect{{0, 0, float(w), float(h)}, kDim, 0});
-    RectF area{float(w) * 0.06f, float(h) * 0.12f, float(w) * 0.88f, float(h) * 0.8f};
+    // The card keeps clear of the close button on its right.
+    RectF close = closeButtonRect(w, h);
+    float cardLeft = float(w) * 0.04f, cardRight = std::min(float(w) * 0.96f, close.x - close.w * 0.3f);
+    RectF area{cardLeft, float(h) * 0.12f, cardRight - cardLeft, float(h) * 0.8f};
     const Sprite* art = rewarded ? rewardedArt : interstitialArt;
     RectF panel = art ? fit(area, art->widthPx, art->heightPx) : area;
     if (art) drawArt(list, *art, panel);
@@ -460,8 +466,9 @@ void AdsSdk::appendOverlay(DrawList& list, int w, int h, const Sprite* bannerArt
         float k = panel.h / 900.f;
         text(list, "Test Ad", at(0.039f, 0.097f, 0.07f, 0.05f), 22 * k, kSlate);
         text(list, "Test Ad", at(0.129f, 0.929f, 0.07f, 0.1f), 52 * k, {1, 1, 1, 1});
-        text(list, rewarded ? "Test rewarded ad" : "Test interstitial", at(0.057f, 0.943f, 0.672f, 0.09f), 58 * k, kSlate);
-        text(list, rewarded ? countdown : "Close the ad to go on", at(0.057f, 0.943f, 0.742f, 0.05f), 32 * k, kSlate);
+        // Clear of the picture's frame (it ends at 0.64 of the card).
+        text(list, rewarded ? "Test rewarded ad" : "Test interstitial", at(0.057f, 0.943f, 0.69f, 0.07f), 50 * k, kSlate);
+        text(list, rewarded ? countdown : "Close the ad to go on", at(0.057f, 0.943f, 0.752f, 0.045f), 30 * k, kSlate);
         text(list, rewarded ? "Claim" : "Open", at(0.35f, 0.65f, 0.861f, 0.08f), 44 * k, {1, 1, 1, 1});
     } else {
         text(list, "Test Ad", {0, float(h) * 0.02f, float(w), float(h) * 0.08f}, big * 0.8f, kInk);
@@ -470,7 +477,6 @@ void AdsSdk::appendOverlay(DrawList& list, int w, int h, const Sprite* bannerArt
         if (rewarded) text(list, countdown, {panel.x, panel.y + panel.h * 0.78f, panel.w, panel.h * 0.12f}, big * 0.8f, ink);
     }
 
-    RectF close = closeButtonRect(w, h);
     if (closeArt) drawArt(list, *closeArt, close);
     else {
         list.items.push_back(DrawRect{close, kCloseFill, close.w / 2});

@@ -266,7 +266,13 @@ public:
     // ad is open (press + release on the close button, or the back key, closes it),
     // and a tap on a visible banner. Quit and resume events are never taken.
     bool handlePointer(const InputEvent& e, int screenW, int screenH);
+    // Sizes in dp: a phone's short side is about 400 dp, whatever its pixels.
+    static float dp(int screenW, int screenH);
+    static constexpr float kMinTouchDp = 48;  // the smallest comfortable tap target
+    static constexpr float kBannerDp = 50;    // a standard banner's height
     static RectF bannerRect(int screenW, int screenH);
+    // Below the strip a top banner takes, so a tap meant for the banner a
+    // moment before never lands on it, and beside the ad's card.
     static RectF closeButtonRect(int screenW, int screenH);
     bool fullScreenOpen() const;
     std::optional<AdFormat> openFormat() const;

@@ -326,6 +326,41 @@ TEST_F(SdkTest, OverlayShowsTestAdsAndTheCountdown) {
     EXPECT_TRUE(has(texts(earned), "Reward earned - close the ad"));
 }
 
+// The banner's corner is where the close button would be a moment later: the
+// button sits below the banner's strip and beside the card, both are at least
+// a comfortable tap target, on every landscape screen.
+TEST_F(SdkTest, CloseButtonClearOfTheBannerAndBigEnoughToTap) {
+    make(AdsSdk::Mode::Fill);
+    auto ad = sdk->createInterstitial(AdsSdk::kTestInterstitialUnit);
+    ad->loadAd({});
+    run(2.1);
+    ad->show();
+    sdk->advance(0);
+    ASSERT_TRUE(sdk->fullScreenOpen());
+    eng::Sprite card;
+    card.widthPx = 1400;
+    card.heightPx = 900;
+    const std::pair<int, int> screens[] = {{960, 720}, {1280, 720}, {1600, 720}, {1680, 720}, {2400, 1080}, {640, 480}};
+    for (auto [w, h] : screens) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        float touch = AdsSdk::kMinTouchDp * AdsSdk::dp(w, h);
+        eng::RectF banner = AdsSdk::bannerRect(w, h), close = AdsSdk::closeButtonRect(w, h);
+        EXPECT_GE(banner.h, touch);
+        EXPECT_GE(close.w, touch);
+        EXPECT_GE(close.h, touch);
+        EXPECT_GE(close.y, banner.y + banner.h) << "below where the banner was";
+        EXPECT_LE(close.x + close.w, float(w));
+        eng::DrawList open;
+        sdk->appendOverlay(open, w, h, nullptr, &card, nullptr, nullptr);
+        const eng::DrawSprite* drawn = nullptr;
+        for (auto& item : open.items)
+            if (auto* d = std::get_if<eng::DrawSprite>(&item); d && d->sprite == &card) drawn = d;
+        ASSERT_NE(drawn, nullptr);
+        float right = drawn->at.x - card.pivot.x * drawn->size.x + drawn->size.x;
+        EXPECT_LT(right, close.x) << "the card ends before the close button";
+    }
+}
+
 TEST_F(SdkTest, BannerTapRaisesItsEventsAndIsTaken) {
     make(AdsSdk::Mode::Fill);
     Outcome out;
