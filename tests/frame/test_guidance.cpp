@@ -3,12 +3,14 @@
 // changing anything else; each step's hand hint shows at the moment it helps;
 // the order ticket shows the ordered shape in every stage from the kitchen on.
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "SceneTest.h"
+#include "cashier/_2Cashier.h"
 #include "frame/GameManager.h"
 #include "frame/LitButton.h"
 #include "frame/OrderTicket.h"
@@ -260,6 +262,21 @@ TEST_F(GuidanceTest, EveryStageShowsTheOrderTicketAtOnce) {
         }
     }
     EXPECT_GE(stages, 1);
+}
+
+// The counter's menu board names each shape and the lowest price a customer pays.
+TEST_F(GuidanceTest, TheMenuBoardNamesEveryShapeAndItsPrice) {
+    load("2.CashierScene");
+    for (int shape = 0; shape < 4; ++shape) {
+        SCOPED_TRACE(shape);
+        auto* name = get<eng::Text>("Canvas/MenuBoard/Name" + std::to_string(shape));
+        auto* price = get<eng::Text>("Canvas/MenuBoard/Price" + std::to_string(shape));
+        ASSERT_TRUE(name && price);
+        std::string lower = name->text;
+        for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_EQ(lower, OrderTicket::shapeName(shape));
+        EXPECT_EQ(price->text, "from " + std::to_string(_2Cashier::kLowestPrice) + "$");
+    }
 }
 
 }  // namespace
