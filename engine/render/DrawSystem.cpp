@@ -69,6 +69,7 @@ void DrawSystem::layoutCanvas(Canvas& canvas, int screenW, int screenH, F&& visi
         }
         UiRect r = toScreen(box);
         r.pivot = pivot;
+        r.textScale = parent.scale * t.localScale.y;
         visit(go, r);
         for (size_t i = 0; i < go.childCount(); ++i) walk(*go.child(i), box);
     };
@@ -177,7 +178,7 @@ void DrawSystem::build(DrawList& out, int screenW, int screenH) {
                 DrawText d;
                 d.text = tx->text;
                 d.box = r.box;
-                d.sizePx = tx->fontSize * k * go.transform.localScale.y;
+                d.sizePx = tx->fontSize * k * r.textScale;  // a scaled button scales its label too
                 d.color = tx->color;
                 d.outline = tx->outlineColor;
                 d.outlinePx = tx->outlineWidth * k;

@@ -18,6 +18,7 @@ struct UiRect {
     RectF box;
     float angle = 0;  // degrees, counter-clockwise
     Vec2 pivot{0.5f, 0.5f};
+    float textScale = 1;  // the scale of the parents times the element's own height scale
 };
 
 class DrawSystem {

@@ -1,5 +1,7 @@
 #include "frame/StageLooks.h"
 
+#include <algorithm>
+
 #include "Engine.h"
 #include "core/Random.h"
 #include "frame/SoundManager.h"
@@ -43,6 +45,29 @@ void showHint(eng::SceneObject* hint, bool shown) {
 
 void setShown(const eng::Handle<eng::SceneObject>& h, bool shown) {
     if (auto* g = h.get()) g->setActive(shown);
+}
+
+float outOfView(const eng::SceneObject& item, float x) {
+    eng::Camera* cam = eng::Camera::main();
+    if (!cam) return x;
+    constexpr float kMargin = 0.25f;
+    float itemX = item.transform.position().x;
+    eng::Bounds b;
+    for (auto* sr : item.findAllInTree<eng::SpriteRenderer>(true)) {
+        eng::Bounds s = sr->bounds();
+        if (s.empty) continue;
+        b.encapsulate(s.min);
+        b.encapsulate(s.max);
+    }
+    float left = b.empty ? 0 : itemX - b.min.x, right = b.empty ? 0 : b.max.x - itemX;  // reach beside x
+    float camX = cam->transform().position().x, edge = cam->viewSize().x / 2 + kMargin;
+    return x >= camX ? std::max(x, camX + edge + left) : std::min(x, camX - edge - right);
+}
+
+void placeOutOfView(eng::SceneObject& item) {
+    eng::Vec3 p = item.transform.position();
+    p.x = outOfView(item, p.x);
+    item.transform.setPosition(p);
 }
 
 void setDrawLayer(eng::SceneObject& root, const std::string& layer, bool includeInactive) {

@@ -24,6 +24,13 @@ void showHint(eng::SceneObject* hint, bool shown);
 
 void setShown(const eng::Handle<eng::SceneObject>& h, bool shown);
 
+// Out of view on this screen, whatever its shape: `x` when the item (all its
+// sprites) at `x` is already past the camera's edge on that side, else far
+// enough out on the same side. For places where items wait or leave to.
+float outOfView(const eng::SceneObject& item, float x);
+// Moves a waiting item (its x only) to such a place.
+void placeOutOfView(eng::SceneObject& item);
+
 // Every sprite of the object and its children onto `layer`.
 void setDrawLayer(eng::SceneObject& root, const std::string& layer, bool includeInactive = true);
 

@@ -54,6 +54,14 @@ static SceneObject* at(const std::vector<Handle<SceneObject>>& list, int i) {
     return i >= 0 && size_t(i) < list.size() ? list[size_t(i)].get() : nullptr;
 }
 
+// The items and moulds wait beside the view, out of it on any screen.
+void _3Cooking::start() {
+    for (auto& h : ItemsToDrag)
+        if (SceneObject* item = h.get()) placeOutOfView(*item);
+    for (auto& h : selectedShapes)
+        if (SceneObject* mould = h.get()) placeOutOfView(*mould);
+}
+
 // ---------------------------------------------------------------- buttons
 
 void _3Cooking::changingButtonState(eng::Button* tempBtn, bool value, float clr) {
@@ -115,7 +123,7 @@ eng::Routine _3Cooking::pouring(Handle<SceneObject> item) {
     if (fx) fx->stop();
     soundPlaying(item->name, false);
     co_await eng::tweens().rotate(*item, {0, 0, 0}, 0.5f).setDelay(1);
-    co_await eng::tweens().moveX(*item, -9, 0.5f);
+    co_await eng::tweens().moveX(*item, outOfView(*item, -9), 0.5f);
     unlockNextButton();
 }
 
@@ -146,7 +154,7 @@ eng::Routine _3Cooking::shaking(Handle<SceneObject> item) {
     if (fx) fx->stop();
     soundPlaying(item->name, false);
     eng::tweens().rotate(*item, {0, 0, 0}, 0.5f);
-    co_await eng::tweens().moveX(*item, -10, 0.5f);
+    co_await eng::tweens().moveX(*item, outOfView(*item, -10), 0.5f);
     unlockNextButton();
 }
 
@@ -185,7 +193,7 @@ void _3Cooking::afterMixing(SceneObject* temp) {
 // Up out of the dough, away, and the bowl turns the dough out.
 eng::Routine _3Cooking::liftingMixer(Handle<SceneObject> mixer) {
     co_await eng::tweens().moveY(*mixer, 1.04f, 0.5f);
-    co_await eng::tweens().moveX(*mixer, -8.62f, 0.5f);
+    co_await eng::tweens().moveX(*mixer, outOfView(*mixer, -8.62f), 0.5f);
     if (SceneObject* b = Bowl.get())
         if (auto* a = b->getComponent<eng::Animator>()) a->setEnabled(true);
 }
@@ -213,7 +221,7 @@ void _3Cooking::afterDoughCompleted(SceneObject* roller) {
     if (!roller) return;
     if (auto* drag = roller->getComponent<CookingDrag>()) eng::destroy(drag);
     if (auto* box = roller->getComponent<eng::BoxCollider>()) eng::destroy(box);
-    eng::tweens().moveX(*roller, 10, 0.5f).onComplete(this, [this] {
+    eng::tweens().moveX(*roller, outOfView(*roller, 10), 0.5f).onComplete(this, [this] {
         if (SceneObject* g = ShapeGrid.get()) g->setActive(true);
     });
 }
@@ -241,7 +249,7 @@ eng::Routine _3Cooking::cutting(Handle<SceneObject> mould) {
     eng::tweens().scale(*mould, {0.5f, 0.5f, 1}, 0.5f);
     co_await eng::tweens().moveY(*mould, -0.98f, 0.5f);
     co_await eng::tweens().moveY(*mould, -0.38f, 0.5f).setDelay(0.5f).onStart([this, mould] { doughTakesShape(mould); });
-    co_await eng::tweens().moveX(*mould, 9, 0.5f);
+    co_await eng::tweens().moveX(*mould, outOfView(*mould, 9), 0.5f);
     celebrate();
 }
 

@@ -36,6 +36,7 @@ public:
     eng::SpriteRef OilLayer;
 
     static void reflect(eng::TypeBuilder<_3Cooking>& t);
+    void start() override;
 
     // ---- ingredients
     void OnGridButtonPress(int item);

@@ -1,0 +1,243 @@
+// Every built scene on screens from 4:3 to 21:9, played by the built-in player:
+// whatever waits outside the 4:3 view (an item before it is called in, one
+// that has left) stays out of view on the widest screen too.
+#include "FrameTest.h"
+
+#include <cmath>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "backend/sdl/SdlRenderer.h"
+#include "cashier/CashierDrag.h"
+#include "play/AutoPlayer.h"
+#include "render/DrawList.h"
+#include "render/DrawSystem.h"
+#include "render/Sprites.h"
+#include "scene/Assets.h"
+
+namespace pizza::test {
+namespace {
+
+struct Screen {
+    const char* name;
+    int w, h;
+};
+const Screen kScreens[] = {{"4:3", 960, 720}, {"16:9", 1280, 720}, {"20:9", 1600, 720}, {"21:9", 1680, 720}};
+
+std::string pathOf(const eng::SceneObject& go) {
+    std::string p = go.name;
+    for (const eng::SceneObject* g = go.parent(); g; g = g->parent()) p = g->name + "/" + p;
+    return p;
+}
+
+class Screens : public FrameTest {
+protected:
+    // The scenes of the build list that have a file.
+    std::vector<std::string> builtScenes() {
+        std::vector<std::string> out;
+        for (const std::string& s : engine().scenes().buildList())
+            if (engine().assets().exists("scenes/" + s + ".json")) out.push_back(s);
+        return out;
+    }
+
+    // Plays `scene` until it asks for another one (at most `seconds`; with
+    // `wholeGame`, on through the scenes that follow), and lists each sprite
+    // seen resting outside the 4:3 view while it showed on this screen.
+    std::set<std::string> waitingInView(const std::string& scene, float seconds, bool wholeGame = false) {
+        AutoPlayerOptions po;
+        po.seed = 1;
+        AutoPlayer player(engine(), po);
+        load(scene);
+        struct Seen {
+            eng::Vec3 at;
+            int still = 0;
+        };
+        std::map<const eng::SpriteRenderer*, Seen> seen;
+        std::set<std::string> found;
+        for (int frame = 0; frame < int(seconds * 60); ++frame) {
+            step();
+            if (!wholeGame && (currentScene() != scene || engine().scenes().loadPending())) break;
+            eng::Camera* cam = eng::Camera::main();
+            if (!cam) continue;
+            float camX = cam->transform().position().x;
+            float halfView = cam->viewSize().x / 2, halfSafe = cam->orthographicSize * 4 / 3;
+            for (eng::SpriteRenderer* sr : world().all<eng::SpriteRenderer>()) {
+                if (!sr->isActiveAndEnabled() || !sr->sprite || sr->color.a < 0.01f || sr->sortingLayer == "Background")
+                    continue;
+                eng::Vec3 at = sr->transform().position();
+                Seen& s = seen[sr];
+                s.still = eng::distance(at, s.at) < 1e-4f ? s.still + 1 : 0;
+                s.at = at;
+                if (s.still < 20 || std::abs(at.x - camX) <= halfSafe) continue;  // moving, or in the 4:3 view
+                eng::Bounds b = sr->bounds();
+                if (b.max.x > camX - halfView && b.min.x < camX + halfView) {
+                    std::ostringstream o;
+                    o << currentScene() << ": " << pathOf(sr->sceneObject()) << " at x " << at.x << " (x " << b.min.x << " to " << b.max.x << ")";
+                    found.insert(o.str());
+                }
+            }
+            // Objects destroyed this frame may come back at the same address.
+            for (auto it = seen.begin(); it != seen.end();) {
+                auto& all = world().all<eng::SpriteRenderer>();
+                it = std::find(all.begin(), all.end(), it->first) == all.end() ? seen.erase(it) : std::next(it);
+            }
+        }
+        return found;
+    }
+};
+
+// Each built scene from its start, then the whole game from the menu (the
+// stages a scene reaches only later in a round, like the hand-over).
+TEST_F(Screens, NothingWaitingOutsideTheViewShowsOnAnyScreen) {
+    startAsReturningPlayer();
+    std::vector<std::string> scenes = builtScenes();
+    ASSERT_GE(scenes.size(), 3u);
+    for (const Screen& s : kScreens) {
+        for (size_t i = 0; i <= scenes.size(); ++i) {
+            bool wholeGame = i == scenes.size();
+            const std::string& scene = wholeGame ? scenes.front() : scenes[i];
+            SCOPED_TRACE(std::string(s.name) + (wholeGame ? " the whole game" : " " + scene));
+            restartProgram();
+            platform().resize(s.w, s.h);
+            for (const std::string& what : waitingInView(scene, wholeGame ? 400 : 150, wholeGame)) ADD_FAILURE() << what;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- layouts
+
+struct Box {
+    float x0, y0, x1, y1;  // screen pixels, y down
+    bool overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+};
+std::ostream& operator<<(std::ostream& o, const Box& b) {
+    return o << "(" << b.x0 << ", " << b.y0 << ") to (" << b.x1 << ", " << b.y1 << ")";
+}
+
+class Layouts : public Screens {
+protected:
+    void startOn(const Screen& s, bool firstRun = false) {
+        if (!firstRun) {
+            startAsReturningPlayer();
+        } else {
+            settings().deleteKey("PolicyOff");
+            settings().deleteKey("ConsentSet");
+            restartProgram();
+        }
+        platform().resize(s.w, s.h);
+        step();
+    }
+    Box ui(const std::string& path) {
+        eng::UiRect r;
+        eng::SceneObject* g = find(path);
+        EXPECT_TRUE(g && engine().draw().uiRectOf(*g, platform().width(), platform().height(), r)) << path;
+        return {r.box.x, r.box.y, r.box.x + r.box.w, r.box.y + r.box.h};
+    }
+    Box onScreen(eng::Bounds b) {
+        eng::Vec2 a = screenOf(b.min), c = screenOf(b.max);
+        return {std::min(a.x, c.x), std::min(a.y, c.y), std::max(a.x, c.x), std::max(a.y, c.y)};
+    }
+    // The text as drawn this frame: its box, and the box its lines fill.
+    struct Drawn {
+        Box box, ink;
+    };
+    Drawn drawnText(const std::string& text) {
+        platform().setDrawing(true);
+        eng::DrawList list;
+        engine().draw().build(list, platform().width(), platform().height());
+        for (auto& item : list.items)
+            if (auto* t = std::get_if<eng::DrawText>(&item); t && t->text == text) {
+                eng::Vec2 size = lines(*t);
+                Box box{t->box.x, t->box.y, t->box.x + t->box.w, t->box.y + t->box.h};
+                float cx = t->box.x + t->box.w / 2, cy = t->box.y + t->box.h / 2;
+                return {box, {cx - size.x / 2, cy - size.y / 2, cx + size.x / 2, cy + size.y / 2}};
+            }
+        ADD_FAILURE() << "\"" << text << "\" is not drawn";
+        return {};
+    }
+    // The size of the text's lines, wrapped word by word at the box's width when it wraps.
+    eng::Vec2 lines(const eng::DrawText& t) {
+        eng::SdlRenderer& r = *platform().sdlRenderer();
+        if (!t.wrap) return r.measureText(t.text, t.sizePx);
+        std::istringstream words(t.text);
+        std::string word, wrapped, line;
+        while (words >> word) {
+            std::string longer = line.empty() ? word : line + " " + word;
+            if (!line.empty() && r.measureText(longer, t.sizePx).x > t.box.w) {
+                wrapped += line + "\n";
+                line = word;
+            } else {
+                line = longer;
+            }
+        }
+        return r.measureText(wrapped + line, t.sizePx);
+    }
+};
+
+// The shelf's cobweb stays clear of the home button, wherever the button sits.
+TEST_F(Layouts, CobwebsLeaveTheHomeButtonFree) {
+    for (const Screen& s : kScreens) {
+        SCOPED_TRACE(s.name);
+        startOn(s);
+        load("9.Cleaning");
+        run(1);
+        Box home = ui("Canvas/HomeBtn");
+        for (const char* web : {"Cobweb1", "Cobweb2", "Cobweb3"}) {
+            Box b = onScreen(get<eng::SpriteRenderer>(web)->bounds());
+            EXPECT_FALSE(b.overlaps(home)) << web << " " << b << " under the home button " << home;
+        }
+    }
+}
+
+// The price plate hangs clear of the menu board painted on the wall (the board
+// of cashier/shop_bg.svg, drawn centred: x 1.8 to 6, y 0.4 to 3.1), and the
+// price is written on it.
+TEST_F(Layouts, ThePricePlateLeavesTheMenuBoardFree) {
+    const eng::Bounds board{{1.8f, 0.4f, 0}, {6.0f, 3.1f, 0}, false};
+    for (const Screen& s : kScreens) {
+        SCOPED_TRACE(s.name);
+        startOn(s);
+        GameManager& gm = GameManager::Instance();
+        gm.afterCooking = true;
+        gm.CharacterNumber = 0;
+        gm.OrderNumber = gm.GeneratedOrder = 1;
+        load("2.CashierScene");
+        eng::SceneObject* box = findAny("Box");
+        ASSERT_TRUE(runUntil([&] { return box->getComponent<CashierDrag>() != nullptr; }, 3)) << "the box never landed";
+        dragWorld(box->transform.position(), {-1.5f, 0.4f, 0}, 0.3f);
+        ASSERT_TRUE(runUntil([&] { return find("PriceTag") != nullptr; }, 3)) << "no payment";
+        Box plate = onScreen(get<eng::SpriteRenderer>("PriceTag")->bounds());
+        EXPECT_FALSE(plate.overlaps(onScreen(board))) << "plate " << plate << ", board " << onScreen(board);
+        Drawn price = drawnText(get<eng::Text>("Canvas/PriceText")->text);
+        EXPECT_GE(price.ink.x0, plate.x0) << price.ink << " on " << plate;
+        EXPECT_LE(price.ink.x1, plate.x1) << price.ink << " on " << plate;
+        EXPECT_GE(price.ink.y0, plate.y0) << price.ink << " on " << plate;
+        EXPECT_LE(price.ink.y1, plate.y1) << price.ink << " on " << plate;
+    }
+}
+
+// The consent question: its lines clear of the "How we use it" button, and
+// every button's label inside its button.
+TEST_F(Layouts, TheConsentQuestionAndItsButtonsLeaveEachOtherRoom) {
+    for (const Screen& s : kScreens) {
+        SCOPED_TRACE(s.name);
+        startOn(s, true);
+        openMenu();
+        tapUi("PolicyButton");
+        ASSERT_NE(find("ConsentPanel"), nullptr);
+        const std::string panel = "ConsentPanel/Panel/";
+        Drawn question = drawnText(get<eng::Text>(panel + "Body")->text);
+        EXPECT_FALSE(question.ink.overlaps(ui(panel + "PrivacyInfoButton")))
+            << "question lines " << question.ink << ", button " << ui(panel + "PrivacyInfoButton");
+        for (const char* button : {"PrivacyInfoButton", "DeclineButton", "AcceptButton"}) {
+            Box b = ui(panel + button);
+            Drawn label = drawnText(get<eng::Text>(panel + button + "/Label")->text);
+            EXPECT_GE(label.ink.x0, b.x0) << button << ": label " << label.ink << ", button " << b;
+            EXPECT_LE(label.ink.x1, b.x1) << button << ": label " << label.ink << ", button " << b;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace pizza::test
