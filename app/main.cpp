@@ -2,7 +2,11 @@
 // backend, and runs the game's frame loop. With --autoplay, --monkey or
 // --replay it ends by printing a one-line JSON summary of the run; --record
 // and --replay write and play back a run record (engine/replay/RunRecord.h).
+#include <sys/resource.h>
+
 #include <cerrno>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +26,7 @@
 #include "ads/ConsentPanels.h"
 #include "backend/headless/HeadlessPlatform.h"
 #include "backend/sdl/SdlPlatform.h"
+#include "core/FrameStats.h"
 #include "core/Log.h"
 #include "frame/GameManager.h"
 #include "play/AutoPlayer.h"
@@ -36,8 +41,12 @@ namespace {
 
 // ---------------------------------------------------------------- command line
 
+// As near the process start as the program can see.
+const auto kProcessStart = std::chrono::steady_clock::now();
+
 struct Args {
     bool headless = false, autoplay = false, monkey = false, mistakes = false, adsPanel = false, logStderr = false;
+    bool stats = false;
     uint64_t seed = 1;
     int width = 1280, height = 720;
     int fps = 60;
@@ -68,6 +77,7 @@ const Flag kFlags[] = {
     {"--size", "WxH", "the window's first size, or the headless screen (default 1280x720)"},
     {"--record", "FILE", "writes what drives this run (seed, settings, every input event) to FILE"},
     {"--replay", "FILE", "plays a recorded run back and checks that it ends the same"},
+    {"--stats", nullptr, "adds frame times, the frames after each load, load times, rasters and peak memory to the summary"},
     {"--log-stderr", nullptr, "writes every log line to stderr too, not only warnings and errors"},
     {"--version", nullptr, "prints the game's version and exits"},
     {"--help", nullptr, "prints this help and exits"},
@@ -142,6 +152,7 @@ Args parse(int argc, char** argv) {
         else if (f == "--monkey") a.monkey = true;
         else if (f == "--ads-test-panel") a.adsPanel = true;
         else if (f == "--log-stderr") a.logStderr = true;
+        else if (f == "--stats") a.stats = true;
         else if (f == "--seed") a.seed = wholeNumber(f, value(i, f), UINT64_MAX);
         else if (f == "--fps") {
             a.fps = int(wholeNumber(f, value(i, f), 1000));
@@ -258,6 +269,28 @@ nlohmann::json summary(eng::Engine& e) {
     return j;
 }
 
+double round2(double v) { return double(std::llround(v * 100)) / 100; }
+
+nlohmann::json statsOf(const eng::FrameStats& fs) {
+    eng::FrameStats::Summary s = fs.summary();
+    nlohmann::json j;
+    j["frame_ms"] = {{"median", round2(s.medianMs)}, {"p99", round2(s.p99Ms)}, {"worst", round2(s.worstMs)}};
+    j["worst_after_load_ms"] = round2(s.worstAfterLoadMs);
+    j["first_frame_ms"] = round2(s.firstFrameMs);
+    j["draw_calls_per_frame"] = round2(s.drawCallsPerFrame);
+    j["rasters_per_frame"] = round2(s.rastersPerFrame);
+    j["rasters"] = s.rasters;
+    j["rasters_after_first_frame"] = s.rastersAfterStart;
+    j["max_rasters_in_a_frame"] = s.maxRastersInAFrame;
+    nlohmann::json loads = nlohmann::json::array();
+    for (auto& l : s.loads) loads.push_back({{"scene", l.scene}, {"ms", round2(l.ms)}});
+    j["loads"] = loads;
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    j["peak_rss_mb"] = round2(double(ru.ru_maxrss) / 1024.0);  // Linux reports kilobytes
+    return j;
+}
+
 // One line when the replay did not end as its record did; none when it did.
 std::optional<std::string> replayVerdict(const eng::RunReplay& rp, eng::Engine& e, const nlohmann::json& got) {
     if (auto d = rp.divergence()) return *d;
@@ -327,6 +360,8 @@ int main(int argc, char** argv) {
     eo.firstScene = args.scene;
     eo.adsMode = args.ads;
     eo.assetRoot = std::filesystem::absolute(args.assets).string();
+    eo.stats = args.stats;
+    eo.processStart = kProcessStart;
 
     std::unique_ptr<eng::RunRecorder> recorder;
     if (!args.record.empty()) {
@@ -388,7 +423,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "pizza-counter: --scene: %s\n", e.what());
             status = 2;
         }
-        if (status == 0 && (args.autoplay || args.monkey || replay || recorder)) {
+        if (status == 0 && (args.autoplay || args.monkey || replay || recorder || args.stats)) {
             nlohmann::json s = summary(engine);
             if (recorder) {
                 try {
@@ -398,7 +433,9 @@ int main(int argc, char** argv) {
                     status = 2;
                 }
             }
-            std::printf("%s\n", s.dump().c_str());
+            nlohmann::json shown = s;
+            if (engine.frameStats()) shown["stats"] = statsOf(*engine.frameStats());
+            std::printf("%s\n", shown.dump().c_str());
             if (player && player->stuck()) {
                 std::fprintf(stderr, "pizza-counter: %s\n", player->stuckReason().c_str());
                 status = 1;

@@ -9,6 +9,7 @@
 #include "ads/AdsSdk.h"
 #include "anim/Animation.h"
 #include "audio/Audio.h"
+#include "core/FrameStats.h"
 #include "core/Log.h"
 #include "core/Random.h"
 #include "input/Input.h"
@@ -69,6 +70,7 @@ Engine::Engine(Platform& platform, EngineOptions options) : platform_(platform),
     ao.clock = options_.fixedFrameTime || options_.adsInGameTime ? AdsSdk::Clock::GameTime : AdsSdk::Clock::RealTime;
     ao.seed = options_.seed;
     ads_ = std::make_unique<AdsSdk>(ao);
+    if (options_.stats) stats_ = std::make_unique<FrameStats>(options_.processStart);
     draw_->setOverlay([this](DrawList& list, int w, int h) {
         auto art = [this](const char* name) -> const Sprite* {
             static std::map<std::string, SpriteRef> cache;
@@ -111,7 +113,9 @@ void Engine::start() {
     // Nothing to start in is the build list's fault (or the chosen scene's), not a scene to wait for.
     std::string file = "scenes/" + first + ".json";
     if (!assets_->exists(file)) throw AssetError(file, "", "the scene to start in has no file");
+    if (stats_) stats_->loadBegin();
     scenes_->loadNow(first);
+    if (stats_) stats_->loadEnd(first, false);
 }
 
 float Engine::nextFrameTime() {
@@ -208,6 +212,7 @@ void Engine::readInput() {
 bool Engine::drawsThisFrame() const { return const_cast<Platform&>(platform_).renderer() != nullptr; }
 
 void Engine::step() {
+    if (stats_) stats_->frameBegin();
     float dt = nextFrameTime();
     for (auto& f : frameTimeHooks_) f(frames_, dt);
     world_->advanceTime(dt);
@@ -230,8 +235,20 @@ void Engine::step() {
     }
     audio_->update(dt);
     world_->flushDestroyed();
-    scenes_->finishFrame();
+    if (stats_ && scenes_->loadPending()) {
+        size_t entered = scenes_->history().size();
+        stats_->loadBegin();
+        scenes_->finishFrame();
+        if (scenes_->history().size() != entered) stats_->loadEnd(scenes_->current());
+    } else {
+        scenes_->finishFrame();
+    }
     drawFrame();
+    if (stats_) {
+        Renderer* r = platform_.renderer();
+        RenderCounters c = r ? r->counters() : RenderCounters{};
+        stats_->frameEnd(r ? &c : nullptr);
+    }
     platform_.endFrame();
     tweens_->frameEnded();
     ++frames_;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <chrono>
 #include <functional>
 
 #include "core/MainThreadQueue.h"
@@ -27,6 +28,7 @@ class Random;
 class Assets;
 class Camera;
 class DrawSystem;
+class FrameStats;
 
 struct EngineOptions {
     std::string settingsFile;     // full path of the stored-settings file
@@ -37,6 +39,8 @@ struct EngineOptions {
     std::string firstScene;       // loaded by start(); empty: build index 0
     std::string adsMode = "fill"; // the simulated ads: fill, nofill, offline, slow
     std::string assetRoot;        // folder of the assets, for file links to them
+    bool stats = false;           // keep frame statistics (frameStats())
+    std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
 };
 
 // The scene asked to start in is not in the build list (a wrong command line).
@@ -107,6 +111,8 @@ public:
     DrawSystem& draw() { return *draw_; }
     MainThreadQueue& mainThread() { return mainThread_; }
     const EngineOptions& options() const { return options_; }
+    // Null unless the options asked for statistics.
+    const FrameStats* frameStats() const { return stats_.get(); }
 
     // The frame time cap: a stall never skips the game ahead.
     static constexpr float kMaxFrameTime = 1.f / 3.f;
@@ -133,6 +139,7 @@ private:
     std::unique_ptr<SceneManager> scenes_;
     std::unique_ptr<DrawSystem> draw_;
     std::unique_ptr<AdsSdk> ads_;
+    std::unique_ptr<FrameStats> stats_;
     std::vector<std::function<void(Renderer&)>> drawn_;
     std::vector<std::function<void()>> frameStart_;
     std::vector<std::function<void(uint64_t, float&)>> frameTimeHooks_;

@@ -20,6 +20,12 @@ struct InputEvent {
     int64_t finger = 0;  // 0: mouse or the first finger; other fingers are extra touches
 };
 
+// Running totals a renderer keeps, read by the frame statistics.
+struct RenderCounters {
+    uint64_t drawCalls = 0;  // sprites, texts and rectangles handed to the device
+    uint64_t rasters = 0;    // pictures made from vector art
+};
+
 class Renderer {
 public:
     virtual ~Renderer() = default;
@@ -30,6 +36,7 @@ public:
     virtual void present() = 0;
     // Size of a text when drawn, in screen pixels (for layout).
     virtual Vec2 measureText(const std::string& text, float sizePx) = 0;
+    virtual RenderCounters counters() const { return {}; }
 };
 
 using ClipId = int32_t;   // -1: none

@@ -137,6 +137,7 @@ void SdlRenderer::draw(const DrawList& list) {
     SDL_Color c = sdlColor(list.clear);
     SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, c.a);
     SDL_RenderClear(r_);
+    stats_.drawCalls += list.items.size();
     for (const DrawItem& item : list.items) {
         if (auto* s = std::get_if<DrawSprite>(&item)) drawSprite(*s);
         else if (auto* t = std::get_if<DrawText>(&item)) drawText(*t);

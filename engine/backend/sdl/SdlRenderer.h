@@ -40,6 +40,7 @@ struct SdlRendererOptions {
 // Counters for tests and benchmarks.
 struct RenderStats {
     uint64_t frames = 0;
+    uint64_t drawCalls = 0;          // items of the lists drawn
     uint64_t svgRasterisations = 0;  // SVG -> texture (cache misses)
     uint64_t pixelUploads = 0;       // PixelImage -> streaming texture
     uint64_t textRenders = 0;        // text -> texture (cache misses)
@@ -65,6 +66,7 @@ public:
     // The frame drawn last as RGBA rows, top to bottom (same rule as saveScreenshot).
     std::optional<PixelImage> readPixels();
     const RenderStats& stats() const { return stats_; }
+    RenderCounters counters() const override { return {stats_.drawCalls, stats_.svgRasterisations}; }
     // Forgets every cached texture (the device lost them); they are made again.
     void releaseTextures();
     SDL_Renderer* sdl() const { return r_; }
