@@ -1,0 +1,114 @@
+#!/usr/bin/env python3
+"""The game against a bare SDL program (bench/bare_sdl.cpp) on this machine, in
+one run, interleaved round by round so that a machine's drift hits both alike.
+Prints the ratios the game is held to:
+
+  start        start to the first presented menu frame, over a bare SDL window's
+  after load   the worst frame right after a scene load, over the median frame
+  memory       peak resident memory of a windowed run, over the bare program
+               drawing the menu's art for as long
+  frame        the median frame, over the bare program's
+  headless     game seconds played by the headless autoplay per real second
+
+Windowed runs need a display: $DISPLAY, or an Xvfb this script starts (software
+GL). Vsync is off in both programs so that a frame's time is its work.
+
+usage: compare.py [--game BIN] [--bare BIN] [--rounds N] [--seconds S] [--loop]
+  --seconds S   game seconds of each windowed run (default 30: the menu, a load, the cleaning stage)
+  --loop        also one windowed autoplay through every built scene (memory flat over a loop)
+"""
+import argparse, json, os, re, shutil, statistics, subprocess, sys, tempfile, time
+
+here = os.path.dirname(os.path.abspath(__file__))
+root = os.path.dirname(here)
+ap = argparse.ArgumentParser()
+ap.add_argument("--game", default=os.path.join(root, "build", "app", "pizza-counter"))
+ap.add_argument("--bare", default=os.path.join(root, "build", "bench", "bare_sdl"))
+ap.add_argument("--assets", default=os.path.join(root, "assets"))
+ap.add_argument("--rounds", type=int, default=5)
+ap.add_argument("--seconds", type=float, default=30)
+ap.add_argument("--loop", action="store_true")
+args = ap.parse_args()
+
+env = dict(os.environ, SDL_RENDER_VSYNC="0", SDL_AUDIODRIVER="dummy")
+xvfb = None
+if not env.get("DISPLAY"):
+    if not shutil.which("Xvfb"):
+        sys.exit("compare.py: no $DISPLAY and no Xvfb (apt-get install xvfb)")
+    disp = ":%d" % (90 + os.getpid() % 800)
+    xvfb = subprocess.Popen(["Xvfb", disp, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(1.0)
+    env["DISPLAY"] = disp
+
+def menu_art():
+    """The SVG files the menu scene names (and the ads art it shows)."""
+    text = open(os.path.join(args.assets, "scenes", "1.MainMenu.json")).read()
+    names = sorted(set(re.findall(r'"([a-z_]+/[a-z_0-9]+)"', text)))
+    files = [os.path.join(args.assets, "sprites", n + ".svg") for n in names]
+    files = [f for f in files if os.path.exists(f)]
+    files.sort(key=lambda f: -os.path.getsize(f) if "bg" in f else 0)  # the background first
+    return files
+
+def run(cmd, timeout=900):
+    t0 = time.monotonic()
+    p = subprocess.run(cmd, env=env, capture_output=True, text=True, timeout=timeout)
+    wall = time.monotonic() - t0
+    if p.returncode != 0:
+        sys.exit(f"compare.py: {' '.join(cmd)} exited {p.returncode}\n{p.stderr[-1500:]}")
+    lines = p.stdout.strip().splitlines()
+    return wall, (json.loads(lines[-1]) if lines else {})
+
+def game(*extra):
+    with tempfile.TemporaryDirectory() as settings:
+        return run([args.game, "--settings", settings, *extra])
+
+art = menu_art()
+rows = {k: [] for k in ("start", "after_load", "memory", "frame", "headless")}
+raw = {k: [] for k in ("game_start_ms", "bare_start_ms", "game_peak_mb", "bare_peak_mb", "after_load_ms",
+                       "median_ms", "bare_median_ms", "headless_x")}
+frames = int(args.seconds * 60)
+try:
+    for r in range(args.rounds):
+        g, _ = game("--seconds", "0.001")
+        b, _ = run([args.bare, "--frames", "1"])
+        rows["start"].append(g / b)
+        raw["game_start_ms"].append(g * 1000)
+        raw["bare_start_ms"].append(b * 1000)
+
+        _, gs = game("--autoplay", "--seed", "1", "--seconds", str(args.seconds), "--stats")
+        _, bs = run([args.bare, "--frames", str(frames), *art])
+        s = gs["stats"]
+        rows["after_load"].append(s["worst_after_load_ms"] / s["frame_ms"]["median"])
+        rows["memory"].append(s["peak_rss_mb"] / bs["peak_rss_mb"])
+        rows["frame"].append(s["frame_ms"]["median"] / bs["median_ms"])
+        raw["game_peak_mb"].append(s["peak_rss_mb"])
+        raw["bare_peak_mb"].append(bs["peak_rss_mb"])
+        raw["after_load_ms"].append(s["worst_after_load_ms"])
+        raw["median_ms"].append(s["frame_ms"]["median"])
+        raw["bare_median_ms"].append(bs["median_ms"])
+
+        wall, hs = game("--headless", "--autoplay", "--seed", "1", "--seconds", "1000")
+        rows["headless"].append(hs["sim_seconds"] / wall)
+        raw["headless_x"].append(hs["sim_seconds"] / wall)
+        print(f"round {r + 1}/{args.rounds} done", file=sys.stderr)
+    loop = None
+    if args.loop:
+        _, ls = game("--autoplay", "--seed", "1", "--seconds", "1000", "--stats")
+        loop = ls
+finally:
+    if xvfb:
+        xvfb.terminate()
+        xvfb.wait()
+
+med = statistics.median
+print(f"rounds: {args.rounds}, windowed runs of {args.seconds:g} game seconds, {len(art)} menu SVGs for the bare program")
+print(f"start        {med(rows['start']):6.2f}x   (game {med(raw['game_start_ms']):.0f} ms, bare window {med(raw['bare_start_ms']):.0f} ms)   target <= 2")
+print(f"after load   {med(rows['after_load']):6.2f}x   (worst {med(raw['after_load_ms']):.1f} ms, median frame {med(raw['median_ms']):.2f} ms)   target <= 2")
+print(f"memory       {med(rows['memory']):6.2f}x   (game {med(raw['game_peak_mb']):.0f} MB, bare {med(raw['bare_peak_mb']):.0f} MB)   target <= 1.2")
+print(f"frame        {med(rows['frame']):6.2f}x   (game {med(raw['median_ms']):.2f} ms, bare {med(raw['bare_median_ms']):.2f} ms)")
+print(f"headless     {med(rows['headless']):6.0f}x real time   target >= 2000")
+if loop:
+    s = loop["stats"]
+    print(f"whole loop   peak {s['peak_rss_mb']:.0f} MB over {loop['sim_seconds']:.0f} s, scenes {loop['scenes']}, "
+          f"worst after load {s['worst_after_load_ms']:.1f} ms, median {s['frame_ms']['median']:.2f} ms")
