@@ -337,6 +337,8 @@ void AdsSdk::advance(double dt) {
     std::unique_lock<std::mutex> lock(c.mu);
     if (c.stopping) return;
     c.gameTime += std::max(0.0, dt);
+    // Nothing due: the worker would find nothing to do, so it sleeps on.
+    if (c.jobs.empty() || c.jobs.front().due > c.gameTime) return;
     uint64_t ask = ++c.pumpAsked;
     c.wake.notify_all();
     c.pumped.wait(lock, [&] { return c.pumpDone >= ask || c.stopping; });

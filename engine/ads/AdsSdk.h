@@ -6,8 +6,8 @@
 // Depends on core (Log, Random, Math), render/DrawList.h and platform/Platform.h.
 //
 // Clock: in game-time mode the SDK's clock moves only by advance(dt), which
-// wakes the worker and returns once every event due by then has been raised
-// (from the worker) -- runs are deterministic. In real-time mode the worker
+// wakes the worker when a job is due and returns once every event due by then
+// has been raised (from the worker) -- runs are deterministic. In real-time mode the worker
 // sleeps on the steady clock and raises events on its own.
 #pragma once
 #include <cstdint>

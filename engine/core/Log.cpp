@@ -1,4 +1,4 @@
-// In-memory log with a bounded history, the log file and stderr.
+// In-memory log (a ring of the newest lines), the log file and stderr.
 #include "core/Log.h"
 
 #include <algorithm>
@@ -14,8 +14,12 @@ Log& Log::get() {
 
 void Log::write(LogLevel level, const std::string& text) {
     std::lock_guard<std::mutex> lock(mu_);
-    if (lines_.size() >= 4096) lines_.erase(lines_.begin(), lines_.begin() + 1024);
-    lines_.push_back({level, text});
+    if (ring_.size() < kKept) {
+        ring_.push_back({level, text});
+    } else {
+        ring_[next_] = {level, text};
+        next_ = (next_ + 1) % kKept;
+    }
     const char* tag = level == LogLevel::Error ? "error: " : level == LogLevel::Warning ? "warning: " : "";
     if (file_) {
         std::fprintf(file_, "%s%s\n", tag, text.c_str());
@@ -47,21 +51,30 @@ void Log::closeFile() {
 
 Log::~Log() { closeFile(); }
 
+template <class F>
+void Log::eachLine(F&& f) const {
+    for (size_t i = 0; i < ring_.size(); ++i) f(ring_[(next_ + i) % ring_.size()]);
+}
+
 std::vector<LogLine> Log::lines() const {
     std::lock_guard<std::mutex> lock(mu_);
-    return lines_;
+    std::vector<LogLine> out;
+    out.reserve(ring_.size());
+    eachLine([&](const LogLine& l) { out.push_back(l); });
+    return out;
 }
 
 bool Log::contains(const std::string& text) const { return count(text) > 0; }
 
 size_t Log::count(const std::string& text) const {
     std::lock_guard<std::mutex> lock(mu_);
-    return size_t(std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& l) { return l.text == text; }));
+    return size_t(std::count_if(ring_.begin(), ring_.end(), [&](const LogLine& l) { return l.text == text; }));
 }
 
 void Log::clear() {
     std::lock_guard<std::mutex> lock(mu_);
-    lines_.clear();
+    ring_.clear();
+    next_ = 0;
 }
 
 }  // namespace eng

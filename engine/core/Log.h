@@ -34,8 +34,13 @@ public:
     ~Log();
 
 private:
+    template <class F>
+    void eachLine(F&& f) const;  // oldest first, under the lock
+
+    static constexpr size_t kKept = 4096;  // the newest lines; older ones are overwritten
     mutable std::mutex mu_;  // lines may come from the ads worker's thread
-    std::vector<LogLine> lines_;
+    std::vector<LogLine> ring_;
+    size_t next_ = 0;  // where the next line goes once the ring is full
     bool quiet_ = false;
     bool infoOnStderr_ = true;
     std::FILE* file_ = nullptr;

@@ -2,7 +2,7 @@
 #include "scene/Assets.h"
 
 #include <cstdlib>
-#include <regex>
+#include <string_view>
 
 #include "Engine.h"
 #include "anim/Animation.h"
@@ -40,22 +40,81 @@ Json Assets::json(const std::string& relPath) {
     }
 }
 
+namespace {
+
+// The attribute grammar the root element's size is read with:
+//   name \s* = \s* quote \s* number
+// where number is digits and dots; `spaced` asks for white space before the name.
+struct HeadReader {
+    std::string_view head;
+
+    static bool space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+    size_t skipSpace(size_t i) const {
+        while (i < head.size() && space(head[i])) ++i;
+        return i;
+    }
+    // Digits and dots from i; the end of the run, or npos when there is none.
+    size_t number(size_t i, bool sign, float* out) const {
+        size_t j = i;
+        while (j < head.size() && ((head[j] >= '0' && head[j] <= '9') || head[j] == '.' || (sign && head[j] == '-'))) ++j;
+        if (j == i) return std::string_view::npos;
+        if (out) {
+            char buf[64];
+            size_t n = std::min(j - i, sizeof buf - 1);
+            head.copy(buf, n, i);
+            buf[n] = 0;
+            *out = std::strtof(buf, nullptr);
+        }
+        return j;
+    }
+    // Position just after `name = "` (spaces allowed around), or npos.
+    size_t valueStart(size_t at, std::string_view name) const {
+        size_t i = skipSpace(at + name.size());
+        if (i >= head.size() || head[i] != '=') return std::string_view::npos;
+        i = skipSpace(i + 1);
+        if (i >= head.size() || (head[i] != '"' && head[i] != '\'')) return std::string_view::npos;
+        return skipSpace(i + 1);
+    }
+    float attribute(std::string_view name) const {
+        for (size_t at = head.find(name); at != std::string_view::npos; at = head.find(name, at + 1)) {
+            if (at == 0 || !space(head[at - 1])) continue;
+            size_t i = valueStart(at, name);
+            float v = 0;
+            if (i != std::string_view::npos && number(i, false, &v) != std::string_view::npos) return v;
+        }
+        return 0;
+    }
+    size_t separators(size_t i) const {
+        size_t j = i;
+        while (j < head.size() && (head[j] == ' ' || head[j] == ',')) ++j;
+        return j == i ? std::string_view::npos : j;
+    }
+    // viewBox="x y w h": w and h.
+    bool viewBox(Vec2& size) const {
+        constexpr std::string_view name = "viewBox";
+        for (size_t at = head.find(name); at != std::string_view::npos; at = head.find(name, at + 1)) {
+            size_t i = valueStart(at, name);
+            float w = 0, h = 0;
+            if (i == std::string_view::npos || (i = number(i, true, nullptr)) == std::string_view::npos) continue;
+            if ((i = separators(i)) == std::string_view::npos || (i = number(i, true, nullptr)) == std::string_view::npos) continue;
+            if ((i = separators(i)) == std::string_view::npos || (i = number(i, false, &w)) == std::string_view::npos) continue;
+            if ((i = separators(i)) == std::string_view::npos || number(i, false, &h) == std::string_view::npos) continue;
+            size = {w, h};
+            return true;
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
 Vec2 Assets::svgSize(const std::string& svg) {
     size_t start = svg.find("<svg");
     if (start == std::string::npos) return {};
     size_t end = svg.find('>', start);
-    std::string head = svg.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    auto attr = [&](const char* name) -> float {
-        std::regex re(std::string("\\s") + name + "\\s*=\\s*[\"']\\s*([0-9.]+)");
-        std::smatch m;
-        return std::regex_search(head, m, re) ? std::strtof(m[1].str().c_str(), nullptr) : 0.f;
-    };
-    Vec2 size{attr("width"), attr("height")};
-    if (size.x <= 0 || size.y <= 0) {
-        std::regex vb("viewBox\\s*=\\s*[\"']\\s*[-0-9.]+[ ,]+[-0-9.]+[ ,]+([0-9.]+)[ ,]+([0-9.]+)");
-        std::smatch m;
-        if (std::regex_search(head, m, vb)) size = {std::strtof(m[1].str().c_str(), nullptr), std::strtof(m[2].str().c_str(), nullptr)};
-    }
+    HeadReader r{std::string_view(svg).substr(start, end == std::string::npos ? std::string::npos : end - start)};
+    Vec2 size{r.attribute("width"), r.attribute("height")};
+    if (size.x <= 0 || size.y <= 0) r.viewBox(size);
     return size;
 }
 
@@ -64,19 +123,19 @@ SpriteRef Assets::sprite(const std::string& name, std::optional<Vec2> pivot, std
     float pp = ppu.value_or(100.f);
     std::string key = name + "|" + std::to_string(pv.x) + "," + std::to_string(pv.y) + "|" + std::to_string(pp);
     if (auto it = sprites_.find(key); it != sprites_.end()) return it->second;
-    std::shared_ptr<const std::string> text;
-    if (auto it = svgText_.find(name); it != svgText_.end()) {
-        text = it->second;
-    } else {
+    auto it = svgFiles_.find(name);
+    if (it == svgFiles_.end()) {
         std::string file = "sprites/" + name + ".svg";
         auto bytes = platform_.readAsset(file);
         if (!bytes) throw AssetError(file, "", "sprite not found");
-        text = std::make_shared<const std::string>(bytes->begin(), bytes->end());
+        auto text = std::make_shared<const std::string>(bytes->begin(), bytes->end());
         if (text->find("<svg") == std::string::npos) throw AssetError(file, "", "not an SVG file");
-        svgText_[name] = text;
+        Vec2 size = svgSize(*text);
+        if (size.x <= 0 || size.y <= 0) throw AssetError(file, "<svg>", "needs a width and a height");
+        it = svgFiles_.emplace(name, SvgFile{text, size}).first;
     }
-    Vec2 size = svgSize(*text);
-    if (size.x <= 0 || size.y <= 0) throw AssetError("sprites/" + name + ".svg", "<svg>", "needs a width and a height");
+    const std::shared_ptr<const std::string>& text = it->second.text;
+    const Vec2 size = it->second.size;
     auto s = std::make_shared<Sprite>();
     s->name = name;
     s->svg = text;

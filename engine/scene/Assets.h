@@ -59,7 +59,11 @@ private:
     std::map<std::string, ClipRef> clips_;
     std::map<std::string, TemplateRef> templates_;
     std::map<std::string, AnimRef> anims_;
-    std::map<std::string, std::shared_ptr<const std::string>> svgText_;
+    struct SvgFile {
+        std::shared_ptr<const std::string> text;
+        Vec2 size;  // read once, when the file is first read
+    };
+    std::map<std::string, SvgFile> svgFiles_;
     uint64_t nextUid_ = 1;
 };
 
