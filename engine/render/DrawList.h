@@ -43,6 +43,13 @@ struct DrawSprite {
     Color color;
     FillMethod fill = FillMethod::None;
     float fillAmount = 1;    // 0..1; horizontal fills from the left, vertical from the bottom
+    // A piece of a sliced sprite: only `part` of the picture (fractions, from
+    // the top-left) is drawn, unturned, into the box of `size` whose top-left
+    // is `at`. The picture is rasterised once at `whole` (its drawn size), so
+    // every piece shares one texture however wide the middle is stretched.
+    bool piece = false;
+    RectF part{0, 0, 1, 1};
+    Vec2 whole;
 };
 
 enum class Align : uint8_t { Left, Center, Right };

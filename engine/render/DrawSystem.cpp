@@ -27,6 +27,38 @@ struct CanvasBox {
 
 }  // namespace
 
+// A sliced sprite drawn at `box` screen pixels with its pivot at `at`: a left
+// cap, the stretched middle and a right cap, each a piece of one picture
+// rasterised at the drawn height. Caps wider than half the box shrink to fit.
+static std::vector<DrawSprite> slicePieces(const SpriteRenderer& sr, Vec2 at, Vec2 box) {
+    std::vector<DrawSprite> out;
+    const Sprite& sp = *sr.sprite;
+    if (!(box.x > 0) || !(box.y > 0) || sp.widthPx <= 0 || sp.heightPx <= 0) return out;
+    float k = box.y / sp.heightPx;
+    float capArt = std::clamp(sr.slice, 0.f, sp.widthPx / 2);
+    float cap = std::min(capArt * k, box.x / 2);
+    float left = at.x - sp.pivot.x * box.x, top = at.y - (1 - sp.pivot.y) * box.y;
+    float u = capArt / sp.widthPx;
+    // Edges on whole pixels, so the pieces meet without a seam.
+    float x0 = std::round(left), x1 = std::round(left + cap), x2 = std::round(left + box.x - cap), x3 = std::round(left + box.x);
+    auto piece = [&](float from, float to, float u0, float du) {
+        if (to <= from || du <= 0) return;
+        DrawSprite d;
+        d.sprite = &sp;
+        d.piece = true;
+        d.at = {from, top};
+        d.size = {to - from, box.y};
+        d.part = {u0, 0, du, 1};
+        d.whole = {sp.widthPx * k, box.y};
+        d.color = sr.color;
+        out.push_back(d);
+    };
+    piece(x0, x1, 0, u);
+    piece(x1, x2, u, 1 - 2 * u);
+    piece(x2, x3, 1 - u, u);
+    return out;
+}
+
 template <class F>
 void DrawSystem::layoutCanvas(Canvas& canvas, int screenW, int screenH, F&& visit) {
     float k = float(screenH) / canvas.referenceHeight;
@@ -111,6 +143,12 @@ void DrawSystem::build(DrawList& out, int screenW, int screenH) {
             const Transform& t = sr->transform();
             Vec3 pos = t.position();
             Vec3 sc = t.lossyScale();
+            if (sr->sliced()) {
+                int layer = sortingLayerIndex(sr->sortingLayer);
+                for (DrawSprite& d : slicePieces(*sr, cam->worldToScreen(pos), {sr->size.x * sc.x * ppu, sr->size.y * sc.y * ppu}))
+                    items.push_back({layer, sr->sortingOrder, seq, d});
+                continue;
+            }
             float w = sp.worldWidth() * sc.x, h = sp.worldHeight() * sc.y;
             float reach = std::abs(w) + std::abs(h);
             if (std::abs(pos.x - cpos.x) - reach > view.x / 2 || std::abs(pos.y - cpos.y) - reach > view.y / 2) continue;

@@ -48,13 +48,17 @@ void SpriteRenderer::reflect(TypeBuilder<SpriteRenderer>& t) {
         .field("sortingLayer", &SpriteRenderer::sortingLayer)
         .field("sortingOrder", &SpriteRenderer::sortingOrder)
         .field("flipX", &SpriteRenderer::flipX)
-        .field("flipY", &SpriteRenderer::flipY);
+        .field("flipY", &SpriteRenderer::flipY)
+        .field("drawMode", &SpriteRenderer::drawMode)
+        .field("size", &SpriteRenderer::size)
+        .field("slice", &SpriteRenderer::slice);
 }
 
 Bounds SpriteRenderer::bounds() const {
     Bounds b;
     if (!sprite) return b;
-    float w = sprite->worldWidth(), h = sprite->worldHeight();
+    float w = sliced() ? size.x : sprite->worldWidth(), h = sliced() ? size.y : sprite->worldHeight();
+    if (sliced() && (w <= 0 || h <= 0)) return b;  // a bar grown from nothing has no bounds yet
     float left = -sprite->pivot.x * w, bottom = -sprite->pivot.y * h;
     const Transform& t = transform();
     float z = t.position().z;

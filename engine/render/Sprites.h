@@ -24,6 +24,11 @@ public:
     Vec2 viewSize() const;  // visible width and height in world units
 };
 
+// Drawn "Simple" at the picture's own size, or "Sliced" at `size` (world
+// units): the picture is cut into a left cap, a middle and a right cap
+// (`slice`: each cap's width in art pixels); the caps keep their shape at the
+// drawn height and the middle stretches, so a bar can grow from nothing. A
+// sliced sprite is drawn unturned and unflipped.
 class SpriteRenderer : public Component {
 public:
     SpriteRef sprite;
@@ -31,6 +36,11 @@ public:
     std::string sortingLayer = "Default";  // "Background", "Default", "DragLayer"
     int sortingOrder = 0;
     bool flipX = false, flipY = false;
+    std::string drawMode = "Simple";  // or "Sliced"
+    Vec2 size;                         // drawn size when sliced
+    float slice = 0;                   // cap width in art pixels when sliced
+
+    bool sliced() const { return drawMode == "Sliced"; }
 
     static void reflect(TypeBuilder<SpriteRenderer>& t);
     // The sprite's axis-aligned bounds in world space (empty without a sprite).

@@ -296,8 +296,24 @@ void SdlRenderer::drawPolygon(SDL_Texture* tex, const Vec2* uvIn, int n, const D
     SDL_RenderGeometry(r_, tex, v, m, idx, ni);
 }
 
+void SdlRenderer::drawPiece(const DrawSprite& d) {
+    const Sprite& sp = *d.sprite;
+    if (!finite(d.whole) || d.whole.x <= 0 || d.whole.y <= 0 || d.size.x <= 0 || d.size.y <= 0 || d.color.a <= 0) return;
+    SDL_Texture* tex = sp.pixels ? pixelTexture(sp) : sp.svg ? svgTexture(sp, d.whole.x, d.whole.y) : nullptr;
+    if (!tex) return;
+    int tw = 0, th = 0;
+    SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    SDL_Rect src{int(std::lround(d.part.x * float(tw))), int(std::lround(d.part.y * float(th))),
+                 int(std::lround(d.part.w * float(tw))), int(std::lround(d.part.h * float(th)))};
+    if (src.w <= 0 || src.h <= 0) return;
+    SDL_FRect dst{d.at.x, d.at.y, d.size.x, d.size.y};
+    tint(tex, d.color);
+    SDL_RenderCopyF(r_, tex, &src, &dst);
+}
+
 void SdlRenderer::drawSprite(const DrawSprite& d) {
     if (!d.sprite || !finite(d.at) || !finite(d.size) || !std::isfinite(d.angle)) return;
+    if (d.piece) return drawPiece(d);
     const Sprite& sp = *d.sprite;
     const float w = std::fabs(d.size.x), h = std::fabs(d.size.y);
     const float amount = d.fill == FillMethod::None ? 1.f : std::clamp(d.fillAmount, 0.f, 1.f);

@@ -93,6 +93,7 @@ private:
     };
 
     void drawSprite(const DrawSprite& s);
+    void drawPiece(const DrawSprite& s);
     void drawPolygon(SDL_Texture* tex, const Vec2* uv, int n, const DrawSprite& d, float w, float h, float px,
                      float py);
     void drawText(const DrawText& t);
