@@ -44,6 +44,7 @@ void registerComponents() {
     registerCashierComponents(r);
     registerKitchenComponents(r);
     registerSpinWheelComponents(r);
+    registerOvenComponents(r);
 }
 
 }  // namespace pizza

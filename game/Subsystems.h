@@ -12,5 +12,7 @@ void registerKitchenComponents(eng::TypeRegistry& r);   // kitchen/
 void registerKitchenPlays();
 void registerSpinWheelComponents(eng::TypeRegistry& r);  // stages/ (the bonus wheel)
 void registerSpinWheelPlays();
+void registerOvenComponents(eng::TypeRegistry& r);      // stages/: oven and packing
+void registerOvenPlays();
 
 }  // namespace pizza

@@ -1199,6 +1199,48 @@ def make_yeast_pour():
     sprinkle("yeast_pour", 1.2, 260, (1500, 4000), 0.006, 1.0, 2200, "dry yeast sprinkling, softer")
 
 
+# ---- oven and packing ----------------------------------------------------
+
+def make_oven_ding():
+    """A kitchen-timer bell: the pizza is cooked."""
+    n = ns(1.2)
+    x = zeros(n)
+    mix_into(x, bell(1318.5, 1.2), 0, 1.0)
+    mix_into(x, bell(1975.5, 0.8), ns(0.01), 0.35)
+    rng = rng_for("oven_ding")
+    mix_into(x, mul(bandnoise(ns(0.02), rng, 5000, 1.0), env_perc(ns(0.02), 0.0005, 0.01)), 0, 0.3)
+    write("oven_ding", normalize(fade(x, 0.001, 0.1), -7), "oven timer bell at the cooked mark")
+
+
+def make_oven_sizzle():
+    """A hiss and crackle rising: the pizza burns."""
+    rng = rng_for("oven_sizzle")
+    n = ns(1.4)
+    hiss = mul(svf(white(n, rng), 3800, 0.8, "hp"), env_points(n, [(0, 0), (0.15, 0.8), (0.9, 0.6), (1.4, 0)]))
+    x = gain(hiss, 0.6)
+    t = 0.05
+    while t < 1.25:
+        m = ns(0.012)
+        pop = mul(bandnoise(m, rng, rng.uniform(1500, 4500), 2.0), env_perc(m, 0.0003, 0.008))
+        mix_into(x, pop, ns(t), rng.uniform(0.4, 1.0))
+        t += rng.uniform(0.02, 0.09)
+    write("oven_sizzle", normalize(fade(x, 0.01, 0.15), -8), "sizzle and crackle when the pizza burns")
+
+
+def make_box_close():
+    """A cardboard lid flapping shut."""
+    rng = rng_for("box_close")
+    n = ns(0.4)
+    x = zeros(n)
+    whoosh = ns(0.14)
+    mix_into(x, mul(svf(white(whoosh, rng), 900, 0.7, "lp"), env_points(whoosh, [(0, 0), (0.12, 0.5), (0.14, 0)])), 0, 0.6)
+    m = ns(0.25)
+    thump = mul(osc_sweep(m, 160, 70), env_perc(m, 0.001, 0.14))
+    mix_into(x, thump, ns(0.13), 1.0)
+    mix_into(x, mul(bandnoise(m, rng, 520, 1.4), env_perc(m, 0.0008, 0.07)), ns(0.13), 0.8)
+    write("box_close", normalize(fade(x, 0.002, 0.05), -6), "pizza box lid flapping shut")
+
+
 # ==========================================================================
 
 def make_fork_hit():
@@ -1255,6 +1297,9 @@ CLIPS = [
     ("sugar_pour", make_sugar_pour),
     ("yeast_pour", make_yeast_pour),
     ("fork_hit", make_fork_hit),
+    ("oven_ding", make_oven_ding),
+    ("oven_sizzle", make_oven_sizzle),
+    ("box_close", make_box_close),
 ]
 
 

@@ -18,6 +18,12 @@ public:
     bool CleaningCount = false;     // the duster step of the cleaning stage is done
     bool isPlayedCleaning = false;  // the cleaning stage was entered since start
 
+    // The pizza now carried from stage to stage: it is kept across scene loads,
+    // and any other pizza still carried is let go, since nothing can use it any more.
+    void carry(eng::SceneObject* pizza);
+    // Lets the carried pizza go (a new order makes a new one).
+    void releaseCarriedPizza();
+
     // The game state alone afresh (the rest of the run goes on).
     static void startNewRun();
 };

@@ -1,6 +1,7 @@
 #include "frame/HomeBtn.h"
 
 #include "Engine.h"
+#include "frame/GameManager.h"
 #include "frame/LeaveStage.h"
 #include "input/Input.h"
 #include "ui/Ui.h"
@@ -14,7 +15,14 @@ void HomeBtn::reflect(eng::TypeBuilder<HomeBtn>& t) {
         .method("OnBtnPress", &HomeBtn::OnBtnPress);
 }
 
-void HomeBtn::OnBtnPress() { leaveStage(*this, Splash.get(), Destination::straight(scene::MainMenu)); }
+// Play resumes at the dough kitchen, which makes a new pizza: the one carried
+// now would only show over the menu, so it is let go once the curtain is shut.
+void HomeBtn::OnBtnPress() {
+    leaveStage(*this, Splash.get(), [] {
+        GameManager::Instance().releaseCarriedPizza();
+        return Destination::straight(scene::MainMenu);
+    });
+}
 
 // Only while the button itself could be pressed: shown and not locked.
 void HomeBtn::update() {

@@ -54,6 +54,7 @@ void registerPlays() {
     registerCashierPlays();
     registerKitchenPlays();
     registerSpinWheelPlays();
+    registerOvenPlays();
 }
 
 }  // namespace pizza

@@ -1,0 +1,16 @@
+#include "stages/Ingredients.h"
+
+#include "render/Sprites.h"
+
+namespace pizza {
+
+void Ingredients::reflect(eng::TypeBuilder<Ingredients>& t) {
+    t.field("BurnImage", &Ingredients::BurnImage).field("CookedImage", &Ingredients::CookedImage).unique();
+}
+
+void Ingredients::show(const eng::SpriteRef& look) {
+    if (!look) return;
+    if (auto* sr = gameObject().getComponent<eng::SpriteRenderer>()) sr->sprite = look;
+}
+
+}  // namespace pizza

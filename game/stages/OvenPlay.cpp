@@ -1,0 +1,118 @@
+// How the built-in player bakes and packs. At the oven it waits for the tray to
+// ride in, starts the oven, watches the bar and stops it once the cooked mark
+// is passed (now and then, when asked for mistakes, it lets the pizza burn and
+// replays), then goes on. At packing it drags the pizza into the box, taps the
+// box top once the pizza has settled, and presses next.
+#include "physics/Physics.h"
+#include "play/AutoPlayer.h"
+#include "stages/PackingDrag.h"
+#include "stages/_6Baking.h"
+#include "stages/_8Packing.h"
+
+namespace pizza {
+
+namespace {
+
+using eng::Vec3;
+
+eng::Collider* pressable(AutoPlayer& p, const char* name) {
+    eng::SceneObject* go = p.find(name);
+    auto* c = go ? go->getComponent<eng::BoxCollider2D>() : nullptr;
+    return c && c->enabled() ? c : nullptr;
+}
+
+class OvenPlay : public ScenePlay {
+public:
+    void think(AutoPlayer& p) override {
+        auto* oven = p.engine().world().all<_6Baking>().empty() ? nullptr : p.engine().world().all<_6Baking>().front();
+        if (!oven || p.sceneTime() < 1.2) return p.wait(0.2f);  // the curtain opens
+        if (p.visible("ReplayBtn")) return replay(p);
+        if (p.visible("NextBtn")) return leave(p);
+        if (p.sceneTime() < 1.6 && shots_ == 0) {
+            ++shots_;
+            p.wait(0.3f);
+            return p.screenshot("oven_tray");
+        }
+        eng::Collider* button = pressable(p, "OvenButton");
+        if (!button) return p.wait(0.1f);
+        if (!oven->startedCooking()) {
+            if (p.firstVisit()) letBurn_ = p.options().mistakes && p.random().range(0, 3) == 0;
+            else letBurn_ = false;
+            p.wait(0.4f);
+            p.tapWorld(button->bounds().center());
+            return;
+        }
+        if (oven->whenCooked() && !letBurn_) {
+            p.screenshot("oven_cooked");
+            p.wait(p.random().range(0.2f, 2.f));  // somewhere between the marks
+            p.tapWorld(button->bounds().center());
+            return;
+        }
+        p.wait(0.2f);
+    }
+
+private:
+    void replay(AutoPlayer& p) {
+        if (left_) return p.wait(0.5f);
+        left_ = true;
+        p.wait(1.5f);
+        p.screenshot("oven_burnt");
+        p.tapUi("ReplayBtn");
+    }
+    void leave(AutoPlayer& p) {
+        if (left_) return p.wait(0.5f);
+        left_ = true;
+        p.wait(1.0f);  // the celebration
+        p.screenshot("oven_done");
+        p.tapUi("NextBtn");
+    }
+
+    bool letBurn_ = false;
+    bool left_ = false;
+    int shots_ = 0;
+};
+
+class PackingPlay : public ScenePlay {
+public:
+    void think(AutoPlayer& p) override {
+        if (p.sceneTime() < 1.2) return p.wait(0.2f);
+        if (p.visible("NextBtn")) return leave(p);
+        if (eng::Collider* top = pressable(p, "BoxTop")) {
+            p.wait(0.4f);
+            p.screenshot("packing_in_box");
+            p.tapWorld(top->bounds().center());
+            return;
+        }
+        auto& drags = p.engine().world().all<PackingDrag>();
+        if (!drags.empty() && !drags.front()->returning()) {
+            eng::SceneObject& pizza = drags.front()->gameObject();
+            Vec3 from = pizza.transform.position();
+            if (shots_++ == 0) p.screenshot("packing_start");
+            p.dragWorld(from, {1.3f, -1.9f, 0}, 1.0f);
+            return;
+        }
+        p.wait(0.2f);
+    }
+
+private:
+    void leave(AutoPlayer& p) {
+        if (left_) return p.wait(0.5f);
+        left_ = true;
+        p.wait(1.0f);
+        p.screenshot("packing_closed");
+        p.tapUi("NextBtn");
+    }
+    bool left_ = false;
+    int shots_ = 0;
+};
+
+}  // namespace
+
+void registerOvenPlay() {
+    AutoPlayer::registerPlay("6.Baking", [] { return std::make_unique<OvenPlay>(); });
+}
+void registerPackingPlay() {
+    AutoPlayer::registerPlay("8.Packing", [] { return std::make_unique<PackingPlay>(); });
+}
+
+}  // namespace pizza

@@ -1,0 +1,94 @@
+// The oven stage. The pizza carried from the topping stage rides in on a tray
+// and goes into the oven; the player starts the oven, watches the bar grow and
+// stops it between the cooked and the burnt mark. Stopped in time the pizza is
+// done: a celebration and a next button that hands the baked pizza on. Left in
+// too long it burns: smoke, and only a replay, which bakes the unbaked pizza
+// again. The carried pizza itself waits out of view so a replay can copy it.
+#pragma once
+#include "core/Component.h"
+#include "render/Particles.h"
+#include "render/Sprites.h"
+#include "scene/Assets.h"
+#include "stages/Ingredients.h"
+
+namespace pizza {
+
+class _6Baking : public eng::Component {
+public:
+    eng::Handle<eng::SceneObject> holder;       // the carried pizza, then this stage's copy of it (the tray)
+    eng::Handle<eng::SceneObject> holderChild;  // the copy's first child: the pizza that is baked and handed on
+    eng::Handle<eng::SceneObject> OvenButton;   // sprite and 2D box collider (off at first)
+    eng::Handle<eng::SceneObject> OvenLight;
+    eng::Handle<eng::SceneObject> CookingLayer;  // fades in over the pizza while it bakes
+    eng::Handle<eng::SceneObject> BurnLayer;     // shown over the pizza when it burns
+    eng::Handle<eng::SceneObject> fan;           // its animator turns the fan (off at first)
+    eng::Handle<eng::SpriteRenderer> TestForState;  // the button's label
+    eng::Handle<eng::SpriteRenderer> Bar;           // sliced: its drawn width is the baking progress
+    eng::Handle<eng::SceneObject> NextBtn;
+    eng::Handle<eng::SceneObject> ReplayBtn;
+    eng::Handle<eng::SceneObject> Splash;
+    eng::Handle<eng::SceneObject> ps;  // one celebration effect per child
+    eng::SpriteRef StartText;          // the label while the oven bakes (pressing stops it)
+    eng::SpriteRef StopText;           // the label while the oven is off (pressing starts it)
+    eng::Handle<eng::ParticleSystem> Steam;
+    eng::Handle<eng::ParticleSystem> Smoke;
+    eng::SpriteRef Tray;                // the tray the copy rides in on
+    eng::TemplateRef Spare;             // a plain pizza, for an oven entered with none carried
+    eng::ClipRef CookedSound;           // the oven's bell at the cooked mark
+    eng::ClipRef BurntSound;            // the sizzle when it burns
+
+    static constexpr eng::Vec3 kWaitingPlace{-13.02f, -2.72f, 0};  // the carried pizza, out of view
+    static constexpr eng::Vec3 kTrayOut{-0.08f, -6.29f, 0};
+    static constexpr float kTrayInY = -4.29f;
+    static constexpr float kOvenLocalY = 1.9f;  // the oven's opening above the tray
+    static constexpr float kOvenScale = 0.5f;
+    static constexpr float kGrowth = 0.1f;       // bar width per second of baking
+    static constexpr float kCookedMark = 0.65f;
+    static constexpr float kBurntMark = 1.25f;
+    static constexpr float kBarEnd = 1.34f;
+    static constexpr int kPackingBuildIndex = 7;
+    static constexpr int kOvenBuildIndex = 6;
+
+    static void reflect(eng::TypeBuilder<_6Baking>& t);
+    void start() override;
+    void update() override;
+
+    void NextBtnPress();
+    void ReplayBtnPress();
+    void DelayForSplash();
+
+    bool startedCooking() const { return StartedCooking; }
+    bool whenCooked() const { return WhenCooked; }
+    bool whenBurned() const { return WhenBurned; }
+    float barWidth() const;
+
+private:
+    eng::SceneObject* carriedPizza();
+    void revealLayers();
+    void trayArrived();
+    void pizzaInOven();
+    void trayOut();
+    void pulseButton();
+    void calmButton();
+    bool buttonPressed() const;
+    void pressed();
+    void startOven();
+    void stopOven();
+    void bake();
+    void cooked();
+    void burnt();
+    void showLooks(eng::SpriteRef Ingredients::*look);
+    eng::SceneObject* currentBase() const;
+    eng::SpriteRenderer* spriteOf(const eng::Handle<eng::SceneObject>& h) const;
+    void leave(int buildIndex);
+
+    bool StartedCooking = false;
+    bool WhenCooked = false;
+    bool WhenBurned = false;
+    int scene = 0;
+};
+
+// A copy of a plain pizza carrier at `at`, showing the base of the current shape.
+eng::SceneObject* copyPlainPizza(const eng::Template& plain, eng::Vec3 at);
+
+}  // namespace pizza

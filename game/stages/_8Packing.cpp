@@ -1,0 +1,132 @@
+#include "stages/_8Packing.h"
+
+#include "Engine.h"
+#include "core/Log.h"
+#include "frame/GameManager.h"
+#include "frame/LoadingScene.h"
+#include "frame/SoundManager.h"
+#include "frame/StageLooks.h"
+#include "input/Input.h"
+#include "physics/Physics.h"
+#include "scene/SceneManager.h"
+#include "stages/PackingDrag.h"
+#include "stages/_6Baking.h"
+#include "tween/Tween.h"
+
+namespace pizza {
+
+void _8Packing::reflect(eng::TypeBuilder<_8Packing>& t) {
+    t.field("Holder", &_8Packing::Holder)
+        .field("BoxTop", &_8Packing::BoxTop)
+        .field("BoxLid", &_8Packing::BoxLid)
+        .field("NextBtn", &_8Packing::NextBtn)
+        .field("Splash", &_8Packing::Splash)
+        .field("ps", &_8Packing::ps)
+        .field("Indicator", &_8Packing::Indicator)
+        .field("TappingIndicator", &_8Packing::TappingIndicator)
+        .field("Spare", &_8Packing::Spare)
+        .field("CloseSound", &_8Packing::CloseSound)
+        .method("InBox", &_8Packing::InBox)
+        .method("nextBtnPress", &_8Packing::nextBtnPress)
+        .method("DelayForSplash", &_8Packing::DelayForSplash)
+        .unique();
+}
+
+_8Packing* packingStage() { return eng::componentOfType<_8Packing>(eng::find("Packing")); }
+
+static eng::BoxCollider2D* tapTarget(eng::SceneObject* boxTop) { return eng::componentOfType<eng::BoxCollider2D>(boxTop); }
+
+// ---------------------------------------------------------------- the pizza is laid out
+
+// The pizza the oven handed on; a stage entered with none (started on this
+// scene directly) packs a plain one of its own.
+eng::SceneObject* _8Packing::carriedPizza() {
+    GameManager& gm = GameManager::Instance();
+    if (!gm.Holder && Spare) {
+        eng::logInfo("packing: no pizza carried, packing a plain one");
+        eng::SceneObject* carrier = copyPlainPizza(*Spare, kStart);
+        eng::SceneObject* pizza = carrier->child(0);
+        gm.carry(pizza);  // the plain carrier's pizza, as the oven would hand it on
+        eng::destroy(carrier);
+    }
+    return gm.Holder.get();
+}
+
+void _8Packing::start() {
+    myCamera = eng::Handle<eng::Camera>(eng::Camera::main());
+    Holder = eng::Handle<eng::SceneObject>(carriedPizza());
+    eng::SceneObject* pizza = Holder.get();
+    if (!pizza) return;
+    pizza->transform.setPosition(kStart);
+    pizza->transform.localScale = kStartScale;
+    makeDraggable(*pizza);
+}
+
+// The pizza is pressed on a 3D box collider; one that came without gets a box
+// around its sprites.
+void _8Packing::makeDraggable(eng::SceneObject& pizza) {
+    pizza.addComponent<PackingDrag>();
+    auto* box = pizza.getComponent<eng::BoxCollider>();
+    if (!box) {
+        box = pizza.addComponent<eng::BoxCollider>();
+        eng::Bounds b;
+        for (auto* sr : pizza.findAllInTree<eng::SpriteRenderer>()) {
+            eng::Bounds s = sr->bounds();
+            if (!s.empty) { b.encapsulate(s.min); b.encapsulate(s.max); }
+        }
+        if (!b.empty) {
+            eng::Vec3 sc = pizza.transform.lossyScale();
+            eng::Vec3 c = pizza.transform.inverseTransformPoint(b.center());
+            box->center = {c.x, c.y, 0};
+            box->size = {sc.x ? b.size().x / sc.x : 1, sc.y ? b.size().y / sc.y : 1, 1};
+        }
+    }
+    box->setEnabled(true);
+}
+
+// ---------------------------------------------------------------- into the box
+
+void _8Packing::InBox() {
+    setShown(Indicator, false);
+    eng::SceneObject* pizza = Holder.get();
+    if (!pizza) return;
+    eng::tweens().scale(*pizza, kInBoxScale, kSettleTime);
+    eng::tweens().move(*pizza, kInBox, kSettleTime).onComplete(this, [this] { settled(); });
+}
+
+void _8Packing::settled() {
+    if (auto* c = tapTarget(BoxTop.get())) c->setEnabled(true);
+    setShown(TappingIndicator, true);
+}
+
+void _8Packing::update() {
+    if (!eng::input().pointerDown()) return;
+    eng::BoxCollider2D* top = tapTarget(BoxTop.get());
+    if (top && top->bounds().contains(eng::pointerWorldPoint(myCamera.get()))) closeBox();
+}
+
+void _8Packing::closeBox() {
+    if (auto* s = sound()) {
+        s->PlayEffect(s->buttonClick);
+        if (CloseSound) s->PlayEffect(CloseSound);
+    }
+    if (auto* c = tapTarget(BoxTop.get())) c->setEnabled(false);
+    setShown(BoxLid, true);
+    setShown(BoxTop, false);
+    GameManager::Instance().releaseCarriedPizza();  // the pizza ends its life in the box
+    setShown(TappingIndicator, false);
+    celebrate(ps.get());
+    setShown(NextBtn, true);
+}
+
+// ---------------------------------------------------------------- leaving
+
+void _8Packing::nextBtnPress() {
+    if (auto* s = sound()) s->PlayEffect(s->buttonClick);
+    closeCurtain(Splash.get());
+    invoke("DelayForSplash", 1.2f);
+}
+
+void _8Packing::DelayForSplash() { eng::scenes().load(kNextBuildIndex); }
+
+}  // namespace pizza
