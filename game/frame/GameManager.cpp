@@ -9,9 +9,10 @@ namespace pizza {
 GameManager& GameManager::Instance() { return runState().game; }
 
 void GameManager::carry(eng::SceneObject* pizza) {
-    if (Holder.get() != pizza) releaseCarriedPizza();
+    eng::SceneObject* old = Holder.get();
     Holder = eng::Handle<eng::SceneObject>(pizza);
-    if (pizza) pizza->keepAcrossLoads();
+    if (pizza) pizza->keepAcrossLoads();  // out of the old carrier first, if it was in it
+    if (old && old != pizza) eng::destroy(old);
 }
 
 void GameManager::releaseCarriedPizza() {

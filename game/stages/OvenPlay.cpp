@@ -28,23 +28,30 @@ public:
         if (!oven || p.sceneTime() < 1.2) return p.wait(0.2f);  // the curtain opens
         if (p.visible("ReplayBtn")) return replay(p);
         if (p.visible("NextBtn")) return leave(p);
-        if (p.sceneTime() < 1.6 && shots_ == 0) {
+        if (shots_ == 0) {
             ++shots_;
-            p.wait(0.3f);
+            p.wait(0.5f);  // the tray halfway in
             return p.screenshot("oven_tray");
+        }
+        if (oven->startedCooking() && !oven->whenCooked()) {
+            if (!bakingShot_ && oven->barWidth() > 0.35f) {
+                bakingShot_ = true;
+                p.screenshot("oven_baking");
+            }
+            return p.wait(0.2f);
         }
         eng::Collider* button = pressable(p, "OvenButton");
         if (!button) return p.wait(0.1f);
         if (!oven->startedCooking()) {
-            if (p.firstVisit()) letBurn_ = p.options().mistakes && p.random().range(0, 3) == 0;
-            else letBurn_ = false;
+            letBurn_ = p.firstVisit() && p.options().mistakes && p.random().range(0, 3) == 0;
             p.wait(0.4f);
             p.tapWorld(button->bounds().center());
             return;
         }
-        if (oven->whenCooked() && !letBurn_) {
+        if (!letBurn_) {
+            p.wait(1.2f);  // the steam rises
             p.screenshot("oven_cooked");
-            p.wait(p.random().range(0.2f, 2.f));  // somewhere between the marks
+            p.wait(p.random().range(0.1f, 1.5f));  // somewhere between the marks
             p.tapWorld(button->bounds().center());
             return;
         }
@@ -68,6 +75,7 @@ private:
     }
 
     bool letBurn_ = false;
+    bool bakingShot_ = false;
     bool left_ = false;
     int shots_ = 0;
 };

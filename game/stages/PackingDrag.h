@@ -13,9 +13,10 @@ public:
     static constexpr float kMinX = -0.61f, kMaxX = 3.26f, kMinY = -3.09f, kMaxY = -0.6f;
 
     static void reflect(eng::TypeBuilder<PackingDrag>& t);
+    static bool inBox(eng::Vec3 p) { return p.x > kMinX && p.x < kMaxX && p.y > kMinY && p.y < kMaxY; }
 
 protected:
-    bool inDropZone(eng::Vec3 p) override;
+    bool inDropZone(eng::Vec3 p) override { return inBox(p); }
     void drop() override;
     float returnSpeed() const override { return 5; }
 };
