@@ -10,7 +10,7 @@ void Ingredients::reflect(eng::TypeBuilder<Ingredients>& t) {
 
 void Ingredients::show(const eng::SpriteRef& look) {
     if (!look) return;
-    if (auto* sr = gameObject().getComponent<eng::SpriteRenderer>()) sr->sprite = look;
+    if (auto* sr = sceneObject().getComponent<eng::SpriteRenderer>()) sr->sprite = look;
 }
 
 }  // namespace pizza

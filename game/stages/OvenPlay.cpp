@@ -93,7 +93,7 @@ public:
         }
         auto& drags = p.engine().world().all<PackingDrag>();
         if (!drags.empty() && !drags.front()->returning()) {
-            eng::SceneObject& pizza = drags.front()->gameObject();
+            eng::SceneObject& pizza = drags.front()->sceneObject();
             Vec3 from = pizza.transform.position();
             if (shots_++ == 0) p.screenshot("packing_start");
             p.dragWorld(from, {1.3f, -1.9f, 0}, 1.0f);

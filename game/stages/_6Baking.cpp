@@ -4,7 +4,7 @@
 #include "anim/Animation.h"
 #include "core/Log.h"
 #include "frame/GameManager.h"
-#include "frame/LoadingScene.h"
+#include "frame/LeaveStage.h"
 #include "frame/SoundManager.h"
 #include "frame/StageLooks.h"
 #include "input/Input.h"
@@ -44,7 +44,6 @@ void _6Baking::reflect(eng::TypeBuilder<_6Baking>& t) {
         .field("BurntSound", &_6Baking::BurntSound)
         .method("NextBtnPress", &_6Baking::NextBtnPress)
         .method("ReplayBtnPress", &_6Baking::ReplayBtnPress)
-        .method("DelayForSplash", &_6Baking::DelayForSplash)
         .unique();
 }
 
@@ -108,7 +107,7 @@ void _6Baking::start() {
         }
         tray->color = kWhite;
     }
-    eng::tweens().moveY(*copy, kTrayInY, 1).setDelay(1).onComplete(this, [this] { trayArrived(); });
+    startRoutine(carryIn());
 }
 
 // The copied sauce and cheese start hidden again: they are shown whole.
@@ -126,20 +125,15 @@ eng::SceneObject* _6Baking::currentBase() const {
     return pizza && k >= 0 ? pizza->child(size_t(k)) : nullptr;
 }
 
-void _6Baking::trayArrived() {
-    eng::SceneObject* pizza = holderChild.get();
-    if (!pizza) return;
-    eng::tweens().scale(*pizza, {kOvenScale, kOvenScale, 1}, 1);
-    eng::tweens().localMoveY(*pizza, kOvenLocalY, 1).onComplete(this, [this] { pizzaInOven(); });
-}
-
-void _6Baking::pizzaInOven() {
-    if (eng::SceneObject* pizza = holderChild.get()) pizza->setParent(nullptr, true);
-    if (eng::SceneObject* tray = holder.get())
-        eng::tweens().moveY(*tray, kTrayOut.y, 1).onComplete(this, [this] { trayOut(); });
-}
-
-void _6Baking::trayOut() {
+// The tray slides into view, the pizza goes into the oven and stays there, the
+// tray slides out, and the button starts to pulse.
+eng::Routine _6Baking::carryIn() {
+    co_await eng::tweens().moveY(*holder, kTrayInY, 1).setDelay(1);
+    if (!holderChild) co_return;
+    eng::tweens().scale(*holderChild, {kOvenScale, kOvenScale, 1}, 1);
+    co_await eng::tweens().localMoveY(*holderChild, kOvenLocalY, 1);
+    holderChild->setParent(nullptr, true);
+    co_await eng::tweens().moveY(*holder, kTrayOut.y, 1);
     if (auto* c = colliderOf(OvenButton.get())) c->setEnabled(true);
     pulseButton();
 }
@@ -239,24 +233,12 @@ void _6Baking::showLooks(eng::SpriteRef Ingredients::*look) {
 
 // The baked pizza goes on to packing; the unbaked one it was copied from is let go.
 void _6Baking::NextBtnPress() {
-    click();
-    closeCurtain(Splash.get());
     GameManager::Instance().carry(holderChild.get());
     if (eng::SceneObject* tray = holder.get()) eng::destroy(tray);
-    leave(kPackingBuildIndex);
+    leaveStage(*this, Splash.get(), Destination::straight(scene::Packing));
 }
 
 // No click: the curtain closes and this stage starts again with the unbaked pizza.
-void _6Baking::ReplayBtnPress() {
-    closeCurtain(Splash.get());
-    leave(kOvenBuildIndex);
-}
-
-void _6Baking::leave(int buildIndex) {
-    scene = buildIndex;
-    invoke("DelayForSplash", 1.2f);
-}
-
-void _6Baking::DelayForSplash() { eng::scenes().load(scene); }
+void _6Baking::ReplayBtnPress() { leaveStage(*this, Splash.get(), Destination::straight(scene::Baking), ExitSound::None); }
 
 }  // namespace pizza

@@ -6,6 +6,7 @@
 // again. The carried pizza itself waits out of view so a replay can copy it.
 #pragma once
 #include "core/Component.h"
+#include "core/Routine.h"
 #include "render/Particles.h"
 #include "render/Sprites.h"
 #include "scene/Assets.h"
@@ -46,8 +47,6 @@ public:
     static constexpr float kCookedMark = 0.65f;
     static constexpr float kBurntMark = 1.25f;
     static constexpr float kBarEnd = 1.34f;
-    static constexpr int kPackingBuildIndex = 7;
-    static constexpr int kOvenBuildIndex = 6;
 
     static void reflect(eng::TypeBuilder<_6Baking>& t);
     void start() override;
@@ -55,7 +54,6 @@ public:
 
     void NextBtnPress();
     void ReplayBtnPress();
-    void DelayForSplash();
 
     bool startedCooking() const { return StartedCooking; }
     bool whenCooked() const { return WhenCooked; }
@@ -65,9 +63,7 @@ public:
 private:
     eng::SceneObject* carriedPizza();
     void revealLayers();
-    void trayArrived();
-    void pizzaInOven();
-    void trayOut();
+    eng::Routine carryIn();
     void pulseButton();
     void calmButton();
     bool buttonPressed() const;
@@ -80,12 +76,10 @@ private:
     void showLooks(eng::SpriteRef Ingredients::*look);
     eng::SceneObject* currentBase() const;
     eng::SpriteRenderer* spriteOf(const eng::Handle<eng::SceneObject>& h) const;
-    void leave(int buildIndex);
 
     bool StartedCooking = false;
     bool WhenCooked = false;
     bool WhenBurned = false;
-    int scene = 0;
 };
 
 // A copy of a plain pizza carrier at `at`, showing the base of the current shape.

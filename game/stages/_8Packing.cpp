@@ -3,7 +3,7 @@
 #include "Engine.h"
 #include "core/Log.h"
 #include "frame/GameManager.h"
-#include "frame/LoadingScene.h"
+#include "frame/LeaveStage.h"
 #include "frame/SoundManager.h"
 #include "frame/StageLooks.h"
 #include "input/Input.h"
@@ -28,7 +28,6 @@ void _8Packing::reflect(eng::TypeBuilder<_8Packing>& t) {
         .field("CloseSound", &_8Packing::CloseSound)
         .method("InBox", &_8Packing::InBox)
         .method("nextBtnPress", &_8Packing::nextBtnPress)
-        .method("DelayForSplash", &_8Packing::DelayForSplash)
         .unique();
 }
 
@@ -88,13 +87,13 @@ void _8Packing::makeDraggable(eng::SceneObject& pizza) {
 
 void _8Packing::InBox() {
     setShown(Indicator, false);
-    eng::SceneObject* pizza = Holder.get();
-    if (!pizza) return;
-    eng::tweens().scale(*pizza, kInBoxScale, kSettleTime);
-    eng::tweens().move(*pizza, kInBox, kSettleTime).onComplete(this, [this] { settled(); });
+    if (Holder) startRoutine(settle());
 }
 
-void _8Packing::settled() {
+// The pizza shrinks into the box; once it lies still the box top can be tapped.
+eng::Routine _8Packing::settle() {
+    eng::tweens().scale(*Holder, kInBoxScale, kSettleTime);
+    co_await eng::tweens().move(*Holder, kInBox, kSettleTime);
     if (auto* c = tapTarget(BoxTop.get())) c->setEnabled(true);
     setShown(TappingIndicator, true);
 }
@@ -121,12 +120,6 @@ void _8Packing::closeBox() {
 
 // ---------------------------------------------------------------- leaving
 
-void _8Packing::nextBtnPress() {
-    if (auto* s = sound()) s->PlayEffect(s->buttonClick);
-    closeCurtain(Splash.get());
-    invoke("DelayForSplash", 1.2f);
-}
-
-void _8Packing::DelayForSplash() { eng::scenes().load(kNextBuildIndex); }
+void _8Packing::nextBtnPress() { leaveStage(*this, Splash.get(), Destination::straight(scene::Spinwheel)); }
 
 }  // namespace pizza

@@ -4,6 +4,7 @@
 // on. The scene object must be named "Packing": the drag finds it by name.
 #pragma once
 #include "core/Component.h"
+#include "core/Routine.h"
 #include "render/Sprites.h"
 #include "scene/Assets.h"
 
@@ -27,7 +28,6 @@ public:
     static constexpr eng::Vec3 kInBox{1.33f, -2.17f, 0};
     static constexpr eng::Vec3 kInBoxScale{0.6f, 0.6f, 0};
     static constexpr float kSettleTime = 1;
-    static constexpr int kNextBuildIndex = 8;
 
     static void reflect(eng::TypeBuilder<_8Packing>& t);
     void start() override;
@@ -35,12 +35,11 @@ public:
 
     void InBox();
     void nextBtnPress();
-    void DelayForSplash();
 
 private:
     eng::SceneObject* carriedPizza();
     void makeDraggable(eng::SceneObject& pizza);
-    void settled();
+    eng::Routine settle();
     void closeBox();
 
     eng::Handle<eng::Camera> myCamera;
