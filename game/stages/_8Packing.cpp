@@ -64,7 +64,7 @@ void _8Packing::start() {
 // The pizza is pressed on a 3D box collider; one that came without gets a box
 // around its sprites.
 void _8Packing::makeDraggable(eng::SceneObject& pizza) {
-    pizza.addComponent<PackingDrag>();
+    if (!pizza.getComponent<PackingDrag>()) pizza.addComponent<PackingDrag>();  // one left from an earlier visit serves
     auto* box = pizza.getComponent<eng::BoxCollider>();
     if (!box) {
         box = pizza.addComponent<eng::BoxCollider>();

@@ -135,7 +135,7 @@ TEST_F(PackingTest, BoxTopClosesTheBoxOnceThenNextLeads) {
     run(1.1f);
     EXPECT_EQ(currentScene(), "8.Packing");
     run(0.2f);
-    EXPECT_EQ(engine().scenes().lastMissing(), "7.Spinwheel");  // build index 8
+    EXPECT_EQ(currentScene(), "7.Spinwheel");  // build index 8
     EXPECT_GE(clicks, 2u);  // the drag's press and the tap
 }
 
