@@ -342,6 +342,8 @@ int main(int argc, char** argv) {
             o.width = args.width;
             o.height = args.height;
             o.windowIcon = "icons/pizza-counter.svg";
+            o.org = "PizzaCounter";  // where the stored settings live: keep, or players lose them
+            o.app = "pizza-counter";
             platform = std::make_unique<eng::SdlPlatform>(o);
         }
     } catch (const std::exception& ex) {

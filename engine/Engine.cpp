@@ -72,19 +72,23 @@ Engine::Engine(Platform& platform, EngineOptions options) : platform_(platform),
     ads_ = std::make_unique<AdsSdk>(ao);
     if (options_.stats) stats_ = std::make_unique<FrameStats>(options_.processStart);
     draw_->setOverlay([this](DrawList& list, int w, int h) {
-        auto art = [this](const char* name) -> const Sprite* {
-            static std::map<std::string, SpriteRef> cache;
-            auto it = cache.find(name);
-            if (it == cache.end()) {
-                SpriteRef s;
-                try { s = assets_->sprite(name); } catch (const AssetError&) {}
-                it = cache.emplace(name, s).first;
-            }
-            return it->second.get();
-        };
-        ads_->appendOverlay(list, w, h, art("ads/banner"), art("ads/interstitial"), art("ads/rewarded"),
-                            art("ads/close_button"));
+        if (!adArt_) adArt_ = std::make_unique<AdArt>(loadAdArt());
+        ads_->appendOverlay(list, w, h, adArt_->banner.get(), adArt_->interstitial.get(), adArt_->rewarded.get(),
+                            adArt_->close.get());
     });
+}
+
+// The test ads' art, read when they are first drawn; a picture that is missing
+// leaves its ad drawn plain.
+Engine::AdArt Engine::loadAdArt() {
+    auto art = [this](const char* name) {
+        try {
+            return assets_->sprite(name);
+        } catch (const AssetError&) {
+            return SpriteRef();
+        }
+    };
+    return AdArt{art("ads/banner"), art("ads/interstitial"), art("ads/rewarded"), art("ads/close_button")};
 }
 
 Engine::~Engine() {
@@ -103,6 +107,7 @@ Engine& Engine::current() {
 bool Engine::exists() { return g_current != nullptr; }
 
 void Engine::start() {
+    platform_.setTitle(assets_->game().name);
     scenes_->readBuildList();
     std::string first = options_.firstScene.empty() ? scenes_->buildList().front() : options_.firstScene;
     if (scenes_->buildIndexOf(first) < 0) {

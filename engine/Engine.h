@@ -124,6 +124,10 @@ private:
     void pointerDown(Vec2 pos);
     void pointerUp(Vec2 pos);
     void drawFrame();
+    struct AdArt {
+        std::shared_ptr<const Sprite> banner, interstitial, rewarded, close;
+    };
+    AdArt loadAdArt();
 
     Platform& platform_;
     EngineOptions options_;
@@ -140,6 +144,7 @@ private:
     std::unique_ptr<DrawSystem> draw_;
     std::unique_ptr<AdsSdk> ads_;
     std::unique_ptr<FrameStats> stats_;
+    std::unique_ptr<AdArt> adArt_;
     std::vector<std::function<void(Renderer&)>> drawn_;
     std::vector<std::function<void()>> frameStart_;
     std::vector<std::function<void(uint64_t, float&)>> frameTimeHooks_;

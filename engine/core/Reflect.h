@@ -20,6 +20,7 @@
 namespace eng {
 
 using Json = nlohmann::json;
+class Assets;
 class Component;
 class SceneObject;
 
@@ -30,6 +31,9 @@ public:
     virtual SceneObject* resolveObject(const std::string& path) = 0;  // nullptr -> error reported by caller
     virtual std::string file() const = 0;
     virtual std::string place() const = 0;  // where in the file we are
+    // Where sprites, sounds, templates and clips named in the file are found;
+    // null where the file may name none.
+    virtual Assets* assets() { return nullptr; }
     [[noreturn]] void fail(const std::string& problem) const { throw AssetError(file(), place(), problem); }
 };
 

@@ -75,6 +75,8 @@ public:
     // Opens a link through the platform's URL opener (never a shell).
     virtual bool openUrl(const std::string& url) = 0;
     virtual void setCursorVisible(bool visible) = 0;
+    // The window's title (the game's name); nothing where there is no window.
+    virtual void setTitle(const std::string& /*title*/) {}
     // Real seconds since start; the headless backend returns game time.
     virtual double seconds() = 0;
     // Waits for the display (vsync) or does nothing.

@@ -1,6 +1,8 @@
 // Particle simulation.
 #include "render/Particles.h"
 
+#include "render/Sprites.h"
+
 #include <cmath>
 
 namespace eng {
@@ -23,7 +25,7 @@ void ParticleSystem::reflect(TypeBuilder<ParticleSystem>& t) {
         .field("gravity", &ParticleSystem::gravity)
         .field("spin", &ParticleSystem::spin)
         .field("shapeBox", &ParticleSystem::shapeBox)
-        .field("sortingLayer", &ParticleSystem::sortingLayer)
+        .custom(drawLayerField("sortingLayer", &ParticleSystem::sortingLayer))
         .field("sortingOrder", &ParticleSystem::sortingOrder);
 }
 

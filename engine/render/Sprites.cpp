@@ -45,7 +45,7 @@ Vec2 Camera::worldToScreen(Vec3 w) const {
 void SpriteRenderer::reflect(TypeBuilder<SpriteRenderer>& t) {
     t.field("sprite", &SpriteRenderer::sprite)
         .field("color", &SpriteRenderer::color)
-        .field("sortingLayer", &SpriteRenderer::sortingLayer)
+        .custom(drawLayerField("sortingLayer", &SpriteRenderer::sortingLayer))
         .field("sortingOrder", &SpriteRenderer::sortingOrder)
         .field("flipX", &SpriteRenderer::flipX)
         .field("flipY", &SpriteRenderer::flipY)
@@ -70,9 +70,19 @@ Bounds SpriteRenderer::bounds() const {
 }
 
 int sortingLayerIndex(const std::string& name) {
-    if (name == "Background") return 0;
-    if (name == "DragLayer") return 2;
-    return 1;
+    int i = Engine::current().assets().game().layerIndex(name);
+    if (i < 0) programmerError("draw layer \"" + name + "\" is not one of game.json's drawLayers; add it there or use one of them");
+    return i;
+}
+
+void checkDrawLayer(const std::string& layer, LoadContext& ctx) {
+    Assets* a = ctx.assets();
+    if (!a) return;  // a file that names no assets has no draw layers to check against
+    const GameInfo& g = a->game();
+    if (g.layerIndex(layer) >= 0) return;
+    std::string known;
+    for (auto& l : g.drawLayers) known += (known.empty() ? "" : ", ") + l;
+    ctx.fail("unknown draw layer \"" + layer + "\" (game.json's layers: " + known + ")");
 }
 
 }  // namespace eng

@@ -33,7 +33,7 @@ class SpriteRenderer : public Component {
 public:
     SpriteRef sprite;
     Color color;
-    std::string sortingLayer = "Default";  // "Background", "Default", "DragLayer"
+    std::string sortingLayer = "Default";  // one of game.json's draw layers
     int sortingOrder = 0;
     bool flipX = false, flipY = false;
     std::string drawMode = "Simple";  // or "Sliced"
@@ -47,7 +47,30 @@ public:
     Bounds bounds() const;
 };
 
-// Draw layers from back to front; an unknown name draws with "Default".
+// The place of a draw layer in game.json's list, back to front. A name that
+// is not there is a programmer's error (in a scene file, an asset error).
 int sortingLayerIndex(const std::string& name);
+
+// Throws AssetError (through ctx) for a name that is not one of the draw layers.
+void checkDrawLayer(const std::string& layer, LoadContext& ctx);
+
+// A draw-layer field: a name of game.json's list, else an asset error.
+template <class T>
+FieldInfo drawLayerField(const std::string& name, std::string T::*member) {
+    FieldInfo f;
+    f.name = name;
+    f.load = [member](Component& c, const Json& j, LoadContext& ctx) {
+        std::string layer;
+        FieldIO<std::string>::load(j, layer, ctx);
+        checkDrawLayer(layer, ctx);
+        static_cast<T&>(c).*member = layer;
+    };
+    f.dump = [member](const Component& c) { return Json(static_cast<const T&>(c).*member); };
+    f.copy = [member](Component& d, const Component& s, const RemapTable&) {
+        static_cast<T&>(d).*member = static_cast<const T&>(s).*member;
+    };
+    return f;
+}
+
 
 }  // namespace eng

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "Engine.h"
 #include "anim/Animation.h"
 #include "core/Log.h"
 
@@ -200,19 +199,62 @@ AnimRef Assets::animation(const std::string& name) {
     return clip;
 }
 
+// ---------------------------------------------------------------- the game
+
+int GameInfo::layerIndex(const std::string& layer) const {
+    for (size_t i = 0; i < drawLayers.size(); ++i)
+        if (drawLayers[i] == layer) return int(i);
+    return -1;
+}
+
+const GameInfo& Assets::game() {
+    if (game_) return *game_;
+    const std::string file = "game.json";
+    GameInfo g;
+    if (exists(file)) {
+        Json j = json(file);
+        if (!j.is_object()) throw AssetError(file, "", "expected {\"name\": ..., \"drawLayers\": [...]}");
+        if (j.contains("name")) {
+            if (!j["name"].is_string()) throw AssetError(file, "name", "expected the game's name");
+            g.name = j["name"].get<std::string>();
+        }
+        if (j.contains("drawLayers")) {
+            const Json& l = j["drawLayers"];
+            if (!l.is_array() || l.empty()) throw AssetError(file, "drawLayers", "expected the draw layers, back to front");
+            g.drawLayers.clear();
+            for (size_t i = 0; i < l.size(); ++i) {
+                if (!l[i].is_string() || l[i].get<std::string>().empty())
+                    throw AssetError(file, "drawLayers[" + std::to_string(i) + "]", "expected a layer name");
+                if (g.layerIndex(l[i].get<std::string>()) >= 0)
+                    throw AssetError(file, "drawLayers[" + std::to_string(i) + "]", "layer listed twice");
+                g.drawLayers.push_back(l[i].get<std::string>());
+            }
+        }
+    }
+    game_ = std::move(g);
+    return *game_;
+}
+
 // ---------------------------------------------------------------- field traits
+
+// The assets a file's names are looked up in.
+static Assets& assetsOf(LoadContext& ctx) {
+    Assets* a = ctx.assets();
+    if (!a) ctx.fail("names an asset where none can be read");
+    return *a;
+}
 
 void FieldIO<SpriteRef>::load(const Json& j, SpriteRef& v, LoadContext& ctx) {
     if (j.is_null()) { v.reset(); return; }
     try {
-        if (j.is_string()) { v = Engine::current().assets().sprite(j.get<std::string>()); return; }
+        if (j.is_string()) { v = assetsOf(ctx).sprite(j.get<std::string>()); return; }
         if (!j.is_object() || !j.contains("name") || !j["name"].is_string())
             ctx.fail("expected a sprite name or {\"name\": ..., \"pivot\": [x, y]}");
         std::optional<Vec2> pivot;
         std::optional<float> ppu;
         if (j.contains("pivot")) { Vec2 p; FieldIO<Vec2>::load(j["pivot"], p, ctx); pivot = p; }
         if (j.contains("ppu")) ppu = readNumber(j["ppu"], ctx);
-        v = Engine::current().assets().sprite(j["name"].get<std::string>(), pivot, ppu);
+        v = assetsOf(ctx).sprite(j["name"].get<std::string>(), pivot, ppu);
     } catch (const AssetError& e) {
         ctx.fail(e.what());
     }
@@ -224,7 +266,7 @@ static void loadByName(const Json& j, Ref& v, LoadContext& ctx, const char* what
     if (j.is_null()) { v.reset(); return; }
     if (!j.is_string()) ctx.fail(std::string("expected ") + what);
     try {
-        v = load(Engine::current().assets(), j.get<std::string>());
+        v = load(assetsOf(ctx), j.get<std::string>());
     } catch (const AssetError& e) {
         ctx.fail(e.what());
     }

@@ -1,6 +1,7 @@
 // The game's assets, read through the platform and cached by name:
 //   sprites/<name>.svg   scenes/<name>.json   templates/<name>.json
 //   sounds/<name>.wav    anims/<name>.json    scenes/build.json
+//   game.json            the game's name and its draw layers
 // A malformed asset throws AssetError naming the file and the place.
 #pragma once
 #include <map>
@@ -30,6 +31,14 @@ struct Template {
 
 struct AnimationClip;  // anim/Animation.h
 
+// What game.json says of the game: its name (the window's title) and its draw
+// layers, back to front. Without the file: no name and the one layer "Default".
+struct GameInfo {
+    std::string name;
+    std::vector<std::string> drawLayers{"Default"};
+    int layerIndex(const std::string& layer) const;  // -1: not a draw layer of the game
+};
+
 using SpriteRef = std::shared_ptr<const Sprite>;
 using ClipRef = std::shared_ptr<const AudioClip>;
 using TemplateRef = std::shared_ptr<const Template>;
@@ -44,6 +53,8 @@ public:
     ClipRef clip(const std::string& name);
     TemplateRef objectTemplate(const std::string& name);
     AnimRef animation(const std::string& name);
+    // game.json, read once; AssetError when it is malformed.
+    const GameInfo& game();
     // Parsed JSON of a file; AssetError when it is not valid JSON.
     Json json(const std::string& relPath);
     bool exists(const std::string& relPath);
@@ -64,6 +75,7 @@ private:
         Vec2 size;  // read once, when the file is first read
     };
     std::map<std::string, SvgFile> svgFiles_;
+    std::optional<GameInfo> game_;
     uint64_t nextUid_ = 1;
 };
 

@@ -22,7 +22,9 @@ public:
     std::string file_, place_;
     SceneObject* base_ = nullptr;
     std::vector<SceneObject*>* roots_ = nullptr;
+    Assets* assets_ = nullptr;
     std::string file() const override { return file_; }
+    Assets* assets() override { return assets_; }
     std::string place() const override { return place_; }
     SceneObject* resolveObject(const std::string& path) override {
         if (base_) {
@@ -123,6 +125,7 @@ public:
     void transformAndFlags(SceneObject& go, const Json& j, const std::string& file, const std::string& place) {
         FileContext ctx;
         ctx.file_ = file;
+        ctx.assets_ = &assets_;
         if (j.contains("tag")) {
             if (!j["tag"].is_string()) throw AssetError(file, place + ".tag", "expected a text");
             go.tag = j["tag"].get<std::string>();
@@ -145,6 +148,7 @@ public:
         for (auto& f : pending_) {
             FileContext ctx;
             ctx.file_ = f.file;
+            ctx.assets_ = &assets_;
             ctx.base_ = f.base;
             ctx.roots_ = f.roots;
             const TypeInfo& type = f.component->type();

@@ -55,6 +55,13 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"bad_binding", "objects[0] \"A\".components[1] (Button).onClick", "Probe has no method 'pong'"}),
     [](const testing::TestParamInfo<Malformed>& i) { return std::string(i.param.file); });
 
+// A draw layer the game does not list (these files have no game.json: "Default" alone).
+INSTANTIATE_TEST_SUITE_P(
+    DrawLayers, MalformedScene,
+    testing::Values(Malformed{"bad_layer", "objects[0] \"Pic\".components[0] (SpriteRenderer).sortingLayer",
+                              "unknown draw layer \"Front\" (game.json's layers: Default)"}),
+    [](const testing::TestParamInfo<Malformed>& i) { return std::string(i.param.file); });
+
 class SceneLoads : public EngineTest {};
 
 TEST_F(SceneLoads, ALoadHappensAtTheEndOfTheFrameAndKeepsMarkedObjects) {

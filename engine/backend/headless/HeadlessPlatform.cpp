@@ -65,7 +65,7 @@ std::string HeadlessPlatform::prefPath() {
     static std::atomic<int> counter{0};
     std::error_code ec;
     std::filesystem::path dir = std::filesystem::temp_directory_path(ec) /
-                                ("pizza-counter-headless-" + std::to_string(SDL_GetPerformanceCounter()) + "-" +
+                                ("headless-settings-" + std::to_string(SDL_GetPerformanceCounter()) + "-" +
                                  std::to_string(counter++));
     tempDir_ = dir.string();
     return prefPath_ = makePrefPath(tempDir_);

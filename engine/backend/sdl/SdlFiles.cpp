@@ -50,14 +50,14 @@ std::optional<std::vector<uint8_t>> readAssetRW(const std::string& root, const s
     return bytes;
 }
 
-std::string makePrefPath(const std::string& dir) {
+std::string makePrefPath(const std::string& dir, const std::string& org, const std::string& app) {
     if (!dir.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(dir, ec);
         if (ec) logError("settings folder " + dir + " could not be made: " + ec.message());
         return dir.back() == '/' ? dir : dir + '/';
     }
-    char* p = SDL_GetPrefPath("PizzaCounter", "pizza-counter");
+    char* p = SDL_GetPrefPath(org.c_str(), app.c_str());
     if (!p) {
         logWarning(std::string("no preferences folder (") + SDL_GetError() + "); using the current folder");
         return "./";

@@ -15,7 +15,7 @@ constexpr size_t kMaxAssetBytes = size_t(32) << 20;
 // folder, a device or pipe, or a file over kMaxAssetBytes at that path is an
 // AssetError, judged before anything is read.
 std::optional<std::vector<uint8_t>> readAssetRW(const std::string& root, const std::string& relPath);
-// `dir` created with its parents, or SDL_GetPrefPath when dir is empty; ends in '/'.
-std::string makePrefPath(const std::string& dir);
+// `dir` created with its parents, or SDL_GetPrefPath(org, app) when dir is empty; ends in '/'.
+std::string makePrefPath(const std::string& dir, const std::string& org = {}, const std::string& app = {});
 
 }  // namespace eng

@@ -24,7 +24,7 @@ SdlPlatform::SdlPlatform(SdlPlatformOptions options) : opt_(std::move(options)) 
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw std::runtime_error(std::string("video: ") + SDL_GetError());
-    window_ = SDL_CreateWindow("Pizza Counter", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    window_ = SDL_CreateWindow(opt_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                opt_.width > 0 ? opt_.width : 1280, opt_.height > 0 ? opt_.height : 720,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window_) {
@@ -171,8 +171,12 @@ std::optional<std::vector<uint8_t>> SdlPlatform::readAsset(const std::string& re
     return readAssetRW(opt_.assetRoot, relPath);
 }
 
+void SdlPlatform::setTitle(const std::string& title) {
+    if (window_ && !title.empty()) SDL_SetWindowTitle(window_, title.c_str());
+}
+
 std::string SdlPlatform::prefPath() {
-    if (prefPath_.empty()) prefPath_ = makePrefPath(opt_.settingsDir);
+    if (prefPath_.empty()) prefPath_ = makePrefPath(opt_.settingsDir, opt_.org, opt_.app);
     return prefPath_;
 }
 

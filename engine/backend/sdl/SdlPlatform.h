@@ -21,6 +21,8 @@ struct SdlPlatformOptions {
     std::string settingsDir;  // --settings DIR; empty: SDL_GetPrefPath
     int width = 1280, height = 720;
     std::string windowIcon;   // an SVG or PNG of the assets shown as the window's icon; empty: none
+    std::string title;        // the window's first title (the engine sets the game's name at start)
+    std::string org, app;     // the preferences folder's names (SDL_GetPrefPath)
 };
 
 class SdlPlatform final : public Platform {
@@ -39,6 +41,7 @@ public:
     AudioDevice& audio() override { return *audio_; }
     std::optional<std::vector<uint8_t>> readAsset(const std::string& relPath) override;
     std::string prefPath() override;
+    void setTitle(const std::string& title) override;
     bool openUrl(const std::string& url) override;
     void setCursorVisible(bool visible) override;
     double seconds() override;
