@@ -264,6 +264,23 @@ TEST_F(GuidanceTest, EveryStageShowsTheOrderTicketAtOnce) {
     EXPECT_GE(stages, 1);
 }
 
+// A later Play goes straight back to the dough kitchen: the order taken
+// before is on its ticket from the kitchen's first frame.
+TEST_F(GuidanceTest, ALaterPlayResumesWithTheOrderInView) {
+    settings().setInt("PolicyOff", 100);
+    settings().setInt("ConsentSet", 1);
+    restartProgram();
+    GameManager::Instance().isPlayedCleaning = true;
+    GameManager::Instance().OrderNumber = 2;  // taken at the counter, then home
+    open("1.MainMenu");
+    tapUi("PlayButton");
+    ASSERT_TRUE(runUntil([&] { return currentScene() == "3.Cooking"; }, 15));
+    auto* ticket = first<OrderTicket>();
+    ASSERT_NE(ticket, nullptr);
+    EXPECT_TRUE(ticket->ticket->activeInTree());
+    EXPECT_EQ(ticket->label->text, "Order: heart");
+}
+
 // The counter's menu board names each shape and the lowest price a customer pays.
 TEST_F(GuidanceTest, TheMenuBoardNamesEveryShapeAndItsPrice) {
     load("2.CashierScene");
