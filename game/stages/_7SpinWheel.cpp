@@ -162,6 +162,9 @@ void _7SpinWheel::throwingOver() {
 // Next passes the counter's level, retry this stage's own: four fresh forks.
 // Both go through the loading scene.
 void _7SpinWheel::SceneToLoad(int sceneNumber) {
+    // One way out: the other button is not taken as well while the curtain closes.
+    for (auto* b : {eng::componentOfType<eng::Button>(NextBtn.get()), eng::componentOfType<eng::Button>(RetryBtn.get())})
+        if (b) b->interactable = false;
     SceneNum = sceneNumber;
     const SceneId* to = scene::ofLevel(SceneNum);
     leaveStage(*this, Splash.get(), to ? Destination::throughLoading(*to) : Destination::nowhere());

@@ -319,6 +319,7 @@ TEST_F(SpinWheelTest, NextGoesToTheCounterAndRetryGivesFourFreshForks) {
         throwFork();
     }
     tapUi("Canvas/NextBtn");
+    tapUi("Canvas/RetryBtn");  // too late: the way out is taken
     run(1.3f);
     EXPECT_EQ(currentScene(), "LoadingScene");
     EXPECT_EQ(pizza::LoadingScene::loadingLevel, _7SpinWheel::kCounterLevel);
