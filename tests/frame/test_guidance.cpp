@@ -4,6 +4,7 @@
 // the order ticket shows the ordered shape in every stage from the kitchen on.
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -279,6 +280,49 @@ TEST_F(GuidanceTest, ALaterPlayResumesWithTheOrderInView) {
     ASSERT_NE(ticket, nullptr);
     EXPECT_TRUE(ticket->ticket->activeInTree());
     EXPECT_EQ(ticket->label->text, "Order: heart");
+}
+
+// ---------------------------------------------------------------- contrast
+
+static float luminance(eng::Color c) {
+    auto lin = [](float v) { return v <= 0.03928f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+    return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
+}
+static float contrast(eng::Color a, eng::Color b) {
+    float la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+static std::vector<eng::Color> gradientStops(const std::string& svg) {
+    std::vector<eng::Color> out;
+    const std::string key = "stop-color=\"#";
+    for (size_t at = svg.find(key); at != std::string::npos; at = svg.find(key, at + 1)) {
+        std::string hex = svg.substr(at + key.size(), 6);
+        auto ch = [&](int i) { return float(std::stoi(hex.substr(size_t(i), 2), nullptr, 16)) / 255.f; };
+        out.push_back({ch(0), ch(2), ch(4), 1});
+    }
+    return out;
+}
+
+// Every label on a button reaches 3 : 1 on every shade of its button (its
+// large bold words), 4.5 : 1 when it is small.
+TEST_F(GuidanceTest, ButtonLabelsStandOutFromTheirButtons) {
+    int checked = 0;
+    for (const std::string& name : engine().scenes().buildList()) {
+        if (!std::filesystem::exists(assetDir() + "/scenes/" + name + ".json")) continue;
+        load(name);
+        world().forEachObject([&](eng::SceneObject& go) {
+            auto* text = go.getComponent<eng::Text>();
+            if (!text || text->text.empty()) return;
+            eng::SceneObject* holder = go.parent();
+            auto* im = holder ? holder->getComponent<eng::Image>() : nullptr;
+            if (!holder || !holder->getComponent<eng::Button>() || !im || !im->sprite || !im->sprite->svg) return;
+            SCOPED_TRACE(name + ": " + holder->name + " \"" + text->text + "\"");
+            float need = text->fontSize >= 28 ? 3.f : 4.5f;
+            for (eng::Color stop : gradientStops(*im->sprite->svg)) EXPECT_GE(contrast(text->color, stop), need);
+            ++checked;
+        });
+    }
+    EXPECT_GT(checked, 10);
 }
 
 // The counter's menu board names each shape and the lowest price a customer pays.
