@@ -33,10 +33,4 @@ void HomeBtn::update() {
     OnBtnPress();
 }
 
-void splash::start() {
-    auto* sr = sceneObject().getComponent<eng::SpriteRenderer>();
-    if (!sr) return;
-    eng::tweens().color(*sr, {1, 1, 1, 0}, 2).onComplete(this, [this] { eng::destroy(&sceneObject()); });
-}
-
 }  // namespace pizza

@@ -3,6 +3,7 @@
 // back key does the same, once.
 #pragma once
 #include "core/Component.h"
+#include "frame/splash.h"  // the opening fade, shown with the same curtain
 
 namespace pizza {
 
@@ -15,13 +16,6 @@ public:
 
 private:
     bool leaving_ = false;
-};
-
-// The opening fade: the sprite fades out over 2 s, then its object goes away.
-class splash : public eng::Component {
-public:
-    static void reflect(eng::TypeBuilder<splash>&) {}
-    void start() override;
 };
 
 }  // namespace pizza

@@ -1,3 +1,4 @@
+// The sound effects of a scene and their switch.
 #include "frame/SoundManager.h"
 
 #include "Engine.h"
@@ -7,7 +8,6 @@
 namespace pizza {
 
 eng::Handle<SoundManager> SoundManager::instance;
-eng::Handle<BgSoundController> BgSoundController::instance;
 
 void SoundManager::reflect(eng::TypeBuilder<SoundManager>& t) {
     t.field("effectSource", &SoundManager::effectSource)
@@ -61,16 +61,6 @@ void SoundManager::PlayCheerUp() {
 void SoundManager::PlayhitEffect() {
     if (hitPSEffect.empty()) return;
     PlayEffect(hitPSEffect[size_t(eng::random().range(0, int(hitPSEffect.size())))]);
-}
-
-void BgSoundController::awake() {
-    BgSoundController* live = instance.get();
-    if (live && live != this && !live->destroyPending()) {
-        eng::destroy(&sceneObject());  // the music already plays from an earlier scene
-        return;
-    }
-    instance = eng::Handle<BgSoundController>(this);
-    sceneObject().keepAcrossLoads();
 }
 
 }  // namespace pizza

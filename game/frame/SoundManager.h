@@ -1,10 +1,10 @@
-// The sound-effect player of a scene (one per scene, the newest is `instance`)
-// and the background-music keeper that survives every scene change.
+// The sound-effect player of a scene (one per scene, the newest is `instance`).
 #pragma once
 #include <vector>
 
 #include "audio/Audio.h"
 #include "core/Component.h"
+#include "frame/BgSoundController.h"  // the music beside the effects
 
 namespace pizza {
 
@@ -36,15 +36,5 @@ public:
 
 // The live sound-effect player, or null (a scene without one plays nothing).
 inline SoundManager* sound() { return SoundManager::instance.get(); }
-
-class BgSoundController : public eng::Component {
-public:
-    static eng::Handle<BgSoundController> instance;
-    static BgSoundController* Instance() { return instance.get(); }
-    static void reflect(eng::TypeBuilder<BgSoundController>&) {}
-    void awake() override;
-
-    static constexpr float kMusicVolume = 0.25f;
-};
 
 }  // namespace pizza

@@ -184,21 +184,4 @@ void _1MainMenu::changeAdsChoice() {
     for (ConcentAndPolicy* c : world().all<ConcentAndPolicy>()) c->AskAgain();
 }
 
-// ---------------------------------------------------------------- BlinkEffect
-
-void BlinkEffect::reflect(eng::TypeBuilder<BlinkEffect>& t) { t.field("time", &BlinkEffect::time); }
-
-void BlinkEffect::start() { startRoutine(blink()); }
-
-eng::Routine BlinkEffect::blink() {
-    for (;;) {
-        if (auto* sr = sceneObject().getComponent<eng::SpriteRenderer>()) sr->color = {1, 1, 1, 0};
-        time = eng::random().range(0.f, 1.f);
-        co_await eng::wait(time);
-        if (auto* sr = sceneObject().getComponent<eng::SpriteRenderer>()) sr->color = {1, 1, 1, 1};
-        time = eng::random().range(0.f, 1.f);
-        co_await eng::wait(time);
-    }
-}
-
 }  // namespace pizza

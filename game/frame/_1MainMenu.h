@@ -6,6 +6,7 @@
 
 #include "RunState.h"
 #include "core/Component.h"
+#include "frame/BlinkEffect.h"  // the menu's flickering sign
 #include "frame/LeaveStage.h"
 #include "scene/Assets.h"
 #include "ui/Ui.h"
@@ -59,17 +60,6 @@ private:
     Destination afterPlay();
     void applyMusicSwitch(bool on);
     static bool on(const char* key);
-};
-
-// Makes a sprite flicker: hidden for a random 0-1 s, shown for a random 0-1 s, again.
-class BlinkEffect : public eng::Component {
-public:
-    float time = 0;
-    static void reflect(eng::TypeBuilder<BlinkEffect>& t);
-    void start() override;
-
-private:
-    eng::Routine blink();
 };
 
 }  // namespace pizza
