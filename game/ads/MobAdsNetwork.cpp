@@ -54,7 +54,7 @@ AdsServices MobAdsNetwork::services() {
     return s;
 }
 
-// ================================================================ [SECTION] event plumbing
+// ---------------------------------------------------------------- event plumbing
 
 void MobAdsNetwork::Subscriptions::clear() {
     for (auto& u : undo) u();
@@ -87,7 +87,7 @@ void MobAdsNetwork::subscribe(Subscriptions& subs, const std::shared_ptr<Ad>& ad
     });
 }
 
-// ================================================================ [SECTION] lifecycle
+// ---------------------------------------------------------------- lifecycle
 
 void MobAdsNetwork::awake() {
     if (!instance) {
@@ -119,7 +119,7 @@ void MobAdsNetwork::onDestroy() {
     instance.reset();
 }
 
-// ================================================================ [SECTION] start-up
+// ---------------------------------------------------------------- start-up
 
 void MobAdsNetwork::InitializeAds() {
     AdsServices s = services();
@@ -159,7 +159,7 @@ eng::AdRequest MobAdsNetwork::CreateAdRequest() {
     return b.build();
 }
 
-// ================================================================ [SECTION] banner
+// ---------------------------------------------------------------- banner
 
 void MobAdsNetwork::loadBanner() {
     if (bannerView) {
@@ -203,7 +203,7 @@ void MobAdsNetwork::HandleAdLeftApplication(eng::AdObject&, const eng::AdEventAr
     eng::logInfo("HandleAdLeftApplication event received");
 }
 
-// ================================================================ [SECTION] interstitials
+// ---------------------------------------------------------------- interstitials
 
 void MobAdsNetwork::LoadInterstitial(int id) {
     if (InterstitialIds.empty()) return;  // no identifiers: no interstitial at all
@@ -277,7 +277,7 @@ void MobAdsNetwork::HandleInterstitialLeftApplication(eng::AdObject&, const eng:
     eng::logInfo("HandleInterstitialLeftApplication event received");
 }
 
-// ================================================================ [SECTION] rewarded ads
+// ---------------------------------------------------------------- rewarded ads
 
 void MobAdsNetwork::CreateAndLoadRewardedAd() {
     // The previous ad is replaced, not destroyed; its events no longer reach us.
@@ -345,7 +345,7 @@ void MobAdsNetwork::HandleRewardedAdClosed(eng::AdObject&, const eng::AdEventArg
     eng::logInfo("RewardedAdClosed event received");
 }
 
-// ================================================================ [SECTION] store link
+// ---------------------------------------------------------------- store link
 
 void MobAdsNetwork::RateUs() { services().openUrl("market://details?id=" + PackageName); }
 

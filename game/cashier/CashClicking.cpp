@@ -1,3 +1,4 @@
+// A banknote's press: into the till.
 #include "cashier/CashClicking.h"
 
 #include "Engine.h"

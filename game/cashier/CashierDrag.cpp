@@ -1,3 +1,4 @@
+// The pizza box's row of drag hooks at the counter.
 #include "cashier/CashierDrag.h"
 #include "frame/StageLooks.h"
 

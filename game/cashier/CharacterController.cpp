@@ -1,3 +1,4 @@
+// A customer: the walk in, the order and its tap, the faces at the hand-over, the walk out.
 #include "cashier/CharacterController.h"
 
 #include "Engine.h"

@@ -1,3 +1,4 @@
+// The counter's sequences: a customer drawn, the box's fall and hand-over, the payment, the till.
 #include "cashier/_2Cashier.h"
 
 #include <algorithm>

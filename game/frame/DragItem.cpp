@@ -1,3 +1,4 @@
+// The drag skeleton: press, follow the finger, drop or glide back.
 #include "frame/DragItem.h"
 
 #include "Engine.h"

@@ -1,3 +1,4 @@
+// The hint hand's looks and motions.
 #include "frame/HintHand.h"
 
 #include <cmath>

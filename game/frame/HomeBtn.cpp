@@ -1,3 +1,4 @@
+// The home button.
 #include "frame/HomeBtn.h"
 
 #include "Engine.h"

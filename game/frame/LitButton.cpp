@@ -1,3 +1,4 @@
+// The lit button's pulse and its "not yet" knock.
 #include "frame/LitButton.h"
 
 #include <cmath>

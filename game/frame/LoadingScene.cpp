@@ -1,3 +1,4 @@
+// The loading scene: the spinner, the interstitial, the curtain, the next stage.
 #include "frame/LoadingScene.h"
 
 #include "Engine.h"

@@ -1,3 +1,4 @@
+// The order ticket in a corner of each stage.
 #include "frame/OrderTicket.h"
 
 #include "frame/GameManager.h"

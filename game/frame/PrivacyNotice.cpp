@@ -1,3 +1,4 @@
+// The privacy notice read inside the game.
 #include "frame/PrivacyNotice.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The looks every stage shares.
 #include "frame/StageLooks.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The main menu: Play, the panels and their switches, the banner, the exit question.
 #include "frame/_1MainMenu.h"
 
 #include "Engine.h"

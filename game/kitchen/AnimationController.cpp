@@ -1,3 +1,4 @@
+// The kitchen's animation events, handed to the stage controller.
 #include "kitchen/AnimationController.h"
 
 #include "kitchen/_3Cooking.h"

@@ -1,3 +1,4 @@
+// The kitchen's row of drag hooks: drops on the bowl, the dough or the mould's place.
 #include "kitchen/CookingDrag.h"
 
 #include "Engine.h"

@@ -1,3 +1,4 @@
+// The dough under the rolling pin.
 #include "kitchen/DoughCollision.h"
 
 #include <sstream>

@@ -1,3 +1,4 @@
+// The mixer stirring in the bowl.
 #include "kitchen/MixerDrag.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The dough kitchen's stage controller: the buttons, and each action as a routine.
 #include "kitchen/_3Cooking.h"
 
 #include "Engine.h"

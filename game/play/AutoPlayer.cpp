@@ -1,3 +1,4 @@
+// The built-in player: gestures into timed input events, one play per scene, screenshots.
 #include "play/AutoPlayer.h"
 
 #include <cstdio>

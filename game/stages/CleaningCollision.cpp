@@ -1,3 +1,4 @@
+// A cobweb fading under the duster.
 #include "stages/CleaningCollision.h"
 
 #include "Engine.h"

@@ -1,3 +1,4 @@
+// The cleaning tools' drag: scrubbing by moving contact.
 #include "stages/CleaningDrag.h"
 
 #include "Engine.h"

@@ -1,3 +1,4 @@
+// The oven looks of a part of the pizza.
 #include "stages/Ingredients.h"
 
 #include "render/Sprites.h"

@@ -1,3 +1,4 @@
+// The baked pizza's drag at packing.
 #include "stages/PackingDrag.h"
 
 #include "stages/_8Packing.h"

@@ -1,3 +1,4 @@
+// A wheel segment under the cross-hair.
 #include "stages/SpinWheelCollision.h"
 
 #include "Engine.h"

@@ -1,3 +1,4 @@
+// A follower of another object's world position.
 #include "stages/WheelChilds.h"
 
 namespace pizza {

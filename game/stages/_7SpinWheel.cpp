@@ -1,3 +1,4 @@
+// The bonus wheel's stage controller.
 #include "stages/_7SpinWheel.h"
 
 #include <cmath>

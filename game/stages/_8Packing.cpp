@@ -1,3 +1,4 @@
+// The packing stage's controller.
 #include "stages/_8Packing.h"
 
 #include "Engine.h"

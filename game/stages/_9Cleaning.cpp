@@ -1,3 +1,4 @@
+// The cleaning stage's controller: the tool buttons, each tool in and out as a routine.
 #include "stages/_9Cleaning.h"
 
 #include "Engine.h"
