@@ -30,7 +30,7 @@ public:
         if (p.visible("NextBtn")) return leave(p);
         if (shots_ == 0) {
             ++shots_;
-            p.wait(0.5f);  // the tray halfway in
+            p.wait(1.3f);  // the tray is in, the pizza on its way into the oven
             return p.screenshot("oven_tray");
         }
         if (oven->startedCooking() && !oven->whenCooked()) {

@@ -98,16 +98,22 @@ void _6Baking::start() {
     holderChild = eng::Handle<eng::SceneObject>(copy->child(0));
     revealLayers();
 
-    auto* tray = copy->getComponent<eng::SpriteRenderer>();
-    if (!tray && Tray) tray = copy->addComponent<eng::SpriteRenderer>();
-    if (tray) {
-        if (Tray) {
-            tray->sprite = Tray;
-            tray->sortingOrder = -1;  // under the pizza it carries
-        }
-        tray->color = kWhite;
-    }
+    if (auto* own = copy->getComponent<eng::SpriteRenderer>()) own->color = kWhite;
+    putOnTray(*copy);
     startRoutine(carryIn());
+}
+
+// The tray rides with the copy, right under the pizza's base, and stays behind
+// when the pizza goes into the oven.
+void _6Baking::putOnTray(eng::SceneObject& copy) {
+    if (!Tray) return;
+    eng::SceneObject* tray = world().createObject("Tray", &copy);
+    eng::SceneObject* base = currentBase();
+    eng::Vec3 under = base ? copy.transform.inverseTransformPoint(base->transform.position()) : eng::Vec3{};
+    tray->transform.localPosition = {under.x, under.y, 0};
+    auto* sr = tray->addComponent<eng::SpriteRenderer>();
+    sr->sprite = Tray;
+    sr->sortingOrder = -1;  // under the pizza it carries
 }
 
 // The copied sauce and cheese start hidden again: they are shown whole.

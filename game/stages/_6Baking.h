@@ -33,7 +33,7 @@ public:
     eng::SpriteRef StopText;           // the label while the oven is off (pressing starts it)
     eng::Handle<eng::ParticleSystem> Steam;
     eng::Handle<eng::ParticleSystem> Smoke;
-    eng::SpriteRef Tray;                // the tray the copy rides in on
+    eng::SpriteRef Tray;                // the tray the pizza rides in on, under its base
     eng::TemplateRef Spare;             // a plain pizza, for an oven entered with none carried
     eng::ClipRef CookedSound;           // the oven's bell at the cooked mark
     eng::ClipRef BurntSound;            // the sizzle when it burns
@@ -63,6 +63,7 @@ public:
 private:
     eng::SceneObject* carriedPizza();
     void revealLayers();
+    void putOnTray(eng::SceneObject& copy);
     eng::Routine carryIn();
     void pulseButton();
     void calmButton();

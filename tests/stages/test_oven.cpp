@@ -60,7 +60,10 @@ TEST_F(OvenTest, TrayCarriesTheCopyInWhilePressesDoNothing) {
     eng::SceneObject* tray = oven->holder.get();
     ASSERT_NE(tray, carrier.get());
     EXPECT_EQ(tray->child(0), pizza());
-    EXPECT_EQ(spriteName(tray), "oven/tray");
+    eng::SceneObject* pan = tray->find("Tray");
+    ASSERT_NE(pan, nullptr);
+    EXPECT_EQ(spriteName(pan), "oven/tray");
+    EXPECT_NEAR(pan->transform.position().x, base()->transform.position().x, 1e-4f);  // right under the base
     // The copy's sauce and cheese were shown whole once; the carried ones were not touched.
     for (size_t i = 0; i < 2; ++i) {
         EXPECT_EQ(base()->child(i)->getComponent<CountingLayer>()->reveals, 1);
