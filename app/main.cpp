@@ -47,6 +47,7 @@ const auto kProcessStart = std::chrono::steady_clock::now();
 struct Args {
     bool headless = false, autoplay = false, monkey = false, mistakes = false, adsPanel = false, logStderr = false;
     bool stats = false;
+    bool monkeyRules = false;  // a replay of a monkey run
     uint64_t seed = 1;
     int width = 1280, height = 720;
     int fps = 60;
@@ -231,7 +232,7 @@ std::optional<std::string> readText(const std::string& path) {
 
 // What of the command line shapes the run beyond its input, kept in a record.
 nlohmann::json recordedOptions(const Args& a) {
-    return {{"ads", a.ads}, {"scene", a.scene}, {"ads_test_panel", a.adsPanel}};
+    return {{"ads", a.ads}, {"scene", a.scene}, {"ads_test_panel", a.adsPanel}, {"monkey", a.monkey}};
 }
 
 // A replay runs as recorded: the record's seed, frame rate, size and options.
@@ -243,6 +244,7 @@ void takeFromRecord(Args& a, const eng::RunHeader& h) {
     a.ads = h.options.value("ads", std::string("fill"));
     a.scene = h.options.value("scene", std::string());
     a.adsPanel = h.options.value("ads_test_panel", false);
+    a.monkeyRules = h.options.value("monkey", false);  // the monkey's rules of play, without its input
     if (!eng::AdsSdk::parseMode(a.ads)) fail(a.replay + ": the record's ads mode \"" + a.ads + "\" is unknown");
 }
 
@@ -403,7 +405,8 @@ int main(int argc, char** argv) {
                 if (headless) po.setDrawing = [headless](bool on) { headless->setDrawing(on); };
                 player = std::make_unique<pizza::AutoPlayer>(engine, po);
             }
-            if (args.monkey) monkey = std::make_unique<pizza::Monkey>(engine, args.seed);
+            if (args.monkey) monkey = std::make_unique<pizza::Monkey>(engine, args.seed, args.scene);
+            if (args.monkeyRules) pizza::Monkey::keepGoing(engine, args.scene);
             if (recorder) recorder->attach(engine);
             if (replay)
                 replay->attach(engine, [headless](int w, int h) {

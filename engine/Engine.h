@@ -67,7 +67,12 @@ public:
     void step();
     uint64_t frameCount() const { return frames_; }
 
-    void quit() { quit_ = true; }
+    // The game asks to end. A scripted player may take the request instead
+    // (`instead` returns true: no quit); closing the window always quits.
+    void quit() {
+        if (!(quitInstead_ && quitInstead_())) quit_ = true;
+    }
+    void onQuit(std::function<bool()> instead) { quitInstead_ = std::move(instead); }
     bool quitRequested() const { return quit_; }
     // Opens http, https, market links, and file links to the game's own assets,
     // through the platform; anything else is refused with a log line saying why.
@@ -157,6 +162,7 @@ private:
     uint64_t frames_ = 0;
     double lastClock_ = -1;
     bool quit_ = false;
+    std::function<bool()> quitInstead_;
 };
 
 inline World& world() { return Engine::current().world(); }

@@ -58,7 +58,7 @@ void SceneManager::load(int index) {
 
 void SceneManager::finishFrame() {
     if (!pending_) return;
-    std::string name = *pending_;
+    std::string name = keep_.empty() ? *pending_ : keep_;
     pending_.reset();
     loadNow(name);
 }

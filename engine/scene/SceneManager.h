@@ -28,6 +28,9 @@ public:
     void load(const std::string& name);
     void load(int buildIndex);
     bool loadPending() const { return pending_.has_value(); }
+    // From now on every load request loads `scene` (a player testing one scene
+    // keeps to it); empty: loads go where they are asked to.
+    void keepTo(std::string scene) { keep_ = std::move(scene); }
     // Unloads the current scene and loads the requested one, at once.
     void finishFrame();
     // Loads a scene at once (start-up, tests).
@@ -48,7 +51,7 @@ private:
     std::vector<std::string> build_;
     std::optional<std::string> pending_;
     SceneSettings settings_;
-    std::string current_, missing_;
+    std::string current_, missing_, keep_;
     std::vector<std::string> history_;
     std::vector<std::function<void(const std::string&)>> loaded_;
 };

@@ -1,12 +1,24 @@
 #include "play/Monkey.h"
 
 #include "Subsystems.h"
+#include "scene/SceneManager.h"
 #include "play/AutoPlayer.h"
 
 namespace pizza {
 
-Monkey::Monkey(eng::Engine& engine, uint64_t seed) : engine_(engine), rng_(seed ^ 0x6d6f6e6b6579ull) {
+Monkey::Monkey(eng::Engine& engine, uint64_t seed, const std::string& scene)
+    : engine_(engine), rng_(seed ^ 0x6d6f6e6b6579ull) {
     engine_.onFrameStart([this] { frame(); });
+    keepGoing(engine_, scene);
+}
+
+void Monkey::keepGoing(eng::Engine& engine, const std::string& scene) {
+    if (!scene.empty()) engine.scenes().keepTo(scene);
+    std::string again = scene.empty() ? engine.scenes().buildList().front() : scene;
+    engine.onQuit([&engine, again] {
+        engine.scenes().load(again);
+        return true;
+    });
 }
 
 void Monkey::frame() {

@@ -1,0 +1,37 @@
+#!/usr/bin/env python3
+"""Monkey runs of the real program, headless: the exit question's "Yes" never
+ends a monkey run early (it starts the run again), and a monkey given a scene
+keeps to it whatever it presses.
+usage: check_monkey.py PIZZA_COUNTER_BINARY WORK_DIR"""
+import json, os, shutil, subprocess, sys
+
+game, work = sys.argv[1], sys.argv[2]
+shutil.rmtree(work, ignore_errors=True)
+os.makedirs(work)
+failures = []
+
+
+def monkey(seed, seconds, *extra):
+    args = ["--headless", "--monkey", "--seed", str(seed), "--seconds", str(seconds),
+            "--settings", os.path.join(work, f"settings-{seed}-{len(extra)}"), *extra]
+    p = subprocess.run([game, *args], capture_output=True, text=True, timeout=900)
+    if p.returncode != 0:
+        failures.append(f"{' '.join(args)}: exit {p.returncode}\n{p.stderr[-1500:]}")
+        return None
+    return json.loads(p.stdout.strip().splitlines()[-1])
+
+
+for seed in range(1, 11):
+    s = monkey(seed, 120)
+    if s and s["sim_seconds"] < 119.9:
+        failures.append(f"seed {seed}: the monkey run ended after {s['sim_seconds']:.1f} s of 120 ({s['scenes']})")
+
+for seed in (1, 2, 3):
+    s = monkey(seed, 60, "--scene", "3.Cooking")
+    if s and (set(s["scenes"]) != {"3.Cooking"} or s["sim_seconds"] < 59.9):
+        failures.append(f"seed {seed} in the kitchen: left it or ended early: {s['scenes']} after {s['sim_seconds']:.1f} s")
+
+if failures:
+    print("\n".join(failures))
+    sys.exit(1)
+print("monkey: every run lasts its time, and keeps to its scene when given one")
