@@ -1,5 +1,6 @@
 // The customer's order in view while the pizza is made: a small paper ticket
-// in the top-left corner of every stage, beside the home button, with the
+// in the top-left corner of every stage (beside the home button when that
+// sits there too), with the
 // ordered shape's picture and its name ("Order: heart"). Filled in at the
 // stage's first frame from the order taken at the counter; with no order taken
 // (a stage opened on its own) the ticket stays hidden.
@@ -23,8 +24,15 @@ public:
     static void reflect(eng::TypeBuilder<OrderTicket>& t);
     void awake() override;
 
+    // From the screen's left edge, in canvas pixels.
+    static constexpr float kBesideHome = 180;
+    static constexpr float kInTheCorner = 30;
+
     // The shape's name as the menu board and the ticket write it.
     static const char* shapeName(int shape);
+
+private:
+    bool homeOnTheLeft() const;
 };
 
 }  // namespace pizza

@@ -13,6 +13,7 @@
 #include "SceneTest.h"
 #include "cashier/_2Cashier.h"
 #include "frame/GameManager.h"
+#include "frame/HomeBtn.h"
 #include "frame/LitButton.h"
 #include "frame/OrderTicket.h"
 #include "kitchen/CookingDrag.h"
@@ -260,6 +261,13 @@ TEST_F(GuidanceTest, EveryStageShowsTheOrderTicketAtOnce) {
             EXPECT_GE(r.box.y, 0);
             EXPECT_LT(r.box.x + r.box.w, float(platform().width()) / 2);
             EXPECT_LT(r.box.y + r.box.h, float(platform().height()) / 3);
+            for (HomeBtn* home : world().all<HomeBtn>()) {
+                eng::UiRect h;
+                ASSERT_TRUE(engine().draw().uiRectOf(home->sceneObject(), platform().width(), platform().height(), h));
+                bool apart = r.box.x >= h.box.x + h.box.w || h.box.x >= r.box.x + r.box.w || r.box.y >= h.box.y + h.box.h ||
+                             h.box.y >= r.box.y + r.box.h;
+                EXPECT_TRUE(apart) << "the ticket covers the home button";
+            }
         }
     }
     EXPECT_GE(stages, 1);
