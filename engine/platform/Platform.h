@@ -70,6 +70,9 @@ public:
     virtual AudioDevice& audio() = 0;
     // Reads a file of the game's assets (a path below the assets folder).
     virtual std::optional<std::vector<uint8_t>> readAsset(const std::string& relPath) = 0;
+    // Decodes a lossless picture file (PNG) into RGBA rows, top to bottom;
+    // nullopt when the bytes are not a picture (or the platform reads none).
+    virtual std::optional<PixelImage> decodeImage(const std::vector<uint8_t>&) { return std::nullopt; }
     // Folder for stored settings (created if missing), ending in '/'.
     virtual std::string prefPath() = 0;
     // Opens a link through the platform's URL opener (never a shell).

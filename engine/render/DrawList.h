@@ -73,11 +73,26 @@ struct DrawRect {
     float radius = 0;        // rounded corners, screen pixels
 };
 
-using DrawItem = std::variant<DrawSprite, DrawText, DrawRect>;
+// Textured triangles: a run of the list's mesh vertices (screen pixels; uv
+// (0, 0) is the picture's top-left) and of its indices, counted from the run's
+// first vertex.
+struct MeshVertex {
+    Vec2 at, uv;
+};
+struct DrawMesh {
+    const Sprite* texture = nullptr;
+    uint32_t firstVertex = 0, vertexCount = 0;
+    uint32_t firstIndex = 0, indexCount = 0;
+    Color color;
+};
+
+using DrawItem = std::variant<DrawSprite, DrawText, DrawRect, DrawMesh>;
 
 struct DrawList {
     Color clear{0.1f, 0.08f, 0.06f, 1};
     std::vector<DrawItem> items;
+    std::vector<MeshVertex> meshVertices;  // what the DrawMesh items point into
+    std::vector<int> meshIndices;
     int width = 0, height = 0;  // screen size the list was laid out for
 };
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "render/Mesh.h"
 #include "render/Particles.h"
 #include "render/Sprites.h"
 #include "ui/Ui.h"
@@ -124,6 +125,8 @@ static Align alignOf(const std::string& a) {
 
 void DrawSystem::build(DrawList& out, int screenW, int screenH) {
     out.items.clear();
+    out.meshVertices.clear();
+    out.meshIndices.clear();
     out.width = screenW;
     out.height = screenH;
     Camera* cam = Camera::main();
@@ -159,6 +162,24 @@ void DrawSystem::build(DrawList& out, int screenW, int screenH) {
             d.angle = t.eulerAngles().z;
             d.color = sr->color;
             items.push_back({sortingLayerIndex(sr->sortingLayer), sr->sortingOrder, seq, d});
+        }
+        for (MeshRenderer* mr : world_.all<MeshRenderer>()) {
+            ++seq;
+            const Sprite* tex = mr->drawnTexture();
+            if (!tex || !mr->isActiveAndEnabled() || mr->color.a <= 0) continue;
+            mr->worldVertices(corners_);
+            const Mesh& m = mr->mesh();
+            DrawMesh d;
+            d.texture = tex;
+            d.color = mr->color;
+            d.firstVertex = uint32_t(out.meshVertices.size());
+            d.vertexCount = uint32_t(corners_.size());
+            d.firstIndex = uint32_t(out.meshIndices.size());
+            d.indexCount = uint32_t(m.triangles.size());
+            for (size_t i = 0; i < corners_.size(); ++i)
+                out.meshVertices.push_back({cam->worldToScreen(corners_[i]), i < m.uv.size() ? m.uv[i] : Vec2{}});
+            out.meshIndices.insert(out.meshIndices.end(), m.triangles.begin(), m.triangles.end());
+            items.push_back({sortingLayerIndex(mr->sortingLayer), mr->sortingOrder, seq, d});
         }
         for (ParticleSystem* ps : world_.all<ParticleSystem>()) {
             ++seq;

@@ -42,6 +42,7 @@ private:
     World& world_;
     std::function<void(DrawList&, int, int)> overlay_;
     size_t lastCount_ = 0;
+    std::vector<Vec3> corners_;
 };
 
 }  // namespace eng

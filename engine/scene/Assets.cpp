@@ -126,7 +126,13 @@ SpriteRef Assets::sprite(const std::string& name, std::optional<Vec2> pivot, std
     if (it == svgFiles_.end()) {
         std::string file = "sprites/" + name + ".svg";
         auto bytes = platform_.readAsset(file);
-        if (!bytes) throw AssetError(file, "", "sprite not found");
+        if (!bytes) {
+            // No art: a lossless picture of the same name (pixels the game reads).
+            SpriteRef pic = picture(name, pv, pp);
+            if (!pic) throw AssetError(file, "", "sprite not found");
+            sprites_[key] = pic;
+            return pic;
+        }
         auto text = std::make_shared<const std::string>(bytes->begin(), bytes->end());
         if (text->find("<svg") == std::string::npos) throw AssetError(file, "", "not an SVG file");
         Vec2 size = svgSize(*text);
@@ -144,6 +150,23 @@ SpriteRef Assets::sprite(const std::string& name, std::optional<Vec2> pivot, std
     s->pixelsPerUnit = pp;
     s->uid = nextUid_++;
     sprites_[key] = s;
+    return s;
+}
+
+SpriteRef Assets::picture(const std::string& name, Vec2 pivot, float ppu) {
+    std::string file = "sprites/" + name + ".png";
+    auto bytes = platform_.readAsset(file);
+    if (!bytes) return nullptr;
+    std::optional<PixelImage> img = platform_.decodeImage(*bytes);
+    if (!img || img->width <= 0 || img->height <= 0) throw AssetError(file, "", "not a PNG picture");
+    auto s = std::make_shared<Sprite>();
+    s->name = name;
+    s->pixels = std::make_shared<PixelImage>(std::move(*img));
+    s->widthPx = float(s->pixels->width);
+    s->heightPx = float(s->pixels->height);
+    s->pivot = pivot;
+    s->pixelsPerUnit = ppu;
+    s->uid = nextUid_++;
     return s;
 }
 

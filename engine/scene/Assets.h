@@ -1,5 +1,5 @@
 // The game's assets, read through the platform and cached by name:
-//   sprites/<name>.svg   scenes/<name>.json   templates/<name>.json
+//   sprites/<name>.svg (or .png)   scenes/<name>.json   templates/<name>.json
 //   sounds/<name>.wav    anims/<name>.json    scenes/build.json
 //   game.json            the game's name and its draw layers
 // A malformed asset throws AssetError naming the file and the place.
@@ -65,6 +65,8 @@ public:
     static Vec2 svgSize(const std::string& svg);  // width/height of the root element; {0,0} if absent
 
 private:
+    // sprites/<name>.png as pixels; null when there is no such file.
+    SpriteRef picture(const std::string& name, Vec2 pivot, float ppu);
     Platform& platform_;
     std::map<std::string, SpriteRef> sprites_;
     std::map<std::string, ClipRef> clips_;

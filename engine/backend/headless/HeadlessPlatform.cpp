@@ -55,6 +55,8 @@ void HeadlessPlatform::setDrawing(bool on) {
 
 Renderer* HeadlessPlatform::renderer() { return drawing_ ? renderer_.get() : nullptr; }
 
+std::optional<PixelImage> HeadlessPlatform::decodeImage(const std::vector<uint8_t>& bytes) { return decodeImageSdl(bytes); }
+
 std::optional<std::vector<uint8_t>> HeadlessPlatform::readAsset(const std::string& relPath) {
     return readAssetRW(opt_.assetRoot, relPath);
 }

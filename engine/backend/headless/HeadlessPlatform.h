@@ -42,6 +42,7 @@ public:
     Renderer* renderer() override;  // null unless drawing is on
     AudioDevice& audio() override { return audio_; }
     std::optional<std::vector<uint8_t>> readAsset(const std::string& relPath) override;
+    std::optional<PixelImage> decodeImage(const std::vector<uint8_t>& bytes) override;
     std::string prefPath() override;
     bool openUrl(const std::string& url) override;  // recorded, true
     void setCursorVisible(bool visible) override { cursorVisible_ = visible; }

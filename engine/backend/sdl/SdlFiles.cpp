@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -65,6 +66,33 @@ std::string makePrefPath(const std::string& dir, const std::string& org, const s
     std::string s = p;
     SDL_free(p);
     return s;
+}
+
+}  // namespace eng
+
+#include <SDL_image.h>
+
+namespace eng {
+
+std::optional<PixelImage> decodeImageSdl(const std::vector<uint8_t>& bytes) {
+    if (bytes.empty() || bytes.size() > size_t(INT32_MAX)) return std::nullopt;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+    SDL_Surface* s = rw ? IMG_Load_RW(rw, 1) : nullptr;
+    if (!s) return std::nullopt;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(s);
+    if (!rgba) return std::nullopt;
+    PixelImage img;
+    img.width = rgba->w;
+    img.height = rgba->h;
+    img.rgba.resize(size_t(img.width) * size_t(img.height) * 4);
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < img.height; ++y)
+        std::memcpy(img.rgba.data() + size_t(y) * size_t(img.width) * 4,
+                    static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch), size_t(img.width) * 4);
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return img;
 }
 
 }  // namespace eng

@@ -167,6 +167,8 @@ void SdlPlatform::translate(const SDL_Event& e, std::vector<InputEvent>& out) {
 // [SECTION] Files, links, time
 // ============================================================================
 
+std::optional<PixelImage> SdlPlatform::decodeImage(const std::vector<uint8_t>& bytes) { return decodeImageSdl(bytes); }
+
 std::optional<std::vector<uint8_t>> SdlPlatform::readAsset(const std::string& relPath) {
     return readAssetRW(opt_.assetRoot, relPath);
 }

@@ -40,6 +40,7 @@ public:
     Renderer* renderer() override { return renderer_.get(); }
     AudioDevice& audio() override { return *audio_; }
     std::optional<std::vector<uint8_t>> readAsset(const std::string& relPath) override;
+    std::optional<PixelImage> decodeImage(const std::vector<uint8_t>& bytes) override;
     std::string prefPath() override;
     void setTitle(const std::string& title) override;
     bool openUrl(const std::string& url) override;

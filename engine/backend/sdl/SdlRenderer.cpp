@@ -142,6 +142,7 @@ void SdlRenderer::draw(const DrawList& list) {
         if (auto* s = std::get_if<DrawSprite>(&item)) drawSprite(*s);
         else if (auto* t = std::get_if<DrawText>(&item)) drawText(*t);
         else if (auto* r = std::get_if<DrawRect>(&item)) drawRect(*r);
+        else if (auto* m = std::get_if<DrawMesh>(&item)) drawMesh(list, *m);
     }
     SDL_RenderSetScale(r_, 1.f, 1.f);  // read-back works in output pixels
     trimCaches();
@@ -309,6 +310,37 @@ void SdlRenderer::drawPiece(const DrawSprite& d) {
     SDL_FRect dst{d.at.x, d.at.y, d.size.x, d.size.y};
     tint(tex, d.color);
     SDL_RenderCopyF(r_, tex, &src, &dst);
+}
+
+void SdlRenderer::drawMesh(const DrawList& list, const DrawMesh& m) {
+    if (!m.texture || m.vertexCount == 0 || m.color.a <= 0) return;
+    if (size_t(m.firstVertex) + m.vertexCount > list.meshVertices.size() ||
+        size_t(m.firstIndex) + m.indexCount > list.meshIndices.size())
+        return;
+    const MeshVertex* verts = list.meshVertices.data() + m.firstVertex;
+    const int* idx = list.meshIndices.data() + m.firstIndex;
+    for (uint32_t i = 0; i < m.indexCount; ++i)
+        if (idx[i] < 0 || uint32_t(idx[i]) >= m.vertexCount) return;
+    float x0 = verts[0].at.x, x1 = x0, y0 = verts[0].at.y, y1 = y0;
+    for (uint32_t i = 0; i < m.vertexCount; ++i) {
+        Vec2 p = verts[i].at;
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
+        x0 = std::min(x0, p.x); x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y); y1 = std::max(y1, p.y);
+    }
+    const Sprite& sp = *m.texture;
+    SDL_Texture* tex = sp.pixels ? pixelTexture(sp) : sp.svg ? svgTexture(sp, x1 - x0, y1 - y0) : nullptr;
+    if (!tex) return;
+    meshVertices_.resize(m.vertexCount);
+    const SDL_Color col = sdlColor(m.color);
+    for (uint32_t i = 0; i < m.vertexCount; ++i) {
+        meshVertices_[i].position = {verts[i].at.x, verts[i].at.y};
+        meshVertices_[i].color = col;
+        meshVertices_[i].tex_coord = {verts[i].uv.x, verts[i].uv.y};
+    }
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    SDL_RenderGeometry(r_, tex, meshVertices_.data(), int(m.vertexCount), idx, int(m.indexCount));
 }
 
 void SdlRenderer::drawSprite(const DrawSprite& d) {

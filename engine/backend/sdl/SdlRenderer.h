@@ -18,6 +18,7 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Vertex;
 typedef struct _TTF_Font TTF_Font;
 
 namespace eng {
@@ -96,6 +97,7 @@ private:
     void drawPiece(const DrawSprite& s);
     void drawPolygon(SDL_Texture* tex, const Vec2* uv, int n, const DrawSprite& d, float w, float h, float px,
                      float py);
+    void drawMesh(const DrawList& list, const DrawMesh& m);
     void drawText(const DrawText& t);
     void drawRect(const DrawRect& r);
     SDL_Texture* svgTexture(const Sprite& sp, float w, float h);
@@ -123,6 +125,7 @@ private:
     std::unordered_map<std::string, decltype(textLru_)::iterator> text_;
 
     std::list<std::pair<FontKey, TTF_Font*>> fonts_;  // a few sizes, LRU
+    std::vector<SDL_Vertex> meshVertices_;  // scratch for meshes
 };
 
 }  // namespace eng
