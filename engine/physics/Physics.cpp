@@ -7,6 +7,7 @@
 #include "Engine.h"
 #include "core/World.h"
 #include "input/Input.h"
+#include "render/Mesh.h"
 #include "render/Sprites.h"
 
 namespace eng {
@@ -128,6 +129,69 @@ void Rigidbody2D::movePosition(Vec2 p) {
     t.setPosition({p.x, p.y, t.position().z});
 }
 
+void MeshCollider::reflect(TypeBuilder<MeshCollider>& t) {
+    t.field("layer", &MeshCollider::layer).field("isTrigger", &MeshCollider::isTrigger);
+}
+
+Bounds MeshCollider::bounds() const {
+    Bounds b;
+    auto* mr = sceneObject().getComponent<MeshRenderer>();
+    if (!isActiveAndEnabled() || !mr) return b;
+    static thread_local std::vector<Vec3> verts;
+    mr->worldVertices(verts);
+    for (Vec3 v : verts) b.encapsulate(v);
+    return b;
+}
+
+static Vec3 cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+static float dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+// Moller-Trumbore: the ray's parameter and the hit's barycentric weights of
+// the second and third corner; both faces count.
+static bool hitTriangle(const Ray& r, Vec3 a, Vec3 b, Vec3 c, float& t, float& wb, float& wc) {
+    Vec3 e1 = b - a, e2 = c - a;
+    Vec3 p = cross(r.direction, e2);
+    float det = dot(e1, p);
+    if (std::abs(det) < 1e-12f) return false;
+    float inv = 1 / det;
+    Vec3 s = r.origin - a;
+    wb = dot(s, p) * inv;
+    if (wb < 0 || wb > 1) return false;
+    Vec3 q = cross(s, e1);
+    wc = dot(r.direction, q) * inv;
+    if (wc < 0 || wb + wc > 1) return false;
+    t = dot(e2, q) * inv;
+    return t >= 0;
+}
+
+std::optional<RayHit> Physics::raycast(const Ray& ray, uint32_t layerMask) {
+    std::optional<RayHit> best;
+    static thread_local std::vector<Vec3> verts;
+    for (MeshCollider* c : world_.all<MeshCollider>()) {
+        if (c->layer < 0 || c->layer > 31 || !(layerMask & (1u << c->layer)) || !c->isActiveAndEnabled()) continue;
+        auto* mr = c->sceneObject().getComponent<MeshRenderer>();
+        if (!mr || !mr->isActiveAndEnabled()) continue;
+        const Mesh& m = mr->mesh();
+        mr->worldVertices(verts);
+        for (size_t i = 0; i + 2 < m.triangles.size(); i += 3) {
+            int ia = m.triangles[i], ib = m.triangles[i + 1], ic = m.triangles[i + 2];
+            if (std::min({ia, ib, ic}) < 0 || size_t(std::max({ia, ib, ic})) >= verts.size()) continue;
+            float t, wb, wc;
+            if (!hitTriangle(ray, verts[size_t(ia)], verts[size_t(ib)], verts[size_t(ic)], t, wb, wc)) continue;
+            if (best && t >= best->distance) continue;
+            RayHit h;
+            h.collider = c;
+            h.distance = t;
+            h.point = ray.origin + ray.direction * t;
+            float wa = 1 - wb - wc;
+            if (m.uv.size() == m.vertices.size())
+                h.textureCoord = m.uv[size_t(ia)] * wa + m.uv[size_t(ib)] * wb + m.uv[size_t(ic)] * wc;
+            best = h;
+        }
+    }
+    return best;
+}
+
 void Rigidbody::reflect(TypeBuilder<Rigidbody>& t) {
     t.field("isKinematic", &Rigidbody::isKinematic)
         .field("gravityScale", &Rigidbody::gravityScale)
@@ -149,7 +213,7 @@ Collider* Physics::raycast(Vec2 p) {
     Collider* best = nullptr;
     float bestZ = 0;
     for (Collider* c : world_.all<Collider>()) {
-        if (!c->is3D()) continue;
+        if (!dynamic_cast<BoxCollider*>(c)) continue;  // presses are for boxes; meshes answer rays
         Bounds b = c->bounds();
         if (b.empty || p.x < b.min.x || p.x > b.max.x || p.y < b.min.y || p.y > b.max.y) continue;
         if (!best || b.min.z < bestZ) { best = c; bestZ = b.min.z; }

@@ -12,6 +12,8 @@
 // reported. Each fixed step moves the bodies first, in creation order, then
 // finds the contacts at their new places, so a run is the same at any frame rate.
 #pragma once
+#include <cstdint>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -80,6 +82,28 @@ public:
     float worldRadius() const;
 };
 
+// The triangles of the MeshRenderer on the same object, hit by rays. `layer`
+// (0-31) is what a ray's layer mask selects.
+class MeshCollider : public Collider {
+public:
+    int layer = 0;
+    static void reflect(TypeBuilder<MeshCollider>& t);
+    Bounds bounds() const override;
+    bool is3D() const override { return true; }
+};
+
+struct Ray {
+    Vec3 origin;
+    Vec3 direction;  // need not be of length 1
+};
+
+struct RayHit {
+    Collider* collider = nullptr;
+    Vec3 point;
+    Vec2 textureCoord;   // barycentric blend of the hit triangle's texture coordinates
+    float distance = 0;  // along the ray, in multiples of its direction
+};
+
 // A body: marks an object for trigger contacts and, unless kinematic, moves it
 // by its velocity and gravity each fixed step.
 class Rigidbody : public Component {
@@ -137,6 +161,8 @@ public:
     explicit Physics(World& world) : world_(world) {}
     // Nearest enabled 3D box under a world point (x, y), or null.
     Collider* raycast(Vec2 worldXY);
+    // Nearest mesh collider on a layer of `layerMask` that the ray hits.
+    std::optional<RayHit> raycast(const Ray& ray, uint32_t layerMask);
     // Runs the fixed steps due for this frame's time.
     void advance(float dt);
     void fixedStep();

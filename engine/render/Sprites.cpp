@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Engine.h"
+#include "physics/Physics.h"
 #include "platform/Platform.h"
 
 namespace eng {
@@ -41,6 +42,8 @@ Vec2 Camera::worldToScreen(Vec3 w) const {
     Vec3 c = transform().position();
     return {float(p.width()) / 2 + (w.x - c.x) * ppu, float(p.height()) / 2 - (w.y - c.y) * ppu};
 }
+
+Ray Camera::screenPointToRay(Vec2 screen) const { return {screenToWorld(screen), {0, 0, 1}}; }
 
 void SpriteRenderer::reflect(TypeBuilder<SpriteRenderer>& t) {
     t.field("sprite", &SpriteRenderer::sprite)

@@ -7,6 +7,8 @@
 
 namespace eng {
 
+struct Ray;  // physics/Physics.h
+
 // The camera looks along +z; `orthographicSize` is half the visible height in
 // world units, so the visible width follows the screen's aspect.
 class Camera : public Component {
@@ -21,6 +23,8 @@ public:
     // Screen pixels (origin top-left) -> world; z is the camera's z plus depth.
     Vec3 screenToWorld(Vec2 screen, float depth = 0) const;
     Vec2 worldToScreen(Vec3 world) const;
+    // The ray from the camera through a screen point, along +z.
+    Ray screenPointToRay(Vec2 screen) const;
     Vec2 viewSize() const;  // visible width and height in world units
 };
 
