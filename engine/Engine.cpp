@@ -14,7 +14,9 @@
 #include "core/Random.h"
 #include "input/Input.h"
 #include "physics/Physics.h"
+#include "rate/RatePrompt.h"
 #include "render/DrawSystem.h"
+#include "render/Mesh.h"
 #include "render/Particles.h"
 #include "render/Sprites.h"
 #include "scene/Assets.h"
@@ -45,6 +47,8 @@ static void registerEngineTypes() {
     r.add<BoxCollider>("BoxCollider");
     r.add<BoxCollider2D>("BoxCollider2D");
     r.add<PolygonCollider2D>("PolygonCollider2D");
+    r.add<MeshCollider>("MeshCollider");
+    r.add<MeshRenderer>("MeshRenderer");
     r.add<Rigidbody>("Rigidbody");
     r.add<CircleCollider2D>("CircleCollider2D");
     r.add<Rigidbody2D>("Rigidbody2D");
@@ -56,6 +60,7 @@ Engine::Engine(Platform& platform, EngineOptions options) : platform_(platform),
     registerEngineTypes();
     assets_ = std::make_unique<Assets>(platform_);
     settings_ = std::make_unique<Settings>(options_.settingsFile);
+    rate_ = std::make_unique<RatePrompt>(*settings_);
     random_ = std::make_unique<Random>(options_.seed);
     world_ = std::make_unique<World>();
     input_ = std::make_unique<Input>();

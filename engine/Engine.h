@@ -29,6 +29,7 @@ class Assets;
 class Camera;
 class DrawSystem;
 class FrameStats;
+class RatePrompt;
 
 struct EngineOptions {
     std::string settingsFile;     // full path of the stored-settings file
@@ -102,10 +103,14 @@ public:
         inputHooks_.push_back(std::move(f));
     }
 
+    // A press on a UI button that is still held.
+    bool uiPressInProgress() const { return pressedButton_.get() != nullptr; }
+
     World& world() { return *world_; }
     Platform& platform() { return platform_; }
     Settings& settings() { return *settings_; }
     AdsSdk& ads() { return *ads_; }
+    RatePrompt& ratePrompt() { return *rate_; }
     Input& input() { return *input_; }
     TweenManager& tweens() { return *tweens_; }
     Physics& physics() { return *physics_; }
@@ -150,6 +155,7 @@ private:
     std::unique_ptr<AdsSdk> ads_;
     std::unique_ptr<FrameStats> stats_;
     std::unique_ptr<AdArt> adArt_;
+    std::unique_ptr<RatePrompt> rate_;
     std::vector<std::function<void(Renderer&)>> drawn_;
     std::vector<std::function<void()>> frameStart_;
     std::vector<std::function<void(uint64_t, float&)>> frameTimeHooks_;
@@ -168,6 +174,7 @@ private:
 inline World& world() { return Engine::current().world(); }
 inline Settings& settings() { return Engine::current().settings(); }
 inline AdsSdk& ads() { return Engine::current().ads(); }
+inline RatePrompt& ratePrompt() { return Engine::current().ratePrompt(); }
 inline Input& input() { return Engine::current().input(); }
 inline TweenManager& tweens() { return Engine::current().tweens(); }
 inline AudioSystem& audio() { return Engine::current().audio(); }

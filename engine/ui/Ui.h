@@ -91,4 +91,9 @@ private:
     bool pressed_ = false;
 };
 
+// Whether a screen point lies over a UI element that takes pointer hits.
+bool pointerOverUi(Vec2 screen);
+// Whether a press on a UI button is in progress (the button is held down).
+bool uiElementSelected();
+
 }  // namespace eng
