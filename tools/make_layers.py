@@ -1,0 +1,209 @@
+#!/usr/bin/env python3
+"""Makes the sauce and cheese layer pictures (lossless PNG) from their art.
+
+  tools/make_layers.py [path/to/svg2png]     (default: build/engine/backend/svg2png)
+
+Each picture is the art rasterised by svg2png (the game's own SVG reader),
+with its markers: the texels of alpha exactly 1, which the topping stage
+counts as the player paints. No other texel keeps alpha 1 (a soft edge that
+lands on 1 becomes 2). Markers are spread evenly (a low-discrepancy set)
+over the inside of the layer, and their number is chosen by painting the
+same strokes the game's test paints (across the pizza, half a second each,
+the brush of the scene): the sauce is done after two or three strokes and
+the cheese after five to eight, for every shape.
+
+Standard library only (zlib); the game's build does not need this tool."""
+import math
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+import zlib
+
+ART = os.path.join("assets", "sprites", "topping")
+BRUSH = 24          # the scene's brush radius, texels
+SPACING = 6         # the scene's stamp spacing along a stroke
+TEXELS_PER_UNIT = 100
+STROKE_FRAMES = 30  # half a second at 60 frames a second
+STROKE_X = 1.3      # strokes run from -1.3 to 1.3 units about the layer's centre
+STROKE_Y = [0.35, -0.35, 0.0, 0.7, -0.7, 0.175, -0.525, 0.525, -0.175, 0.85, -0.85]
+SAUCE_DONE = 30
+CHEESE_DONE = 200
+
+
+# ---------------------------------------------------------------- PNG in and out
+
+def read_png(path):
+    data = open(path, "rb").read()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", path
+    pos, idat, w = 8, b"", 0
+    while pos < len(data):
+        n, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + n]
+        if kind == b"IHDR":
+            w, h, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
+            assert depth == 8 and colour == 6 and interlace == 0, "%s: expected 8-bit RGBA" % path
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + n
+    raw = zlib.decompress(idat)
+    stride = w * 4
+    rows, prev = [], bytearray(stride)
+    for y in range(h):
+        f = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - 4] if i >= 4 else 0
+            b = prev[i]
+            c = prev[i - 4] if i >= 4 else 0
+            if f == 1: line[i] = (line[i] + a) & 255
+            elif f == 2: line[i] = (line[i] + b) & 255
+            elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
+            elif f == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(line)
+        prev = line
+    return w, h, bytearray(b"".join(rows))
+
+
+def write_png(path, w, h, rgba):
+    raw = b"".join(b"\x00" + bytes(rgba[y * w * 4:(y + 1) * w * 4]) for y in range(h))
+    chunk = lambda k, b: struct.pack(">I", len(b)) + k + b + struct.pack(">I", zlib.crc32(k + b) & 0xffffffff)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)) +
+                chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+# ---------------------------------------------------------------- the game's brush
+
+def disc_offsets(r):
+    return [(dx, dy) for dy in range(-r, r + 1) for dx in range(-r, r + 1) if dx * dx + dy * dy <= r * r]
+
+
+def line_points(x0, y0, x1, y1):
+    dx, dy = abs(x1 - x0), -abs(y1 - y0)
+    sx, sy = (1 if x0 < x1 else -1), (1 if y0 < y1 else -1)
+    err = dx + dy
+    while True:
+        yield x0, y0
+        if x0 == x1 and y0 == y1:
+            return
+        e2 = 2 * err
+        if e2 >= dy:
+            err += dy
+            x0 += sx
+        if e2 <= dx:
+            err += dx
+            y0 += sy
+
+
+def stroke_stamps(y_units, leftward, w, h):
+    """Brush points of one stroke painted with a finger (touch input)."""
+    x0, x1 = (-STROKE_X, STROKE_X) if not leftward else (STROKE_X, -STROKE_X)
+    tex = lambda x, y: (int((x * TEXELS_PER_UNIT) + w / 2), int(h / 2 - y * TEXELS_PER_UNIT))
+    out = [tex(x0, y_units)]  # the finger goes down: one stamp
+    prev = out[0]
+    for i in range(1, STROKE_FRAMES + 1):
+        p = tex(x0 + (x1 - x0) * i / STROKE_FRAMES, y_units)
+        if p == prev:
+            continue
+        out.append(p)
+        n = 0
+        for q in line_points(prev[0], prev[1], p[0], p[1]):
+            n += 1
+            if n % (SPACING + 1) == 0:
+                out.append(q)
+        prev = p
+    return out
+
+
+def reports(stamps, marked, w, h, offsets):
+    n = 0
+    for x, y in stamps:
+        for dx, dy in offsets:
+            px, py = x + dx, y + dy
+            if 0 <= px < w and 0 <= py < h and (px, py) in marked:
+                n += 1
+    return n
+
+
+def cumulative(marked, w, h, offsets, strokes):
+    out, total = [], 0
+    for s in strokes:
+        total += reports(s, marked, w, h, offsets)
+        out.append(total)
+    return out
+
+
+# ---------------------------------------------------------------- markers
+
+def candidates(w, h, rgba):
+    """Inside texels (opaque, a few texels from any edge), in an even spread."""
+    inside = lambda x, y: 0 <= x < w and 0 <= y < h and rgba[(y * w + x) * 4 + 3] == 255
+    g = 1.32471795724474602596  # the plastic number: the R2 sequence
+    a1, a2 = 1 / g, 1 / (g * g)
+    out, seen = [], set()
+    for i in range(1, 40000):
+        x, y = int(((0.5 + a1 * i) % 1) * w), int(((0.5 + a2 * i) % 1) * h)
+        if (x, y) in seen or not all(inside(x + dx, y + dy) for dx, dy in ((0, 0), (4, 0), (-4, 0), (0, 4), (0, -4))):
+            continue
+        seen.add((x, y))
+        out.append((x, y))
+    return out
+
+
+def choose(cands, strokes, w, h, offsets, target, lo_stroke, hi_stroke):
+    """The number of markers whose reports reach `target` half-way between
+    the strokes lo_stroke and hi_stroke (counted from 1)."""
+    best, best_err = None, None
+    lo, hi = 1, len(cands)
+    while lo <= hi:
+        n = (lo + hi) // 2
+        c = cumulative(set(cands[:n]), w, h, offsets, strokes)
+        mid = (c[lo_stroke - 1] + c[hi_stroke - 1]) / 2
+        err = abs(mid - target)
+        if best_err is None or err < best_err:
+            best, best_err = n, err
+        if mid < target:
+            lo = n + 1
+        else:
+            hi = n - 1
+    return best
+
+
+def make(svg2png, shape, layer, tmp):
+    src = os.path.join(ART, "%s_%d_art.svg" % (layer, shape))
+    png = os.path.join(tmp, "%s_%d.png" % (layer, shape))
+    subprocess.run([svg2png, src, png], check=True)
+    w, h, rgba = read_png(png)
+    for i in range(3, len(rgba), 4):
+        if rgba[i] == 1:
+            rgba[i] = 2
+    offsets = disc_offsets(BRUSH)
+    strokes = [stroke_stamps(y, k % 2 == 1, w, h) for k, y in enumerate(STROKE_Y)]
+    cands = candidates(w, h, rgba)
+    if layer == "sauce":
+        n = choose(cands, strokes, w, h, offsets, SAUCE_DONE, 2, 3)
+    else:
+        n = choose(cands, strokes, w, h, offsets, CHEESE_DONE - SAUCE_DONE, 6, 7)
+    for x, y in cands[:n]:
+        rgba[(y * w + x) * 4 + 3] = 1
+    c = cumulative(set(cands[:n]), w, h, offsets, strokes)
+    need = SAUCE_DONE if layer == "sauce" else CHEESE_DONE - SAUCE_DONE
+    done_at = next((i + 1 for i, v in enumerate(c) if v >= need), None)
+    print("%s %d: %d markers, reports by stroke %s, done after stroke %s" % (layer, shape, n, c[:9], done_at))
+    ok = (2 <= (done_at or 99) <= 3) if layer == "sauce" else (5 <= (done_at or 99) <= 8)
+    if not ok:
+        sys.exit("%s %d: painting does not finish in the wanted number of strokes" % (layer, shape))
+    write_png(os.path.join(ART, "%s_%d.png" % (layer, shape)), w, h, rgba)
+
+
+if __name__ == "__main__":
+    tool = sys.argv[1] if len(sys.argv) > 1 else os.path.join("build", "engine", "backend", "svg2png")
+    with tempfile.TemporaryDirectory() as tmp:
+        for shape in range(4):
+            for layer in ("sauce", "cheese"):
+                make(tool, shape, layer, tmp)
