@@ -1102,6 +1102,29 @@ def make_salt_shake():
     write("salt_shake", normalize(fade(soft_limit(x[:n], 2.5), 0.002, 0.1), -6, -18), "salt shaker rattling")
 
 
+def make_pepper_shake():
+    """A pepper shaker shaken upside down: a dry rattle of coarse grains on
+    each shake, a beat of 0.3 s, cut to loop seamlessly."""
+    rng = rng_for("pepper_shake")
+    beat = 0.3
+    n = ns(beat * 4)
+    xf = ns(0.05)
+    x = zeros(n + xf)
+    for k in range(5):
+        t = k * beat + 0.01
+        ln = ns(0.1)
+        grains = zeros(ln)
+        for _ in range(28):
+            gl = ns(0.003)
+            mix_into(grains, mul(hp1(white(gl, rng), 2500), env_perc(gl, 0.0001, 0.002)),
+                     rng.randrange(0, ln - gl), rng.uniform(0.2, 1.0))
+        knock = mul(bandnoise(ln, rng, 1800, 1.2), env_perc(ln, 0.001, 0.04))
+        seg = [a * (1 - j / ln) + 0.4 * b for j, (a, b) in enumerate(zip(grains, knock))]
+        mix_into(x, seg, ns(t), 1.0 if k % 2 == 0 else 0.8)
+    x = loopify(x[:n + xf], n, xf)
+    write("pepper_shake", normalize(soft_limit(x, 2.0), -6, -19), "pepper shaker rattling over the pizza", loop=True)
+
+
 def make_flour_pour():
     rng = rng_for("flour_pour")
     dur = 3.5
@@ -1290,6 +1313,7 @@ CLIPS = [
     ("water_pour", make_water_pour),
     ("oil_pour", make_oil_pour),
     ("salt_shake", make_salt_shake),
+    ("pepper_shake", make_pepper_shake),
     ("flour_pour", make_flour_pour),
     ("egg_crack", make_egg_crack),
     ("rolling", make_rolling),
