@@ -10,6 +10,7 @@
 #include "frame/PrivacyNotice.h"
 #include "frame/LoadingScene.h"
 #include "frame/SoundManager.h"
+#include "frame/RateUsPanel.h"
 #include "frame/_1MainMenu.h"
 #include "Subsystems.h"
 #include "core/Reflect.h"
@@ -40,11 +41,13 @@ void registerComponents() {
     r.add<HintHand>("HintHand");
     r.add<OrderTicket>("OrderTicket");
     r.add<PrivacyNotice>("PrivacyNotice");
+    r.add<RateUsPanel>("RateUsPanel");
     registerCleaningComponents(r);
     registerCashierComponents(r);
     registerKitchenComponents(r);
     registerSpinWheelComponents(r);
     registerOvenComponents(r);
+    registerToppingComponents(r);
 }
 
 }  // namespace pizza

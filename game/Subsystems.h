@@ -14,5 +14,7 @@ void registerSpinWheelComponents(eng::TypeRegistry& r);  // stages/ (the bonus w
 void registerSpinWheelPlays();
 void registerOvenComponents(eng::TypeRegistry& r);      // stages/: oven and packing
 void registerOvenPlays();
+void registerToppingComponents(eng::TypeRegistry& r);  // stages/
+void registerToppingPlays();
 
 }  // namespace pizza

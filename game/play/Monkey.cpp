@@ -67,6 +67,7 @@ void registerPlays() {
     registerKitchenPlays();
     registerSpinWheelPlays();
     registerOvenPlays();
+    registerToppingPlays();
 }
 
 }  // namespace pizza

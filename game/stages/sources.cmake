@@ -16,4 +16,8 @@ target_sources(pc_game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/_8Packing.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PackingDrag.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OvenPlay.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RegisterTopping.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/_5Topping.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PaintRevealMask.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ToppingPlay.cpp
 )

@@ -1,0 +1,26 @@
+// The rate-the-app popup as the game draws it: a panel asking the player to
+// rate the game, with "Rate", "Later" and "No thanks". Whether it shows is
+// decided by the engine's rate prompt (its rules and counts live in the stored
+// settings); "Rate" opens the store page through the ad service's RateUs.
+#pragma once
+#include "core/Component.h"
+
+namespace pizza {
+
+class RateUsPanel : public eng::Component {
+public:
+    static constexpr const char* kTemplate = "common/RatePopup";
+
+    static void reflect(eng::TypeBuilder<RateUsPanel>& t);
+    // Asks the prompt; shows the panel when its rules say so. No completion.
+    static void RequestShow();
+
+    void Rate();
+    void Later();
+    void NoThanks();
+
+private:
+    void close();
+};
+
+}  // namespace pizza

@@ -1,0 +1,17 @@
+// Components and built-in player of the topping stage.
+#include "Subsystems.h"
+#include "stages/PaintRevealMask.h"
+#include "stages/_5Topping.h"
+
+namespace pizza {
+
+void registerToppingPlay();  // stages/ToppingPlay.cpp
+
+void registerToppingComponents(eng::TypeRegistry& r) {
+    r.add<_5Topping>("_5Topping");
+    r.add<PaintRevealMask>("PaintRevealMask");
+}
+
+void registerToppingPlays() { registerToppingPlay(); }
+
+}  // namespace pizza

@@ -1,0 +1,257 @@
+#include "stages/_5Topping.h"
+
+#include "Engine.h"
+#include "anim/Animation.h"
+#include "frame/GameManager.h"
+#include "frame/LeaveStage.h"
+#include "frame/RateUsPanel.h"
+#include "frame/SoundManager.h"
+#include "frame/StageLooks.h"
+#include "input/Input.h"
+#include "physics/Physics.h"
+#include "rate/RatePrompt.h"
+#include "render/Particles.h"
+#include "scene/SceneLoader.h"
+#include "scene/SceneManager.h"
+#include "stages/PaintRevealMask.h"
+#include "tween/Tween.h"
+
+namespace pizza {
+
+using eng::Handle;
+using eng::SceneObject;
+using eng::Vec3;
+
+_5Topping* topping() { return eng::componentOfType<_5Topping>(eng::find("Topping")); }
+
+void _5Topping::reflect(eng::TypeBuilder<_5Topping>& t) {
+    t.field("holder", &_5Topping::holder)
+        .field("Pizza", &_5Topping::Pizza)
+        .field("generatingObject", &_5Topping::generatingObject)
+        .field("SelectionButtons", &_5Topping::SelectionButtons)
+        .field("Cheese", &_5Topping::Cheese)
+        .field("ketchup", &_5Topping::ketchup)
+        .field("BlackPepper", &_5Topping::BlackPepper)
+        .field("BlackPepperLayer", &_5Topping::BlackPepperLayer)
+        .field("ExtraToppings", &_5Topping::ExtraToppings)
+        .field("Toppings", &_5Topping::Toppings)
+        .field("NextBtn", &_5Topping::NextBtn)
+        .field("Splash", &_5Topping::Splash)
+        .field("ps", &_5Topping::ps)
+        .field("BlackPepperSound", &_5Topping::BlackPepperSound)
+        .field("selectedIndex", &_5Topping::selectedIndex)
+        .field("counterForCheese", &_5Topping::counterForCheese)
+        .field("counterForBlackPepper", &_5Topping::counterForBlackPepper)
+        .field("counterForTopping", &_5Topping::counterForTopping)
+        .field("SortingOrder", &_5Topping::SortingOrder)
+        .field("counterForKetchup", &_5Topping::counterForKetchup)
+        .method("TappingButtons", &_5Topping::TappingButtons)
+        .method("CheeseComplete", &_5Topping::CheeseComplete)
+        .method("nextSceneLoad", &_5Topping::nextSceneLoad)
+        .method("DelayForSplash", &_5Topping::DelayForSplash);
+}
+
+int _5Topping::shape() const { return GameManager::Instance().GeneratedOrder; }
+
+SceneObject* _5Topping::current(const std::vector<Handle<SceneObject>>& byShape) const {
+    int k = shape();
+    return k >= 0 && size_t(k) < byShape.size() ? byShape[size_t(k)].get() : nullptr;
+}
+
+PaintRevealMask* _5Topping::layer(const std::vector<Handle<SceneObject>>& byShape) const {
+    return eng::componentOfType<PaintRevealMask>(current(byShape));
+}
+
+static void tintButton(eng::Button* b, eng::Color c) {
+    if (!b) return;
+    if (auto* im = b->sceneObject().getComponent<eng::Image>()) im->color = c;
+}
+static constexpr eng::Color kWhite{1, 1, 1, 1};
+static constexpr eng::Color kGrey{0.5f, 0.5f, 0.5f, 1};
+
+// ---------------------------------------------------------------- start
+
+void _5Topping::start() {
+    myCamera = Handle<eng::Camera>(eng::Camera::main());
+    for (size_t k = 0; k < Pizza.size(); ++k)
+        if (SceneObject* base = Pizza[k].get()) base->setActive(int(k) == shape());
+    RateUsPanel::RequestShow();
+    eng::ratePrompt().countCustomEvent();
+    selected.reset();
+    counterForKetchup = 1;
+    isSelected = false;
+    selectedIndex = -1;
+    counterForCheese = 0;
+}
+
+// ---------------------------------------------------------------- buttons
+
+void _5Topping::select(eng::Button* b) {
+    if (b && b == selected.get()) {
+        tintButton(b, kWhite);
+        isSelected = false;
+        selected.reset();
+        return;
+    }
+    tintButton(selected.get(), kWhite);
+    tintButton(b, kGrey);
+    isSelected = true;
+    selected = Handle<eng::Button>(b);
+}
+
+void _5Topping::TappingButtons(int index) {
+    if (auto* s = sound()) s->PlayEffect(s->buttonClick);
+    selectedIndex = index;
+    eng::Button* b = index >= 0 && size_t(index) < SelectionButtons.size() ? SelectionButtons[size_t(index)].get() : nullptr;
+    select(b);
+    switch (index) {
+        case 7:  // sauce
+            changingButtonState(b, false, 0.5f);
+            startPainting(ketchup);
+            isSelected = false;
+            break;
+        case 6:  // pepper: the shaker comes in
+            changingButtonState(b, false, 0.5f);
+            setShown(ExtraToppings, false);
+            isSelected = false;
+            if (b) b->interactable = false;
+            tintButton(b, kWhite);
+            if (SceneObject* shaker = BlackPepper.get())
+                eng::tweens().moveX(*shaker, kShakerRestX, 0.5f).setEase(eng::Ease::OutBounce);
+            break;
+        case 5:  // cheese
+            changingButtonState(b, false, 0.5f);
+            startPainting(Cheese);
+            isSelected = false;
+            break;
+        default:  // a topping stays selected (or was just deselected)
+            break;
+    }
+}
+
+void _5Topping::startPainting(const std::vector<Handle<SceneObject>>& byShape) {
+    if (PaintRevealMask* l = layer(byShape)) l->stopTouch = false;
+    showHint(eng::find("KetchupIndicator"), true);
+    if (auto* c = eng::componentOfType<eng::MeshCollider>(current(byShape))) c->setEnabled(true);
+}
+
+// ---------------------------------------------------------------- paint reports
+
+void _5Topping::CheeseComplete() {
+    ++counterForCheese;
+    if (counterForKetchup == 2 && counterForCheese == kCheeseReports) {
+        layerDone(Cheese);
+        int next = selectedIndex + 1;
+        if (next >= 0 && size_t(next) < SelectionButtons.size()) changingButtonState(SelectionButtons[size_t(next)].get(), true, 1);
+        celebrate(ps.get());
+        showHint(eng::find("KetchupIndicator"), false);
+    } else if (counterForKetchup == 1 && counterForCheese == kSauceReports) {
+        layerDone(ketchup);
+        if (SelectionButtons.size() > 5) changingButtonState(SelectionButtons[5].get(), true, 1);
+        counterForKetchup = 2;
+        celebrate(ps.get());
+        showHint(eng::find("KetchupIndicator"), false);
+    }
+}
+
+void _5Topping::layerDone(const std::vector<Handle<SceneObject>>& byShape) {
+    if (PaintRevealMask* l = layer(byShape)) {
+        l->stopTouch = true;
+        l->ClearImageWithImage();
+    }
+    tintButton(selected.get(), kWhite);
+}
+
+// ---------------------------------------------------------------- each frame
+
+void _5Topping::update() {
+    eng::Input& in = eng::input();
+    if (in.pointerDown()) {
+        Vec3 at = eng::pointerWorldPoint(myCamera.get());
+        placeTopping(at);
+        if (auto* box = eng::componentOfType<eng::BoxCollider2D>(BlackPepper.get()); box && box->bounds().contains(at)) {
+            isBlackPepper = true;
+            if (SceneObject* hint = eng::find("IndicatorTopping")) showHint(hint->child(0), true);
+        }
+    }
+    if (isBlackPepper) carryShaker();
+}
+
+// The test is the base's collider box, not its outline: a tap just outside a
+// round pizza but inside its box still places.
+void _5Topping::placeTopping(Vec3 at) {
+    SceneObject* base = current(Pizza);
+    auto* outline = eng::componentOfType<eng::PolygonCollider2D>(base);
+    if (!outline || !outline->bounds().contains(at) || !isSelected) return;
+    if (selectedIndex < 0 || selectedIndex >= 5 || size_t(selectedIndex) >= generatingObject.size()) return;
+    if (counterForEveryTopping[size_t(selectedIndex)] > kMaxPerKind - 1 || !generatingObject[size_t(selectedIndex)]) return;
+    SceneObject* t = eng::scenes().loader().copy(*generatingObject[size_t(selectedIndex)], at);
+    if (auto* s = sound()) s->PlayEffect(s->buttonClick);
+    if (auto* sr = t->getComponent<eng::SpriteRenderer>()) sr->sortingOrder = SortingOrder++;
+    t->setParent(base);
+    counterForEveryTopping[size_t(selectedIndex)] += 1;
+    if (++counterForTopping == kToppingsToGo) {
+        setShown(NextBtn, true);
+        celebrate(ps.get());
+    }
+}
+
+void _5Topping::carryShaker() {
+    SceneObject* shaker = BlackPepper.get();
+    if (!shaker) return;
+    Vec3 at = eng::pointerWorldPoint(myCamera.get());
+    shaker->transform.setPosition(at);
+    if (at.x > kPourMinX && at.x < kPourMaxX && at.y > kPourMinY && at.y < kPourMaxY) {
+        if (SceneObject* hint = eng::find("IndicatorTopping")) showHint(hint->child(0), false);
+        isBlackPepper = false;
+        eng::tweens().rotate(*shaker, {0, 0, 180}, 0.5f);
+        eng::tweens().move(*shaker, kShakerPour, 0.5f).onComplete(this, [this] { pour(); });
+    }
+    if (eng::input().pointerUp()) {
+        isBlackPepper = false;
+        shaker->transform.setPosition(kShakerRest);
+    }
+}
+
+// ---------------------------------------------------------------- pepper
+
+void _5Topping::pour() {
+    SceneObject* shaker = BlackPepper.get();
+    if (!shaker) return;
+    if (auto* fx = eng::componentOfType<eng::ParticleSystem>(shaker->child(0))) fx->play();
+    if (auto* a = shaker->getComponent<eng::Animator>()) a->setEnabled(true);
+    if (auto* s = sound()) s->PlayLoop(BlackPepperSound);
+    startRoutine(pepper());
+}
+
+// One speck every 0.2 s; a second pour shares the count, so no speck shows twice.
+eng::Routine _5Topping::pepper() {
+    for (;;) {
+        co_await eng::wait(0.2f);
+        SceneObject* specks = current(BlackPepperLayer);
+        size_t n = specks ? specks->childCount() : 0;
+        if (size_t(counterForBlackPepper) >= n) break;
+        specks->child(size_t(counterForBlackPepper))->setActive(true);
+        ++counterForBlackPepper;
+    }
+    setShown(Toppings, true);
+    if (auto* s = sound()) s->StopLoop();
+    if (SceneObject* shaker = BlackPepper.get())
+        if (auto* fx = eng::componentOfType<eng::ParticleSystem>(shaker->child(0))) fx->stop();
+    celebrate(ps.get());
+}
+
+// ---------------------------------------------------------------- leaving
+
+void _5Topping::nextSceneLoad() {
+    if (SceneObject* h = holder.get()) {
+        GameManager::Instance().Holder = Handle<SceneObject>(h);
+        h->keepAcrossLoads();
+    }
+    leaveStage(*this, Splash.get(), Destination::straight(scene::Baking));
+}
+
+// The curtain's end: on to the oven, build index 6.
+void _5Topping::DelayForSplash() { goTo(Destination::straight(scene::Baking)); }
+
+}  // namespace pizza
