@@ -1,3 +1,4 @@
+// The oven stage's controller: the tray's ride as a routine, the button, the bar and its marks, next and replay.
 #include "stages/_6Baking.h"
 
 #include "Engine.h"
