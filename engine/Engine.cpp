@@ -19,6 +19,7 @@
 #include "render/Mesh.h"
 #include "render/Particles.h"
 #include "render/Sprites.h"
+#include "render/Trail.h"
 #include "scene/Assets.h"
 #include "scene/SceneManager.h"
 #include "settings/Settings.h"
@@ -43,6 +44,7 @@ static void registerEngineTypes() {
     r.add<Button>("Button");
     r.add<Animator>("Animator");
     r.add<ParticleSystem>("ParticleSystem");
+    r.add<TrailRenderer>("TrailRenderer");
     r.add<AudioSource>("AudioSource");
     r.add<BoxCollider>("BoxCollider");
     r.add<BoxCollider2D>("BoxCollider2D");
@@ -242,6 +244,8 @@ void Engine::step() {
             if (Animator* a = h.get(); a && a->isActiveAndEnabled()) a->advance(dt);
         for (ParticleSystem* p : world_->all<ParticleSystem>())
             if (p->sceneObject().activeInTree()) p->simulate(dt);
+        for (TrailRenderer* t : world_->all<TrailRenderer>())
+            if (t->isActiveAndEnabled()) t->advance(dt);
     }
     audio_->update(dt);
     world_->flushDestroyed();

@@ -176,7 +176,7 @@ void Animator::apply(float t) {
             case AnimProperty::B: setColor(2); break;
             case AnimProperty::Alpha: setColor(3); break;
             case AnimProperty::Fill:
-                if (auto* im = target->getComponent<Image>()) im->fillAmount = v;
+                if (auto* im = target->getComponent<Image>()) im->setFillAmount(v);
                 break;
             case AnimProperty::Active: target->setActive(v >= 0.5f); break;
         }

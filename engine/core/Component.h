@@ -8,9 +8,10 @@
 //   4. fixed steps (0.02 s): trigger enter / stay / exit
 //   5. update()    in creation order
 //   6. delayed calls and routine wake-ups, in due-time order, then routines
-//      whose condition holds
+//      whose condition holds, then timed removals
 //   7. tweens, then their completion actions (and routines awaiting them)
 //   8. animators and their events (and routines awaiting them), then particles
+//      and trails
 //   9. end of frame: deferred destroys (onDestroy), then a requested scene load
 //  10. draw
 // awake() runs when a component is created on an active object (for a loaded

@@ -204,6 +204,24 @@ void World::compact() {
     compactNeeded_ = false;
 }
 
+void World::destroy(Object* o, float delay) {
+    if (!o || o->destroyPending()) return;
+    double due = time_ + (delay > 0 ? delay : 0);
+    auto at = std::upper_bound(timedDestroys_.begin(), timedDestroys_.end(), due,
+                               [](double d, const TimedDestroy& t) { return d < t.due; });
+    timedDestroys_.insert(at, {due, o->id()});
+}
+
+void World::runTimers() {
+    scheduler_.run(time_);
+    size_t n = 0;
+    while (n < timedDestroys_.size() && timedDestroys_[n].due <= time_ + 1e-9) ++n;
+    if (n == 0) return;
+    std::vector<TimedDestroy> due(timedDestroys_.begin(), timedDestroys_.begin() + long(n));
+    timedDestroys_.erase(timedDestroys_.begin(), timedDestroys_.begin() + long(n));
+    for (const TimedDestroy& t : due) destroy(ObjectTable::get().find(t.target));
+}
+
 void World::unloadScene() {
     std::vector<SceneObject*> doomed;
     for (auto& r : roots_)

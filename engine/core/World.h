@@ -26,6 +26,9 @@ public:
     // Deferred to the end of the frame: the rest of the current handler still
     // runs, but the target (and, for an object, its subtree) gets no more calls.
     void destroy(Object* o);
+    // The same, `delay` seconds from now, with that frame's timers; nothing
+    // happens if the target is gone by then.
+    void destroy(Object* o, float delay);
     void destroyNow(SceneObject* go);  // used when a scene is unloaded
     void flushDestroyed();
 
@@ -44,7 +47,7 @@ public:
     // The per-frame phases owned by the World.
     void runStarts();
     void runUpdates();
-    void runTimers() { scheduler_.run(time_); }
+    void runTimers();
 
     Scheduler& scheduler() { return scheduler_; }
     double time() const { return time_; }
@@ -85,6 +88,11 @@ private:
     std::vector<Component*> batchWaiting_;
     int batch_ = 0;
     Scheduler scheduler_;
+    struct TimedDestroy {
+        double due;
+        Id target;
+    };
+    std::vector<TimedDestroy> timedDestroys_;  // in due order, ties in request order
     double time_ = 0;
     float dt_ = 0;
     uint64_t version_ = 0;  // bumped when the component set changes

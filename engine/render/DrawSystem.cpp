@@ -7,6 +7,7 @@
 #include "render/Mesh.h"
 #include "render/Particles.h"
 #include "render/Sprites.h"
+#include "render/Trail.h"
 #include "ui/Ui.h"
 
 namespace eng {
@@ -135,7 +136,7 @@ void DrawSystem::build(DrawList& out, int screenW, int screenH) {
     // ---- world
     if (cam) {
         std::vector<WorldItem> items;
-        float ppu = cam->pixelsPerUnit(screenH);
+        float ppu = cam->pixelsPerUnit(screenW, screenH);
         size_t seq = 0;
         Vec2 view = cam->viewSize();
         Vec3 cpos = cam->transform().position();
@@ -195,6 +196,24 @@ void DrawSystem::build(DrawList& out, int screenW, int screenH) {
                 d.color = p.color;
                 d.color.a *= f > 0.7f ? (1 - f) / 0.3f : 1.f;
                 items.push_back({sortingLayerIndex(ps->sortingLayer), ps->sortingOrder, seq, d});
+            }
+        }
+        std::vector<TrailRenderer::Stamp> stamps;
+        for (TrailRenderer* tr : world_.all<TrailRenderer>()) {
+            ++seq;
+            if (!tr->sprite || !tr->isActiveAndEnabled()) continue;
+            stamps.clear();
+            tr->stamps(stamps);
+            const Sprite& sp = *tr->sprite;
+            float aspectPx = sp.heightPx / std::max(1.f, sp.widthPx);
+            for (const auto& st : stamps) {
+                if (st.color.a <= 0) continue;
+                DrawSprite d;
+                d.sprite = &sp;
+                d.at = cam->worldToScreen({st.pos.x, st.pos.y, 0});
+                d.size = {st.width * ppu, st.width * ppu * aspectPx};
+                d.color = st.color;
+                items.push_back({sortingLayerIndex(tr->sortingLayer), tr->sortingOrder, seq, d});
             }
         }
         std::stable_sort(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) {

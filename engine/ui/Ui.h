@@ -2,6 +2,7 @@
 // anchored in their parent, images, texts and buttons.
 // Units are canvas pixels of a 1080-pixel-high reference screen; y goes up.
 #pragma once
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -32,12 +33,15 @@ public:
     static void reflect(TypeBuilder<RectTransform>& t);
 };
 
+// An image in a filled mode (horizontal, vertical, radial) shows the part
+// `fillAmount` of its picture, 0 to 1.
 class Image : public Component {
 public:
     SpriteRef sprite;  // none: a plain rectangle of `color`
     Color color;
     FillMethod fillMethod = FillMethod::None;
     float fillAmount = 1;
+    void setFillAmount(float v) { fillAmount = std::clamp(v, 0.f, 1.f); }
     bool raycastTarget = true;
     bool preserveAspect = false;
     static void reflect(TypeBuilder<Image>& t);

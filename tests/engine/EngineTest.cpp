@@ -80,6 +80,8 @@ void EngineTest::startProgram(bool fixedFrames) {
     eng::HeadlessOptions ho;
     ho.assetRoot = dataDir();
     ho.frameTime = fixedFrames ? 1.0 / 60.0 : 0.0;
+    ho.width = screenWidth;
+    ho.height = screenHeight;
     platform_ = std::make_unique<eng::HeadlessPlatform>(ho);
     eng::EngineOptions eo;
     eo.settingsFile = platform_->prefPath() + "settings.json";

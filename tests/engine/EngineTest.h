@@ -53,6 +53,8 @@ protected:
     // A fresh program: fixed 1/60 s frames, or the platform's clock (which the
     // test moves with platform().advance()) when `fixedFrames` is false.
     void startProgram(bool fixedFrames = true);
+    // The headless screen of the next startProgram().
+    int screenWidth = 1280, screenHeight = 720;
 
     eng::Engine& engine() { return *engine_; }
     eng::HeadlessPlatform& platform() { return *platform_; }
