@@ -48,6 +48,7 @@ void registerComponents() {
     registerSpinWheelComponents(r);
     registerOvenComponents(r);
     registerToppingComponents(r);
+    registerSlicingComponents(r);
 }
 
 }  // namespace pizza

@@ -16,5 +16,7 @@ void registerOvenComponents(eng::TypeRegistry& r);      // stages/: oven and pac
 void registerOvenPlays();
 void registerToppingComponents(eng::TypeRegistry& r);  // stages/
 void registerToppingPlays();
+void registerSlicingComponents(eng::TypeRegistry& r);   // stages/
+void registerSlicingPlays();
 
 }  // namespace pizza

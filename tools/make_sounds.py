@@ -1198,6 +1198,28 @@ def make_cut_press():
     write("cut_press", normalize(fade(x, 0.001, 0.05), -6), "shape mould pressing into the dough")
 
 
+def make_tomato_slice():
+    rng = rng_for("tomato_slice")
+    n = ns(0.45)
+    x = zeros(n)
+    # The blade's swish: band noise sweeping up fast, then away.
+    sw = ns(0.12)
+    fc = [1800 + 4200 * (i / sw) for i in range(sw)]
+    mix_into(x, mul(svf(white(sw, rng), fc, 1.4, "bp"), env_points(sw, [(0, 0), (0.05, 1), (0.12, 0)])), 0, 0.7)
+    # The juicy split: a soft low squelch with a falling pitch.
+    sq = ns(0.22)
+    body = mul(osc_sweep(sq, 320, 110, shape="sine"), env_perc(sq, 0.004, 0.18))
+    wet = mul(bandnoise(sq, rng, 700, 1.5), env_perc(sq, 0.002, 0.15))
+    mix_into(x, body, ns(0.05), 0.55)
+    mix_into(x, wet, ns(0.05), 0.8)
+    # A few drops landing.
+    for _ in range(5):
+        dl = ns(0.03)
+        drop = mul(osc_sweep(dl, rng.uniform(900, 1500), rng.uniform(400, 600)), env_perc(dl, 0.001, 0.03))
+        mix_into(x, drop, ns(rng.uniform(0.14, 0.36)), rng.uniform(0.12, 0.25))
+    write("tomato_slice", normalize(fade(remove_dc(x), 0.001, 0.05), -6), "tomato sliced: a quick swish and a juicy split")
+
+
 def sprinkle(name, dur, rate, band, size, grain_gain, body_fc, desc):
     rng = rng_for(name)
     n = ns(dur)
@@ -1318,6 +1340,7 @@ CLIPS = [
     ("egg_crack", make_egg_crack),
     ("rolling", make_rolling),
     ("cut_press", make_cut_press),
+    ("tomato_slice", make_tomato_slice),
     ("sugar_pour", make_sugar_pour),
     ("yeast_pour", make_yeast_pour),
     ("fork_hit", make_fork_hit),

@@ -18,15 +18,17 @@ void TrailRenderer::reflect(TypeBuilder<TrailRenderer>& t) {
         .field("sortingOrder", &TrailRenderer::sortingOrder);
 }
 
-void TrailRenderer::awake() { points_.push_back({transform().position().xy(), 0}); }
-
 void TrailRenderer::advance(float dt) {
     for (Point& p : points_) p.age += dt;
     points_.erase(std::remove_if(points_.begin(), points_.end(), [&](const Point& p) { return p.age > time; }),
                   points_.end());
     Vec2 here = transform().position().xy();
-    if (points_.empty() || (here - points_.back().pos).length() >= minVertexDistance) points_.push_back({here, 0});
-    else points_.back().age = 0;  // still here: the head stays fresh
+    // Standing still adds nothing, so a trail that stops fades away whole.
+    if (!placed_ || (here - lastPlace_).length() >= minVertexDistance) {
+        points_.push_back({here, 0});
+        lastPlace_ = here;
+        placed_ = true;
+    }
 }
 
 static Color mix(Color a, Color b, float f) {

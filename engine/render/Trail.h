@@ -30,11 +30,12 @@ public:
     };
 
     static void reflect(TypeBuilder<TrailRenderer>& t);
-    void awake() override;
-    // Ages the places and adds the current one; run by the engine's particle pass.
+    // Ages the places and adds the current one; run by the engine's particle
+    // pass, after the frame's updates (so a trail made at a press starts where
+    // its object is moved to in that frame).
     void advance(float dt);
     const std::vector<Point>& points() const { return points_; }
-    void clear() { points_.clear(); }
+    void clear() { points_.clear(); placed_ = false; }
 
     struct Stamp {
         Vec2 pos;
@@ -46,6 +47,8 @@ public:
 
 private:
     std::vector<Point> points_;  // oldest first; the last is the newest place
+    Vec2 lastPlace_;             // the place last added, faded or not
+    bool placed_ = false;
 };
 
 }  // namespace eng

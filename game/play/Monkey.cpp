@@ -68,6 +68,7 @@ void registerPlays() {
     registerSpinWheelPlays();
     registerOvenPlays();
     registerToppingPlays();
+    registerSlicingPlays();
 }
 
 }  // namespace pizza

@@ -1,4 +1,4 @@
-# Sources of the cleaning stage (part of pc_game).
+# Sources of the stages (part of pc_game).
 target_sources(pc_game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/RegisterCleaning.cpp
   ${CMAKE_CURRENT_LIST_DIR}/_9Cleaning.cpp
@@ -20,4 +20,10 @@ target_sources(pc_game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/_5Topping.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PaintRevealMask.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ToppingPlay.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RegisterSlicing.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/_4FruitCutting.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Blade.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FruitSpawner.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Fruit.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SlicingPlay.cpp
 )

@@ -35,6 +35,8 @@ if first:
         expect(key in first, f"summary lacks {key}: {first}")
     expect(first["scenes"][:2] == ["1.MainMenu", "LoadingScene"], f"first run starts menu, loading: {first}")
     expect(entered_or_requested(first, "9.Cleaning"), f"first Play goes to the cleaning stage: {first}")
+    expect("4.Slicing" in first["scenes"] and entered_or_requested(first, "5.Topping"),
+           f"the tomatoes are sliced and the topping stage comes next: {first}")
     stored = json.load(open(os.path.join(settings, "settings.json")))
     for key in ("IsFirstTime", "Music", "Volume", "PolicyOff", "ConsentSet"):
         expect(key in stored, f"{key} stored after the first run: {stored}")

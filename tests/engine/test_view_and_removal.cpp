@@ -86,8 +86,8 @@ TEST_F(Trails, KeepOnlyTheirRecentPlaces) {
     go->transform.localPosition = {1.21f, 0, 0};  // closer than minVertexDistance
     step();
     EXPECT_EQ(trail->points().back().pos, (eng::Vec2{1.2f, 0}));
-    step(12);  // standing still: only the head is left
-    EXPECT_EQ(trail->points().size(), 1u);
+    step(12);  // standing still: the whole trail fades
+    EXPECT_TRUE(trail->points().empty());
 }
 
 }  // namespace

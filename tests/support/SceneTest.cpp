@@ -34,11 +34,12 @@ void SceneTest::startProgram() {
     eng::HeadlessOptions ho;
     ho.assetRoot = assetDir();
     ho.settingsDir = settingsDir_;
+    ho.frameTime = 1.0 / fps_;
     platform_ = std::make_unique<eng::HeadlessPlatform>(ho);
     eng::EngineOptions eo;
     eo.settingsFile = platform_->prefPath() + "settings.json";
     eo.seed = seed;
-    eo.fixedFrameTime = true;
+    eo.fixedFrameTime = fps_ == 60;
     eo.assetRoot = assetDir();
     engine_ = std::make_unique<eng::Engine>(*platform_, eo);
     registerComponents();
@@ -67,10 +68,15 @@ void SceneTest::step(int frames) {
     for (int i = 0; i < frames; ++i) engine_->step();
 }
 
-void SceneTest::run(float seconds) { step(int(seconds * 60.f + 0.5f)); }
+void SceneTest::setFrameRate(int fps) {
+    fps_ = fps;
+    restartProgram();
+}
+
+void SceneTest::run(float seconds) { step(int(seconds * float(fps_) + 0.5f)); }
 
 bool SceneTest::runUntil(const std::function<bool()>& done, float maxSeconds) {
-    int frames = int(maxSeconds * 60);
+    int frames = int(maxSeconds * float(fps_));
     for (int i = 0; i < frames; ++i) {
         if (done()) return true;
         engine_->step();
@@ -128,14 +134,14 @@ void SceneTest::tap(eng::Vec2 s) {
 
 void SceneTest::dragWorld(eng::Vec3 from, eng::Vec3 to, float seconds, bool releaseAtEnd) {
     pressWorld(from);
-    int frames = std::max(1, int(seconds * 60 + 0.5f));
+    int frames = std::max(1, int(seconds * float(fps_) + 0.5f));
     for (int i = 1; i <= frames; ++i) moveWorld(eng::lerp(from, to, float(i) / float(frames)));
     if (releaseAtEnd) releaseWorld(to);
 }
 
 void SceneTest::holdWorld(eng::Vec3 at, float seconds) {
     pressWorld(at);
-    int frames = std::max(1, int(seconds * 60 + 0.5f));
+    int frames = std::max(1, int(seconds * float(fps_) + 0.5f));
     for (int i = 0; i < frames; ++i) moveWorld(at);
     releaseWorld(at);
 }

@@ -39,6 +39,10 @@ protected:
     eng::World& world() { return engine_->world(); }
     // Ends this run of the program and starts a new one with the same stored settings.
     void restartProgram();
+    // Restarts the program with frames of 1/fps s from the platform's clock (60:
+    // the fixed frames the headless game runs); run() and runUntil() follow it.
+    void setFrameRate(int fps);
+    int frameRate() const { return fps_; }
     // Settings to write before the next start (e.g. a stored consent), then restartProgram().
     const std::string& settingsDir() const { return settingsDir_; }
     uint64_t seed = 1;
@@ -46,7 +50,7 @@ protected:
     // ---- scenes and time
     void load(const std::string& scene);  // at once, then one frame (starts)
     void step(int frames = 1);
-    void run(float seconds);               // whole frames of 1/60 s
+    void run(float seconds);               // whole frames of 1/60 s (see setFrameRate)
     // Steps until `done` holds; false if `maxSeconds` passed first.
     bool runUntil(const std::function<bool()>& done, float maxSeconds = 10);
     std::string currentScene() const { return engine_->scenes().current(); }
@@ -95,6 +99,7 @@ private:
     void startProgram();
     void stopProgram();
     std::string settingsDir_;
+    int fps_ = 60;
     std::unique_ptr<eng::HeadlessPlatform> platform_;
     std::unique_ptr<eng::Engine> engine_;
 };

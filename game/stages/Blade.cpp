@@ -1,0 +1,56 @@
+#include "stages/Blade.h"
+
+#include "Engine.h"
+#include "input/Input.h"
+#include "scene/SceneManager.h"
+
+namespace pizza {
+
+void Blade::reflect(eng::TypeBuilder<Blade>& t) {
+    t.field("trail", &Blade::trail).field("minCuttingVelocity", &Blade::minCuttingVelocity).field("IsStopped", &Blade::IsStopped);
+}
+
+void Blade::start() {
+    rb = eng::Handle<eng::Rigidbody2D>(sceneObject().getComponent<eng::Rigidbody2D>());
+    cam = eng::Handle<eng::Camera>(eng::Camera::main());
+    cir = eng::Handle<eng::CircleCollider2D>(sceneObject().getComponent<eng::CircleCollider2D>());
+}
+
+void Blade::update() {
+    if (IsStopped) return;
+    eng::Input& in = eng::input();
+    if (in.pointerDown()) StartCutting();
+    if (in.pointerUp()) StopCutting();
+    if (isCutting) UpdateBlade();
+}
+
+eng::Vec2 Blade::pointerInWorld() const {
+    eng::Camera* c = cam.get();
+    if (!c) return prePosition;
+    return c->screenToWorld(eng::input().pointerPosition()).xy();
+}
+
+void Blade::StartCutting() {
+    isCutting = true;
+    if (trail) currentTrail = eng::Handle<eng::SceneObject>(eng::scenes().loader().copy(*trail, transform().position(), &sceneObject()));
+    prePosition = pointerInWorld();
+    if (auto* c = cir.get()) c->setEnabled(false);
+}
+
+void Blade::StopCutting() {
+    isCutting = false;
+    if (auto* c = cir.get()) c->setEnabled(false);
+    if (auto* t = currentTrail.get()) eng::destroy(t, 2.f);
+}
+
+void Blade::UpdateBlade() {
+    eng::Vec2 newPosition = pointerInWorld();
+    if (auto* body = rb.get()) body->movePosition(newPosition);
+    // Speed, not distance: the same swipe cuts alike at any frame rate.
+    float dt = eng::deltaTime();
+    lastSpeed_ = dt > 0 ? (newPosition - prePosition).length() / dt : 0;
+    if (auto* c = cir.get()) c->setEnabled(lastSpeed_ > minCuttingVelocity);
+    prePosition = newPosition;
+}
+
+}  // namespace pizza

@@ -1,0 +1,43 @@
+// The swipe: while the pointer is held the blade's body follows it, a trail
+// copy follows the blade, and the blade's circle collider is on only while it
+// moves faster than `minCuttingVelocity` (world units per second), so a swipe
+// cuts and a slow drag does not. The object is tagged "Blade"; tomatoes cut
+// when they meet it.
+#pragma once
+#include "core/Component.h"
+#include "physics/Physics.h"
+#include "render/Sprites.h"
+#include "scene/Assets.h"
+
+namespace pizza {
+
+class Blade : public eng::Component {
+public:
+    eng::TemplateRef trail;
+    float minCuttingVelocity = 0.001f;
+    bool IsStopped = false;  // set by the stage: the blade no longer reads the pointer
+
+    static void reflect(eng::TypeBuilder<Blade>& t);
+    void start() override;
+    void update() override;
+
+    bool cutting() const { return isCutting; }
+    float speed() const { return lastSpeed_; }  // world units per second, last frame
+    eng::SceneObject* currentTrailObject() const { return currentTrail.get(); }
+
+private:
+    void StartCutting();
+    void StopCutting();
+    void UpdateBlade();
+    eng::Vec2 pointerInWorld() const;
+
+    bool isCutting = false;
+    eng::Vec2 prePosition;
+    eng::Handle<eng::SceneObject> currentTrail;
+    eng::Handle<eng::Rigidbody2D> rb;
+    eng::Handle<eng::Camera> cam;
+    eng::Handle<eng::CircleCollider2D> cir;
+    float lastSpeed_ = 0;
+};
+
+}  // namespace pizza

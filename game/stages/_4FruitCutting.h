@@ -1,0 +1,45 @@
+// The slicing stage's controller, on the scene object "Slicing" (each cut
+// tomato finds it by that name). Tomatoes are thrown up from below
+// (FruitSpawner), the player swipes (Blade) and every cut tomato (Fruit) calls
+// barFilling(): twenty cuts fill the bar, the next one ends the stage with a
+// celebration, a frozen blade and the next and replay buttons.
+#pragma once
+#include "core/Component.h"
+
+namespace pizza {
+
+class _4FruitCutting : public eng::Component {
+public:
+    eng::Handle<eng::SceneObject> bar;        // a UI image filled from the left
+    eng::Handle<eng::SceneObject> Blade;
+    eng::Handle<eng::SceneObject> Spawer;
+    eng::Handle<eng::SceneObject> nextBtn;
+    eng::Handle<eng::SceneObject> replayBtn;
+    eng::Handle<eng::SceneObject> Splash;
+    eng::Handle<eng::SceneObject> ps;         // one celebration effect per child
+
+    // The world seen as on a 3:2 screen, fitted whole into any real one.
+    static constexpr float kViewAspect = 1.5f;
+    static constexpr float kFillPerCut = 0.05f;
+    static constexpr float kCurtainTime = 1.2f;
+
+    static void reflect(eng::TypeBuilder<_4FruitCutting>& t);
+    void start() override;
+
+    void barFilling();
+    void SceneToLoad(int scene);
+    void DelayForSplash();
+
+    bool finished() const { return isCalled; }
+    float fill() const;
+
+private:
+    void endSequence();
+    bool isCalled = false;
+    int NextScene = 0;
+};
+
+// The stage controller, found by its object's name.
+_4FruitCutting* slicingStage();
+
+}  // namespace pizza

@@ -1,0 +1,257 @@
+// The slicing stage through the real scene: tomatoes hung in the air or thrown
+// by the stage, swipes given as a player gives them.
+#include <algorithm>
+#include <set>
+
+#include "SceneTest.h"
+#include "physics/Physics.h"
+#include "render/Particles.h"
+#include "render/Sprites.h"
+#include "scene/SceneLoader.h"
+#include "stages/Blade.h"
+#include "stages/Fruit.h"
+#include "stages/FruitSpawner.h"
+#include "stages/_4FruitCutting.h"
+#include "ui/Ui.h"
+
+namespace pizza::test {
+namespace {
+
+using eng::Vec2;
+using eng::Vec3;
+
+class SlicingTest : public SceneTest {
+protected:
+    void SetUp() override {
+        SceneTest::SetUp();
+        open();
+    }
+    void open() {
+        load("4.Slicing");
+        run(1.3f);  // the curtain opens
+    }
+    _4FruitCutting& stage() { return *slicingStage(); }
+    FruitSpawner& spawner() { return *get<FruitSpawner>("Spawner"); }
+    Blade& blade() { return *get<Blade>("Blade"); }
+    eng::Image& bar() { return *get<eng::Image>("Canvas/BarFrame/Bar"); }
+    // The stage throws nothing more (and nothing thrown is left).
+    void quietThrower() {
+        spawner().stopAllRoutines();
+        for (Fruit* f : std::vector<Fruit*>(world().all<Fruit>())) eng::destroy(&f->sceneObject());
+        step();
+    }
+    // A real tomato, held still in the air where a swipe can find it.
+    eng::Handle<eng::SceneObject> hangTomato(Vec2 at) {
+        eng::TemplateRef t = engine().assets().objectTemplate("slicing/TomatoRound");
+        eng::SceneObject* go = engine().scenes().loader().copy(*t, {at.x, at.y, 0});
+        eng::Handle<eng::SceneObject> h(go);
+        step();  // launched
+        EXPECT_TRUE(h) << "the tomato hung at " << at.x << ", " << at.y << " is gone at once";
+        if (!h) return h;
+        auto* body = go->getComponent<eng::Rigidbody2D>();
+        body->velocity = {};
+        body->gravityScale = 0;
+        body->angularVelocity = 0;
+        go->transform.localPosition = {at.x, at.y, 0};
+        return h;
+    }
+    // A swipe along a straight line, the pointer where it would be at each
+    // frame's time, so the same swipe is the same path over the same time at
+    // any frame rate.
+    void swipe(Vec2 from, Vec2 to, float seconds, bool releaseAtEnd = true) {
+        pressWorld({from.x, from.y, 0});
+        int frames = std::max(1, int(seconds * float(frameRate()) + 0.5f));
+        for (int i = 1; i <= frames; ++i) {
+            float f = float(i) / float(frames);
+            moveWorld({from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f, 0});
+        }
+        if (releaseAtEnd) releaseWorld({to.x, to.y, 0});
+    }
+    void cutHangingTomato(Vec2 at = {0, 0}, bool releaseAtEnd = true) {
+        hangTomato(at);
+        swipe({at.x - 1.5f, at.y}, {at.x + 1.5f, at.y}, 0.15f, releaseAtEnd);
+        step(2);
+    }
+    int heard(const std::string& clip) const {
+        auto all = clipsPlayed();
+        return int(std::count(all.begin(), all.end(), clip));
+    }
+    int cheers() const { return heard("cheer_1") + heard("cheer_2") + heard("cheer_3"); }
+    size_t count(const std::string& name) {
+        size_t n = 0;
+        world().forEachObject([&](eng::SceneObject& g) { n += g.name == name && !g.destroyPending(); });
+        return n;
+    }
+    int effectsPlaying() {
+        int n = 0;
+        for (auto* p : find("ps")->findAllInTree<eng::ParticleSystem>()) n += p->isAlive();
+        return n;
+    }
+};
+
+TEST_F(SlicingTest, TheStageStartsWithAnEmptyBarAThreeByTwoViewAndTomatoesComing) {
+    EXPECT_FLOAT_EQ(eng::Camera::main()->aspect, 1.5f);
+    EXPECT_EQ(bar().fillAmount, 0.f);
+    EXPECT_TRUE(spawner().isStopped);
+    EXPECT_FALSE(blade().IsStopped);
+    EXPECT_FALSE(find("Canvas/NextBtn"));
+    EXPECT_FALSE(find("Canvas/ReplayBtn"));
+    EXPECT_TRUE(runUntil([&] { return spawner().thrown() >= 3; }, 4));
+}
+
+TEST_F(SlicingTest, TwentyCutsFillTheBarTheNextEndsTheStageOnceAndLaterCutsChangeNothing) {
+    quietThrower();
+    for (int i = 1; i <= 20; ++i) {
+        cutHangingTomato();
+        ASSERT_NEAR(bar().fillAmount, 0.05f * float(i), 1e-5) << "after cut " << i;
+    }
+    EXPECT_EQ(bar().fillAmount, 1.f);
+    EXPECT_FALSE(stage().finished());
+    EXPECT_FALSE(find("Canvas/NextBtn"));
+    EXPECT_FALSE(find("Canvas/ReplayBtn"));
+    EXPECT_EQ(cheers(), 0);
+    EXPECT_EQ(heard("tomato_slice"), 20);
+
+    // The 21st cut, with the finger still down: the end sequence, and the blade
+    // freezes where it is, trail and collider as they were.
+    cutHangingTomato({0, 0}, false);
+    EXPECT_TRUE(stage().finished());
+    EXPECT_TRUE(find("Canvas/NextBtn"));
+    EXPECT_TRUE(find("Canvas/ReplayBtn"));
+    EXPECT_FALSE(spawner().isStopped);
+    EXPECT_TRUE(blade().IsStopped);
+    EXPECT_EQ(cheers(), 1);
+    EXPECT_EQ(effectsPlaying(), 1);
+    Vec3 bladeAt = find("Blade")->transform.position();
+    eng::Handle<eng::SceneObject> trail(blade().currentTrailObject());
+    ASSERT_TRUE(trail);
+    moveWorld({-3, 2, 0});
+    releaseWorld({-3, 2, 0});
+    run(3);
+    EXPECT_EQ(find("Blade")->transform.position(), bladeAt);
+    EXPECT_TRUE(trail);
+    EXPECT_TRUE(get<eng::CircleCollider2D>("Blade")->enabled());
+
+    // A tomato flying into the blade left on: sound, splash and halves, nothing else.
+    size_t splashes = count("JuiceSplash");
+    engine().scenes().loader().copy(*engine().assets().objectTemplate("slicing/TomatoPlum"), bladeAt);
+    step(3);
+    EXPECT_EQ(heard("tomato_slice"), 22);
+    EXPECT_EQ(count("JuiceSplash"), splashes + 1);
+    EXPECT_EQ(count("SlicedTomato"), 1u);  // the earlier halves are gone by now
+    EXPECT_EQ(bar().fillAmount, 1.f);
+    EXPECT_EQ(cheers(), 1);
+}
+
+TEST_F(SlicingTest, APressAndReleaseInOneFrameMakeATrailAndRemoveItTwoSecondsLater) {
+    quietThrower();
+    Vec2 at = screenOf({1, 1, 0});
+    eng::InputEvent down, up;
+    down.kind = eng::InputEvent::Kind::PointerDown;
+    up.kind = eng::InputEvent::Kind::PointerUp;
+    down.pos = up.pos = at;
+    platform().push(down);
+    platform().push(up);
+    step();
+    eng::Handle<eng::SceneObject> trail(blade().currentTrailObject());
+    ASSERT_TRUE(trail);
+    EXPECT_EQ(trail->parent(), find("Blade"));
+    EXPECT_FALSE(blade().cutting());
+    EXPECT_FALSE(get<eng::CircleCollider2D>("Blade")->enabled());
+    run(1.9f);
+    EXPECT_TRUE(trail);
+    run(0.2f);
+    EXPECT_FALSE(trail);
+}
+
+TEST_F(SlicingTest, AnUncutTomatoAndASlicedOneAreGoneThreeSecondsLater) {
+    ASSERT_TRUE(runUntil([&] { return spawner().thrown() >= 1; }, 2));
+    eng::Handle<eng::SceneObject> thrown(&world().all<Fruit>().back()->sceneObject());
+    quietThrower();  // the thrown one too: a fresh one follows
+    spawner().generating();
+    ASSERT_TRUE(runUntil([&] { return !world().all<Fruit>().empty(); }, 2));
+    thrown = eng::Handle<eng::SceneObject>(&world().all<Fruit>().front()->sceneObject());
+    spawner().stopAllRoutines();
+    run(2.9f);
+    EXPECT_TRUE(thrown);
+    run(0.15f);
+    EXPECT_FALSE(thrown);
+
+    cutHangingTomato({1, 1});
+    ASSERT_EQ(count("SlicedTomato"), 1u);
+    eng::Handle<eng::SceneObject> sliced(world().findNamed("SlicedTomato"));
+    run(2.8f);
+    EXPECT_TRUE(sliced);
+    run(0.2f);
+    EXPECT_FALSE(sliced);
+    EXPECT_EQ(count("JuiceSplash"), 1u);  // the splash stays
+}
+
+TEST_F(SlicingTest, WhenTheStageEndsDuringAWaitOneMoreTomatoIsThrown) {
+    quietThrower();
+    spawner().minDelay = spawner().maxDelay = 0.5f;  // a fixed rhythm
+    spawner().generating();
+    int before = spawner().thrown();
+    run(1.6f);
+    EXPECT_EQ(spawner().thrown(), before + 3);
+    for (int i = 0; i < 21; ++i) stage().barFilling();  // as 21 cuts would
+    ASSERT_TRUE(stage().finished());
+    run(0.45f);  // the wait begun at 1.5 s ends at 2.0 s
+    EXPECT_EQ(spawner().thrown(), before + 4);
+    run(3);
+    EXPECT_EQ(spawner().thrown(), before + 4);
+}
+
+// The same swipe cuts the same tomatoes at 30, 60 and 144 frames a second; a
+// slow drag over the same path cuts none at any of them.
+TEST_F(SlicingTest, TheSameSwipeCutsTheSameAtEveryFrameRateAndASlowDragCutsNothing) {
+    const Vec2 onPath[] = {{-2, 0}, {0, 0.3f}, {2, -0.2f}};
+    const Vec2 offPath = {0, 1.6f};
+    for (int fps : {30, 60, 144}) {
+        SCOPED_TRACE(std::to_string(fps) + " frames a second");
+        setFrameRate(fps);
+        open();
+        quietThrower();
+        for (float seconds : {0.3f, 3.5f}) {  // about 23 and 2 world units a second
+            std::vector<eng::Handle<eng::SceneObject>> hit;
+            for (Vec2 p : onPath) hit.push_back(hangTomato(p));
+            eng::Handle<eng::SceneObject> miss = hangTomato(offPath);
+            swipe({-3.5f, 0}, {3.5f, 0}, seconds);
+            step(3);
+            bool fast = seconds < 1;
+            for (size_t i = 0; i < hit.size(); ++i) EXPECT_EQ(!hit[i], fast) << "tomato " << i << " in " << seconds << " s";
+            EXPECT_TRUE(miss) << "the tomato off the path, in " << seconds << " s";
+            for (auto& h : hit) if (h) eng::destroy(h.get());
+            eng::destroy(miss.get());
+            step();
+        }
+        EXPECT_NEAR(bar().fillAmount, 0.15f, 1e-5);
+    }
+}
+
+TEST_F(SlicingTest, NextAndReplayCloseTheCurtainAndLoadTheirScenes) {
+    struct Case {
+        const char* button;
+        const char* scene;
+    };
+    for (Case c : {Case{"Canvas/NextBtn", "5.Topping"}, Case{"Canvas/ReplayBtn", "4.Slicing"}}) {
+        SCOPED_TRACE(c.button);
+        open();
+        const eng::SceneManager& scenes = engine().scenes();
+        size_t entered = scenes.history().size();
+        for (int i = 0; i < 21; ++i) stage().barFilling();  // as 21 cuts would
+        step();
+        int clicks = heard("buttonClick");
+        tapUi(c.button);
+        EXPECT_EQ(heard("buttonClick"), clicks + 1);
+        run(1.1f);
+        EXPECT_EQ(scenes.history().size(), entered);  // the curtain is still closing
+        run(0.2f);
+        // A stage not built yet leaves only its request behind.
+        std::string reached = scenes.history().size() > entered ? scenes.history().back() : scenes.lastMissing();
+        EXPECT_EQ(reached, c.scene);
+    }
+}
+
+}  // namespace
+}  // namespace pizza::test
