@@ -1,7 +1,8 @@
 #include "stages/_4FruitCutting.h"
 
 #include "Engine.h"
-#include "frame/LoadingScene.h"
+#include "frame/LeaveStage.h"
+#include "frame/Scenes.h"
 #include "frame/SoundManager.h"
 #include "frame/StageLooks.h"
 #include "render/Sprites.h"
@@ -22,7 +23,6 @@ void _4FruitCutting::reflect(eng::TypeBuilder<_4FruitCutting>& t) {
         .field("ps", &_4FruitCutting::ps)
         .method("barFilling", &_4FruitCutting::barFilling)
         .method("SceneToLoad", &_4FruitCutting::SceneToLoad)
-        .method("DelayForSplash", &_4FruitCutting::DelayForSplash)
         .unique();
 }
 
@@ -64,13 +64,15 @@ void _4FruitCutting::endSequence() {
 
 // ---------------------------------------------------------------- leaving
 
+// The buttons pass a build index: the next button the topping stage's, the
+// replay button this stage's own. It is loaded straight, not through the
+// loading scene.
 void _4FruitCutting::SceneToLoad(int scene) {
-    if (auto* s = sound()) s->PlayEffect(s->buttonClick);
     NextScene = scene;
-    closeCurtain(Splash.get());
-    invoke("DelayForSplash", kCurtainTime);
+    Destination to = Destination::nowhere();
+    for (const SceneId& s : pizza::scene::kAll)
+        if (s.buildIndex == NextScene) to = Destination::straight(s);
+    leaveStage(*this, Splash.get(), to);
 }
-
-void _4FruitCutting::DelayForSplash() { eng::scenes().load(NextScene); }
 
 }  // namespace pizza

@@ -21,14 +21,12 @@ public:
     // The world seen as on a 3:2 screen, fitted whole into any real one.
     static constexpr float kViewAspect = 1.5f;
     static constexpr float kFillPerCut = 0.05f;
-    static constexpr float kCurtainTime = 1.2f;
 
     static void reflect(eng::TypeBuilder<_4FruitCutting>& t);
     void start() override;
 
     void barFilling();
     void SceneToLoad(int scene);
-    void DelayForSplash();
 
     bool finished() const { return isCalled; }
     float fill() const;
