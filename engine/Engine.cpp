@@ -25,6 +25,7 @@
 #include "settings/Settings.h"
 #include "tween/Tween.h"
 #include "ui/Ui.h"
+#include "ui/UiPointer.h"
 
 namespace eng {
 
@@ -71,6 +72,7 @@ Engine::Engine(Platform& platform, EngineOptions options) : platform_(platform),
     audio_ = std::make_unique<AudioSystem>(platform_.audio());
     scenes_ = std::make_unique<SceneManager>(*world_, *assets_);
     draw_ = std::make_unique<DrawSystem>(*world_);
+    ui_ = std::make_unique<UiPointer>(*draw_);
     scenes_->onLoaded([this](const std::string&) { physics_->gravity2D = scenes_->sceneSettings().gravity2D; });
     AdsSdk::Options ao;
     ao.mode = AdsSdk::parseMode(options_.adsMode).value_or(AdsSdk::Mode::Fill);
@@ -140,14 +142,6 @@ float Engine::nextFrameTime() {
 
 // ---------------------------------------------------------------- input
 
-static Button* buttonOf(SceneObject* go) {
-    for (SceneObject* g = go; g; g = g->parent()) {
-        if (auto* b = g->getComponent<Button>()) return b;
-        if (g->getComponent<Canvas>()) break;
-    }
-    return nullptr;
-}
-
 template <class F>
 static void toComponents(SceneObject& go, F&& f) {
     std::vector<Handle<Component>> comps;
@@ -157,17 +151,7 @@ static void toComponents(SceneObject& go, F&& f) {
 }
 
 void Engine::pointerDown(Vec2 pos) {
-    int w = platform_.width(), h = platform_.height();
-    if (SceneObject* hit = draw_->uiHit(pos, w, h)) {
-        Button* b = buttonOf(hit);
-        if (b && b->interactable && b->isActiveAndEnabled()) {
-            pressedButton_ = Handle<Component>(b);
-            b->pressed_ = true;
-        } else if (b && b->isActiveAndEnabled()) {
-            b->lockedPress();
-        }
-        return;  // the UI covers the world under it
-    }
+    if (ui_->press(pos, platform_.width(), platform_.height())) return;  // the UI covers the world under it
     Camera* cam = Camera::main();
     if (!cam) return;
     Vec3 wp = cam->screenToWorld(pos);
@@ -180,13 +164,7 @@ void Engine::pointerDown(Vec2 pos) {
 }
 
 void Engine::pointerUp(Vec2 pos) {
-    if (auto* b = dynamic_cast<Button*>(pressedButton_.get())) {
-        b->pressed_ = false;
-        pressedButton_.reset();
-        SceneObject* hit = draw_->uiHit(pos, platform_.width(), platform_.height());
-        if (hit && buttonOf(hit) == b) b->click();
-    }
-    pressedButton_.reset();
+    ui_->release(pos, platform_.width(), platform_.height());
     SceneObject* go = pressedObject_.get();
     bool colliderAlive = pressedCollider_.get() && !pressedCollider_->destroyPending();
     pressedObject_.reset();

@@ -28,6 +28,7 @@ class Random;
 class Assets;
 class Camera;
 class DrawSystem;
+class UiPointer;
 class FrameStats;
 class RatePrompt;
 
@@ -152,6 +153,7 @@ private:
     std::unique_ptr<AudioSystem> audio_;
     std::unique_ptr<SceneManager> scenes_;
     std::unique_ptr<DrawSystem> draw_;
+    std::unique_ptr<UiPointer> ui_;
     std::unique_ptr<AdsSdk> ads_;
     std::unique_ptr<FrameStats> stats_;
     std::unique_ptr<AdArt> adArt_;
@@ -163,7 +165,6 @@ private:
     std::vector<InputEvent> events_, injected_;
     Handle<SceneObject> pressedObject_;
     Handle<Component> pressedCollider_;
-    Handle<Component> pressedButton_;
     uint64_t pressFrame_ = 0;
     uint64_t frames_ = 0;
     double lastClock_ = -1;

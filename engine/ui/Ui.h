@@ -89,7 +89,7 @@ public:
 
 private:
     friend class DrawSystem;
-    friend class Engine;
+    friend class UiPointer;
     std::vector<std::function<void()>> listeners_;
     std::vector<std::function<void()>> lockedListeners_;
     bool pressed_ = false;

@@ -1,0 +1,42 @@
+// Hits on the UI and the press state of buttons.
+#include "ui/UiPointer.h"
+
+#include "render/DrawSystem.h"
+#include "ui/Ui.h"
+
+namespace eng {
+
+Button* buttonOf(SceneObject* element) {
+    for (SceneObject* g = element; g; g = g->parent()) {
+        if (auto* b = g->getComponent<Button>()) return b;
+        if (g->getComponent<Canvas>()) break;
+    }
+    return nullptr;
+}
+
+SceneObject* UiPointer::hit(Vec2 screen, int screenW, int screenH) const { return draw_.uiHit(screen, screenW, screenH); }
+
+bool UiPointer::press(Vec2 screen, int screenW, int screenH) {
+    SceneObject* on = hit(screen, screenW, screenH);
+    if (!on) return false;
+    Button* b = buttonOf(on);
+    if (b && b->interactable && b->isActiveAndEnabled()) {
+        pressed_ = Handle<Component>(b);
+        b->pressed_ = true;
+    } else if (b && b->isActiveAndEnabled()) {
+        b->lockedPress();
+    }
+    return true;
+}
+
+void UiPointer::release(Vec2 screen, int screenW, int screenH) {
+    if (auto* b = dynamic_cast<Button*>(pressed_.get())) {
+        b->pressed_ = false;
+        pressed_.reset();
+        SceneObject* on = hit(screen, screenW, screenH);
+        if (on && buttonOf(on) == b) b->click();
+    }
+    pressed_.reset();
+}
+
+}  // namespace eng

@@ -1,0 +1,35 @@
+// The pointer on the UI: which element is under a screen point (the same
+// layout the frame is drawn with) and the press state of buttons. A press
+// over a button marks it pressed; its release over the same button clicks
+// it. A press on a locked button gives its "not yet" answer.
+//   if (ui.press(pos, w, h)) return;  // the UI covers the world under it
+#pragma once
+#include "core/Object.h"
+#include "core/Math.h"
+
+namespace eng {
+
+class Button;
+class Component;
+class DrawSystem;
+class SceneObject;
+
+class UiPointer {
+public:
+    explicit UiPointer(DrawSystem& draw) : draw_(draw) {}
+    // Topmost UI element under the point that takes pointer hits, or null.
+    SceneObject* hit(Vec2 screen, int screenW, int screenH) const;
+    // True when the point is on the UI: the press is the UI's.
+    bool press(Vec2 screen, int screenW, int screenH);
+    // Ends the press of a button, clicking it when the pointer is still on it.
+    void release(Vec2 screen, int screenW, int screenH);
+
+private:
+    DrawSystem& draw_;
+    Handle<Component> pressed_;
+};
+
+// The button an element belongs to (itself or a parent below its canvas), or null.
+Button* buttonOf(SceneObject* element);
+
+}  // namespace eng
