@@ -150,6 +150,8 @@ static void toComponents(SceneObject& go, F&& f) {
         if (Component* c = h.get(); c && c->isActiveAndEnabled()) f(*c);
 }
 
+bool Engine::uiPressInProgress() const { return ui_->pressInProgress(); }
+
 void Engine::pointerDown(Vec2 pos) {
     if (ui_->press(pos, platform_.width(), platform_.height())) return;  // the UI covers the world under it
     Camera* cam = Camera::main();

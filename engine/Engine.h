@@ -105,7 +105,7 @@ public:
     }
 
     // A press on a UI button that is still held.
-    bool uiPressInProgress() const { return pressedButton_.get() != nullptr; }
+    bool uiPressInProgress() const;
 
     World& world() { return *world_; }
     Platform& platform() { return platform_; }

@@ -29,6 +29,8 @@ bool UiPointer::press(Vec2 screen, int screenW, int screenH) {
     return true;
 }
 
+bool UiPointer::pressInProgress() const { return pressed_.get() != nullptr; }
+
 void UiPointer::release(Vec2 screen, int screenW, int screenH) {
     if (auto* b = dynamic_cast<Button*>(pressed_.get())) {
         b->pressed_ = false;

@@ -23,6 +23,8 @@ public:
     bool press(Vec2 screen, int screenW, int screenH);
     // Ends the press of a button, clicking it when the pointer is still on it.
     void release(Vec2 screen, int screenW, int screenH);
+    // A press on a button that is still held.
+    bool pressInProgress() const;
 
 private:
     DrawSystem& draw_;
