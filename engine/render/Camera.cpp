@@ -1,0 +1,64 @@
+// Camera conversions.
+#include "render/Camera.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Engine.h"
+#include "physics/Physics.h"
+#include "platform/Platform.h"
+
+namespace eng {
+
+void Camera::reflect(TypeBuilder<Camera>& t) {
+    t.field("orthographicSize", &Camera::orthographicSize)
+        .field("aspect", &Camera::aspect)
+        .field("background", &Camera::background)
+        .unique();
+}
+
+Camera* Camera::main() {
+    Camera* first = nullptr;
+    for (Camera* c : Engine::current().world().all<Camera>()) {
+        if (!c->isActiveAndEnabled()) continue;
+        if (c->sceneObject().tag == "MainCamera") return c;
+        if (!first) first = c;
+    }
+    return first;
+}
+
+float Camera::pixelsPerUnit(int screenW, int screenH) const {
+    float byHeight = float(screenH) / (2 * orthographicSize);
+    if (aspect <= 0) return byHeight;
+    // A screen narrower than the aspect fits the view's width instead.
+    return std::min(byHeight, float(screenW) / (2 * orthographicSize * aspect));
+}
+
+Vec2 Camera::viewSize() const {
+    Platform& p = Engine::current().platform();
+    float ppu = pixelsPerUnit(p.width(), p.height());
+    return {float(p.width()) / ppu, float(p.height()) / ppu};
+}
+
+Vec2 Camera::fittedView() const {
+    if (aspect <= 0) return viewSize();
+    return {2 * orthographicSize * aspect, 2 * orthographicSize};
+}
+
+Vec3 Camera::screenToWorld(Vec2 s, float depth) const {
+    Platform& p = Engine::current().platform();
+    float ppu = pixelsPerUnit(p.width(), p.height());
+    Vec3 c = transform().position();
+    return {c.x + (s.x - float(p.width()) / 2) / ppu, c.y - (s.y - float(p.height()) / 2) / ppu, c.z + depth};
+}
+
+Vec2 Camera::worldToScreen(Vec3 w) const {
+    Platform& p = Engine::current().platform();
+    float ppu = pixelsPerUnit(p.width(), p.height());
+    Vec3 c = transform().position();
+    return {float(p.width()) / 2 + (w.x - c.x) * ppu, float(p.height()) / 2 - (w.y - c.y) * ppu};
+}
+
+Ray Camera::screenPointToRay(Vec2 screen) const { return {screenToWorld(screen), {0, 0, 1}}; }
+
+}  // namespace eng
