@@ -80,7 +80,8 @@ def write_png(path, w, h, rgba):
 # ---------------------------------------------------------------- the game's brush
 
 def disc_offsets(r):
-    return [(dx, dy) for dy in range(-r, r + 1) for dx in range(-r, r + 1) if dx * dx + dy * dy <= r * r]
+    # The game's brush visits the 4r*r offsets from -r to r - 1 on each axis.
+    return [(dx, dy) for dy in range(-r, r) for dx in range(-r, r) if dx * dx + dy * dy <= r * r]
 
 
 def line_points(x0, y0, x1, y1):

@@ -134,6 +134,42 @@ def cheese(shape):
     write("cheese_%d_art" % shape, svg(256, 256, body, defs))
 
 
+def baked(shape, look):
+    """The whole pizza out of the oven (the base's cooked and burnt looks):
+    look 1 golden, look 2 burnt. The sauce and cheese layers hide then."""
+    dark = [0, 0.12, 0.6][look]
+    pts = shape_points(shape, BASE_R)
+    inner = shape_points(shape, BASE_R * 0.86)
+    sauce_pts = shape_points(shape, SAUCE_R)
+    cheese_pts = shape_points(shape, CHEESE_R, 180)
+    wob = [(x * (1 + 0.05 * math.sin(9 * i * 2 * math.pi / 180 + shape)), y * (1 + 0.05 * math.sin(9 * i * 2 * math.pi / 180 + shape)))
+           for i, (x, y) in enumerate(cheese_pts)]
+    T = lambda c: tint(c, dark)
+    defs = ('<radialGradient id="crust" cx="45%%" cy="38%%" r="70%%"><stop offset="0%%" stop-color="%s"/>'
+            '<stop offset="100%%" stop-color="%s"/></radialGradient>' % (T("#e9a35b"), T("#a85f28")) +
+            '<radialGradient id="ch" cx="40%%" cy="36%%" r="75%%"><stop offset="0%%" stop-color="%s"/>'
+            '<stop offset="100%%" stop-color="%s"/></radialGradient>' % (T("#ffd98a"), T("#e59a36")))
+    body = ('<path d="%s" fill="#000" opacity="0.18"/>' % path(pts, 154, 158, 100) +
+            '<path d="%s" fill="url(#crust)" stroke="%s" stroke-width="6" stroke-linejoin="round"/>' % (path(pts, 150, 150, 100), OUTLINE) +
+            '<path d="%s" fill="%s" stroke="%s" stroke-width="3" stroke-linejoin="round"/>' % (path(inner, 150, 150, 100), T("#e8c489"), T("#a85f28")) +
+            '<path d="%s" fill="%s" stroke="%s" stroke-width="4" stroke-linejoin="round"/>' % (path(sauce_pts, 150, 150, 100), T("#c8321f"), T("#8f2216")) +
+            '<path d="%s" fill="url(#ch)" stroke="%s" stroke-width="3" stroke-linejoin="round"/>' % (path(wob, 150, 150, 100), T("#d08a2a")))
+    rnd = random.Random(50 + shape)
+    n = 0
+    while n < 12:  # browned bubbles
+        x, y = rnd.uniform(-1, 1) * CHEESE_R, rnd.uniform(-1, 1) * CHEESE_R
+        if not inside(shape_points(shape, CHEESE_R * 0.8), x, y):
+            continue
+        n += 1
+        body += '<circle cx="%.1f" cy="%.1f" r="%.1f" fill="%s" opacity="0.75"/>' % (150 + x * 100, 150 - y * 100, rnd.uniform(4, 9), T("#c9782a"))
+    if look == 2:
+        for _ in range(10):  # charred patches
+            x, y = rnd.uniform(-1, 1) * BASE_R, rnd.uniform(-1, 1) * BASE_R
+            if inside(pts, x, y):
+                body += '<circle cx="%.1f" cy="%.1f" r="%.1f" fill="#1e120a" opacity="0.55"/>' % (150 + x * 100, 150 - y * 100, rnd.uniform(6, 14))
+    write("base_%d_%s" % (shape, ["", "cooked", "burnt"][look]), svg(300, 300, body, defs))
+
+
 def specks():
     for k, (n, seed) in enumerate([(3, 1), (4, 2), (5, 3)]):
         rnd = random.Random(seed)
@@ -300,6 +336,8 @@ if __name__ == "__main__":
         sys.exit(0)
     for s in range(4):
         base(s)
+        baked(s, 1)
+        baked(s, 2)
         sauce(s)
         cheese(s)
     specks()

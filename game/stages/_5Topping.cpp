@@ -244,10 +244,8 @@ eng::Routine _5Topping::pepper() {
 // ---------------------------------------------------------------- leaving
 
 void _5Topping::nextSceneLoad() {
-    if (SceneObject* h = holder.get()) {
-        GameManager::Instance().Holder = Handle<SceneObject>(h);
-        h->keepAcrossLoads();
-    }
+    // Stored in the game state and kept across the load (an older carried pizza goes).
+    if (SceneObject* h = holder.get()) GameManager::Instance().carry(h);
     leaveStage(*this, Splash.get(), Destination::straight(scene::Baking));
 }
 

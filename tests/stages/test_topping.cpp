@@ -1,0 +1,506 @@
+// The topping stage through the real scene: the button sequence and looks,
+// painting the layers (reports, brush, input modes, UI presses, reveal-all,
+// layers that finish in a few strokes), the shaker's pour zone and a second
+// pour, topping placement and its limits, and the pizza handed on.
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+#include "SceneTest.h"
+#include "frame/GameManager.h"
+#include "input/Input.h"
+#include "physics/Physics.h"
+#include "play/AutoPlayer.h"
+#include "render/Mesh.h"
+#include "render/DrawSystem.h"
+#include "render/Particles.h"
+#include "render/Sprites.h"
+#include "stages/PaintRevealMask.h"
+#include "stages/_5Topping.h"
+#include "ui/Ui.h"
+
+namespace pizza::test {
+namespace {
+
+using eng::Vec2;
+using eng::Vec3;
+
+// The strokes the layer pictures are made for: across the pizza, half a second
+// each, a row lower or higher each time.
+constexpr float kRows[] = {0.35f, -0.35f, 0.f, 0.7f, -0.7f, 0.175f, -0.525f, 0.525f, -0.175f, 0.85f, -0.85f};
+
+class ToppingTest : public SceneTest {
+protected:
+    void enter(int shape = 1) {
+        GameManager::Instance().GeneratedOrder = shape;
+        load("5.Topping");
+        run(1.3f);  // the curtain opens
+        // Each visit counts for the rate popup; from the fourth on it may ask.
+        if (find("RatePopup")) tapUi("RatePopup/Panel/NoThanksButton");
+    }
+    _5Topping& stage() { return *first<_5Topping>(); }
+    eng::SceneObject* base() { return stage().Pizza[size_t(stage().shape())].get(); }
+    Vec3 centre() { return base()->transform.position(); }
+    PaintRevealMask* sauce() { return base()->child(0)->getComponent<PaintRevealMask>(); }
+    PaintRevealMask* cheese() { return base()->child(1)->getComponent<PaintRevealMask>(); }
+    eng::Button* button(int i) { return stage().SelectionButtons[size_t(i)].get(); }
+    std::string buttonPath(int i) {
+        return (i >= 5 ? "ExtraToppings/SelectionButton" : "Toppings/SelectionButton") + std::to_string(i);
+    }
+    float iconAlpha(int i) { return button(i)->sceneObject().child(0)->getComponent<eng::Image>()->color.a; }
+    eng::Color look(int i) { return button(i)->sceneObject().getComponent<eng::Image>()->color; }
+    float hintAlpha() { return get<eng::SpriteRenderer>("KetchupIndicator")->color.a; }
+
+    void stroke(int n) {
+        float y = kRows[n % 11], dir = n % 2 ? -1.f : 1.f;
+        dragWorld(centre() + Vec3{-1.3f * dir, y, 0}, centre() + Vec3{1.3f * dir, y, 0}, 0.5f);
+    }
+    // Strokes until the stage's report count reaches `reports`; the strokes it took.
+    int paintUntil(int reports, int most = 40) {
+        for (int n = 0; n < most; ++n) {
+            if (stage().reports() >= reports) return n;
+            stroke(n);
+        }
+        return stage().reports() >= reports ? most : -1;
+    }
+    void sauceAndCheese() {
+        tapUi(buttonPath(7));
+        ASSERT_GE(paintUntil(_5Topping::kSauceReports), 0);
+        tapUi(buttonPath(5));
+        ASSERT_GE(paintUntil(_5Topping::kCheeseReports), 0);
+    }
+    Vec3 shaker() { return find("BlackPepper")->transform.position(); }
+    // Picked up at its resting place, moved to `to` in one step, let go there.
+    void carryShakerTo(Vec3 to) {
+        pressWorld(shaker());
+        moveWorld(to);
+        releaseWorld(to);
+    }
+    void toPepper() {
+        sauceAndCheese();
+        tapUi(buttonPath(6));
+        run(0.6f);  // the shaker bounces in
+    }
+    void toToppings() {
+        toPepper();
+        carryShakerTo({-1.2f, -1.0f, 0});
+        ASSERT_TRUE(runUntil([&] { return find("Toppings") != nullptr; }, 8));
+    }
+    int count(const std::string& prefix) {
+        auto c = clipsPlayed();
+        return int(std::count_if(c.begin(), c.end(), [&](const std::string& s) { return s.rfind(prefix, 0) == 0; }));
+    }
+    // A dense marker pattern on a layer's picture, for counting.
+    static void markEvery(PaintRevealMask& l, int step) {
+        for (int y = 0; y < l.texHeight; ++y)
+            for (int x = 0; x < l.texWidth; ++x) {
+                uint8_t& a = l.clearPixels[size_t(4 * (y * l.texWidth + x) + 3)];
+                a = x % step == 0 && y % step == 0 ? 1 : 200;
+            }
+    }
+};
+
+// ---------------------------------------------------------------- the sequence
+
+TEST_F(ToppingTest, ButtonsUnlockInTurnWithTheirLooks) {
+    enter();
+    EXPECT_TRUE(button(7)->interactable);
+    for (int i : {5, 6}) {
+        EXPECT_FALSE(button(i)->interactable);
+        EXPECT_FLOAT_EQ(iconAlpha(i), 0.5f);
+    }
+    EXPECT_EQ(find("Toppings"), nullptr);
+    EXPECT_EQ(hintAlpha(), 0);
+
+    tapUi(buttonPath(7));
+    EXPECT_FALSE(button(7)->interactable);
+    EXPECT_FLOAT_EQ(iconAlpha(7), 0.5f);
+    EXPECT_EQ(hintAlpha(), 1);
+    EXPECT_FALSE(sauce()->stopTouch);
+    EXPECT_TRUE(base()->child(0)->getComponent<eng::MeshCollider>()->enabled());
+    EXPECT_FALSE(stage().selecting());
+
+    int cheers = count("cheer_");
+    ASSERT_GE(paintUntil(_5Topping::kSauceReports), 0);
+    EXPECT_EQ(stage().paintPhase(), 2);
+    EXPECT_TRUE(sauce()->stopTouch);
+    EXPECT_EQ(sauce()->pixels(), sauce()->clearPixels) << "the done layer shows whole";
+    EXPECT_TRUE(button(5)->interactable);
+    EXPECT_FLOAT_EQ(iconAlpha(5), 1);
+    EXPECT_EQ(look(7), (eng::Color{1, 1, 1, 1})) << "the selected look goes";
+    EXPECT_EQ(hintAlpha(), 0);
+    EXPECT_EQ(count("cheer_"), cheers + 1);
+    EXPECT_FALSE(button(6)->interactable);
+
+    tapUi(buttonPath(5));
+    EXPECT_FALSE(cheese()->stopTouch);
+    EXPECT_EQ(hintAlpha(), 1);
+    ASSERT_GE(paintUntil(_5Topping::kCheeseReports), 0);
+    EXPECT_TRUE(cheese()->stopTouch);
+    EXPECT_EQ(cheese()->pixels(), cheese()->clearPixels);
+    EXPECT_TRUE(button(6)->interactable);
+    EXPECT_EQ(count("cheer_"), cheers + 2);
+
+    tapUi(buttonPath(6));
+    EXPECT_EQ(find("ExtraToppings"), nullptr);
+    run(0.6f);
+    EXPECT_NEAR(shaker().x, _5Topping::kShakerRestX, 1e-4);
+    EXPECT_NEAR(shaker().y, _5Topping::kShakerRest.y, 1e-4);
+}
+
+// A topping button selects (grey); another moves the selection; the same again deselects.
+TEST_F(ToppingTest, SelectingAndDeselectingToppings) {
+    enter();
+    toToppings();
+    const eng::Color grey{0.5f, 0.5f, 0.5f, 1}, white{1, 1, 1, 1};
+    tapUi(buttonPath(0));
+    EXPECT_TRUE(stage().selecting());
+    EXPECT_EQ(look(0), grey);
+    tapUi(buttonPath(3));
+    EXPECT_EQ(look(0), white);
+    EXPECT_EQ(look(3), grey);
+    EXPECT_TRUE(stage().selecting());
+    tapUi(buttonPath(3));
+    EXPECT_EQ(look(3), white);
+    EXPECT_FALSE(stage().selecting());
+    int placed = stage().toppingsPlaced();
+    tapWorld(centre());
+    EXPECT_EQ(stage().toppingsPlaced(), placed) << "nothing selected, nothing placed";
+}
+
+// ---------------------------------------------------------------- placing toppings
+
+TEST_F(ToppingTest, PlacementUsesTheBaseBoxAndAtMostThreeOfAKind) {
+    enter(0);  // the round base: its box's corners lie outside its outline
+    toToppings();
+    const float r = 1.4f;
+    struct Case {
+        const char* what;
+        Vec3 offset;
+        bool places;
+    } cases[] = {
+        {"the middle", {0, 0, 0}, true},
+        {"inside the box, outside the round outline", {r * 0.9f, r * 0.9f, 0}, true},
+        {"outside the box", {r + 0.15f, 0, 0}, false},
+    };
+    tapUi(buttonPath(1));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int before = stage().placedOfKind(1), clicks = count("buttonClick");
+        tapWorld(centre() + c.offset);
+        EXPECT_EQ(stage().placedOfKind(1), before + (c.places ? 1 : 0));
+        EXPECT_EQ(count("buttonClick"), clicks + (c.places ? 1 : 0));
+    }
+    // A third, then a fourth of the same kind: the fourth places nothing and is silent.
+    tapWorld(centre() + Vec3{-0.5f, 0.3f, 0});
+    ASSERT_EQ(stage().placedOfKind(1), 3);
+    int clicks = count("buttonClick");
+    size_t children = base()->childCount();
+    tapWorld(centre() + Vec3{-0.5f, -0.3f, 0});
+    EXPECT_EQ(stage().placedOfKind(1), 3);
+    EXPECT_EQ(base()->childCount(), children);
+    EXPECT_EQ(count("buttonClick"), clicks);
+
+    // Placed toppings lie under the base, each drawn over the one before.
+    std::vector<int> orders;
+    for (size_t i = 3; i < base()->childCount(); ++i)
+        orders.push_back(base()->child(i)->getComponent<eng::SpriteRenderer>()->sortingOrder);
+    EXPECT_EQ(orders, (std::vector<int>{9, 10, 11}));
+}
+
+TEST_F(ToppingTest, TheNinthToppingShowsTheNextButtonOnce) {
+    enter();
+    toToppings();
+    int cheers = count("cheer_");
+    for (int n = 1; n <= 15; ++n) {
+        tapUi(buttonPath((n - 1) / 3));
+        tapWorld(centre() + Vec3{0.2f * float(n % 5) - 0.4f, 0.2f * float(n / 5) - 0.3f, 0});
+        tapUi(buttonPath((n - 1) / 3));  // deselected again
+        ASSERT_EQ(stage().toppingsPlaced(), n);
+        EXPECT_EQ(find("NextBtn") != nullptr, n >= 9) << n << " toppings";
+        EXPECT_EQ(count("cheer_"), cheers + (n >= 9 ? 1 : 0)) << n << " toppings";
+    }
+}
+
+// ---------------------------------------------------------------- the shaker
+
+TEST_F(ToppingTest, TheShakerPoursOnlyStrictlyInsideTheZone) {
+    const float e = 0.02f;
+    struct Case {
+        Vec3 at;
+        bool pours;
+    } cases[] = {
+        {{_5Topping::kPourMinX - e, -1, 0}, false}, {{_5Topping::kPourMinX + e, -1, 0}, true},
+        {{_5Topping::kPourMaxX + e, -1, 0}, false}, {{_5Topping::kPourMaxX - e, -1, 0}, true},
+        {{-1, _5Topping::kPourMinY - e, 0}, false}, {{-1, _5Topping::kPourMinY + e, 0}, true},
+        {{-1, _5Topping::kPourMaxY + e, 0}, false}, {{-1, _5Topping::kPourMaxY - e, 0}, true},
+    };
+    enter();
+    toPepper();
+    eng::SpriteRenderer* hint = get<eng::SpriteRenderer>("IndicatorTopping/Zone");
+    for (const Case& c : cases) {
+        if (!c.pours) {
+            SCOPED_TRACE(testing::Message() << "outside at " << c.at.x << ", " << c.at.y);
+            pressWorld(shaker());
+            EXPECT_TRUE(stage().carryingShaker());
+            EXPECT_EQ(hint->color.a, 1) << "the drop hint shows while carried";
+            moveWorld(c.at);
+            EXPECT_TRUE(stage().carryingShaker());
+            releaseWorld(c.at);
+            EXPECT_NEAR(shaker().x, _5Topping::kShakerRest.x, 1e-4) << "back to its resting place";
+            run(0.8f);
+            EXPECT_EQ(stage().specksShown(), 0);
+        }
+    }
+    for (const Case& c : cases) {
+        if (!c.pours) continue;
+        SCOPED_TRACE(testing::Message() << "inside at " << c.at.x << ", " << c.at.y);
+        enter();
+        toPepper();
+        pressWorld(shaker());
+        moveWorld(c.at);
+        EXPECT_FALSE(stage().carryingShaker());
+        EXPECT_EQ(get<eng::SpriteRenderer>("IndicatorTopping/Zone")->color.a, 0);
+        releaseWorld(c.at);
+        run(0.55f);  // turned over the pizza
+        EXPECT_NEAR(shaker().x, _5Topping::kShakerPour.x, 1e-3);
+        EXPECT_NEAR(shaker().y, _5Topping::kShakerPour.y, 1e-3);
+        run(0.5f);
+        EXPECT_GT(stage().specksShown(), 0);
+        EXPECT_TRUE(find("BlackPepper")->child(0)->getComponent<eng::ParticleSystem>()->isPlaying());
+    }
+}
+
+// A second pour while the first goes on shares the count: each speck once, the
+// count never past the specks; the finish runs once per pour.
+TEST_F(ToppingTest, ASecondPourSharesTheSpeckCount) {
+    enter(2);
+    toPepper();
+    eng::SceneObject* specks = base()->child(2);
+    const int n = int(specks->childCount());
+    int cheers = count("cheer_");
+    carryShakerTo({-1.2f, -1.0f, 0});
+    run(0.5f + 0.2f * 5 + 0.05f);
+    EXPECT_EQ(stage().specksShown(), 5);
+    EXPECT_TRUE(eng::Engine::current().audio().history().back().loop);
+    carryShakerTo({-1.0f, -0.8f, 0});  // picked up again where it pours
+    int most = 0;
+    ASSERT_TRUE(runUntil([&] {
+        most = std::max(most, stage().specksShown());
+        return count("cheer_") == cheers + 2;
+    }, 10));
+    EXPECT_EQ(most, n);
+    EXPECT_EQ(stage().specksShown(), n);
+    for (size_t i = 0; i < specks->childCount(); ++i) EXPECT_TRUE(specks->child(i)->activeSelf());
+    EXPECT_NE(find("Toppings"), nullptr);
+    EXPECT_FALSE(find("BlackPepper")->child(0)->getComponent<eng::ParticleSystem>()->isPlaying());
+}
+
+// ---------------------------------------------------------------- painting
+
+// Every stamp reports each marked texel under its disc, inside the canvas, and
+// writes alpha only.
+TEST_F(ToppingTest, AStampReportsTheMarkedTexelsUnderItsDisc) {
+    enter();
+    PaintRevealMask& l = *sauce();
+    markEvery(l, 3);
+    const int r = l.brushSize;
+    // The brush's 4r*r offsets run from -r to r - 1 on each axis.
+    auto expected = [&](int cx, int cy) {
+        int n = 0;
+        for (int y = cy - r; y < cy + r; ++y)
+            for (int x = cx - r; x < cx + r; ++x)
+                if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r && x >= 0 && y >= 0 && x < l.texWidth &&
+                    y < l.texHeight && x % 3 == 0 && y % 3 == 0)
+                    ++n;
+        return n;
+    };
+    struct Case {
+        const char* where;
+        int x, y;
+    } cases[] = {{"the middle", 128, 128}, {"a corner", 0, 0}, {"the right edge", 255, 100},
+                 {"half off the bottom", 60, 270}, {"wholly off the canvas", -60, 40}};
+    std::vector<uint8_t> colours = l.pixels();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        int before = stage().reports();
+        l.DrawCircle(c.x, c.y);
+        EXPECT_EQ(stage().reports() - before, expected(c.x, c.y));
+        before = stage().reports();
+        l.DrawCircle(c.x, c.y);  // the same spot again counts again
+        EXPECT_EQ(stage().reports() - before, expected(c.x, c.y));
+    }
+    EXPECT_GT(expected(128, 128), 150);
+    for (size_t i = 0; i < colours.size(); ++i) {
+        if (i % 4 == 3) continue;
+        ASSERT_EQ(l.pixels()[i], colours[i]) << "colour byte " << i << " changed";
+    }
+    EXPECT_EQ(l.pixels()[size_t(4 * (128 * l.texWidth + 128) + 3)], l.clearPixels[size_t(4 * (128 * l.texWidth + 128) + 3)]);
+}
+
+// A finger held still adds nothing; a held mouse button stamps in every frame.
+TEST_F(ToppingTest, AStillFingerAddsNothingAHeldMouseButtonAddsEveryFrame) {
+    for (bool touch : {true, false}) {
+        SCOPED_TRACE(touch ? "touch" : "mouse");
+        enter();
+        tapUi(buttonPath(7));
+        PaintRevealMask& l = *sauce();
+        l.enableTouch = touch;
+        markEvery(l, 20);  // a few reports a stamp: the sauce is not done meanwhile
+        pressWorld(centre());
+        int first = stage().reports();
+        EXPECT_GT(first, 0);
+        std::vector<int> perFrame;
+        for (int i = 0; i < 4; ++i) {
+            int before = stage().reports();
+            moveWorld(centre());
+            perFrame.push_back(stage().reports() - before);
+        }
+        releaseWorld(centre());
+        std::vector<int> want = touch ? std::vector<int>(4, 0) : std::vector<int>(4, first);
+        EXPECT_EQ(perFrame, want);
+    }
+}
+
+// While a finger rests on a UI button, the other finger paints nothing in that frame.
+TEST_F(ToppingTest, AFingerOnAButtonStopsPainting) {
+    enter();
+    tapUi(buttonPath(7));
+    PaintRevealMask& l = *sauce();
+    markEvery(l, 20);
+    eng::UiRect r;
+    ASSERT_TRUE(engine().draw().uiRectOf(*find(buttonPath(5)), platform().width(), platform().height(), r));
+    Vec2 onButton{r.box.x + r.box.w / 2, r.box.y + r.box.h / 2};
+    press(onButton);  // the cheese button, still locked
+    int before = stage().reports();
+    platform().push({eng::InputEvent::Kind::PointerDown, screenOf(centre()), 1});
+    step();
+    for (int i = 0; i < 5; ++i) {
+        platform().push({eng::InputEvent::Kind::PointerMove, screenOf(centre() + Vec3{0.1f * float(i + 1), 0, 0}), 1});
+        step();
+    }
+    EXPECT_EQ(stage().reports(), before);
+    platform().push({eng::InputEvent::Kind::PointerUp, screenOf(centre()), 1});
+    release(onButton);
+    dragWorld(centre(), centre() + Vec3{0.5f, 0, 0}, 0.2f);
+    EXPECT_GT(stage().reports(), before) << "the same stroke paints once the button is let go";
+}
+
+TEST_F(ToppingTest, RevealAllShowsTheLayerAndReportsNothing) {
+    enter();
+    PaintRevealMask& l = *sauce();
+    markEvery(l, 3);
+    int before = stage().reports();
+    uint64_t uploads = l.uploads();
+    l.ClearImageWithImage();
+    EXPECT_EQ(l.pixels(), l.clearPixels);
+    EXPECT_EQ(stage().reports(), before);
+    EXPECT_EQ(l.uploads(), uploads + 1);
+}
+
+TEST_F(ToppingTest, APictureWithoutMarkersNeverFinishes) {
+    enter();
+    tapUi(buttonPath(7));
+    for (uint8_t& a : sauce()->clearPixels)
+        if (a == 1) a = 2;  // colour bytes of 1 are left as they are: only alpha is read
+    for (int n = 0; n < 12; ++n) stroke(n);
+    EXPECT_EQ(stage().reports(), 0);
+    EXPECT_EQ(stage().paintPhase(), 1);
+    EXPECT_FALSE(button(5)->interactable);
+}
+
+// The pictures' markers: the sauce is done after two or three strokes across
+// the pizza, the cheese after five to eight more, for each shape.
+TEST_F(ToppingTest, EachShapesLayersFinishInAFewStrokes) {
+    for (int shape = 0; shape < 4; ++shape) {
+        SCOPED_TRACE(testing::Message() << "shape " << shape);
+        enter(shape);
+        tapUi(buttonPath(7));
+        int sauceStrokes = paintUntil(_5Topping::kSauceReports, 12);
+        EXPECT_GE(sauceStrokes, 2);
+        EXPECT_LE(sauceStrokes, 3);
+        tapUi(buttonPath(5));
+        int cheeseStrokes = paintUntil(_5Topping::kCheeseReports, 16);
+        EXPECT_GE(cheeseStrokes, 5);
+        EXPECT_LE(cheeseStrokes, 8);
+    }
+}
+
+// At most one hand-over of the canvas per frame, after the frame's painting.
+TEST_F(ToppingTest, TheCanvasIsHandedOverAtMostOnceAFrame) {
+    enter();
+    tapUi(buttonPath(7));
+    PaintRevealMask& l = *sauce();
+    uint64_t start = l.uploads();
+    pressWorld(centre() + Vec3{-1, 0, 0});
+    int frames = 1;
+    for (int i = 1; i <= 20; ++i, ++frames) {
+        uint64_t before = l.uploads();
+        moveWorld(centre() + Vec3{-1 + 0.1f * float(i), 0.05f * float(i % 3), 0});
+        EXPECT_LE(l.uploads() - before, 1u);
+    }
+    releaseWorld(centre());
+    EXPECT_LE(l.uploads() - start, uint64_t(frames + 1));
+    EXPECT_GT(l.uploads() - start, 10u);
+}
+
+// ---------------------------------------------------------------- leaving
+
+TEST_F(ToppingTest, TheDressedPizzaIsHandedOnInItsShape) {
+    enter(3);
+    toToppings();
+    int n = 0;
+    for (int kind = 0; kind < 5; ++kind) {
+        tapUi(buttonPath(kind));
+        for (int i = 0; i < (kind < 4 ? 2 : 1); ++i, ++n)
+            tapWorld(centre() + Vec3{0.3f * float(n % 3) - 0.3f, 0.3f * float(n / 3) - 0.3f, 0});
+        tapUi(buttonPath(kind));
+    }
+    ASSERT_EQ(stage().toppingsPlaced(), 9);
+    eng::SceneObject* holder = stage().holder.get();
+    tapUi("NextBtn");
+    EXPECT_EQ(GameManager::Instance().Holder.get(), holder);
+    EXPECT_TRUE(holder->keptAcrossLoads());
+    run(1.25f);
+    EXPECT_TRUE(lastLoaded() == "6.Baking" || currentScene() == "6.Baking" ||
+                engine().scenes().lastMissing() == "6.Baking");
+    ASSERT_TRUE(GameManager::Instance().Holder);
+    eng::SceneObject* bases = holder->child(0);
+    ASSERT_EQ(bases->childCount(), 4u);
+    eng::SceneObject* b = bases->child(3);
+    EXPECT_TRUE(b->activeSelf());
+    for (size_t k = 0; k < 3; ++k) EXPECT_FALSE(bases->child(k)->activeSelf());
+    EXPECT_NE(b->child(0)->getComponent<PaintRevealMask>(), nullptr);
+    EXPECT_NE(b->child(1)->getComponent<PaintRevealMask>(), nullptr);
+    int toppings = 0;
+    for (size_t i = 0; i < b->childCount(); ++i)
+        if (b->child(i)->getComponent<eng::SpriteRenderer>() && b->child(i)->childCount() == 0 && i >= 3) ++toppings;
+    EXPECT_EQ(toppings, 9);
+}
+
+// ---------------------------------------------------------------- the built-in player
+
+class ToppingPlayTest : public ToppingTest {};
+
+TEST_F(ToppingPlayTest, EveryShapeIsDressedAndHandedToTheOven) {
+    for (int shape = 0; shape < 4; ++shape) {
+        SCOPED_TRACE(testing::Message() << "shape " << shape);
+        enter(shape);
+        AutoPlayerOptions o;
+        o.seed = uint64_t(shape + 1);
+        if (const char* dir = std::getenv("PIZZA_TOPPING_SHOTS"); dir && *dir) {
+            o.screenshotDir = dir;
+            o.setDrawing = [this](bool on) { platform().setDrawing(on); };
+        }
+        AutoPlayer player(engine(), o);
+        ASSERT_TRUE(runUntil([&] {
+            auto& h = engine().scenes().history();
+            return engine().scenes().lastMissing() == "6.Baking" || std::find(h.begin(), h.end(), "6.Baking") != h.end();
+        }, 60)) << "stuck in " << currentScene();
+        EXPECT_GE(GameManager::Instance().Holder->child(0)->child(size_t(shape))->childCount(), 3u + 9u);
+        restartProgram();
+    }
+}
+
+}  // namespace
+}  // namespace pizza::test
