@@ -102,8 +102,10 @@ SceneObject* ownerOf(Component* c) { return c ? &c->sceneObject() : nullptr; }
 
 Component* findComponentOn(SceneObject* go, std::type_index t) {
     if (!go) return nullptr;
-    for (auto& c : go->components())
-        if (!c->destroyPending() && std::type_index(typeid(*c)) == t) return c.get();
+    for (auto& c : go->components()) {
+        const Component& comp = *c;
+        if (!comp.destroyPending() && std::type_index(typeid(comp)) == t) return c.get();
+    }
     return nullptr;
 }
 

@@ -29,11 +29,10 @@ protected:
         auto* box = pad->addComponent<eng::BoxCollider>();
         box->isTrigger = true;
         probe = pad->addComponent<ContactProbe>();
-        eng::SceneObject* mover = world().createObject("Mover");
+        mover = world().createObject("Mover");
         mover->transform.localPosition = {5, 0, 0};
         moverBox = mover->addComponent<eng::BoxCollider>();
         mover->addComponent<eng::Rigidbody>();  // kinematic: moved by the test
-        this->mover = mover;
     }
     ContactProbe* probe = nullptr;
     eng::SceneObject* mover = nullptr;
