@@ -133,7 +133,7 @@ void _7SpinWheel::forkLanded(eng::Handle<eng::SceneObject> fork) {
     if (auto* b = throwButton()) b->interactable = true;
     if (eng::SceneObject* seg = tempSegment.get(); seg && NumberOfRight <= kHitsToWin - 1 && isPizzaSegment(seg->name))
         scoreHit(*seg);
-    if (numberOfTurn >= 3) {
+    if (numberOfTurn >= kForks - 1) {  // the last fork has landed
         if (auto* s = sound()) s->PlayhitEffect();
         throwingOver();
     } else {

@@ -41,6 +41,7 @@ public:
     static constexpr float kForkFlight = 0.2f;
     static constexpr float kStuckForkScale = 0.7f;
     static constexpr int kHitsToWin = 3;
+    static constexpr int kForks = 4;
     // Level numbers the buttons pass: next goes on to the counter, retry plays this stage again.
     static constexpr int kCounterLevel = scene::Cashier.level;
     static constexpr int kThisLevel = scene::Spinwheel.level;
