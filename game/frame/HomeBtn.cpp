@@ -3,7 +3,9 @@
 
 #include "Engine.h"
 #include "frame/GameManager.h"
+#include "core/World.h"
 #include "frame/LeaveStage.h"
+#include "frame/RateUsPanel.h"
 #include "input/Input.h"
 #include "ui/Ui.h"
 #include "render/Sprites.h"
@@ -28,6 +30,9 @@ void HomeBtn::OnBtnPress() {
 // Only while the button itself could be pressed: shown and not locked.
 void HomeBtn::update() {
     if (leaving_ || !eng::input().backPressed()) return;
+    // A dialog over the stage closes first, as its "Later" would.
+    for (RateUsPanel* popup : world().all<RateUsPanel>())
+        if (popup->isActiveAndEnabled()) return popup->Later();
     auto* b = sceneObject().getComponent<eng::Button>();
     if (!b || !b->interactable) return;
     leaving_ = true;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frame/PrivacyNotice.h"
+#include "frame/RateUsPanel.h"
 
 namespace pizza::test {
 namespace {
@@ -289,6 +290,24 @@ TEST_F(Panels, TheBackKeyInAStageGoesHome) {
         EXPECT_EQ(timesPlayed("buttonClick"), 1) << "one way home, whatever the presses";
         engine().audio().clearHistory();  // counted per stage
     }
+}
+
+// Over a stage the rate popup is the top dialog: the back key closes it
+// ("Later") before it goes home.
+TEST_F(Panels, TheBackKeyClosesTheRatePopupBeforeGoingHome) {
+    if (!std::filesystem::exists(assetDir() + "/scenes/5.Topping.json")) GTEST_SKIP() << "no topping stage";
+    load("5.Topping");
+    run(1);
+    engine().scenes().loader().copyInPlace(*engine().assets().objectTemplate(RateUsPanel::kTemplate));
+    step();
+    ASSERT_NE(find("RatePopup"), nullptr);
+    back();
+    step();
+    EXPECT_EQ(find("RatePopup"), nullptr);
+    run(1.3f);
+    EXPECT_NE(lastLoaded(), "1.MainMenu");
+    back();
+    EXPECT_TRUE(runUntil([&] { return lastLoaded() == "1.MainMenu"; }, 1.3f));
 }
 
 }  // namespace
