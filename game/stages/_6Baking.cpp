@@ -11,6 +11,7 @@
 #include "input/Input.h"
 #include "physics/Physics.h"
 #include "scene/SceneManager.h"
+#include "stages/PaintRevealMask.h"
 #include "tween/Tween.h"
 
 namespace pizza {
@@ -122,8 +123,7 @@ void _6Baking::revealLayers() {
     eng::SceneObject* base = currentBase();
     if (!base) return;
     for (size_t i = 0; i < 2 && i < base->childCount(); ++i)
-        for (auto& c : base->child(i)->components())
-            if (const eng::MethodInfo* m = c->type().method("ClearImageWithImage")) m->call(*c);
+        if (auto* layer = base->child(i)->getComponent<PaintRevealMask>()) layer->ClearImageWithImage();
 }
 
 eng::SceneObject* _6Baking::currentBase() const {

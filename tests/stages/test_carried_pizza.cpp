@@ -4,7 +4,6 @@
 // each leaving the chain a different way, leave the number of live objects
 // where one order left it.
 #include "OvenFixture.h"
-#include "SceneTest.h"
 #include "stages/_6Baking.h"
 #include "physics/Physics.h"
 #include "stages/_8Packing.h"
@@ -16,19 +15,17 @@ using pizza::GameManager;
 using pizza::_6Baking;
 using namespace pizza::test;
 
-class CarriedPizzaTest : public SceneTest {
+class CarriedPizzaTest : public CarriedPizzaScene {
 protected:
     void SetUp() override {
         SceneTest::SetUp();
-        registerOvenFixture();
         load("1.MainMenu");  // what lives for the whole run (music, ad service) comes first
         run(0.5f);
     }
 
     // The topping stage hands a new pizza on and the oven loads.
     void toOven() {
-        carryDressedPizza();
-        load("6.Baking");
+        handOnDressedPizza();
         run(1.0f);  // the curtain opens
     }
     _6Baking* oven() { return first<_6Baking>(); }

@@ -4,9 +4,10 @@
 #include <cmath>
 
 #include "OvenFixture.h"
-#include "SceneTest.h"
 #include "anim/Animation.h"
 #include "physics/Physics.h"
+#include "stages/PaintRevealMask.h"
+#include "stages/_6Baking.h"
 #include "tween/Tween.h"
 
 namespace {
@@ -16,14 +17,12 @@ using pizza::GameManager;
 using pizza::_6Baking;
 using namespace pizza::test;
 
-class OvenTest : public SceneTest {
+class OvenTest : public CarriedPizzaScene {
 protected:
     void SetUp() override {
         SceneTest::SetUp();
-        registerOvenFixture();
         GameManager::Instance().GeneratedOrder = 2;
-        carrier = eng::Handle<eng::SceneObject>(carryDressedPizza());
-        load("6.Baking");
+        handOnDressedPizza();
         oven = first<_6Baking>();
         ASSERT_NE(oven, nullptr);
     }
@@ -48,8 +47,25 @@ protected:
         return t;
     }
     bool shown(const char* name) const { return find(name) != nullptr; }
+    // Every shown topping has the look `look` picks from its Ingredients; hidden ones kept their own.
+    void expectLooks(eng::SpriteRef pizza::Ingredients::*look) const {
+        int shownOnes = 0;
+        for (eng::SceneObject* t : toppingsOf(base())) {
+            auto* i = t->getComponent<pizza::Ingredients>();
+            if (t->activeSelf()) {
+                ++shownOnes;
+                EXPECT_EQ(spriteName(t), (i->*look)->name) << t->name;
+            } else {
+                EXPECT_EQ(spriteName(t), "topping/tomato") << "a hidden topping";
+            }
+        }
+        EXPECT_EQ(shownOnes, 3);
+    }
+    static bool revealed(eng::SceneObject* layer) {
+        auto* m = layer->getComponent<pizza::PaintRevealMask>();
+        return m && m->pixels() == m->clearPixels;
+    }
 
-    eng::Handle<eng::SceneObject> carrier;
     _6Baking* oven = nullptr;
 };
 
@@ -64,11 +80,12 @@ TEST_F(OvenTest, TrayCarriesTheCopyInWhilePressesDoNothing) {
     ASSERT_NE(pan, nullptr);
     EXPECT_EQ(spriteName(pan), "oven/tray");
     EXPECT_NEAR(pan->transform.position().x, base()->transform.position().x, 1e-4f);  // right under the base
-    // The copy's sauce and cheese were shown whole once; the carried ones were not touched.
+    // The copy's sauce and cheese are shown whole; the carried ones are as they were painted.
     for (size_t i = 0; i < 2; ++i) {
-        EXPECT_EQ(base()->child(i)->getComponent<CountingLayer>()->reveals, 1);
-        EXPECT_EQ(carrier->child(0)->child(2)->child(i)->getComponent<CountingLayer>()->reveals, 0);
+        EXPECT_TRUE(revealed(base()->child(i)));
+        EXPECT_FALSE(revealed(carrier->child(0)->child(2)->child(i)));
     }
+    float t0 = time();
 
     struct Moment {
         float at;
@@ -76,7 +93,7 @@ TEST_F(OvenTest, TrayCarriesTheCopyInWhilePressesDoNothing) {
     } moments[] = {{0.9f, -6.29f}, {2.05f, -4.29f}, {4.0f, -6.29f}};
     for (auto m : moments) {
         // A press at every step of the ride: nothing starts, nothing sounds.
-        while (time() < m.at) pressButton();
+        while (time() - t0 < m.at) pressButton();
         EXPECT_NEAR(tray->transform.position().y, m.trayY, 0.06f) << "at " << m.at;
         EXPECT_FALSE(oven->startedCooking());
     }
@@ -113,7 +130,7 @@ TEST_F(OvenTest, BarMarksFromWidthZero) {
     EXPECT_NEAR(oven->barWidth(), 0.65f, 0.002f);
     EXPECT_FALSE(base()->child(0)->activeSelf());
     EXPECT_FALSE(base()->child(1)->activeSelf());
-    EXPECT_EQ(spriteName(base()->find("Topping0")), kCooked);
+    expectLooks(&pizza::Ingredients::CookedImage);
     EXPECT_EQ(spriteName(base()), "oven/base_cooked_2");
     EXPECT_TRUE(oven->Steam->isPlaying());
     EXPECT_TRUE(buttonCollider()->enabled());
@@ -121,8 +138,8 @@ TEST_F(OvenTest, BarMarksFromWidthZero) {
     ASSERT_TRUE(runUntil([&] { return oven->whenBurned(); }, 8));
     EXPECT_NEAR(time() - t0, 12.5f, 2.5f / 60);
     float burntAt = time();
-    for (const char* t : {"Topping0", "Topping1", "Topping2"}) EXPECT_EQ(spriteName(base()->find(t)), kBurnt) << t;
-    EXPECT_EQ(spriteName(base()->find("Topping3")), kRaw);  // hidden: untouched
+    expectLooks(&pizza::Ingredients::BurnImage);
+    EXPECT_EQ(spriteName(base()), "oven/base_burnt_2");
     EXPECT_EQ(get<eng::SpriteRenderer>("BurnLayer")->color.a, 1.f);
     EXPECT_TRUE(shown("ReplayBtn"));
     EXPECT_FALSE(shown("NextBtn"));
@@ -183,7 +200,7 @@ TEST_F(OvenTest, NextHandsTheBakedPizzaOnAndLetsTheUnbakedOneGo) {
     EXPECT_EQ(currentScene(), "8.Packing");
     ASSERT_TRUE(baked);
     EXPECT_EQ(GameManager::Instance().Holder.get(), baked.get());
-    EXPECT_EQ(spriteName(baked->child(2)->find("Topping0")), kCooked);
+    EXPECT_EQ(spriteName(baked->child(2)), "oven/base_cooked_2");
     EXPECT_FALSE(carrier);
     EXPECT_FALSE(tray);
 }
@@ -202,8 +219,14 @@ TEST_F(OvenTest, ReplayBakesTheUnbakedPizzaAgainAnyNumberOfTimes) {
         oven = first<_6Baking>();
         // A fresh copy of the unbaked pizza: raw toppings, sauce and cheese shown.
         EXPECT_EQ(GameManager::Instance().Holder.get(), carrier.get());
-        for (const char* t : {"Topping0", "Topping1", "Topping2"}) EXPECT_EQ(spriteName(base()->find(t)), kRaw) << t;
-        EXPECT_EQ(spriteName(base()), "kitchen/dough_shape_2");
+        ASSERT_EQ(toppingsOf(base()).size(), 4u);
+        for (eng::SceneObject* t : toppingsOf(base())) {
+            std::string look = spriteName(t);
+            EXPECT_EQ(look.find("_cooked"), std::string::npos) << look;
+            EXPECT_EQ(look.find("_burnt"), std::string::npos) << look;
+        }
+        EXPECT_EQ(spriteName(base()), "topping/base_2");
+        EXPECT_TRUE(revealed(base()->child(0)));
         EXPECT_TRUE(base()->child(0)->activeSelf());
         EXPECT_TRUE(base()->child(1)->activeSelf());
         EXPECT_EQ(oven->barWidth(), 0.f);

@@ -2,9 +2,9 @@
 // the oven hands it on: the drop zone's strict edges, the drop on a drag step,
 // the settling, the box-top tap and the way out.
 #include "OvenFixture.h"
-#include "SceneTest.h"
 #include "physics/Physics.h"
 #include "stages/PackingDrag.h"
+#include "stages/_6Baking.h"
 #include "stages/_8Packing.h"
 #include "tween/Tween.h"
 
@@ -16,20 +16,22 @@ using pizza::PackingDrag;
 using pizza::_8Packing;
 using namespace pizza::test;
 
-class PackingTest : public SceneTest {
+class PackingTest : public CarriedPizzaScene {
 protected:
+    // The pizza dressed at the topping stage, baked, and handed on by the oven.
     void SetUp() override {
         SceneTest::SetUp();
-        registerOvenFixture();
-        // The oven hands on the first child of its copy: here, of the carrier.
-        eng::SceneObject* carrier = carryDressedPizza();
-        eng::SceneObject* baked = eng::copyObject(world(), *carrier->child(0), nullptr);
-        GameManager::Instance().carry(baked);
-        load("8.Packing");
+        handOnDressedPizza();
+        ASSERT_TRUE(runUntil([&] { return get<eng::BoxCollider2D>("OvenButton")->enabled(); }, 6));
+        tapWorld(findAny("OvenButton")->transform.position());
+        ASSERT_TRUE(runUntil([&] { return first<pizza::_6Baking>()->whenCooked(); }, 8));
+        tapWorld(findAny("OvenButton")->transform.position());
+        tapUi("NextBtn");
+        ASSERT_TRUE(runUntil([&] { return currentScene() == "8.Packing"; }, 2));
         run(1.0f);  // the curtain opens
         stage = first<_8Packing>();
         ASSERT_NE(stage, nullptr);
-        pizza = eng::Handle<eng::SceneObject>(baked);
+        pizza = GameManager::Instance().Holder;
     }
 
     Vec3 at() const { return pizza->transform.position(); }
