@@ -131,7 +131,7 @@ TEST_F(OvenTest, BarMarksFromWidthZero) {
     EXPECT_FALSE(base()->child(0)->activeSelf());
     EXPECT_FALSE(base()->child(1)->activeSelf());
     expectLooks(&pizza::Ingredients::CookedImage);
-    EXPECT_EQ(spriteName(base()), "oven/base_cooked_2");
+    EXPECT_EQ(spriteName(base()), "topping/base_2_cooked");
     EXPECT_TRUE(oven->Steam->isPlaying());
     EXPECT_TRUE(buttonCollider()->enabled());
 
@@ -139,7 +139,7 @@ TEST_F(OvenTest, BarMarksFromWidthZero) {
     EXPECT_NEAR(time() - t0, 12.5f, 2.5f / 60);
     float burntAt = time();
     expectLooks(&pizza::Ingredients::BurnImage);
-    EXPECT_EQ(spriteName(base()), "oven/base_burnt_2");
+    EXPECT_EQ(spriteName(base()), "topping/base_2_burnt");
     EXPECT_EQ(get<eng::SpriteRenderer>("BurnLayer")->color.a, 1.f);
     EXPECT_TRUE(shown("ReplayBtn"));
     EXPECT_FALSE(shown("NextBtn"));
@@ -200,7 +200,7 @@ TEST_F(OvenTest, NextHandsTheBakedPizzaOnAndLetsTheUnbakedOneGo) {
     EXPECT_EQ(currentScene(), "8.Packing");
     ASSERT_TRUE(baked);
     EXPECT_EQ(GameManager::Instance().Holder.get(), baked.get());
-    EXPECT_EQ(spriteName(baked->child(2)), "oven/base_cooked_2");
+    EXPECT_EQ(spriteName(baked->child(2)), "topping/base_2_cooked");
     EXPECT_FALSE(carrier);
     EXPECT_FALSE(tray);
 }
