@@ -32,6 +32,8 @@ public:
     bool requestShow();
     bool showing() const { return showing_; }
     void answer(Answer a);
+    // The prompt went away unanswered (its scene was left): it may ask again.
+    void closed() { showing_ = false; }
 
 private:
     Settings& settings_;

@@ -34,6 +34,9 @@ void RateUsPanel::NoThanks() {
     close();
 }
 
+// Also when the scene is left with the panel up: the prompt may ask again later.
+void RateUsPanel::onDestroy() { eng::ratePrompt().closed(); }
+
 void RateUsPanel::close() {
     if (auto* s = sound()) s->PlayEffect(s->buttonClick);
     eng::destroy(&sceneObject());

@@ -18,6 +18,7 @@ public:
     void Rate();
     void Later();
     void NoThanks();
+    void onDestroy() override;
 
 private:
     void close();
