@@ -275,6 +275,43 @@ TEST_F(RendererTest, PixelImageUploadsOnlyWhenItsVersionChanges) {
     EXPECT_EQ(r->stats().pixelUploads - before, 2u);
 }
 
+// A mesh draws the part of its texture its coordinates name: a quad over the
+// left (red) half of a red | blue picture is red all over.
+TEST_F(RendererTest, AMeshDrawsTheTexturePartItsCoordinatesName) {
+    auto img = std::make_shared<PixelImage>();
+    img->width = 8;
+    img->height = 4;
+    img->rgba.resize(8 * 4 * 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x) {
+            uint8_t* p = &img->rgba[size_t(4 * (y * 8 + x))];
+            p[0] = x < 4 ? 255 : 0; p[1] = 0; p[2] = x < 4 ? 0 : 255; p[3] = 255;
+        }
+    Sprite sp;
+    sp.name = "test/mesh";
+    sp.pixels = img;
+    sp.widthPx = 8;
+    sp.heightPx = 4;
+    sp.uid = 201;
+    DrawList l = list();
+    // Two triangles from (40,40) to (160,160), the picture's left half on them.
+    l.meshVertices = {{{40, 40}, {0, 0}}, {{160, 40}, {0.5f, 0}}, {{40, 160}, {0, 1}}, {{160, 160}, {0.5f, 1}}, {{100, 100}, {0.25f, 0.5f}}};
+    l.meshIndices = {0, 1, 4, 1, 3, 4, 3, 2, 4, 2, 0, 4};
+    DrawMesh m;
+    m.texture = &sp;
+    m.vertexCount = 5;
+    m.indexCount = 12;
+    l.items.push_back(m);
+    PixelImage out = frame(l);
+    for (auto [x, y] : {std::pair{50, 50}, {150, 50}, {100, 100}, {150, 150}, {50, 150}})
+        EXPECT_TRUE(near(pixel(out, x, y), kRed, 40)) << "at " << x << "," << y << " got " << str(pixel(out, x, y));
+    EXPECT_TRUE(near(pixel(out, 20, 100), kBlack));
+    // An index past the run's vertices draws nothing rather than reading beyond them.
+    l.meshIndices[5] = 9;
+    out = frame(l);
+    EXPECT_TRUE(near(pixel(out, 100, 100), kBlack));
+}
+
 TEST_F(RendererTest, SvgRasterIsReusedWithinASizeStep) {
     Sprite sp = svgSprite(kHalves, 40, 40, 300);
     auto drawAt = [&](float px) {

@@ -12,6 +12,7 @@
 #include "physics/Physics.h"
 #include "play/AutoPlayer.h"
 #include "render/Mesh.h"
+#include "rate/RatePrompt.h"
 #include "render/DrawSystem.h"
 #include "render/Particles.h"
 #include "render/Sprites.h"
@@ -499,6 +500,48 @@ TEST_F(ToppingPlayTest, EveryShapeIsDressedAndHandedToTheOven) {
         }, 60)) << "stuck in " << currentScene();
         EXPECT_GE(GameManager::Instance().Holder->child(0)->child(size_t(shape))->childCount(), 3u + 9u);
         restartProgram();
+    }
+}
+
+}  // namespace
+}  // namespace pizza::test
+
+namespace pizza::test {
+namespace {
+
+// The rate popup: from the fourth visit on the stage asks for it; "Rate" opens
+// the store page through the ad service, and each answer closes the panel and
+// holds on later visits (a popup left unanswered, its scene left, asks again).
+TEST_F(ToppingTest, TheRatePopupAsksAndEachAnswerHolds) {
+    load("1.MainMenu");  // the ad service lives from the menu on
+    run(0.5f);
+    struct Case {
+        const char* answer;
+        bool opensStore;
+        bool asksAgain;  // at the eighth visit
+    } cases[] = {{"RateButton", true, false}, {"LaterButton", false, true}, {"NoThanksButton", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        for (const char* key : {eng::RatePrompt::kEventsKey, eng::RatePrompt::kAnswerKey, eng::RatePrompt::kNotBeforeKey})
+            settings().deleteKey(key);
+        auto visit = [&] {
+            GameManager::Instance().GeneratedOrder = 1;
+            load("5.Topping");
+            run(1.3f);
+            return find("RatePopup") != nullptr;
+        };
+        for (int i = 0; i < 3; ++i) EXPECT_FALSE(visit()) << "visit " << i + 1;
+        ASSERT_TRUE(visit()) << "the fourth visit asks";
+        size_t urls = platform().openedUrls().size();
+        tapUi(std::string("RatePopup/Panel/") + c.answer);
+        step();
+        EXPECT_EQ(find("RatePopup"), nullptr);
+        bool opened = platform().openedUrls().size() > urls &&
+                      platform().openedUrls().back().rfind("market://details?id=", 0) == 0;
+        EXPECT_EQ(opened, c.opensStore);
+        // "Later" came after the fourth visit was counted: three more, and it asks again.
+        for (int i = 5; i <= 7; ++i) EXPECT_FALSE(visit()) << "visit " << i;
+        EXPECT_EQ(visit(), c.asksAgain);
     }
 }
 
