@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Engine.h"
+#include "render/Camera.h"
 #include "render/Sprites.h"
 #include "ui/Ui.h"
 
@@ -60,8 +61,7 @@ void HintHand::moveHand(float alpha) {
 }
 
 // The caption stays level and upright wherever the hint is: it lives in the
-// canvas, placed over the hint's world point (the canvas and the camera both
-// scale with the screen's height, so one factor converts).
+// canvas, placed over the hint's world point as it shows on the screen.
 void HintHand::placeCaption(float alpha) {
     eng::SceneObject* c = caption.get();
     if (!c) return;
@@ -70,9 +70,12 @@ void HintHand::placeCaption(float alpha) {
     eng::Camera* cam = eng::Camera::main();
     auto* canvas = c->parent() ? c->parent()->getComponent<eng::Canvas>() : nullptr;
     if (!cam || !canvas) return;
-    float k = canvas->referenceHeight / (2 * cam->orthographicSize);
-    eng::Vec3 at = transform().position() + captionOffset - cam->transform().position();
-    c->transform.localPosition = {at.x * k, at.y * k, 0};
+    // Through the screen: a camera with an aspect of its own may fit the width.
+    eng::Platform& screen = eng::Engine::current().platform();
+    float w = float(screen.width()), h = float(screen.height());
+    eng::Vec2 at = cam->worldToScreen(transform().position() + captionOffset);
+    float k = canvas->referenceHeight / h;
+    c->transform.localPosition = {(at.x - w / 2) * k, (h / 2 - at.y) * k, 0};
 }
 
 }  // namespace pizza

@@ -21,6 +21,7 @@ void _4FruitCutting::reflect(eng::TypeBuilder<_4FruitCutting>& t) {
         .field("replayBtn", &_4FruitCutting::replayBtn)
         .field("Splash", &_4FruitCutting::Splash)
         .field("ps", &_4FruitCutting::ps)
+        .field("swipeHint", &_4FruitCutting::swipeHint)
         .method("barFilling", &_4FruitCutting::barFilling)
         .method("SceneToLoad", &_4FruitCutting::SceneToLoad)
         .unique();
@@ -36,6 +37,7 @@ void _4FruitCutting::start() {
     if (eng::Image* im = barImage(bar)) im->setFillAmount(0);
     if (auto* spawner = eng::componentOfType<FruitSpawner>(Spawer.get())) spawner->generating();
     if (auto* blade = eng::componentOfType<pizza::Blade>(Blade.get())) blade->IsStopped = false;
+    showHint(swipeHint.get(), true);
 }
 
 float _4FruitCutting::fill() const {
@@ -44,6 +46,7 @@ float _4FruitCutting::fill() const {
 }
 
 void _4FruitCutting::barFilling() {
+    showHint(swipeHint.get(), false);  // the player knows how now
     eng::Image* im = barImage(bar);
     if (im && im->fillAmount < 1) {
         im->setFillAmount(im->fillAmount + kFillPerCut);

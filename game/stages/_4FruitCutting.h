@@ -17,6 +17,7 @@ public:
     eng::Handle<eng::SceneObject> replayBtn;
     eng::Handle<eng::SceneObject> Splash;
     eng::Handle<eng::SceneObject> ps;         // one celebration effect per child
+    eng::Handle<eng::SceneObject> swipeHint;  // how to cut: shown until the first cut
 
     // The world seen as on a 3:2 screen, fitted whole into any real one.
     static constexpr float kViewAspect = 1.5f;

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "SceneTest.h"
+#include "frame/HintHand.h"
 #include "physics/Physics.h"
 #include "render/Particles.h"
 #include "render/Sprites.h"
@@ -96,6 +97,7 @@ TEST_F(SlicingTest, TheStageStartsWithAnEmptyBarAThreeByTwoViewAndTomatoesComing
     EXPECT_FALSE(blade().IsStopped);
     EXPECT_FALSE(find("Canvas/NextBtn"));
     EXPECT_FALSE(find("Canvas/ReplayBtn"));
+    EXPECT_TRUE(get<HintHand>("SwipeHint")->shown());
     EXPECT_TRUE(runUntil([&] { return spawner().thrown() >= 3; }, 4));
 }
 
@@ -104,6 +106,7 @@ TEST_F(SlicingTest, TwentyCutsFillTheBarTheNextEndsTheStageOnceAndLaterCutsChang
     for (int i = 1; i <= 20; ++i) {
         cutHangingTomato();
         ASSERT_NEAR(bar().fillAmount, 0.05f * float(i), 1e-5) << "after cut " << i;
+        ASSERT_FALSE(get<HintHand>("SwipeHint")->shown()) << "the swipe hint after cut " << i;
     }
     EXPECT_EQ(bar().fillAmount, 1.f);
     EXPECT_FALSE(stage().finished());
