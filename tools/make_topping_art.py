@@ -316,7 +316,7 @@ def table():
     b += '<ellipse cx="760" cy="415" rx="172" ry="170" fill="url(#board)" stroke="%s" stroke-width="6"/>' % OUTLINE
     b += '<ellipse cx="760" cy="415" rx="156" ry="154" fill="none" stroke="#b86b2e" stroke-width="3" opacity="0.6"/>'
     # Jars on the back of the table, clear of the button column on the right.
-    for i, (x, col) in enumerate([(930, "#e2412b"), (1030, "#ffd166"), (1130, "#5bb34a")]):
+    for i, (x, col) in enumerate([(850, "#e2412b"), (950, "#ffd166"), (1050, "#5bb34a")]):
         b += '<rect x="%d" y="120" width="80" height="96" rx="18" fill="%s" stroke="%s" stroke-width="5"/>' % (x, col, OUTLINE)
         b += '<rect x="%d" y="104" width="64" height="22" rx="8" fill="#c9cfd6" stroke="%s" stroke-width="5"/>' % (x + 8, OUTLINE)
     write("table_bg", svg(1700, 720, b, defs))

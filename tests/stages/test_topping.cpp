@@ -4,6 +4,7 @@
 // pour, topping placement and its limits, and the pizza handed on.
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "SceneTest.h"
@@ -490,7 +491,8 @@ TEST_F(ToppingPlayTest, EveryShapeIsDressedAndHandedToTheOven) {
         AutoPlayerOptions o;
         o.seed = uint64_t(shape + 1);
         if (const char* dir = std::getenv("PIZZA_TOPPING_SHOTS"); dir && *dir) {
-            o.screenshotDir = dir;
+            o.screenshotDir = std::string(dir) + "/shape" + std::to_string(shape);
+            std::filesystem::create_directories(o.screenshotDir);
             o.setDrawing = [this](bool on) { platform().setDrawing(on); };
         }
         AutoPlayer player(engine(), o);
