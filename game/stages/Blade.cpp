@@ -48,8 +48,8 @@ void Blade::UpdateBlade() {
     if (auto* body = rb.get()) body->movePosition(newPosition);
     // Speed, not distance: the same swipe cuts alike at any frame rate.
     float dt = eng::deltaTime();
-    lastSpeed_ = dt > 0 ? (newPosition - prePosition).length() / dt : 0;
-    if (auto* c = cir.get()) c->setEnabled(lastSpeed_ > minCuttingVelocity);
+    float speed = dt > 0 ? (newPosition - prePosition).length() / dt : 0;
+    if (auto* c = cir.get()) c->setEnabled(speed > minCuttingVelocity);
     prePosition = newPosition;
 }
 

@@ -22,7 +22,6 @@ public:
     void update() override;
 
     bool cutting() const { return isCutting; }
-    float speed() const { return lastSpeed_; }  // world units per second, last frame
     eng::SceneObject* currentTrailObject() const { return currentTrail.get(); }
 
 private:
@@ -37,7 +36,6 @@ private:
     eng::Handle<eng::Rigidbody2D> rb;
     eng::Handle<eng::Camera> cam;
     eng::Handle<eng::CircleCollider2D> cir;
-    float lastSpeed_ = 0;
 };
 
 }  // namespace pizza

@@ -1,6 +1,8 @@
 // The slicing stage through the real scene: tomatoes hung in the air or thrown
 // by the stage, swipes given as a player gives them.
 #include <algorithm>
+#include <cmath>
+#include <map>
 #include <set>
 
 #include "SceneTest.h"
@@ -101,6 +103,39 @@ TEST_F(SlicingTest, TheStageStartsWithAnEmptyBarAThreeByTwoViewAndTomatoesComing
     EXPECT_TRUE(runUntil([&] { return spawner().thrown() >= 3; }, 4));
 }
 
+// Each tomato leaves its spawning point along the point's own up direction
+// (turned by the point's rotation) at 10 to 15 units of impulse.
+TEST_F(SlicingTest, TomatoesAreThrownAlongTheirPointsUpDirection) {
+    std::map<uint64_t, float> thrownAt;  // degrees, as copied at the point
+    for (Fruit* f : world().all<Fruit>()) thrownAt[f->id().key()] = 1000;  // in the air already
+    int checked = 0;
+    for (int frame = 0; frame < 6 * 60 && checked < 8; ++frame) {
+        step();
+        for (Fruit* f : world().all<Fruit>()) {
+            uint64_t key = f->id().key();
+            if (!thrownAt.count(key)) {
+                // Just copied at its point, launched before the next frame's physics.
+                thrownAt[key] = f->transform().eulerAngles().z;
+                EXPECT_LT(f->transform().position().y, -4.4f) << "it starts out of view";
+                continue;
+            }
+            if (thrownAt[key] > 360) continue;  // checked already
+            auto* body = f->sceneObject().getComponent<eng::Rigidbody2D>();
+            float a = thrownAt[key] * eng::kDegToRad;
+            EXPECT_GE(f->launchForce(), 10.f);
+            EXPECT_LE(f->launchForce(), 15.f);
+            // At most one fixed step of gravity since the launch.
+            Vec2 v = body->velocity, up{-std::sin(a), std::cos(a)};
+            float along = v.x * up.x + v.y * up.y, across = v.x * up.y - v.y * up.x;
+            EXPECT_NEAR(along * body->mass, f->launchForce(), 0.3f);
+            EXPECT_NEAR(across, 0, 0.2f) << "thrown at " << thrownAt[key] << " degrees";
+            thrownAt[key] = 1000;
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 4);
+}
+
 TEST_F(SlicingTest, TwentyCutsFillTheBarTheNextEndsTheStageOnceAndLaterCutsChangeNothing) {
     quietThrower();
     for (int i = 1; i <= 20; ++i) {
@@ -168,13 +203,11 @@ TEST_F(SlicingTest, APressAndReleaseInOneFrameMakeATrailAndRemoveItTwoSecondsLat
 }
 
 TEST_F(SlicingTest, AnUncutTomatoAndASlicedOneAreGoneThreeSecondsLater) {
-    ASSERT_TRUE(runUntil([&] { return spawner().thrown() >= 1; }, 2));
-    eng::Handle<eng::SceneObject> thrown(&world().all<Fruit>().back()->sceneObject());
-    quietThrower();  // the thrown one too: a fresh one follows
+    quietThrower();
     spawner().generating();
     ASSERT_TRUE(runUntil([&] { return !world().all<Fruit>().empty(); }, 2));
-    thrown = eng::Handle<eng::SceneObject>(&world().all<Fruit>().front()->sceneObject());
-    spawner().stopAllRoutines();
+    eng::Handle<eng::SceneObject> thrown(&world().all<Fruit>().front()->sceneObject());
+    spawner().stopAllRoutines();  // that one alone
     run(2.9f);
     EXPECT_TRUE(thrown);
     run(0.15f);
