@@ -6,6 +6,9 @@
 // no value is reset by hand and none leaks from one run (or test) into the next.
 // The owners keep their names for their part (LoadingScene::loadingLevel,
 // GameManager::Instance().OrderNumber, ...): they refer to the fields here.
+//   pizza::startNewRun();                 // main(), and each test's program
+//   runState().loading.level = scene::Slicing.level;
+//   GameManager::Instance().afterCooking = true;   // the same state, by its game name
 #pragma once
 #include "frame/GameManager.h"
 

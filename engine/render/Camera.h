@@ -1,5 +1,9 @@
 // The orthographic camera: the world seen on the screen, and the conversions
 // between screen pixels and world points.
+//   if (Camera* cam = Camera::main()) {
+//       Vec3 at = cam->screenToWorld(input().pointerPosition());
+//       bool inView = std::abs(at.x - cam->transform().position().x) < cam->viewSize().x / 2;
+//   }
 #pragma once
 #include "core/Component.h"
 
