@@ -14,9 +14,7 @@
 
 namespace eng {
 
-// ============================================================================
-// [SECTION] Life
-// ============================================================================
+// ---------------------------------------------------------------- life
 
 SdlPlatform::SdlPlatform(SdlPlatformOptions options) : opt_(std::move(options)) {
     // The game handles the back key itself (Android would otherwise close it).
@@ -94,9 +92,7 @@ void SdlPlatform::refreshSize() {
     mouseScaleY_ = wh > 0 ? float(h_) / float(wh) : 1.f;
 }
 
-// ============================================================================
-// [SECTION] Events
-// ============================================================================
+// ---------------------------------------------------------------- events
 
 void SdlPlatform::pollEvents(std::vector<InputEvent>& out) {
     SDL_Event e;
@@ -163,9 +159,7 @@ void SdlPlatform::translate(const SDL_Event& e, std::vector<InputEvent>& out) {
     }
 }
 
-// ============================================================================
-// [SECTION] Files, links, time
-// ============================================================================
+// ---------------------------------------------------------------- files, links, time
 
 std::optional<PixelImage> SdlPlatform::decodeImage(const std::vector<uint8_t>& bytes) { return decodeImageSdl(bytes); }
 
