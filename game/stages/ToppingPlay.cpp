@@ -34,7 +34,7 @@ public:
             pepperTapped_ = true;
             return tapButton(p, 6);
         }
-        if (pepperTapped_ && !poured_) return dragShaker(p, *stage);
+        if (pepperTapped_ && !poured_) return dragShaker(p);
         p.wait(0.25f);
     }
 
@@ -73,12 +73,11 @@ private:
         if (++strokes_ == 2 && !shot(shotName)) p.screenshot(shotName);
     }
 
-    void dragShaker(AutoPlayer& p, _5Topping& stage) {
+    void dragShaker(AutoPlayer& p) {
         eng::SceneObject* shaker = p.find("BlackPepper");
         if (!shaker) return p.wait(0.3f);
         Vec3 at = shaker->transform.position();
         if (std::abs(at.x - _5Topping::kShakerRestX) > 0.05f) return p.wait(0.2f);  // still bouncing in
-        (void)stage;
         poured_ = true;
         p.dragWorld(at, {-1.36f, -1.0f, 0}, 0.6f);
         p.wait(1.6f);
