@@ -80,6 +80,9 @@ Engine::Engine(Platform& platform, EngineOptions options) : platform_(platform),
     ao.seed = options_.seed;
     ads_ = std::make_unique<AdsSdk>(ao);
     if (options_.stats) stats_ = std::make_unique<FrameStats>(options_.processStart);
+    tweens_->onScale([this](SceneObject& go, Vec3 to) {
+        if (platform_.renderer()) growing_.emplace_back(Handle<SceneObject>(&go), to);
+    });
     draw_->setOverlay([this](DrawList& list, int w, int h) {
         if (!adArt_) adArt_ = std::make_unique<AdArt>(loadAdArt());
         ads_->appendOverlay(list, w, h, adArt_->banner.get(), adArt_->interstitial.get(), adArt_->rewarded.get(),
@@ -129,7 +132,31 @@ void Engine::start() {
     if (!assets_->exists(file)) throw AssetError(file, "", "the scene to start in has no file");
     if (stats_) stats_->loadBegin();
     scenes_->loadNow(first);
+    prepareArt();
     if (stats_) stats_->loadEnd(first, false);
+}
+
+// Behind the closed curtain: the scene's art is made now, not at its first frames.
+void Engine::prepareArt() {
+    Renderer* r = platform_.renderer();
+    if (!r) return;
+    std::vector<DrawSprite> art;
+    const int w = platform_.width(), h = platform_.height();
+    draw_->artInView(art, w, h);
+    if (!adArt_) adArt_ = std::make_unique<AdArt>(loadAdArt());
+    AdsSdk::overlayArt(art, w, h, adArt_->banner.get(), adArt_->interstitial.get(), adArt_->rewarded.get(),
+                       adArt_->close.get());
+    r->prepare(art, true);
+}
+
+void Engine::finishLoad() {
+    if (!scenes_->loadPending()) return;
+    size_t entered = scenes_->history().size();
+    if (stats_) stats_->loadBegin();
+    scenes_->finishFrame();
+    if (scenes_->history().size() == entered) return;  // nothing loaded (a scene not built yet)
+    prepareArt();
+    if (stats_) stats_->loadEnd(scenes_->current());
 }
 
 float Engine::nextFrameTime() {
@@ -229,14 +256,7 @@ void Engine::step() {
     }
     audio_->update(dt);
     world_->flushDestroyed();
-    if (stats_ && scenes_->loadPending()) {
-        size_t entered = scenes_->history().size();
-        stats_->loadBegin();
-        scenes_->finishFrame();
-        if (scenes_->history().size() != entered) stats_->loadEnd(scenes_->current());
-    } else {
-        scenes_->finishFrame();
-    }
+    finishLoad();
     drawFrame();
     if (stats_) {
         Renderer* r = platform_.renderer();
@@ -252,6 +272,15 @@ void Engine::drawFrame() {
     Renderer* r = platform_.renderer();
     if (!r) return;
     static thread_local DrawList list;
+    if (!growing_.empty()) {
+        // Art of this frame's scale tweens, made once at the size they end at.
+        static thread_local std::vector<DrawSprite> art;
+        art.clear();
+        for (auto& [h, to] : growing_)
+            if (SceneObject* go = h.get()) draw_->artOfTree(*go, to, art, platform_.height());
+        growing_.clear();
+        r->prepare(art, false);
+    }
     draw_->build(list, platform_.width(), platform_.height());
     r->draw(list);
     for (auto& f : drawn_) f(*r);

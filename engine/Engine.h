@@ -139,6 +139,8 @@ private:
         std::shared_ptr<const Sprite> banner, interstitial, rewarded, close;
     };
     AdArt loadAdArt();
+    void finishLoad();   // the frame's scene load, if one was asked for
+    void prepareArt();
 
     Platform& platform_;
     EngineOptions options_;
@@ -157,6 +159,7 @@ private:
     std::unique_ptr<AdsSdk> ads_;
     std::unique_ptr<FrameStats> stats_;
     std::unique_ptr<AdArt> adArt_;
+    std::vector<std::pair<Handle<SceneObject>, Vec3>> growing_;  // scale tweens made since the last draw
     std::unique_ptr<RatePrompt> rate_;
     std::vector<std::function<void(Renderer&)>> drawn_;
     std::vector<std::function<void()>> frameStart_;

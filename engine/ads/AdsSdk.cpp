@@ -409,6 +409,28 @@ void text(DrawList& list, std::string t, RectF box, float size, Color color, Ali
 
 }  // namespace
 
+// The full-screen card's space: clear of the close button on its right.
+RectF cardArea(int w, int h) {
+    RectF close = AdsSdk::closeButtonRect(w, h);
+    float cardLeft = float(w) * 0.04f, cardRight = std::min(float(w) * 0.96f, close.x - close.w * 0.3f);
+    return {cardLeft, float(h) * 0.12f, cardRight - cardLeft, float(h) * 0.8f};
+}
+
+void AdsSdk::overlayArt(std::vector<DrawSprite>& out, int w, int h, const Sprite* bannerArt,
+                        const Sprite* interstitialArt, const Sprite* rewardedArt, const Sprite* closeArt) {
+    auto add = [&](const Sprite* art, RectF box) {
+        if (!art) return;
+        DrawSprite d;
+        d.sprite = art;
+        d.size = {box.w, box.h};
+        out.push_back(d);
+    };
+    add(bannerArt, bannerRect(w, h));
+    for (const Sprite* card : {interstitialArt, rewardedArt})
+        if (card) add(card, fit(cardArea(w, h), card->widthPx, card->heightPx));
+    add(closeArt, closeButtonRect(w, h));
+}
+
 void AdsSdk::appendOverlay(DrawList& list, int w, int h, const Sprite* bannerArt, const Sprite* interstitialArt,
                            const Sprite* rewardedArt, const Sprite* closeArt) const {
     std::lock_guard<std::mutex> lock(core_->mu);
@@ -443,10 +465,8 @@ void AdsSdk::appendOverlay(DrawList& list, int w, int h, const Sprite* bannerArt
     // A full-screen ad covers everything, the banner included.
     bool rewarded = c.fullScreen->format() == AdFormat::Rewarded;
     list.items.push_back(DrawRect{{0, 0, float(w), float(h)}, kDim, 0});
-    // The card keeps clear of the close button on its right.
     RectF close = closeButtonRect(w, h);
-    float cardLeft = float(w) * 0.04f, cardRight = std::min(float(w) * 0.96f, close.x - close.w * 0.3f);
-    RectF area{cardLeft, float(h) * 0.12f, cardRight - cardLeft, float(h) * 0.8f};
+    RectF area = cardArea(w, h);
     const Sprite* art = rewarded ? rewardedArt : interstitialArt;
     RectF panel = art ? fit(area, art->widthPx, art->heightPx) : area;
     if (art) drawArt(list, *art, panel);

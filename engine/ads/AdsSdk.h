@@ -26,6 +26,7 @@
 namespace eng {
 
 struct DrawList;
+struct DrawSprite;
 struct Sprite;
 struct InputEvent;
 class AdsSdk;
@@ -266,6 +267,9 @@ public:
     // ad is open (press + release on the close button, or the back key, closes it),
     // and a tap on a visible banner. Quit and resume events are never taken.
     bool handlePointer(const InputEvent& e, int screenW, int screenH);
+    // Each picture of the test ads at the size it shows at (only sprite and size set).
+    static void overlayArt(std::vector<DrawSprite>& out, int screenW, int screenH, const Sprite* bannerArt,
+                           const Sprite* interstitialArt, const Sprite* rewardedArt, const Sprite* closeArt);
     // Sizes in dp: a phone's short side is about 400 dp, whatever its pixels.
     static float dp(int screenW, int screenH);
     static constexpr float kMinTouchDp = 48;  // the smallest comfortable tap target

@@ -51,8 +51,13 @@ struct RemapTable {
 template <class T, class Enable = void>
 struct FieldIO;
 
+struct Sprite;
+
 struct FieldInfo {
     std::string name;
+    // Set for fields that hold pictures: appends the ones held (for art made
+    // ahead of its first draw).
+    std::function<void(const Component&, std::vector<const Sprite*>&)> art;
     std::function<void(Component&, const Json&, LoadContext&)> load;
     std::function<Json(const Component&)> dump;
     std::function<void(Component& dst, const Component& src, const RemapTable&)> copy;
@@ -95,6 +100,10 @@ public:
         f.copy = [member](Component& d, const Component& s, const RemapTable& r) {
             FieldIO<F>::copy(static_cast<T&>(d).*member, static_cast<const T&>(s).*member, r);
         };
+        if constexpr (requires(const F& v, std::vector<const Sprite*>& out) { FieldIO<F>::art(v, out); })
+            f.art = [member](const Component& c, std::vector<const Sprite*>& out) {
+                FieldIO<F>::art(static_cast<const T&>(c).*member, out);
+            };
         add(std::move(f));
         return *this;
     }
@@ -227,6 +236,11 @@ struct FieldIO<std::vector<T>> {
         v.clear();
         v.resize(j.size());
         for (size_t i = 0; i < j.size(); ++i) FieldIO<T>::load(j[i], v[i], ctx);
+    }
+    template <class Out>
+        requires requires(const T& e, Out& o) { FieldIO<T>::art(e, o); }
+    static void art(const std::vector<T>& v, Out& out) {
+        for (auto& e : v) FieldIO<T>::art(e, out);
     }
     static Json dump(const std::vector<T>& v) {
         Json a = Json::array();

@@ -37,6 +37,9 @@ public:
     // Size of a text when drawn, in screen pixels (for layout).
     virtual Vec2 measureText(const std::string& text, float sizePx) = 0;
     virtual RenderCounters counters() const { return {}; }
+    // Makes ahead the pictures a scene will draw (sprite and the largest size
+    // of each), so its frames make none; see SdlRenderer::prepare.
+    virtual void prepare(const std::vector<DrawSprite>& /*art*/, bool /*dropOthers*/) {}
 };
 
 using ClipId = int32_t;   // -1: none

@@ -62,7 +62,7 @@ static std::vector<DrawSprite> slicePieces(const SpriteRenderer& sr, Vec2 at, Ve
 }
 
 template <class F>
-void DrawSystem::layoutCanvas(Canvas& canvas, int screenW, int screenH, F&& visit) {
+void DrawSystem::layoutCanvas(Canvas& canvas, int screenW, int screenH, F&& visit, bool includeInactive) {
     float k = float(screenH) / canvas.referenceHeight;
     float refH = canvas.referenceHeight, refW = float(screenW) / k;
     auto toScreen = [&](const CanvasBox& b) {
@@ -72,7 +72,7 @@ void DrawSystem::layoutCanvas(Canvas& canvas, int screenW, int screenH, F&& visi
         return r;
     };
     std::function<void(SceneObject&, const CanvasBox&)> walk = [&](SceneObject& go, const CanvasBox& parent) {
-        if (!go.activeInTree()) return;
+        if (!includeInactive && !go.activeInTree()) return;
         CanvasBox box = parent;
         const Transform& t = go.transform;
         float s = parent.scale * t.localScale.x;
@@ -270,6 +270,91 @@ void DrawSystem::build(DrawList& out, int screenW, int screenH) {
 
     if (overlay_) overlay_(out, screenW, screenH);
     lastCount_ = out.items.size();
+}
+
+// ---------------------------------------------------------------- art ahead
+
+void DrawSystem::artInView(std::vector<DrawSprite>& out, int screenW, int screenH) {
+    out.clear();
+    auto add = [&](const Sprite* sp, float w, float h) {
+        if (!sp || !sp->svg || !(std::abs(w) > 0) || !(std::abs(h) > 0)) return;
+        DrawSprite d;
+        d.sprite = sp;
+        d.size = {std::abs(w), std::abs(h)};
+        out.push_back(d);
+    };
+    Camera* cam = Camera::main();
+    const float ppu = cam ? cam->pixelsPerUnit(screenH) : float(screenH) / 6.8f;
+    // Pictures held by a component's fields (sprites swapped in later) show at
+    // the size of the object's own renderer; on a UI element at the canvas's
+    // scale; else at their natural size in the world. Images are laid out below.
+    std::vector<const Sprite*> held;
+    for (Component* c : world_.components()) {
+        if (!c || c->destroyPending() || dynamic_cast<Image*>(c)) continue;
+        held.clear();
+        for (const FieldInfo& f : c->type().fields)
+            if (f.art) f.art(*c, held);
+        if (held.empty()) continue;
+        const SceneObject& go = c->sceneObject();
+        const bool ui = go.getComponent<RectTransform>() || go.getComponent<Image>();
+        Vec3 sc{1, 1, 1};
+        if (!ui && go.getComponent<SpriteRenderer>()) sc = c->transform().lossyScale();
+        for (const Sprite* sp : held) {
+            if (ui) add(sp, sp->widthPx * float(screenH) / 1080.f, sp->heightPx * float(screenH) / 1080.f);
+            else add(sp, sp->worldWidth() * sc.x * ppu, sp->worldHeight() * sc.y * ppu);
+        }
+    }
+    for (ParticleSystem* ps : world_.all<ParticleSystem>()) {
+        if (!ps->sprite) continue;
+        float s = std::max(ps->size.x, ps->size.y) * std::max(1.f, ps->endSize) * ppu;
+        add(ps->sprite.get(), s, s * ps->sprite->heightPx / std::max(1.f, ps->sprite->widthPx));
+    }
+    for (Canvas* canvas : world_.all<Canvas>()) {
+        layoutCanvas(
+            *canvas, screenW, screenH,
+            [&](SceneObject& go, const UiRect& r) {
+                auto* im = go.getComponent<Image>();
+                if (!im || !im->sprite) return;
+                float w = r.box.w, h = r.box.h;
+                if (im->preserveAspect && im->sprite->widthPx > 0 && im->sprite->heightPx > 0) {
+                    float k = std::min(w / im->sprite->widthPx, h / im->sprite->heightPx);
+                    w = im->sprite->widthPx * k;
+                    h = im->sprite->heightPx * k;
+                }
+                add(im->sprite.get(), w, h);
+            },
+            true);
+    }
+}
+
+void DrawSystem::artOfTree(SceneObject& root, Vec3 rootScale, std::vector<DrawSprite>& out, int screenH) {
+    Camera* cam = Camera::main();
+    const float ppu = cam ? cam->pixelsPerUnit(screenH) : float(screenH) / 6.8f;
+    const float ui = float(screenH) / 1080.f;
+    Vec3 above{1, 1, 1};
+    if (SceneObject* p = root.parent()) above = p->transform.lossyScale();
+    auto add = [&](const Sprite* sp, float w, float h) {
+        if (!sp || !sp->svg || !(std::abs(w) > 0) || !(std::abs(h) > 0)) return;
+        DrawSprite d;
+        d.sprite = sp;
+        d.size = {std::abs(w), std::abs(h)};
+        out.push_back(d);
+    };
+    auto walk = [&](auto& self, SceneObject& go, Vec3 scale) -> void {
+        if (auto* sr = go.getComponent<SpriteRenderer>(); sr && sr->sprite)
+            add(sr->sprite.get(), sr->sprite->worldWidth() * scale.x * ppu, sr->sprite->worldHeight() * scale.y * ppu);
+        if (auto* im = go.getComponent<Image>(); im && im->sprite) {
+            Vec2 size{im->sprite->widthPx, im->sprite->heightPx};
+            if (auto* rt = go.getComponent<RectTransform>(); rt && !rt->stretch) size = rt->size;
+            add(im->sprite.get(), size.x * scale.x * ui, size.y * scale.y * ui);
+        }
+        for (size_t i = 0; i < go.childCount(); ++i) {
+            SceneObject& c = *go.child(i);
+            Vec3 ls = c.transform.localScale;
+            self(self, c, Vec3{scale.x * ls.x, scale.y * ls.y, scale.z * ls.z});
+        }
+    };
+    walk(walk, root, Vec3{above.x * rootScale.x, above.y * rootScale.y, above.z * rootScale.z});
 }
 
 SceneObject* DrawSystem::uiHit(Vec2 p, int screenW, int screenH) {

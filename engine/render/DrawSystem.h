@@ -36,9 +36,17 @@ public:
 
     size_t lastItemCount() const { return lastCount_; }
 
+    // Every vector picture the loaded objects hold, inactive ones included, at
+    // the size each would be drawn at now (only `sprite` and `size` are set):
+    // what a scene load has the renderer make ahead.
+    void artInView(std::vector<DrawSprite>& out, int screenW, int screenH);
+    // The pictures of a subtree as drawn with the root at `rootScale` (the
+    // end of a scale tween), appended.
+    void artOfTree(SceneObject& root, Vec3 rootScale, std::vector<DrawSprite>& out, int screenH);
+
 private:
     template <class F>
-    void layoutCanvas(Canvas& canvas, int screenW, int screenH, F&& visit);
+    void layoutCanvas(Canvas& canvas, int screenW, int screenH, F&& visit, bool includeInactive = false);
     World& world_;
     std::function<void(DrawList&, int, int)> overlay_;
     size_t lastCount_ = 0;

@@ -87,6 +87,9 @@ struct FieldIO<SpriteRef> {
     static void load(const Json& j, SpriteRef& v, LoadContext& ctx);
     static Json dump(const SpriteRef& v) { return v ? Json(v->name) : Json(nullptr); }
     static void copy(SpriteRef& d, const SpriteRef& s, const RemapTable&) { d = s; }
+    static void art(const SpriteRef& v, std::vector<const Sprite*>& out) {
+        if (v) out.push_back(v.get());
+    }
 };
 template <>
 struct FieldIO<ClipRef> {

@@ -308,7 +308,10 @@ TweenRef TweenManager::localMoveY(SceneObject& go, float y, float d) {
 }
 TweenRef TweenManager::rotate(SceneObject& go, Vec3 e, float d) { return add(go, d, transformDriver(go, Value::Rotation, e)); }
 TweenRef TweenManager::localRotate(SceneObject& go, Vec3 e, float d) { return add(go, d, transformDriver(go, Value::LocalRotation, e)); }
-TweenRef TweenManager::scale(SceneObject& go, Vec3 to, float d) { return add(go, d, transformDriver(go, Value::Scale, to)); }
+TweenRef TweenManager::scale(SceneObject& go, Vec3 to, float d) {
+    if (onScale_) onScale_(go, to);
+    return add(go, d, transformDriver(go, Value::Scale, to));
+}
 
 // Jumps `count` times with `height` on the way to `to` (world position).
 TweenRef TweenManager::jump(SceneObject& go, Vec3 to, float height, int count, float d) {

@@ -108,6 +108,10 @@ public:
     void killAll();
     size_t size() const { return tweens_.size(); }
 
+    // Told of every scale tween as it is made (the target and its end scale):
+    // the renderer makes the art ahead at the largest size it will need.
+    void onScale(std::function<void(SceneObject&, Vec3 to)> f) { onScale_ = std::move(f); }
+
     // The tween pass: advances every live tween by dt, then runs completions.
     void update(float dt);
     // The frame is over: tweens made from now until the next pass skip that pass.
@@ -115,6 +119,7 @@ public:
 
 private:
     friend class TweenRef;
+    std::function<void(SceneObject&, Vec3)> onScale_;
     struct Tween {
         uint64_t id;
         Handle<SceneObject> target;

@@ -333,6 +333,59 @@ TEST_F(RendererTest, SvgRasterIsReusedWithinASizeStep) {
     EXPECT_LE(SdlRenderer::rasterStep(1000), 1000 * 1.07);
 }
 
+// Art made ahead (a scene load) is what the frames draw: none is made while
+// drawing, a smaller draw or a shrinking scale uses the larger raster, and a
+// load lets go of the art the new scene does not name.
+TEST_F(RendererTest, ArtMadeAheadServesEveryFrame) {
+    Sprite a = svgSprite(kHalves, 40, 40, 401), b = svgSprite(kWhite, 40, 40, 402), c = svgSprite(kWhite, 40, 40, 403);
+    auto wanted = [](std::initializer_list<std::pair<const Sprite*, float>> items) {
+        std::vector<DrawSprite> v;
+        for (auto [sp, px] : items) {
+            DrawSprite d;
+            d.sprite = sp;
+            d.size = {px, px};
+            v.push_back(d);
+        }
+        return v;
+    };
+    auto drawAll = [&](std::initializer_list<std::pair<const Sprite*, float>> items) {
+        DrawList l = list();
+        for (auto [sp, px] : items) {
+            DrawSprite d;
+            d.sprite = sp;
+            d.at = {100, 100};
+            d.size = {px, px};
+            l.items.push_back(d);
+        }
+        return frame(l);
+    };
+    const uint64_t start = r->stats().svgRasterisations;
+    r->prepare(wanted({{&a, 60}, {&a, 120}, {&b, 50}}), true);
+    EXPECT_EQ(r->stats().svgRasterisations - start, 2u) << "one raster per picture, at its largest size";
+
+    // A scale tween from nothing up to the full size: no new raster on the way.
+    for (float px = 4; px <= 120; px += 4) drawAll({{&a, px}, {&b, 50}});
+    EXPECT_EQ(r->stats().svgRasterisations - start, 2u);
+    PixelImage img = drawAll({{&a, 100}});
+    EXPECT_TRUE(near(pixel(img, 70, 100), kRed));   // the larger raster drawn smaller is still the picture
+    EXPECT_TRUE(near(pixel(img, 130, 100), kBlue));
+
+    // Made ahead again: nothing new while rasters as large are kept.
+    r->prepare(wanted({{&a, 100}, {&b, 50}}), false);
+    EXPECT_EQ(r->stats().svgRasterisations - start, 2u);
+
+    // The next scene names only c: a and b go (b was not drawn in the last frame).
+    drawAll({{&a, 100}});
+    drawAll({});
+    const size_t before = r->stats().svgCacheBytes;
+    r->prepare(wanted({{&c, 80}}), true);
+    EXPECT_LT(r->stats().svgCacheBytes, before);
+    drawAll({{&c, 80}});
+    EXPECT_EQ(r->stats().svgRasterisations - start, 3u);
+    drawAll({{&a, 100}});
+    EXPECT_EQ(r->stats().svgRasterisations - start, 4u) << "a was let go at the load";
+}
+
 TEST(RendererCache, EvictsLeastRecentlyUsedArtOverBudget) {
     Log::get().setQuiet(true);
     SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);

@@ -7,7 +7,9 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 #include "core/Errors.h"
 #include "core/Log.h"
@@ -130,6 +132,8 @@ void SdlRenderer::draw(const DrawList& list) {
     ++stats_.frames;
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(r_, &ow, &oh);
+    outW_ = ow;
+    outH_ = oh;
     float sx = list.width > 0 && ow > 0 ? float(ow) / float(list.width) : 1.f;
     float sy = list.height > 0 && oh > 0 ? float(oh) / float(list.height) : 1.f;
     SDL_RenderSetScale(r_, sx, sy);
@@ -153,6 +157,7 @@ void SdlRenderer::present() { SDL_RenderPresent(r_); }
 void SdlRenderer::releaseTextures() {
     svg_.clear();
     svgLru_.clear();
+    svgSizes_.clear();
     pixels_.clear();
     text_.clear();
     textLru_.clear();
@@ -162,12 +167,9 @@ void SdlRenderer::releaseTextures() {
 void SdlRenderer::trimCaches() {
     // Entries used this frame stay even over budget: evicting them would
     // re-rasterise every frame.
-    while (stats_.svgCacheBytes > opt_.svgCacheBytes && !svgLru_.empty() &&
-           svgLru_.back().second->lastFrame != frame_) {
-        stats_.svgCacheBytes -= svgLru_.back().second->bytes;
-        svg_.erase(svgLru_.back().first);
-        svgLru_.pop_back();
-    }
+    const size_t budget = svgBudget();
+    while (stats_.svgCacheBytes > budget && !svgLru_.empty() && svgLru_.back().second->lastFrame != frame_)
+        evictSvg(std::prev(svgLru_.end()));
     while (stats_.textCacheBytes > opt_.textCacheBytes && !textLru_.empty() &&
            textLru_.back().second->lastFrame != frame_) {
         stats_.textCacheBytes -= textLru_.back().second->bytes;
@@ -181,10 +183,15 @@ void SdlRenderer::trimCaches() {
 // [SECTION] Sprites
 // ============================================================================
 
-SDL_Texture* SdlRenderer::svgTexture(const Sprite& sp, float w, float h) {
+size_t SdlRenderer::svgBudget() const {
+    if (opt_.svgCacheBytes > 0) return opt_.svgCacheBytes;
+    const size_t screen = size_t(std::max(outW_, 640)) * size_t(std::max(outH_, 360)) * 4;
+    return screen * kArtScreens;
+}
+
+void SdlRenderer::rasterSize(const Sprite& sp, float w, float h, int& rw, int& rh) const {
     // One uniform scale for the art (SDL_image keeps the aspect): the larger of
     // the two drawn factors, so neither axis is drawn upscaled.
-    int rw, rh;
     if (sp.widthPx > 0 && sp.heightPx > 0) {
         float k = std::max(w / sp.widthPx, h / sp.heightPx);
         float big = std::max(sp.widthPx, sp.heightPx);
@@ -192,20 +199,76 @@ SDL_Texture* SdlRenderer::svgTexture(const Sprite& sp, float w, float h) {
         rw = std::clamp(int(std::ceil(sp.widthPx * kq - 0.01f)), 1, kMaxRaster);
         rh = std::clamp(int(std::ceil(sp.heightPx * kq - 0.01f)), 1, kMaxRaster);
     } else {
-        rw = rasterStep(w);
-        rh = rasterStep(h);
+        rw = std::max(1, rasterStep(w));
+        rh = std::max(1, rasterStep(h));
     }
+}
+
+SdlRenderer::Tex* SdlRenderer::coveringRaster(uint64_t uid, int rw, int rh) {
+    auto sizes = svgSizes_.find(uid);
+    if (sizes == svgSizes_.end()) return nullptr;
+    const std::pair<int, int>* best = nullptr;
+    for (const auto& wh : sizes->second)
+        if (wh.first >= rw && wh.second >= rh && (!best || wh.first * wh.second < best->first * best->second))
+            best = &wh;
+    if (!best) return nullptr;
+    auto it = svg_.find(SvgKey{uid, best->first, best->second});
+    if (it == svg_.end()) return nullptr;
+    svgLru_.splice(svgLru_.begin(), svgLru_, it->second);
+    it->second->second->lastFrame = frame_;
+    return it->second->second.get();
+}
+
+void SdlRenderer::keep(const SvgKey& key, SDL_Texture* tex) {
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    ++stats_.svgRasterisations;
+    auto entry = std::make_unique<Tex>();
+    entry->tex = tex;
+    entry->bytes = size_t(key.w) * size_t(key.h) * 4;
+    entry->lastFrame = frame_;
+    stats_.svgCacheBytes += entry->bytes;
+    svgLru_.emplace_front(key, std::move(entry));
+    svg_[key] = svgLru_.begin();
+    svgSizes_[key.uid].emplace_back(key.w, key.h);
+}
+
+void SdlRenderer::evictSvg(SvgLru::iterator it) {
+    const SvgKey key = it->first;
+    stats_.svgCacheBytes -= it->second->bytes;
+    svg_.erase(key);
+    svgLru_.erase(it);
+    auto sizes = svgSizes_.find(key.uid);
+    if (sizes == svgSizes_.end()) return;
+    std::erase(sizes->second, std::make_pair(key.w, key.h));
+    if (sizes->second.empty()) svgSizes_.erase(sizes);
+}
+
+namespace {
+
+SDL_Surface* rasterise(const Sprite& sp, int rw, int rh) {
+    SDL_RWops* src = SDL_RWFromConstMem(sp.svg->data(), int(sp.svg->size()));
+    SDL_Surface* surf = src ? IMG_LoadSizedSVG_RW(src, rw, rh) : nullptr;
+    if (src) SDL_RWclose(src);
+    return surf;
+}
+
+}  // namespace
+
+SDL_Texture* SdlRenderer::svgTexture(const Sprite& sp, float w, float h) {
+    int rw, rh;
+    rasterSize(sp, w, h, rw, rh);
     SvgKey key{sp.uid, rw, rh};
     if (auto it = svg_.find(key); it != svg_.end()) {
         svgLru_.splice(svgLru_.begin(), svgLru_, it->second);
         it->second->second->lastFrame = frame_;
         return it->second->second->tex;
     }
+    // A larger raster of the same art serves (a scale tween, art made ahead).
+    if (Tex* t = coveringRaster(sp.uid, rw, rh)) return t->tex;
     if (svgFailed_.count(sp.uid)) return nullptr;
 
-    SDL_RWops* src = SDL_RWFromConstMem(sp.svg->data(), int(sp.svg->size()));
-    SDL_Surface* surf = src ? IMG_LoadSizedSVG_RW(src, rw, rh) : nullptr;
-    if (src) SDL_RWclose(src);
+    SDL_Surface* surf = rasterise(sp, rw, rh);
     SDL_Texture* tex = surf ? SDL_CreateTextureFromSurface(r_, surf) : nullptr;
     if (surf) SDL_FreeSurface(surf);
     if (!tex) {
@@ -213,17 +276,62 @@ SDL_Texture* SdlRenderer::svgTexture(const Sprite& sp, float w, float h) {
         logError("sprite " + sp.name + ": SVG could not be drawn: " + IMG_GetError());
         return nullptr;
     }
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-    ++stats_.svgRasterisations;
-    auto entry = std::make_unique<Tex>();
-    entry->tex = tex;
-    entry->bytes = size_t(rw) * size_t(rh) * 4;
-    entry->lastFrame = frame_;
-    stats_.svgCacheBytes += entry->bytes;
-    svgLru_.emplace_front(key, std::move(entry));
-    svg_[key] = svgLru_.begin();
+    keep(key, tex);
     return tex;
+}
+
+void SdlRenderer::prepare(const std::vector<DrawSprite>& art, bool dropOthers) {
+    if (outW_ <= 0 || outH_ <= 0) SDL_GetRendererOutputSize(r_, &outW_, &outH_);
+    // The largest size each picture is wanted at.
+    struct Job {
+        const Sprite* sprite;
+        int w, h;
+        SDL_Surface* surface = nullptr;
+    };
+    std::vector<Job> wanted;
+    std::unordered_map<uint64_t, size_t> byUid;
+    for (const DrawSprite& d : art) {
+        if (!d.sprite || !d.sprite->svg || svgFailed_.count(d.sprite->uid)) continue;
+        int rw, rh;
+        rasterSize(*d.sprite, std::fabs(d.size.x), std::fabs(d.size.y), rw, rh);
+        auto [it, fresh] = byUid.emplace(d.sprite->uid, wanted.size());
+        if (fresh) wanted.push_back({d.sprite, rw, rh});
+        else if (rw * rh > wanted[it->second].w * wanted[it->second].h) wanted[it->second] = {d.sprite, rw, rh};
+    }
+    if (dropOthers) {
+        // Kept: what the list names, and what the last frame drew (the overlay,
+        // objects kept across loads).
+        for (auto it = svgLru_.begin(); it != svgLru_.end();) {
+            auto next = std::next(it);
+            if (!byUid.count(it->first.uid) && it->second->lastFrame < frame_) evictSvg(it);
+            it = next;
+        }
+    }
+    std::vector<Job> jobs;
+    for (const Job& j : wanted)
+        if (!coveringRaster(j.sprite->uid, j.w, j.h)) jobs.push_back(j);
+    if (jobs.empty()) return;
+
+    // Rasterised side by side; textures are made here, on the thread that draws.
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i; (i = next.fetch_add(1)) < jobs.size();) jobs[i].surface = rasterise(*jobs[i].sprite, jobs[i].w, jobs[i].h);
+    };
+    const size_t threads = std::min<size_t>(jobs.size(), std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8));
+    std::vector<std::thread> pool;
+    for (size_t t = 1; t < threads; ++t) pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool) t.join();
+    for (Job& j : jobs) {
+        SDL_Texture* tex = j.surface ? SDL_CreateTextureFromSurface(r_, j.surface) : nullptr;
+        if (j.surface) SDL_FreeSurface(j.surface);
+        if (!tex) {
+            svgFailed_.insert(j.sprite->uid);
+            logError("sprite " + j.sprite->name + ": SVG could not be drawn");
+            continue;
+        }
+        keep(SvgKey{j.sprite->uid, j.w, j.h}, tex);
+    }
 }
 
 SDL_Texture* SdlRenderer::pixelTexture(const Sprite& sp) {

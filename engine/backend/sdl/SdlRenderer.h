@@ -31,7 +31,9 @@ struct SdlRendererOptions {
     AssetReader readAsset;
     std::string fontPath = "fonts/DejaVuSans-Bold.ttf";
     std::vector<uint8_t> fontBytes;  // the font itself; wins over readAsset
-    size_t svgCacheBytes = size_t(256) << 20;  // texture pixels kept for rasterised art
+    // Texture bytes kept for rasterised art; 0: room for kArtScreens screens
+    // of pixels at the output's size.
+    size_t svgCacheBytes = 0;
     size_t textCacheBytes = size_t(32) << 20;  // texture pixels kept for rendered text
     // Turned sprites as textured polygons instead of SDL_RenderCopyExF; unset:
     // only on software renderers, which turn a copy by rotating a whole surface.
@@ -76,6 +78,14 @@ public:
     // about 3-6 % (at least 8 px) so that animated scale reuses the raster.
     static int rasterStep(float px);
 
+    // Rasterises ahead (on worker threads, uploaded here) every picture of the
+    // list at the largest size it is given, unless a raster as large is kept;
+    // `dropOthers` lets go of kept art the list does not name and the last
+    // frame did not draw (what the scenes before used).
+    void prepare(const std::vector<DrawSprite>& art, bool dropOthers) override;
+
+    static constexpr int kArtScreens = 10;  // the art cache's default budget, in screens
+
 private:
     struct Tex;
     struct SvgKey {
@@ -101,6 +111,14 @@ private:
     void drawText(const DrawText& t);
     void drawRect(const DrawRect& r);
     SDL_Texture* svgTexture(const Sprite& sp, float w, float h);
+    // The raster size for a drawn size: one uniform scale, stepped.
+    void rasterSize(const Sprite& sp, float w, float h, int& rw, int& rh) const;
+    // The kept raster of this art that is smallest among those at least rw x rh.
+    Tex* coveringRaster(uint64_t uid, int rw, int rh);
+    void keep(const SvgKey& key, SDL_Texture* tex);
+    using SvgLru = std::list<std::pair<SvgKey, std::unique_ptr<Tex>>>;
+    void evictSvg(SvgLru::iterator it);
+    size_t svgBudget() const;
     SDL_Texture* pixelTexture(const Sprite& sp);
     TTF_Font* font(int sizePx, int outlinePx);
     TextTex* textTexture(const std::string& text, int sizePx, int outlinePx, int wrapPx, Align align);
@@ -115,9 +133,11 @@ private:
     uint64_t frame_ = 0;
 
     // LRU lists: most recently used at the front.
-    std::list<std::pair<SvgKey, std::unique_ptr<Tex>>> svgLru_;
-    std::unordered_map<SvgKey, decltype(svgLru_)::iterator, SvgKeyHash> svg_;
+    SvgLru svgLru_;
+    std::unordered_map<SvgKey, SvgLru::iterator, SvgKeyHash> svg_;
     std::unordered_set<uint64_t> svgFailed_;  // uids that did not rasterise, logged once
+    std::unordered_map<uint64_t, std::vector<std::pair<int, int>>> svgSizes_;  // kept raster sizes by uid
+    int outW_ = 0, outH_ = 0;  // the output's size at the last draw
 
     std::unordered_map<const PixelImage*, std::unique_ptr<PixelTex>> pixels_;
 
