@@ -277,7 +277,7 @@ void Engine::drawFrame() {
         static thread_local std::vector<DrawSprite> art;
         art.clear();
         for (auto& [h, to] : growing_)
-            if (SceneObject* go = h.get()) draw_->artOfTree(*go, to, art, platform_.height());
+            if (SceneObject* go = h.get()) draw_->artOfTree(*go, to, art, platform_.width(), platform_.height());
         growing_.clear();
         r->prepare(art, false);
     }

@@ -284,7 +284,7 @@ void DrawSystem::artInView(std::vector<DrawSprite>& out, int screenW, int screen
         out.push_back(d);
     };
     Camera* cam = Camera::main();
-    const float ppu = cam ? cam->pixelsPerUnit(screenH) : float(screenH) / 6.8f;
+    const float ppu = cam ? cam->pixelsPerUnit(screenW, screenH) : float(screenH) / 6.8f;
     // Pictures held by a component's fields (sprites swapped in later) show at
     // the size of the object's own renderer; on a UI element at the canvas's
     // scale; else at their natural size in the world. Images are laid out below.
@@ -327,9 +327,9 @@ void DrawSystem::artInView(std::vector<DrawSprite>& out, int screenW, int screen
     }
 }
 
-void DrawSystem::artOfTree(SceneObject& root, Vec3 rootScale, std::vector<DrawSprite>& out, int screenH) {
+void DrawSystem::artOfTree(SceneObject& root, Vec3 rootScale, std::vector<DrawSprite>& out, int screenW, int screenH) {
     Camera* cam = Camera::main();
-    const float ppu = cam ? cam->pixelsPerUnit(screenH) : float(screenH) / 6.8f;
+    const float ppu = cam ? cam->pixelsPerUnit(screenW, screenH) : float(screenH) / 6.8f;
     const float ui = float(screenH) / 1080.f;
     Vec3 above{1, 1, 1};
     if (SceneObject* p = root.parent()) above = p->transform.lossyScale();

@@ -42,7 +42,7 @@ public:
     void artInView(std::vector<DrawSprite>& out, int screenW, int screenH);
     // The pictures of a subtree as drawn with the root at `rootScale` (the
     // end of a scale tween), appended.
-    void artOfTree(SceneObject& root, Vec3 rootScale, std::vector<DrawSprite>& out, int screenH);
+    void artOfTree(SceneObject& root, Vec3 rootScale, std::vector<DrawSprite>& out, int screenW, int screenH);
 
 private:
     template <class F>

@@ -7,7 +7,6 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <thread>
 
@@ -311,26 +310,31 @@ void SdlRenderer::prepare(const std::vector<DrawSprite>& art, bool dropOthers) {
     for (const Job& j : wanted)
         if (!coveringRaster(j.sprite->uid, j.w, j.h)) jobs.push_back(j);
     if (jobs.empty()) return;
+    // Alike sizes side by side: no thread waits long on one big picture.
+    std::stable_sort(jobs.begin(), jobs.end(), [](const Job& x, const Job& y) { return x.w * x.h > y.w * y.h; });
 
-    // Rasterised side by side; textures are made here, on the thread that draws.
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t i; (i = next.fetch_add(1)) < jobs.size();) jobs[i].surface = rasterise(*jobs[i].sprite, jobs[i].w, jobs[i].h);
-    };
-    const size_t threads = std::min<size_t>(jobs.size(), std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8));
-    std::vector<std::thread> pool;
-    for (size_t t = 1; t < threads; ++t) pool.emplace_back(work);
-    work();
-    for (std::thread& t : pool) t.join();
-    for (Job& j : jobs) {
+    auto upload = [this](Job& j) {
         SDL_Texture* tex = j.surface ? SDL_CreateTextureFromSurface(r_, j.surface) : nullptr;
         if (j.surface) SDL_FreeSurface(j.surface);
+        j.surface = nullptr;
         if (!tex) {
             svgFailed_.insert(j.sprite->uid);
             logError("sprite " + j.sprite->name + ": SVG could not be drawn");
-            continue;
+            return;
         }
         keep(SvgKey{j.sprite->uid, j.w, j.h}, tex);
+    };
+    // Rasterised side by side, a few at a time so that few pictures wait as
+    // surfaces; textures are made here, on the thread that draws.
+    const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
+    for (size_t from = 0; from < jobs.size(); from += threads) {
+        const size_t to = std::min(jobs.size(), from + threads);
+        std::vector<std::thread> pool;
+        for (size_t i = from + 1; i < to; ++i)
+            pool.emplace_back([&jobs, i] { jobs[i].surface = rasterise(*jobs[i].sprite, jobs[i].w, jobs[i].h); });
+        jobs[from].surface = rasterise(*jobs[from].sprite, jobs[from].w, jobs[from].h);
+        for (std::thread& t : pool) t.join();
+        for (size_t i = from; i < to; ++i) upload(jobs[i]);
     }
 }
 
