@@ -80,13 +80,17 @@ TEST_F(LoopTest, TwoOrdersThroughEveryScene) {
     bool ordered = false;  // an order has been taken since the run began
     for (const Visit& v : visits) {
         SCOPED_TRACE(v.scene + " with " + std::to_string(v.paid) + " paid");
-        if (v.scene == "9.Cleaning") EXPECT_TRUE(GameManager::Instance().isPlayedCleaning);
+        if (v.scene == "9.Cleaning") {
+            EXPECT_TRUE(GameManager::Instance().isPlayedCleaning);
+        }
         if (v.scene == "2.CashierScene" && counterVisits++ == 0) {
             EXPECT_FALSE(v.afterCooking) << "the first visit takes an order";
             ordered = true;
             continue;
         }
-        if (ordered) EXPECT_TRUE(v.afterCooking) << "an order is in making";
+        if (ordered) {
+            EXPECT_TRUE(v.afterCooking) << "an order is in making";
+        }
         if (v.scene == "3.Cooking") {
             EXPECT_GE(v.order, 0);
             EXPECT_LE(v.order, 3);
@@ -94,11 +98,18 @@ TEST_F(LoopTest, TwoOrdersThroughEveryScene) {
             whoOrdered = v.character;
         }
         if (v.scene == "4.Slicing") {
-            if (v.paid == 0) EXPECT_EQ(v.shape, v.order) << "the first order is made in its shape";
-            else EXPECT_NE(v.shape, v.order) << "the second in a wrong one";
+            if (v.paid == 0) {
+                EXPECT_EQ(v.shape, v.order) << "the first order is made in its shape";
+            } else {
+                EXPECT_NE(v.shape, v.order) << "the second in a wrong one";
+            }
         }
-        if (v.scene == "6.Baking" || v.scene == "8.Packing") EXPECT_TRUE(v.carried) << "the pizza comes along";
-        if (v.scene == "7.Spinwheel") EXPECT_FALSE(v.carried) << "the pizza went into the box";
+        if (v.scene == "6.Baking" || v.scene == "8.Packing") {
+            EXPECT_TRUE(v.carried) << "the pizza comes along";
+        }
+        if (v.scene == "7.Spinwheel") {
+            EXPECT_FALSE(v.carried) << "the pizza went into the box";
+        }
         if (v.scene == "2.CashierScene") {
             EXPECT_EQ(v.order, orderTaken) << "the same order is handed over";
             EXPECT_EQ(v.character, whoOrdered) << "to the customer who ordered it";

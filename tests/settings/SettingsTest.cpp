@@ -86,7 +86,7 @@ TEST_F(SettingsTest, ValuesSurviveANewInstanceAndMissingFileIsSilent) {
 
 TEST_F(SettingsTest, WriteIsAtomicAndLeavesOnlyTheFile) {
     Settings s(file);
-    for (int i = 0; i < 20; ++i) s.setInt("k" + std::to_string(i), i);
+    for (int i = 0; i < 20; ++i) s.setInt(std::string("k").append(std::to_string(i)), i);  // (not "k" + ...: GCC 12 warns falsely)
     EXPECT_TRUE(s.lastWriteOk());
     EXPECT_EQ(filesInDir(), std::vector<std::string>{"settings.json"});  // no temporary left behind
     // What is on disk is whole JSON holding every key.

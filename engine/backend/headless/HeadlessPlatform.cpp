@@ -5,7 +5,7 @@
 
 #include <SDL.h>
 
-#include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -64,11 +64,11 @@ std::optional<std::vector<uint8_t>> HeadlessPlatform::readAsset(const std::strin
 std::string HeadlessPlatform::prefPath() {
     if (!prefPath_.empty()) return prefPath_;
     if (!opt_.settingsDir.empty()) return prefPath_ = makePrefPath(opt_.settingsDir);
-    static std::atomic<int> counter{0};
+    // A folder of this run's own: two runs at once never share one.
     std::error_code ec;
-    std::filesystem::path dir = std::filesystem::temp_directory_path(ec) /
-                                ("headless-settings-" + std::to_string(SDL_GetPerformanceCounter()) + "-" +
-                                 std::to_string(counter++));
+    std::string templ = (std::filesystem::temp_directory_path(ec) / "headless-settings-XXXXXX").string();
+    if (!mkdtemp(templ.data())) logError("cannot make a temporary settings folder like " + templ + "; settings will not be kept");
+    std::filesystem::path dir = templ;
     tempDir_ = dir.string();
     return prefPath_ = makePrefPath(tempDir_);
 }
