@@ -1,6 +1,9 @@
 // The silent device (lengths from file headers, voices in game time, the
 // channel limit) and the SDL_mixer device on SDL's dummy sound driver.
 #include <SDL.h>
+#include <sndfile.h>
+
+#include <cstring>
 
 #include "BackendTestUtil.h"
 #include "backend/headless/HeadlessAudio.h"
@@ -12,29 +15,39 @@ using namespace testutil;
 
 namespace {
 
-// An Ogg stream cut down to what the length depends on: the identification
-// header page (rate 48000) and a last page whose granule is 96000 samples.
+// A real Ogg Vorbis stream of 2 s of quiet at 48 kHz, encoded here.
 std::vector<uint8_t> makeOggVorbis() {
-    std::vector<uint8_t> b;
-    auto page = [&](uint64_t granule, const std::vector<uint8_t>& packet) {
-        putTag(b, "OggS");
-        b.push_back(0);  // version
-        b.push_back(granule == 0 ? 2 : 4);
-        put32(b, uint32_t(granule));
-        put32(b, uint32_t(granule >> 32));
-        put32(b, 1);  // serial
-        put32(b, 0);  // sequence
-        put32(b, 0);  // crc (not checked for a length)
-        b.push_back(1);
-        b.push_back(uint8_t(packet.size()));
-        b.insert(b.end(), packet.begin(), packet.end());
-    };
-    std::vector<uint8_t> ident = {1, 'v', 'o', 'r', 'b', 'i', 's', 0, 0, 0, 0, 1};
-    put32(ident, 48000);
-    ident.resize(30, 0);
-    page(0, ident);
-    page(96000, std::vector<uint8_t>(40, 0x55));
-    return b;
+    struct Sink {
+        std::vector<uint8_t> bytes;
+        sf_count_t pos = 0;
+    } sink;
+    SF_VIRTUAL_IO io{
+        [](void* u) { return sf_count_t(static_cast<Sink*>(u)->bytes.size()); },
+        [](sf_count_t off, int whence, void* u) {
+            auto* s = static_cast<Sink*>(u);
+            sf_count_t base = whence == SEEK_CUR ? s->pos : whence == SEEK_END ? sf_count_t(s->bytes.size()) : 0;
+            return s->pos = base + off;
+        },
+        [](void*, sf_count_t, void*) { return sf_count_t(0); },
+        [](const void* p, sf_count_t n, void* u) {
+            auto* s = static_cast<Sink*>(u);
+            if (size_t(s->pos + n) > s->bytes.size()) s->bytes.resize(size_t(s->pos + n));
+            std::memcpy(s->bytes.data() + s->pos, p, size_t(n));
+            s->pos += n;
+            return n;
+        },
+        [](void* u) { return static_cast<Sink*>(u)->pos; }};
+    SF_INFO info{};
+    info.samplerate = 48000;
+    info.channels = 1;
+    info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+    SNDFILE* f = sf_open_virtual(&io, SFM_WRITE, &info, &sink);
+    EXPECT_NE(f, nullptr) << sf_strerror(nullptr);
+    if (!f) return {};
+    std::vector<float> quiet(96000, 0.f);
+    sf_write_float(f, quiet.data(), sf_count_t(quiet.size()));
+    sf_close(f);
+    return sink.bytes;
 }
 
 }  // namespace
