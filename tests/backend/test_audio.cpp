@@ -3,7 +3,10 @@
 #include <SDL.h>
 #include <sndfile.h>
 
-#include <cstring>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "BackendTestUtil.h"
 #include "backend/headless/HeadlessAudio.h"
@@ -17,37 +20,24 @@ namespace {
 
 // A real Ogg Vorbis stream of 2 s of quiet at 48 kHz, encoded here.
 std::vector<uint8_t> makeOggVorbis() {
-    struct Sink {
-        std::vector<uint8_t> bytes;
-        sf_count_t pos = 0;
-    } sink;
-    SF_VIRTUAL_IO io{
-        [](void* u) { return sf_count_t(static_cast<Sink*>(u)->bytes.size()); },
-        [](sf_count_t off, int whence, void* u) {
-            auto* s = static_cast<Sink*>(u);
-            sf_count_t base = whence == SEEK_CUR ? s->pos : whence == SEEK_END ? sf_count_t(s->bytes.size()) : 0;
-            return s->pos = base + off;
-        },
-        [](void*, sf_count_t, void*) { return sf_count_t(0); },
-        [](const void* p, sf_count_t n, void* u) {
-            auto* s = static_cast<Sink*>(u);
-            if (size_t(s->pos + n) > s->bytes.size()) s->bytes.resize(size_t(s->pos + n));
-            std::memcpy(s->bytes.data() + s->pos, p, size_t(n));
-            s->pos += n;
-            return n;
-        },
-        [](void* u) { return static_cast<Sink*>(u)->pos; }};
+    std::string path = (std::filesystem::temp_directory_path() / "pizza-audio-test-XXXXXX").string();
+    int fd = mkstemp(path.data());
+    EXPECT_GE(fd, 0);
+    if (fd < 0) return {};
     SF_INFO info{};
     info.samplerate = 48000;
     info.channels = 1;
     info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
-    SNDFILE* f = sf_open_virtual(&io, SFM_WRITE, &info, &sink);
+    SNDFILE* f = sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE);
     EXPECT_NE(f, nullptr) << sf_strerror(nullptr);
     if (!f) return {};
     std::vector<float> quiet(96000, 0.f);
     sf_write_float(f, quiet.data(), sf_count_t(quiet.size()));
     sf_close(f);
-    return sink.bytes;
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(path);
+    return bytes;
 }
 
 }  // namespace

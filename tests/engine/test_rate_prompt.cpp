@@ -3,6 +3,8 @@
 // "No thanks", and all of it still so after a restart.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -23,9 +25,10 @@ struct Step {
 
 class RatePromptTest : public ::testing::Test {
 protected:
+    // One file per test and process: ctest runs these tests side by side.
     std::string file = (std::filesystem::temp_directory_path() /
-                        ("rate_prompt_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                         std::to_string(reinterpret_cast<uintptr_t>(this)) + ".json")).string();
+                        (std::string("rate_prompt_") + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                         "_" + std::to_string(getpid()) + ".json")).string();
     void TearDown() override { std::filesystem::remove(file); }
     // Each visit: a request, an answer if shown, then one custom event; a
     // restart of the program between any two visits.
