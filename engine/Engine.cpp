@@ -246,9 +246,9 @@ void Engine::step() {
     world_->runTimers();
     tweens_->update(dt);
     {
-        std::vector<Handle<Animator>> animators(world_->all<Animator>().begin(), world_->all<Animator>().end());
-        for (auto& h : animators)
-            if (Animator* a = h.get(); a && a->isActiveAndEnabled()) a->advance(dt);
+        animators_.assign(world_->all<Animator>().begin(), world_->all<Animator>().end());
+        for (size_t i = 0; i < animators_.size(); ++i)
+            if (Animator* a = animators_[i].get(); a && a->isActiveAndEnabled()) a->advance(dt);
         for (ParticleSystem* p : world_->all<ParticleSystem>())
             if (p->sceneObject().activeInTree()) p->simulate(dt);
         for (TrailRenderer* t : world_->all<TrailRenderer>())

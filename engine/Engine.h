@@ -28,6 +28,7 @@ class Random;
 class Assets;
 class Camera;
 class DrawSystem;
+class Animator;
 class UiPointer;
 class FrameStats;
 class RatePrompt;
@@ -159,6 +160,7 @@ private:
     std::unique_ptr<AdsSdk> ads_;
     std::unique_ptr<FrameStats> stats_;
     std::unique_ptr<AdArt> adArt_;
+    std::vector<Handle<Animator>> animators_;  // this frame's, kept so a frame allocates nothing
     std::vector<std::pair<Handle<SceneObject>, Vec3>> growing_;  // scale tweens made since the last draw
     std::unique_ptr<RatePrompt> rate_;
     std::vector<std::function<void(Renderer&)>> drawn_;

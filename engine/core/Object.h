@@ -55,17 +55,21 @@ private:
 };
 
 // Weak reference to an Object subclass. Reads as empty once the target is gone.
+// While the id's generation stands the slot holds the very object the handle
+// was made for, so its typed pointer is kept and no cast is needed to read it.
 template <class T>
 class Handle {
 public:
     Handle() = default;
     Handle(std::nullptr_t) {}
-    Handle(const T* p) : id_(p ? p->id() : Id{}) {}
+    Handle(const T* p) : id_(p ? p->id() : Id{}), typed_(const_cast<T*>(p)) {}
     static Handle fromId(Id id) { Handle h; h.id_ = id; return h; }
 
     T* get() const {
         Object* o = ObjectTable::get().find(id_);
-        return o ? dynamic_cast<T*>(o) : nullptr;
+        if (!o) return nullptr;
+        if (!typed_) typed_ = dynamic_cast<T*>(o);  // made from an id: cast once
+        return typed_;
     }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
@@ -73,10 +77,14 @@ public:
     Id id() const { return id_; }
     friend bool operator==(const Handle& a, const Handle& b) { return a.id_ == b.id_; }
     friend bool operator==(const Handle& a, const T* p) { return a.get() == p; }
-    void reset() { id_ = {}; }
+    void reset() {
+        id_ = {};
+        typed_ = nullptr;
+    }
 
 private:
     Id id_;
+    mutable T* typed_ = nullptr;
 };
 
 }  // namespace eng

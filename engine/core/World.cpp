@@ -5,6 +5,11 @@
 
 namespace eng {
 
+size_t World::nextCacheSlot() {
+    static size_t next = 0;
+    return next++;
+}
+
 World::World() = default;
 
 World::~World() {

@@ -104,13 +104,23 @@ private:
     struct CacheOf : CacheBase {
         std::vector<T*> items;
     };
-    std::unordered_map<std::type_index, std::unique_ptr<CacheBase>> caches_;
+    // One slot per component type asked for, numbered on first use: no hash
+    // or type-name compare per call.
+    static size_t nextCacheSlot();
+    template <class T>
+    static size_t cacheSlot() {
+        static const size_t slot = nextCacheSlot();
+        return slot;
+    }
+    std::vector<std::unique_ptr<CacheBase>> caches_;
     bool compactNeeded_ = false;
 };
 
 template <class T>
 const std::vector<T*>& World::all() {
-    auto& slot = caches_[typeid(T)];
+    const size_t index = cacheSlot<T>();
+    if (index >= caches_.size()) caches_.resize(index + 1);
+    auto& slot = caches_[index];
     if (!slot) slot = std::make_unique<CacheOf<T>>();
     auto& c = static_cast<CacheOf<T>&>(*slot);
     if (c.version != version_) {

@@ -232,9 +232,6 @@ void Physics::advance(float dt) {
     if (steps == kMaxStepsPerFrame && accumulator_ > kFixedStep) accumulator_ = 0;  // a stall is not caught up
 }
 
-static bool hasBody(const Collider& c) {
-    return c.sceneObject().getComponent<Rigidbody>() != nullptr || c.sceneObject().getComponent<Rigidbody2D>() != nullptr;
-}
 
 void Physics::fixedStep() {
     // Bodies move first, then contacts are found at their new places.
@@ -263,52 +260,61 @@ void Physics::moveBodies() {
 }
 
 void Physics::findContacts() {
-    std::vector<Collider*> cols = world_.all<Collider>();
-    std::vector<Bounds> boxes;
-    boxes.reserve(cols.size());
-    std::vector<Shape2D> shapes(cols.size());
-    for (size_t i = 0; i < cols.size(); ++i) {
-        boxes.push_back(cols[i]->bounds());
-        if (!boxes[i].empty && !cols[i]->is3D()) shapes[i] = static_cast<Collider2D*>(cols[i])->shape();
+    cols_.assign(world_.all<Collider>().begin(), world_.all<Collider>().end());
+    const size_t n = cols_.size();
+    // The objects that carry a body: a collider moves with one of its own.
+    bodies_.clear();
+    for (Rigidbody* b : world_.all<Rigidbody>()) bodies_.push_back(&b->sceneObject());
+    for (Rigidbody2D* b : world_.all<Rigidbody2D>()) bodies_.push_back(&b->sceneObject());
+    std::sort(bodies_.begin(), bodies_.end(), std::less<>());
+    boxes_.resize(n);
+    shapes_.resize(n);
+    bodied_.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        boxes_[i] = cols_[i]->bounds();
+        if (!boxes_[i].empty && !cols_[i]->is3D()) shapes_[i] = static_cast<Collider2D*>(cols_[i])->shape();
+        bodied_[i] = std::binary_search(bodies_.begin(), bodies_.end(), &cols_[i]->sceneObject(), std::less<>());
     }
-    std::set<std::pair<uint64_t, uint64_t>> now;
-    for (size_t i = 0; i < cols.size(); ++i) {
-        if (boxes[i].empty) continue;
-        for (size_t j = i + 1; j < cols.size(); ++j) {
-            Collider *a = cols[i], *b = cols[j];
-            if (boxes[j].empty || a->is3D() != b->is3D() || &a->sceneObject() == &b->sceneObject()) continue;
+    now_.clear();
+    for (size_t i = 0; i < n; ++i) {
+        if (boxes_[i].empty) continue;
+        for (size_t j = i + 1; j < n; ++j) {
+            Collider *a = cols_[i], *b = cols_[j];
+            if (boxes_[j].empty || a->is3D() != b->is3D() || &a->sceneObject() == &b->sceneObject()) continue;
             if (!a->isTrigger && !b->isTrigger) continue;
-            if (!hasBody(*a) && !hasBody(*b)) continue;
-            bool overlap = a->is3D() ? boxes[i].intersects(boxes[j])
-                                     : overlaps(shapes[i], shapes[j]);
-            if (overlap) now.insert(std::minmax(a->id().key(), b->id().key()));
+            if (!bodied_[i] && !bodied_[j]) continue;
+            bool overlap = a->is3D() ? boxes_[i].intersects(boxes_[j]) : overlaps(shapes_[i], shapes_[j]);
+            if (overlap) now_.push_back(std::minmax(a->id().key(), b->id().key()));
         }
     }
+    std::sort(now_.begin(), now_.end());
 
-    auto notify = [](Collider& self, Collider& other, int kind) {
+    auto notify = [this](Collider& self, Collider& other, int kind) {
         Handle<Collider> o(&other);
-        std::vector<Handle<Component>> comps;
-        for (auto& c : self.sceneObject().components()) comps.emplace_back(c.get());
-        for (auto& h : comps) {
-            Component* c = h.get();
+        handlers_.clear();
+        for (auto& c : self.sceneObject().components()) handlers_.emplace_back(c.get());
+        for (size_t k = 0; k < handlers_.size(); ++k) {
+            Component* c = handlers_[k].get();
             if (!c || !c->isActiveAndEnabled() || !o) continue;
             if (kind == 0) c->onTriggerEnter(other);
             else if (kind == 1) c->onTriggerStay(other);
             else c->onTriggerExit(other);
         }
     };
-    auto both = [&](const std::pair<uint64_t, uint64_t>& p, int kind) {
-        auto* a = dynamic_cast<Collider*>(ObjectTable::get().find(Id{uint32_t(p.first), uint32_t(p.first >> 32)}));
-        auto* b = dynamic_cast<Collider*>(ObjectTable::get().find(Id{uint32_t(p.second), uint32_t(p.second >> 32)}));
+    // A key names the collider it was made from while its generation stands.
+    auto collider = [](uint64_t key) { return static_cast<Collider*>(ObjectTable::get().find(Id{uint32_t(key), uint32_t(key >> 32)})); };
+    auto both = [&](const Pair& p, int kind) {
+        Collider* a = collider(p.first);
+        Collider* b = collider(p.second);
         if (!a || !b) return;
         Handle<Collider> hb(b);
         notify(*a, *b, kind);
-        if (hb && ObjectTable::get().find(Id{uint32_t(p.first), uint32_t(p.first >> 32)})) notify(*b, *a, kind);
+        if (hb && collider(p.first)) notify(*b, *a, kind);
     };
     for (auto& p : contacts_)
-        if (!now.count(p)) both(p, 2);
-    for (auto& p : now) both(p, contacts_.count(p) ? 1 : 0);
-    contacts_ = std::move(now);
+        if (!std::binary_search(now_.begin(), now_.end(), p)) both(p, 2);
+    for (auto& p : now_) both(p, std::binary_search(contacts_.begin(), contacts_.end(), p) ? 1 : 0);
+    contacts_.swap(now_);
 }
 
 }  // namespace eng

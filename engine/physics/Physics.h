@@ -176,7 +176,15 @@ private:
     void findContacts();
     World& world_;
     double accumulator_ = 0;
-    std::set<std::pair<uint64_t, uint64_t>> contacts_;  // collider id keys, ordered pair
+    using Pair = std::pair<uint64_t, uint64_t>;  // collider id keys, the smaller first
+    std::vector<Pair> contacts_, now_;             // sorted: the order handlers hear of them
+    // Kept from step to step so that a step allocates nothing once warm.
+    std::vector<Collider*> cols_;
+    std::vector<Bounds> boxes_;
+    std::vector<Shape2D> shapes_;
+    std::vector<uint8_t> bodied_;
+    std::vector<const SceneObject*> bodies_;
+    std::vector<Handle<Component>> handlers_;
 };
 
 }  // namespace eng
