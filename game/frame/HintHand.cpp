@@ -28,8 +28,11 @@ void HintHand::awake() {
 
 bool HintHand::shown() const {
     auto* sr = sceneObject().getComponent<eng::SpriteRenderer>();
-    return sr && sr->color.a > 0;
+    return sceneObject().activeInTree() && sr && sr->color.a > 0;
 }
+
+// Switched off with its hint: the words under the canvas go with it.
+void HintHand::onDisable() { placeCaption(0); }
 
 void HintHand::update() {
     auto* sr = sceneObject().getComponent<eng::SpriteRenderer>();
@@ -46,7 +49,10 @@ void HintHand::moveHand(float alpha) {
     float wave = 0.5f * (1 - std::cos(phase_ * 6.2831853f));  // 0 -> 1 -> 0
     eng::Vec3 p = handHome_;
     float press = 1;
-    if (motion == "rub") {
+    if (motion == "slide") {
+        p.x += travel * phase_;
+        p.y += 0.3f * travel * std::sin(phase_ * 3.1415927f);
+    } else if (motion == "rub") {
         p.x += travel * std::sin(phase_ * 6.2831853f);
     } else if (motion == "hold") {
         // Down onto the spot, then it stays pressed for most of the cycle.

@@ -1,8 +1,10 @@
 // The hand of a hint and its words. On a hint object whose own sprite is shown
 // and hidden by showHint(): the hand (a child sprite) and the caption (a plate
 // with a text, under the canvas) follow that sprite's alpha, so a hint is still
-// shown and hidden in one place. The hand shows how: it taps down onto the
-// spot ("drop"), presses and holds ("hold"), or goes back and forth ("rub").
+// shown and hidden in one place (or by switching the hint object off). The hand
+// shows how: it taps down onto the spot ("drop"), presses and holds ("hold"),
+// goes back and forth ("rub"), or glides to the right and up over the way a
+// dragged thing goes, then starts again ("slide").
 #pragma once
 #include <string>
 
@@ -14,7 +16,7 @@ class HintHand : public eng::Component {
 public:
     eng::Handle<eng::SceneObject> hand;     // a child: the hand sprite
     eng::Handle<eng::SceneObject> caption;  // under the canvas: the plate and its text
-    std::string motion = "drop";            // drop, hold or rub
+    std::string motion = "drop";            // drop, hold, rub or slide
     float travel = 0.6f;                    // world units the hand moves
     float period = 1.2f;                    // seconds per movement
     eng::Vec3 captionOffset{0, 1, 0};       // from the hint, in world units
@@ -22,8 +24,9 @@ public:
     static void reflect(eng::TypeBuilder<HintHand>& t);
     void awake() override;
     void update() override;
+    void onDisable() override;
 
-    // Shown: the hint's own sprite is visible.
+    // Shown: the hint is on and its own sprite is visible.
     bool shown() const;
 
 private:

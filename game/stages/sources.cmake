@@ -9,9 +9,11 @@ target_sources(pc_game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/_7SpinWheel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SpinWheelCollision.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WheelChilds.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WheelHints.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SpinWheelPlay.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RegisterOven.cpp
   ${CMAKE_CURRENT_LIST_DIR}/_6Baking.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/OvenHints.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Ingredients.cpp
   ${CMAKE_CURRENT_LIST_DIR}/_8Packing.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PackingDrag.cpp

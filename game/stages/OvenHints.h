@@ -1,0 +1,41 @@
+// What the oven shows a first-time player, step by step, from the oven's own
+// state: "press to start" on the button once the pizza is in; while it bakes,
+// to wait for the green mark; "press to stop" once it is cooked. A press on
+// the button while it cannot be pressed (the tray still moving, the pizza not
+// yet cooked, the oven done) answers "not yet": a short shake and a dull
+// knock, and nothing else. On the stage's controller object, beside _6Baking.
+#pragma once
+#include "audio/Audio.h"
+#include "core/Component.h"
+#include "scene/Assets.h"
+
+namespace pizza {
+
+class _6Baking;
+
+class OvenHints : public eng::Component {
+public:
+    eng::Handle<eng::SceneObject> startHint;  // hints with a HintHand each
+    eng::Handle<eng::SceneObject> waitHint;
+    eng::Handle<eng::SceneObject> stopHint;
+    eng::ClipRef notYet;  // the dull knock
+
+    static void reflect(eng::TypeBuilder<OvenHints>& t);
+    void update() override;
+
+    bool shaking() const { return shakeLeft_ > 0; }
+
+    static constexpr float kShakeTime = 0.35f;
+    static constexpr float kShakeDegrees = 6;
+
+private:
+    void showSteps(const _6Baking& oven, bool buttonOn);
+    bool lockedPress(const _6Baking& oven, bool buttonOn) const;
+    void shake();
+
+    bool buttonOnBefore_ = false;
+    bool bakingBefore_ = false;
+    float shakeLeft_ = 0;
+};
+
+}  // namespace pizza
