@@ -3,6 +3,7 @@
 #include "cashier/CashClicking.h"
 #include "cashier/CashierDrag.h"
 #include "cashier/CharacterController.h"
+#include "cashier/HandOverHints.h"
 #include "cashier/_2Cashier.h"
 
 namespace pizza {
@@ -14,6 +15,7 @@ void registerCashierComponents(eng::TypeRegistry& r) {
     r.add<CharacterController>("CharacterController");
     r.add<CashierDrag>("CashierDrag");
     r.add<CashClicking>("CashClicking");
+    r.add<HandOverHints>("HandOverHints");
 }
 
 void registerCashierPlays() { registerCashierPlay(); }

@@ -51,7 +51,7 @@ void HintHand::moveHand(float alpha) {
     float press = 1;
     if (motion == "slide") {
         p.x += travel * phase_;
-        p.y += 0.3f * travel * std::sin(phase_ * 3.1415927f);
+        p.y += 0.3f * std::abs(travel) * std::sin(phase_ * 3.1415927f);
     } else if (motion == "rub") {
         p.x += travel * std::sin(phase_ * 6.2831853f);
     } else if (motion == "hold") {

@@ -1,0 +1,47 @@
+// The hand-over's two hints: the box, then the notes.
+#include "cashier/HandOverHints.h"
+
+#include "cashier/CashierDrag.h"
+#include "cashier/_2Cashier.h"
+#include "Engine.h"
+#include "frame/StageLooks.h"
+#include "input/Input.h"
+#include "physics/Physics.h"
+
+namespace pizza {
+
+void HandOverHints::reflect(eng::TypeBuilder<HandOverHints>& t) {
+    t.field("boxHint", &HandOverHints::boxHint).field("notesHint", &HandOverHints::notesHint);
+}
+
+// The box rests on the counter and can be dragged, and nobody holds it.
+eng::SceneObject* HandOverHints::boxWaiting() const {
+    auto* counter = sceneObject().getComponent<_2Cashier>();
+    eng::SceneObject* b = counter ? counter->box.get() : nullptr;
+    auto* drag = b ? b->getComponent<CashierDrag>() : nullptr;
+    if (!drag || drag->returning() || eng::input().pointerHeld()) return nullptr;
+    return b;
+}
+
+// The first note of the payment that has not been tapped yet.
+eng::SceneObject* HandOverHints::noteWaiting() const {
+    auto* counter = sceneObject().getComponent<_2Cashier>();
+    if (!counter) return nullptr;
+    for (const auto& h : counter->arrayOfGeneratedNotes) {
+        eng::SceneObject* note = h.get();
+        auto* c = note ? note->getComponent<eng::BoxCollider2D>() : nullptr;
+        if (c && c->enabled() && note->activeInTree()) return note;
+    }
+    return nullptr;
+}
+
+void HandOverHints::update() {
+    eng::SceneObject* b = boxWaiting();
+    if (b && boxHint) boxHint->transform.setPosition(b->transform.position());
+    showHint(boxHint.get(), b != nullptr);
+    eng::SceneObject* note = noteWaiting();
+    if (note && notesHint) notesHint->transform.setPosition(note->transform.position());
+    showHint(notesHint.get(), note != nullptr);
+}
+
+}  // namespace pizza

@@ -1,0 +1,172 @@
+// The oven, the packing table and the bonus wheel show a first-time player each
+// step at the moment it helps, through the real scenes: the hand and its words
+// come and go together, and a press the stage cannot take answers "not yet"
+// without changing anything else.
+#include <algorithm>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "SceneTest.h"
+#include "frame/LitButton.h"
+#include "physics/Physics.h"
+#include "render/DrawSystem.h"
+#include "render/Sprites.h"
+#include "stages/OvenHints.h"
+#include "stages/_6Baking.h"
+#include "stages/_7SpinWheel.h"
+#include "stages/_8Packing.h"
+#include "ui/Ui.h"
+
+namespace pizza::test {
+namespace {
+
+using eng::Vec3;
+
+class StageHintsTest : public SceneTest {
+protected:
+    void open(const std::string& scene) {
+        load(scene);
+        run(1.0f);  // the curtain opens
+    }
+    // The words under the canvas are seen (they follow their hint by the next frame),
+    // and then their middle is on the screen.
+    bool captionSeen(const std::string& caption) {
+        step(2);  // the hint is set in one frame, its words follow in the next
+        float a = get<eng::Text>("Canvas/" + caption + "/Words")->color.a;
+        if (a > 0) {
+            eng::UiRect r;
+            EXPECT_TRUE(engine().draw().uiRectOf(*findAny("Canvas/" + caption), platform().width(), platform().height(), r));
+            float cx = r.box.x + r.box.w / 2, cy = r.box.y + r.box.h / 2;
+            EXPECT_TRUE(cx > 0 && cx < float(platform().width()) && cy > 0 && cy < float(platform().height())) << caption;
+        }
+        return a > 0;
+    }
+    size_t heard(const std::string& clip) {
+        size_t n = 0;
+        for (auto& c : clipsPlayed()) n += c == clip;
+        return n;
+    }
+};
+
+// ---------------------------------------------------------------- the oven
+
+TEST_F(StageHintsTest, TheOvenShowsEachStepAndKnocksOnAPressItCannotTake) {
+    open("6.Baking");
+    ASSERT_TRUE(first<_6Baking>() && first<OvenHints>());
+    _6Baking& oven = *first<_6Baking>();
+    OvenHints& hints = *first<OvenHints>();
+    Vec3 button = oven.OvenButton->transform.position();
+    auto buttonOn = [&] { return oven.OvenButton->getComponent<eng::BoxCollider2D>()->enabled(); };
+    auto shown = [&] {
+        return std::string(captionSeen("StartCaption") ? "start " : "") + (captionSeen("WaitCaption") ? "wait " : "") +
+               (captionSeen("StopCaption") ? "stop" : "");
+    };
+
+    // The tray is still moving: nothing to press yet, and a press says so.
+    EXPECT_EQ(shown(), "");
+    tapWorld(button);
+    EXPECT_EQ(heard("not_yet"), 1u);
+    EXPECT_TRUE(hints.shaking());
+    EXPECT_FALSE(oven.startedCooking());
+    run(OvenHints::kShakeTime + 0.05f);
+    EXPECT_FLOAT_EQ(oven.OvenButton->transform.localEulerAngles.z, 0.f) << "it settles upright";
+
+    ASSERT_TRUE(runUntil(buttonOn, 6));
+    EXPECT_EQ(shown(), "start ");
+    tapWorld(button);
+    ASSERT_TRUE(oven.startedCooking());
+    EXPECT_EQ(heard("not_yet"), 1u) << "the press that starts the oven is no locked press";
+    EXPECT_EQ(shown(), "wait ");
+
+    // Pressed again before the cooked mark: a knock, and the oven bakes on.
+    float bar = oven.barWidth();
+    tapWorld(button);
+    EXPECT_EQ(heard("not_yet"), 2u);
+    EXPECT_TRUE(oven.startedCooking());
+    EXPECT_GT(oven.barWidth(), bar);
+
+    ASSERT_TRUE(runUntil([&] { return oven.whenCooked(); }, 8));
+    EXPECT_EQ(shown(), "stop");
+    tapWorld(button);
+    EXPECT_FALSE(oven.startedCooking());
+    EXPECT_EQ(heard("not_yet"), 2u);
+    EXPECT_EQ(shown(), "");
+    EXPECT_TRUE(findAny("Canvas/NextBtn")->activeSelf());
+}
+
+TEST_F(StageHintsTest, ALeftOvenBurnsWithNoHintLeft) {
+    open("6.Baking");
+    _6Baking& oven = *first<_6Baking>();
+    ASSERT_TRUE(runUntil([&] { return oven.OvenButton->getComponent<eng::BoxCollider2D>()->enabled(); }, 6));
+    tapWorld(oven.OvenButton->transform.position());
+    ASSERT_TRUE(runUntil([&] { return oven.whenBurned(); }, 14));
+    EXPECT_FALSE(captionSeen("StartCaption"));
+    EXPECT_FALSE(captionSeen("WaitCaption"));
+    EXPECT_FALSE(captionSeen("StopCaption"));
+}
+
+// ---------------------------------------------------------------- packing
+
+TEST_F(StageHintsTest, PackingLeadsFromTheDragToTheTapOnTheLid) {
+    open("8.Packing");
+    eng::SceneObject* pizza = first<_8Packing>()->Holder.get();  // a plain one, baked for a packing table opened alone
+    ASSERT_NE(pizza, nullptr);
+    EXPECT_TRUE(captionSeen("DragCaption"));
+    EXPECT_FALSE(captionSeen("TapCaption"));
+
+    dragWorld(pizza->transform.position(), {1.33f, -2.17f, 0}, 0.4f);
+    EXPECT_FALSE(captionSeen("DragCaption")) << "the words go with the switched-off hint";
+    EXPECT_FALSE(captionSeen("TapCaption")) << "not while the pizza settles";
+    run(1.1f);
+    EXPECT_TRUE(captionSeen("TapCaption"));
+
+    eng::SceneObject* top = findAny("BoxTop");
+    tapWorld(top->getComponent<eng::BoxCollider2D>()->bounds().center());
+    EXPECT_TRUE(findAny("BoxLid")->activeSelf());
+    EXPECT_FALSE(captionSeen("TapCaption"));
+}
+
+// ---------------------------------------------------------------- the bonus wheel
+
+TEST_F(StageHintsTest, TheWheelShowsAimThenThrowAndTheThrowButtonKnocksWhileAForkFlies) {
+    open("7.Spinwheel");
+    _7SpinWheel& wheel = *first<_7SpinWheel>();
+    auto* lit = get<LitButton>("Canvas/ThrowBtn");
+    ASSERT_NE(lit, nullptr);
+    EXPECT_TRUE(captionSeen("AimCaption"));
+    EXPECT_FALSE(captionSeen("ThrowCaption"));
+
+    Vec3 knob = _7SpinWheel::kJoystickCentre;
+    pressWorld(knob);
+    moveWorld(knob + Vec3{0.3f, 0.2f, 0});
+    ASSERT_TRUE(wheel.dragging());
+    EXPECT_FALSE(captionSeen("AimCaption"));
+    EXPECT_FALSE(captionSeen("ThrowCaption")) << "not while the finger steers";
+    releaseWorld(knob + Vec3{0.3f, 0.2f, 0});
+    EXPECT_TRUE(captionSeen("ThrowCaption"));
+
+    // The throw button pulses while a fork can be thrown.
+    Vec3 base = lit->transform().localScale;
+    float grew = 0;
+    for (int i = 0; i < 60; ++i) {
+        step();
+        grew = std::max(grew, lit->transform().localScale.x / base.x - 1);
+    }
+    EXPECT_GT(grew, 0.05f);
+
+    size_t knocks = heard("not_yet");
+    tapUi("Canvas/ThrowBtn");
+    EXPECT_FALSE(captionSeen("ThrowCaption"));
+    ASSERT_TRUE(wheel.throwing());
+    tapUi("Canvas/ThrowBtn");  // the fork is still in the air
+    EXPECT_EQ(heard("not_yet"), knocks + 1);
+    EXPECT_TRUE(lit->shaking());
+    ASSERT_TRUE(runUntil([&] { return !wheel.throwing(); }, 1));
+    EXPECT_EQ(wheel.forksThrown(), 1) << "the knocked press threw nothing";
+    EXPECT_FALSE(captionSeen("AimCaption"));
+    EXPECT_FALSE(captionSeen("ThrowCaption"));
+}
+
+}  // namespace
+}  // namespace pizza::test
