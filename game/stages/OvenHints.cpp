@@ -18,6 +18,7 @@ void OvenHints::reflect(eng::TypeBuilder<OvenHints>& t) {
     t.field("startHint", &OvenHints::startHint)
         .field("waitHint", &OvenHints::waitHint)
         .field("stopHint", &OvenHints::stopHint)
+        .field("burntHint", &OvenHints::burntHint)
         .field("notYet", &OvenHints::notYet);
 }
 
@@ -41,6 +42,7 @@ void OvenHints::showSteps(const _6Baking& oven, bool buttonOn) {
     showHint(startHint.get(), buttonOn && !baking && !oven.whenCooked());
     showHint(waitHint.get(), baking && !oven.whenCooked());
     showHint(stopHint.get(), buttonOn && baking && oven.whenCooked());
+    showHint(burntHint.get(), oven.whenBurned());
 }
 
 // A press on the button's picture that the oven did not take: the button was

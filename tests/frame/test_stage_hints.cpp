@@ -92,15 +92,18 @@ TEST_F(StageHintsTest, TheOvenShowsEachStepAndKnocksOnAPressItCannotTake) {
     EXPECT_FALSE(oven.startedCooking());
     EXPECT_EQ(heard("not_yet"), 2u);
     EXPECT_EQ(shown(), "");
+    EXPECT_FALSE(captionSeen("BurntCaption"));
     EXPECT_TRUE(findAny("Canvas/NextBtn")->activeSelf());
 }
 
-TEST_F(StageHintsTest, ALeftOvenBurnsWithNoHintLeft) {
+TEST_F(StageHintsTest, ALeftOvenBurnsAndSaysSo) {
     open("6.Baking");
     _6Baking& oven = *first<_6Baking>();
     ASSERT_TRUE(runUntil([&] { return oven.OvenButton->getComponent<eng::BoxCollider2D>()->enabled(); }, 6));
     tapWorld(oven.OvenButton->transform.position());
+    EXPECT_FALSE(captionSeen("BurntCaption"));
     ASSERT_TRUE(runUntil([&] { return oven.whenBurned(); }, 14));
+    EXPECT_TRUE(captionSeen("BurntCaption"));
     EXPECT_FALSE(captionSeen("StartCaption"));
     EXPECT_FALSE(captionSeen("WaitCaption"));
     EXPECT_FALSE(captionSeen("StopCaption"));
