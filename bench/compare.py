@@ -61,7 +61,7 @@ def run(cmd, timeout=900):
 
 def game(*extra):
     with tempfile.TemporaryDirectory() as settings:
-        return run([args.game, "--settings", settings, *extra])
+        return run([args.game, "--settings", settings, "--assets", args.assets, *extra])
 
 art = menu_art()
 rows = {k: [] for k in ("start", "after_load", "memory", "frame", "headless")}
