@@ -176,7 +176,7 @@ def specks():
         body = ""
         for _ in range(n):
             body += '<circle cx="%.1f" cy="%.1f" r="%.1f" fill="#2a1a12"/>' % (rnd.uniform(5, 19), rnd.uniform(5, 19), rnd.uniform(1.3, 2.3))
-        write("speck_%s" % "abc"[k], svg(24, 24, body))
+        write("pepper_grains_%s" % "abc"[k], svg(24, 24, body))
 
 
 def speck_places(shape, count=18):
