@@ -326,7 +326,7 @@ void SdlRenderer::prepare(const std::vector<DrawSprite>& art, bool dropOthers) {
     };
     // Rasterised side by side, a few at a time so that few pictures wait as
     // surfaces; textures are made here, on the thread that draws.
-    const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
+    const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
     for (size_t from = 0; from < jobs.size(); from += threads) {
         const size_t to = std::min(jobs.size(), from + threads);
         std::vector<std::thread> pool;
