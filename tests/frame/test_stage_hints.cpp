@@ -13,6 +13,7 @@
 #include "render/DrawSystem.h"
 #include "render/Sprites.h"
 #include "stages/OvenHints.h"
+#include "stages/_5Topping.h"
 #include "stages/_6Baking.h"
 #include "stages/_7SpinWheel.h"
 #include "stages/_8Packing.h"
@@ -48,6 +49,37 @@ protected:
         return n;
     }
 };
+
+// ---------------------------------------------------------------- the topping table
+
+// Sauce first: its button pulses, the cheese's knocks and starts nothing; the
+// rubbing words show while a layer is being spread.
+TEST_F(StageHintsTest, ToppingLightsTheSauceFirstAndSaysHowToSpreadIt) {
+    open("5.Topping");
+    _5Topping& stage = *first<_5Topping>();
+    auto* sauce = get<LitButton>("Canvas/ExtraToppings/SelectionButton7");
+    auto* cheese = get<LitButton>("Canvas/ExtraToppings/SelectionButton5");
+    ASSERT_TRUE(sauce && cheese);
+    Vec3 sauceBase = sauce->transform().localScale, cheeseBase = cheese->transform().localScale;
+    float grew = 0;
+    for (int i = 0; i < 60; ++i) {
+        step();
+        grew = std::max(grew, sauce->transform().localScale.x / sauceBase.x - 1);
+        EXPECT_FLOAT_EQ(cheese->transform().localScale.x, cheeseBase.x);
+    }
+    EXPECT_GT(grew, 0.05f);
+    EXPECT_FALSE(captionSeen("PaintCaption"));
+
+    int phase = stage.paintPhase();
+    tapUi("Canvas/ExtraToppings/SelectionButton5");
+    EXPECT_EQ(heard("not_yet"), 1u);
+    EXPECT_TRUE(cheese->shaking());
+    EXPECT_EQ(stage.paintPhase(), phase);
+    EXPECT_FALSE(captionSeen("PaintCaption")) << "no layer is being spread";
+
+    tapUi("Canvas/ExtraToppings/SelectionButton7");
+    EXPECT_TRUE(captionSeen("PaintCaption"));
+}
 
 // ---------------------------------------------------------------- the oven
 
