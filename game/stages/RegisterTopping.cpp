@@ -1,6 +1,7 @@
 // Components and built-in player of the topping stage.
 #include "Subsystems.h"
 #include "stages/PaintRevealMask.h"
+#include "stages/ToppingHints.h"
 #include "stages/_5Topping.h"
 
 namespace pizza {
@@ -10,6 +11,7 @@ void registerToppingPlay();  // stages/ToppingPlay.cpp
 void registerToppingComponents(eng::TypeRegistry& r) {
     r.add<_5Topping>("_5Topping");
     r.add<PaintRevealMask>("PaintRevealMask");
+    r.add<ToppingHints>("ToppingHints");
 }
 
 void registerToppingPlays() { registerToppingPlay(); }

@@ -21,6 +21,7 @@ target_sources(pc_game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/RegisterTopping.cpp
   ${CMAKE_CURRENT_LIST_DIR}/_5Topping.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PaintRevealMask.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ToppingHints.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ToppingPlay.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RegisterSlicing.cpp
   ${CMAKE_CURRENT_LIST_DIR}/_4FruitCutting.cpp

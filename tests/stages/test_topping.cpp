@@ -511,6 +511,39 @@ TEST_F(ToppingPlayTest, EveryShapeIsDressedAndHandedToTheOven) {
 namespace pizza::test {
 namespace {
 
+// After the cheese, a hand drags the resting shaker over the pizza until it is
+// first picked up; once the toppings are out, a hand taps the pizza until the
+// first one lies on it.
+TEST_F(ToppingTest, HintsShowTheShakerThenThePizzaUntilEachIsUsed) {
+    enter();
+    auto shown = [&](const char* hint) { return get<eng::SpriteRenderer>(hint)->color.a > 0; };
+    sauceAndCheese();
+    step();
+    EXPECT_FALSE(shown("ShakerHint")) << "the shaker is not in yet";
+    tapUi(buttonPath(6));
+    run(0.6f);
+    EXPECT_TRUE(shown("ShakerHint"));
+    EXPECT_FALSE(shown("PlaceHint"));
+    pressWorld(shaker());
+    step();
+    EXPECT_FALSE(shown("ShakerHint")) << "held";
+    releaseWorld(shaker());
+    step(2);
+    EXPECT_FALSE(shown("ShakerHint")) << "picked up once is enough";
+    carryShakerTo({-1.2f, -1.0f, 0});
+    ASSERT_TRUE(runUntil([&] { return find("Toppings") != nullptr; }, 8));
+    step();
+    EXPECT_TRUE(shown("PlaceHint"));
+    EXPECT_FALSE(shown("ShakerHint"));
+    tapUi(buttonPath(0));
+    step();
+    EXPECT_TRUE(shown("PlaceHint")) << "a topping picked is not placed yet";
+    tapWorld(centre());
+    step();
+    EXPECT_EQ(stage().toppingsPlaced(), 1);
+    EXPECT_FALSE(shown("PlaceHint"));
+}
+
 // The rate popup: from the fourth visit on the stage asks for it; "Rate" opens
 // the store page through the ad service, and each answer closes the panel and
 // holds on later visits (a popup left unanswered, its scene left, asks again).
