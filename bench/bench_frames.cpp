@@ -8,46 +8,19 @@
 
 #include <benchmark/benchmark.h>
 
-#include "Engine.h"
-#include "RegisterComponents.h"
-#include "RunState.h"
-#include "backend/headless/HeadlessPlatform.h"
-#include "core/Log.h"
+#include "BenchGame.h"
 #include "frame/LoadingScene.h"
 #include "scene/SceneManager.h"
 #include "settings/Settings.h"
 
 namespace {
 
-struct Program {
-    std::unique_ptr<eng::HeadlessPlatform> platform;
-    std::unique_ptr<eng::Engine> engine;
-
+struct Program : bench::BenchGame {
     Program(const std::string& scene, bool drawing) {
-        eng::Log::get().setQuiet(true);
-        pizza::startNewRun();
-        eng::HeadlessOptions ho;
-        ho.assetRoot = PIZZA_ASSET_DIR;
-        ho.width = 1280;
-        ho.height = 720;
-        platform = std::make_unique<eng::HeadlessPlatform>(ho);
-        eng::EngineOptions eo;
-        eo.settingsFile = platform->prefPath() + "settings.json";
-        eo.fixedFrameTime = true;
-        eo.assetRoot = PIZZA_ASSET_DIR;
-        engine = std::make_unique<eng::Engine>(*platform, eo);
-        pizza::registerComponents();
         for (const char* key : {"IsFirstTime", "Volume", "Music", "ConsentSet"}) engine->settings().setInt(key, 1);
         engine->settings().setInt("PolicyOff", 100);
-        engine->scenes().readBuildList();
         pizza::LoadingScene::loadingLevel = -1;
-        engine->scenes().loadNow(scene);
-        platform->setDrawing(drawing);
-        for (int i = 0; i < 180; ++i) engine->step();  // ads up, banner shown, art rasterised
-    }
-    ~Program() {
-        engine.reset();
-        platform.reset();
+        start(scene, drawing, 180);  // ads up, banner shown, art rasterised
     }
 };
 

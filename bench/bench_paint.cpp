@@ -8,11 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "Engine.h"
-#include "RegisterComponents.h"
-#include "RunState.h"
-#include "backend/headless/HeadlessPlatform.h"
-#include "core/Log.h"
+#include "BenchGame.h"
 #include "frame/GameManager.h"
 #include "physics/Physics.h"
 #include "render/Camera.h"
@@ -23,29 +19,13 @@
 
 namespace {
 
-struct Stage {
-    std::unique_ptr<eng::HeadlessPlatform> platform;
-    std::unique_ptr<eng::Engine> engine;
+struct Stage : bench::BenchGame {
     pizza::PaintRevealMask* sauce = nullptr;
     pizza::PaintRevealMask* cheese = nullptr;
     eng::Vec3 centre;
 
     explicit Stage(bool drawing) {
-        eng::Log::get().setQuiet(true);
-        pizza::startNewRun();
-        eng::HeadlessOptions ho;
-        ho.assetRoot = PIZZA_ASSET_DIR;
-        platform = std::make_unique<eng::HeadlessPlatform>(ho);
-        eng::EngineOptions eo;
-        eo.settingsFile = platform->prefPath() + "settings.json";
-        eo.fixedFrameTime = true;
-        eo.assetRoot = PIZZA_ASSET_DIR;
-        engine = std::make_unique<eng::Engine>(*platform, eo);
-        pizza::registerComponents();
-        engine->scenes().readBuildList();
-        engine->scenes().loadNow("5.Topping");
-        platform->setDrawing(drawing);
-        for (int i = 0; i < 90; ++i) engine->step();  // the curtain opens
+        start("5.Topping", drawing, 90);  // the curtain opens
         pizza::_5Topping* t = engine->world().all<pizza::_5Topping>().front();
         eng::SceneObject* base = t->Pizza[size_t(t->shape())].get();
         centre = base->transform.position();
@@ -58,10 +38,6 @@ struct Stage {
             l->stopTouch = false;
             l->sceneObject().getComponent<eng::MeshCollider>()->setEnabled(true);
         }
-    }
-    ~Stage() {
-        engine.reset();
-        platform.reset();
     }
     eng::Vec2 screen(eng::Vec3 w) { return eng::Camera::main()->worldToScreen(w); }
 };

@@ -1080,6 +1080,19 @@ def make_oil_pour():
     write("oil_pour", normalize(remove_dc(x), -6, -17), "olive oil glugging out of the bottle")
 
 
+def shaken_grains(rng, dur, count, grain, hp, grain_decay, band, q, knock_decay, knock_gain):
+    """One shake of a shaker: `count` tiny high-passed clicks of grains spread
+    over `dur` seconds, fading out, over the knock of the shaker's body."""
+    ln = ns(dur)
+    grains = zeros(ln)
+    for _ in range(count):
+        gl = ns(grain)
+        mix_into(grains, mul(hp1(white(gl, rng), hp), env_perc(gl, 0.0001, grain_decay)),
+                 rng.randrange(0, ln - gl), rng.uniform(0.2, 1.0))
+    knock = mul(bandnoise(ln, rng, band, q), env_perc(ln, 0.001, knock_decay))
+    return [a * (1 - j / ln) + knock_gain * b for j, (a, b) in enumerate(zip(grains, knock))]
+
+
 def make_salt_shake():
     rng = rng_for("salt_shake")
     dur = 2.5
@@ -1088,14 +1101,7 @@ def make_salt_shake():
     t = 0.02
     k = 0
     while t < dur - 0.2:
-        ln = ns(0.12)
-        grains = zeros(ln)
-        for _ in range(40):
-            gl = ns(0.002)
-            mix_into(grains, mul(hp1(white(gl, rng), 4000), env_perc(gl, 0.0001, 0.0015)),
-                     rng.randrange(0, ln - gl), rng.uniform(0.2, 1.0))
-        hit = mul(bandnoise(ln, rng, 3000, 1.0), env_perc(ln, 0.001, 0.05))
-        seg = [a * (1 - j / ln) + 0.5 * b for j, (a, b) in enumerate(zip(grains, hit))]
+        seg = shaken_grains(rng, 0.12, 40, 0.002, 4000, 0.0015, 3000, 1.0, 0.05, 0.5)
         mix_into(x, seg, ns(t), 1.0 if k % 2 == 0 else 0.75)
         t += 0.2 + rng.uniform(-0.01, 0.01)
         k += 1
@@ -1112,14 +1118,7 @@ def make_pepper_shake():
     x = zeros(n + xf)
     for k in range(5):
         t = k * beat + 0.01
-        ln = ns(0.1)
-        grains = zeros(ln)
-        for _ in range(28):
-            gl = ns(0.003)
-            mix_into(grains, mul(hp1(white(gl, rng), 2500), env_perc(gl, 0.0001, 0.002)),
-                     rng.randrange(0, ln - gl), rng.uniform(0.2, 1.0))
-        knock = mul(bandnoise(ln, rng, 1800, 1.2), env_perc(ln, 0.001, 0.04))
-        seg = [a * (1 - j / ln) + 0.4 * b for j, (a, b) in enumerate(zip(grains, knock))]
+        seg = shaken_grains(rng, 0.1, 28, 0.003, 2500, 0.002, 1800, 1.2, 0.04, 0.4)
         mix_into(x, seg, ns(t), 1.0 if k % 2 == 0 else 0.8)
     x = loopify(x[:n + xf], n, xf)
     write("pepper_shake", normalize(soft_limit(x, 2.0), -6, -19), "pepper shaker rattling over the pizza", loop=True)

@@ -27,6 +27,22 @@ struct CanvasBox {
     float angle = 0;
 };
 
+// A picture to make ahead at the size (screen pixels) it is drawn; none for an
+// empty size or a picture that is not SVG art.
+void addArt(std::vector<DrawSprite>& out, const Sprite* sp, float w, float h) {
+    if (!sp || !sp->svg || !(std::abs(w) > 0) || !(std::abs(h) > 0)) return;
+    DrawSprite d;
+    d.sprite = sp;
+    d.size = {std::abs(w), std::abs(h)};
+    out.push_back(d);
+}
+
+// The main camera's pixels per world unit; without one, the default view's.
+float worldPixelsPerUnit(int screenW, int screenH) {
+    Camera* cam = Camera::main();
+    return cam ? cam->pixelsPerUnit(screenW, screenH) : float(screenH) / 6.8f;
+}
+
 }  // namespace
 
 // A sliced sprite drawn at `box` screen pixels with its pivot at `at`: a left
@@ -276,15 +292,8 @@ void DrawSystem::build(DrawList& out, int screenW, int screenH) {
 
 void DrawSystem::artInView(std::vector<DrawSprite>& out, int screenW, int screenH) {
     out.clear();
-    auto add = [&](const Sprite* sp, float w, float h) {
-        if (!sp || !sp->svg || !(std::abs(w) > 0) || !(std::abs(h) > 0)) return;
-        DrawSprite d;
-        d.sprite = sp;
-        d.size = {std::abs(w), std::abs(h)};
-        out.push_back(d);
-    };
-    Camera* cam = Camera::main();
-    const float ppu = cam ? cam->pixelsPerUnit(screenW, screenH) : float(screenH) / 6.8f;
+    auto add = [&](const Sprite* sp, float w, float h) { addArt(out, sp, w, h); };
+    const float ppu = worldPixelsPerUnit(screenW, screenH);
     // Pictures held by a component's fields (sprites swapped in later) show at
     // the size of the object's own renderer; on a UI element at the canvas's
     // scale; else at their natural size in the world. Images are laid out below.
@@ -328,18 +337,11 @@ void DrawSystem::artInView(std::vector<DrawSprite>& out, int screenW, int screen
 }
 
 void DrawSystem::artOfTree(SceneObject& root, Vec3 rootScale, std::vector<DrawSprite>& out, int screenW, int screenH) {
-    Camera* cam = Camera::main();
-    const float ppu = cam ? cam->pixelsPerUnit(screenW, screenH) : float(screenH) / 6.8f;
+    const float ppu = worldPixelsPerUnit(screenW, screenH);
     const float ui = float(screenH) / 1080.f;
     Vec3 above{1, 1, 1};
     if (SceneObject* p = root.parent()) above = p->transform.lossyScale();
-    auto add = [&](const Sprite* sp, float w, float h) {
-        if (!sp || !sp->svg || !(std::abs(w) > 0) || !(std::abs(h) > 0)) return;
-        DrawSprite d;
-        d.sprite = sp;
-        d.size = {std::abs(w), std::abs(h)};
-        out.push_back(d);
-    };
+    auto add = [&](const Sprite* sp, float w, float h) { addArt(out, sp, w, h); };
     auto walk = [&](auto& self, SceneObject& go, Vec3 scale) -> void {
         if (auto* sr = go.getComponent<SpriteRenderer>(); sr && sr->sprite)
             add(sr->sprite.get(), sr->sprite->worldWidth() * scale.x * ppu, sr->sprite->worldHeight() * scale.y * ppu);

@@ -14,6 +14,14 @@ namespace {
 class Panels : public FrameTest {
 protected:
     bool exitShown() const { return find("ExitPopup") != nullptr; }
+    // A first run again: no notice seen, no choice stored; the program started
+    // anew and its menu open.
+    void firstRunMenu() {
+        settings().deleteKey("PolicyOff");
+        settings().deleteKey("ConsentSet");
+        restartProgram();
+        openMenu();
+    }
 };
 
 enum class Before { Nothing, SettingsOpen, PolicyOpen, NoticeRead, ExitAsked, PlayPressed, NoticeShown, ConsentShown, PrivacyShown };
@@ -163,10 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Panels, FirstRunNoticeThenConsent) {
     for (bool accept : {true, false}) {
         SCOPED_TRACE(accept ? "accept" : "decline");
-        settings().deleteKey("PolicyOff");
-        settings().deleteKey("ConsentSet");
-        restartProgram();
-        openMenu();
+        firstRunMenu();
         EXPECT_FALSE(_1MainMenu::isAllowedToTap);
         EXPECT_EQ(find("ConsentPanel"), nullptr) << "one panel at a time: the notice first";
         tapUi("PolicyButton");
@@ -210,10 +215,7 @@ TEST_F(Panels, FirstRunNoticeThenConsent) {
 TEST_F(Panels, ALateChoiceReachesTheRunningAds) {
     for (bool accept : {true, false}) {
         SCOPED_TRACE(accept ? "accept" : "decline");
-        settings().deleteKey("PolicyOff");
-        settings().deleteKey("ConsentSet");
-        restartProgram();
-        openMenu();
+        firstRunMenu();
         tapUi("PolicyButton");
         run(1.5f);
         ASSERT_TRUE(ads()->initialized);
