@@ -4,6 +4,7 @@
 #include "cashier/CashierDrag.h"
 #include "cashier/CharacterController.h"
 #include "cashier/HandOverHints.h"
+#include "cashier/MenuBoard.h"
 #include "cashier/_2Cashier.h"
 
 namespace pizza {
@@ -16,6 +17,7 @@ void registerCashierComponents(eng::TypeRegistry& r) {
     r.add<CashierDrag>("CashierDrag");
     r.add<CashClicking>("CashClicking");
     r.add<HandOverHints>("HandOverHints");
+    r.add<MenuBoard>("MenuBoard");
 }
 
 void registerCashierPlays() { registerCashierPlay(); }

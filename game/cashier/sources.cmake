@@ -6,5 +6,6 @@ target_sources(pc_game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CashierDrag.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CashClicking.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HandOverHints.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MenuBoard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CashierPlay.cpp
 )

@@ -10,6 +10,8 @@
 
 #include "backend/sdl/SdlRenderer.h"
 #include "cashier/CashierDrag.h"
+#include "cashier/CharacterController.h"
+#include "cashier/_2Cashier.h"
 #include "play/AutoPlayer.h"
 #include "render/DrawList.h"
 #include "render/DrawSystem.h"
@@ -190,11 +192,46 @@ TEST_F(Layouts, CobwebsLeaveTheHomeButtonFree) {
     }
 }
 
-// The price plate hangs clear of the menu board painted on the wall (the board
-// of cashier/shop_bg.svg, drawn centred: x 1.8 to 6, y 0.4 to 3.1), and the
-// price is written on it.
+// The menu board and every word on it are whole on screen, clear of the
+// customer and the order bubble, and of the clock painted on the wall (cashier/
+// shop_bg.svg, drawn centred: its dial at (-0.3, 2.5), radius 0.55).
+TEST_F(Layouts, TheMenuBoardIsWholeAndClearOfTheOrder) {
+    const eng::Bounds clock{{-0.85f, 1.95f, 0}, {0.25f, 3.05f, 0}, false};
+    for (const Screen& s : kScreens) {
+        SCOPED_TRACE(s.name);
+        startOn(s);
+        GameManager::Instance().afterCooking = false;
+        load("2.CashierScene");
+        auto* counter = get<_2Cashier>("CashierScene");
+        ASSERT_TRUE(runUntil([&] { return counter->customer() && counter->customer()->getComponent<CharacterController>()->box->activeInTree(); }, 3))
+            << "no order shown";
+        run(0.5f);
+        Box board = ui("Canvas/MenuBoard");
+        EXPECT_GE(board.x0, 0) << board;
+        EXPECT_LE(board.x1, float(s.w)) << board;
+        EXPECT_GE(board.y0, 0) << board;
+        EXPECT_LE(board.y1, float(s.h)) << board;
+        for (int shape = 0; shape < 4; ++shape)
+            for (const char* line : {"Name", "Price"}) {
+                std::string path = "Canvas/MenuBoard/" + std::string(line) + std::to_string(shape);
+                Box ink = drawnText(get<eng::Text>(path)->text).ink;
+                // Inside the board's frame (about 0.17 of a unit wide), never on it.
+                const float frame = 0.17f * float(s.h) / 6.8f;
+                EXPECT_TRUE(ink.x0 >= board.x0 + frame && ink.x1 <= board.x1 - frame && ink.y0 >= board.y0 + frame &&
+                            ink.y1 <= board.y1 - frame)
+                    << path << " " << ink << " on the board " << board;
+            }
+        EXPECT_FALSE(board.overlaps(onScreen(clock))) << "board " << board << ", clock " << onScreen(clock);
+        for (auto* sr : counter->customer()->findAllInTree<eng::SpriteRenderer>()) {
+            if (!sr->sprite || sr->color.a < 0.01f) continue;
+            Box b = onScreen(sr->bounds());
+            EXPECT_FALSE(board.overlaps(b)) << pathOf(sr->sceneObject()) << " " << b << " under the board " << board;
+        }
+    }
+}
+
+// The price plate hangs clear of the menu board, and the price is written on it.
 TEST_F(Layouts, ThePricePlateLeavesTheMenuBoardFree) {
-    const eng::Bounds board{{1.8f, 0.4f, 0}, {6.0f, 3.1f, 0}, false};
     for (const Screen& s : kScreens) {
         SCOPED_TRACE(s.name);
         startOn(s);
@@ -208,7 +245,9 @@ TEST_F(Layouts, ThePricePlateLeavesTheMenuBoardFree) {
         dragWorld(box->transform.position(), {-1.5f, 0.4f, 0}, 0.3f);
         ASSERT_TRUE(runUntil([&] { return find("PriceTag") != nullptr; }, 3)) << "no payment";
         Box plate = onScreen(get<eng::SpriteRenderer>("PriceTag")->bounds());
-        EXPECT_FALSE(plate.overlaps(onScreen(board))) << "plate " << plate << ", board " << onScreen(board);
+        Box board = ui("Canvas/MenuBoard");
+        EXPECT_FALSE(plate.overlaps(board)) << "plate " << plate << ", board " << board;
+        EXPECT_LE(board.x1, float(s.w)) << board;
         Drawn price = drawnText(get<eng::Text>("Canvas/PriceText")->text);
         EXPECT_GE(price.ink.x0, plate.x0) << price.ink << " on " << plate;
         EXPECT_LE(price.ink.x1, plate.x1) << price.ink << " on " << plate;
