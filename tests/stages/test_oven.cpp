@@ -121,6 +121,40 @@ TEST_F(OvenTest, PulseRestartsFromTheButtonsOwnColour) {
     EXPECT_GT(rise, 0.4f);            // each pulse starts again from white
 }
 
+// The button pulses only while a press on it takes: never while the tray rides,
+// nor while it bakes before the cooked mark, nor once it burnt; then it stands
+// still at its own colour. Through a whole bake, left in until it burns.
+TEST_F(OvenTest, TheButtonPulsesOnlyWhileAPressTakes) {
+    auto* sr = get<eng::SpriteRenderer>("OvenButton");
+    eng::SceneObject* button = findAny("OvenButton");
+    int litFrames = 0, calmFrames = 0;
+    auto watch = [&](float seconds, const char* phase) {
+        for (int i = 0; i < int(seconds * 60); ++i) {
+            step();
+            bool takes = buttonCollider()->enabled();
+            bool pulsing = engine().tweens().count(*button) > 0;
+            EXPECT_EQ(pulsing, takes) << phase << " at " << time();
+            if (!takes) {
+                EXPECT_EQ(sr->color, (eng::Color{1, 1, 1, 1})) << phase << " at " << time();
+                ++calmFrames;
+            } else {
+                ++litFrames;
+            }
+        }
+    };
+    watch(4.2f, "the tray's ride");
+    ASSERT_TRUE(buttonCollider()->enabled());
+    pressButton();
+    ASSERT_TRUE(oven->startedCooking());
+    watch(5.5f, "baking before the cooked mark");
+    ASSERT_TRUE(runUntil([&] { return oven->whenCooked(); }, 2));
+    watch(5.5f, "cooked");
+    ASSERT_TRUE(runUntil([&] { return oven->whenBurned(); }, 2));
+    watch(2, "burnt");
+    EXPECT_GT(calmFrames, 500);
+    EXPECT_GT(litFrames, 300);
+}
+
 TEST_F(OvenTest, BarMarksFromWidthZero) {
     float t0 = start();
     pressButton();  // right after starting: ignored until the cooked mark
