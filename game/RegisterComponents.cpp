@@ -6,6 +6,7 @@
 #include "frame/HintHand.h"
 #include "frame/HomeBtn.h"
 #include "frame/LitButton.h"
+#include "frame/NotYetKnock.h"
 #include "frame/OrderTicket.h"
 #include "frame/PrivacyNotice.h"
 #include "frame/LoadingScene.h"
@@ -38,6 +39,7 @@ void registerComponents() {
     r.add<_1MainMenu>("_1MainMenu");
     r.add<BlinkEffect>("BlinkEffect");
     r.add<LitButton>("LitButton");
+    r.add<NotYetKnock>("NotYetKnock");
     r.add<HintHand>("HintHand");
     r.add<OrderTicket>("OrderTicket");
     r.add<PrivacyNotice>("PrivacyNotice");

@@ -9,6 +9,7 @@
 
 #include "SceneTest.h"
 #include "frame/LitButton.h"
+#include "frame/NotYetKnock.h"
 #include "physics/Physics.h"
 #include "render/DrawSystem.h"
 #include "render/Sprites.h"
@@ -160,6 +161,35 @@ TEST_F(StageHintsTest, PackingLeadsFromTheDragToTheTapOnTheLid) {
     tapWorld(top->getComponent<eng::BoxCollider2D>()->bounds().center());
     EXPECT_TRUE(findAny("BoxLid")->activeSelf());
     EXPECT_FALSE(captionSeen("TapCaption"));
+}
+
+// A tap on the box top before the pizza lies settled in it knocks "not yet"
+// (a short shake, a dull knock) and closes nothing; once it has settled, the
+// tap closes the box without a knock.
+TEST_F(StageHintsTest, PackingKnocksOnTheLidUntilThePizzaHasSettled) {
+    open("8.Packing");
+    eng::SceneObject* pizza = first<_8Packing>()->Holder.get();
+    eng::SceneObject* top = findAny("BoxTop");
+    auto* knock = get<NotYetKnock>("BoxTop");
+    ASSERT_TRUE(pizza && top && knock);
+    Vec3 lid = top->transform.position();
+
+    tapWorld(lid);  // the pizza still waits beside the box
+    EXPECT_EQ(heard("not_yet"), 1u);
+    EXPECT_TRUE(knock->shaking());
+    EXPECT_FALSE(findAny("BoxLid")->activeSelf());
+    run(NotYetKnock::kShakeTime + 0.05f);
+    EXPECT_FLOAT_EQ(top->transform.localEulerAngles.z, 0.f) << "it settles upright";
+
+    dragWorld(pizza->transform.position(), {1.33f, -2.17f, 0}, 0.4f);
+    tapWorld(lid);  // the pizza is still settling
+    EXPECT_EQ(heard("not_yet"), 2u);
+    EXPECT_FALSE(findAny("BoxLid")->activeSelf());
+
+    run(1.1f);
+    tapWorld(lid);
+    EXPECT_TRUE(findAny("BoxLid")->activeSelf());
+    EXPECT_EQ(heard("not_yet"), 2u) << "the tap that closes the box is no knock";
 }
 
 // ---------------------------------------------------------------- the bonus wheel
