@@ -5,6 +5,7 @@
 #include "ads/MobAdsNetwork.h"
 #include "frame/HintHand.h"
 #include "frame/HomeBtn.h"
+#include "frame/BesideTicket.h"
 #include "frame/LitButton.h"
 #include "frame/NotYetKnock.h"
 #include "frame/OrderTicket.h"
@@ -42,6 +43,7 @@ void registerComponents() {
     r.add<NotYetKnock>("NotYetKnock");
     r.add<HintHand>("HintHand");
     r.add<OrderTicket>("OrderTicket");
+    r.add<BesideTicket>("BesideTicket");
     r.add<PrivacyNotice>("PrivacyNotice");
     r.add<RateUsPanel>("RateUsPanel");
     registerCleaningComponents(r);

@@ -256,6 +256,28 @@ TEST_F(Layouts, ThePricePlateLeavesTheMenuBoardFree) {
     }
 }
 
+// The dough kitchen's shape grid, shown along the top, leaves the order ticket
+// free and stays whole on screen, its buttons at least 48 px wide.
+TEST_F(Layouts, TheShapeGridLeavesTheOrderTicketFree) {
+    for (const Screen& s : kScreens) {
+        SCOPED_TRACE(s.name);
+        startOn(s);
+        GameManager::Instance().OrderNumber = 1;
+        load("3.Cooking");
+        findAny("Canvas/ShapeGrid")->setActive(true);
+        step();
+        Box ticket = ui("OrderTicket/Ticket"), grid = ui("Canvas/ShapeGrid");
+        EXPECT_FALSE(grid.overlaps(ticket)) << "grid " << grid << ", ticket " << ticket;
+        EXPECT_GE(grid.x0, 0) << grid;
+        EXPECT_LE(grid.x1, float(s.w)) << grid;
+        for (int shape = 0; shape < 4; ++shape) {
+            Box b = ui("Canvas/ShapeGrid/ShapeButton" + std::to_string(shape));
+            EXPECT_GE(b.x1 - b.x0, 48) << shape << " " << b;
+            EXPECT_TRUE(b.x0 >= grid.x0 && b.x1 <= grid.x1) << shape << " " << b << " in " << grid;
+        }
+    }
+}
+
 // The consent question: its lines clear of the "How we use it" button, and
 // every button's label inside its button.
 TEST_F(Layouts, TheConsentQuestionAndItsButtonsLeaveEachOtherRoom) {
