@@ -16,6 +16,7 @@
 #include "render/DrawList.h"
 #include "render/DrawSystem.h"
 #include "render/Sprites.h"
+#include "stages/_8Packing.h"
 #include "scene/Assets.h"
 
 namespace pizza::test {
@@ -275,6 +276,29 @@ TEST_F(Layouts, TheShapeGridLeavesTheOrderTicketFree) {
             EXPECT_GE(b.x1 - b.x0, 48) << shape << " " << b;
             EXPECT_TRUE(b.x0 >= grid.x0 && b.x1 <= grid.x1) << shape << " " << b << " in " << grid;
         }
+    }
+}
+
+// The packing table's words, "drag the pizza into the box" and then "tap the
+// lid", leave the open box and its top free.
+TEST_F(Layouts, ThePackingWordsLeaveTheBoxFree) {
+    for (const Screen& s : kScreens) {
+        SCOPED_TRACE(s.name);
+        startOn(s);
+        load("8.Packing");
+        run(1.2f);
+        Box top = onScreen(get<eng::SpriteRenderer>("BoxTop")->bounds()), box = onScreen(get<eng::SpriteRenderer>("Box")->bounds());
+        Box drag = ui("Canvas/DragCaption");
+        EXPECT_FALSE(drag.overlaps(top)) << "words " << drag << ", box top " << top;
+        EXPECT_FALSE(drag.overlaps(box)) << "words " << drag << ", box " << box;
+        eng::SceneObject* pizza = first<_8Packing>()->Holder.get();
+        ASSERT_NE(pizza, nullptr);
+        dragWorld(pizza->transform.position(), {1.33f, -2.17f, 0}, 0.4f);
+        run(1.2f);
+        Box tap = ui("Canvas/TapCaption");
+        EXPECT_FALSE(tap.overlaps(top)) << "words " << tap << ", box top " << top;
+        EXPECT_GE(tap.x0, 0) << tap;
+        EXPECT_LE(tap.x1, float(s.w)) << tap;
     }
 }
 
