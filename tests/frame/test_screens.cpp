@@ -231,6 +231,34 @@ TEST_F(Layouts, TheMenuBoardIsWholeAndClearOfTheOrder) {
     }
 }
 
+// The hand-over's words, "drag the box to the customer" and then "tap each
+// note", leave the till free.
+TEST_F(Layouts, TheHandOverWordsLeaveTheTillFree) {
+    for (const Screen& s : kScreens) {
+        SCOPED_TRACE(s.name);
+        startOn(s);
+        GameManager& gm = GameManager::Instance();
+        gm.afterCooking = true;
+        gm.CharacterNumber = 0;
+        gm.OrderNumber = gm.GeneratedOrder = 1;
+        load("2.CashierScene");
+        eng::SceneObject* box = findAny("Box");
+        ASSERT_TRUE(runUntil([&] { return box->getComponent<CashierDrag>() != nullptr; }, 3)) << "the box never landed";
+        run(0.5f);
+        auto till = [&] { return onScreen(get<eng::SpriteRenderer>("CashDesk/CashMachine")->bounds()); };
+        Box words = ui("Canvas/BoxCaption");
+        ASSERT_GT(get<eng::Image>("Canvas/BoxCaption")->color.a, 0.5f) << "the words are not shown";
+        EXPECT_FALSE(words.overlaps(till())) << "words " << words << ", till " << till();
+        EXPECT_GE(words.x0, 0) << words;
+        dragWorld(box->transform.position(), {-1.5f, 0.4f, 0}, 0.3f);
+        ASSERT_TRUE(runUntil([&] { return find("PriceTag") != nullptr; }, 3)) << "no payment";
+        run(1);
+        words = ui("Canvas/NotesCaption");
+        ASSERT_GT(get<eng::Image>("Canvas/NotesCaption")->color.a, 0.5f) << "the words are not shown";
+        EXPECT_FALSE(words.overlaps(till())) << "words " << words << ", till " << till();
+    }
+}
+
 // The price plate hangs clear of the menu board, and the price is written on it.
 TEST_F(Layouts, ThePricePlateLeavesTheMenuBoardFree) {
     for (const Screen& s : kScreens) {
