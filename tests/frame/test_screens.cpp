@@ -178,8 +178,11 @@ protected:
     }
 };
 
-// The shelf's cobweb stays clear of the home button, wherever the button sits.
-TEST_F(Layouts, CobwebsLeaveTheHomeButtonFree) {
+// The shelf's cobweb and the wall clock (painted in cleaning/kitchen_bg.svg,
+// drawn centred: its face at (-6.7, 1.3), radius 0.65, seen on wide screens)
+// stay clear of the home button, wherever the button sits.
+TEST_F(Layouts, CobwebsAndTheClockLeaveTheHomeButtonFree) {
+    const eng::Bounds clock{{-7.35f, 0.65f, 0}, {-6.05f, 1.95f, 0}, false};
     for (const Screen& s : kScreens) {
         SCOPED_TRACE(s.name);
         startOn(s);
@@ -190,6 +193,7 @@ TEST_F(Layouts, CobwebsLeaveTheHomeButtonFree) {
             Box b = onScreen(get<eng::SpriteRenderer>(web)->bounds());
             EXPECT_FALSE(b.overlaps(home)) << web << " " << b << " under the home button " << home;
         }
+        EXPECT_FALSE(onScreen(clock).overlaps(home)) << "the clock " << onScreen(clock) << " under the home button " << home;
     }
 }
 
