@@ -191,6 +191,6 @@ inline float deltaTime() { return Engine::current().world().deltaTime(); }
 inline double timeNow() { return Engine::current().world().time(); }
 inline void destroy(Object* o) { Engine::current().world().destroy(o); }
 inline void destroy(Object* o, float delay) { Engine::current().world().destroy(o, delay); }
-inline SceneObject* find(const std::string& name) { return Engine::current().world().find(name); }
+inline SceneObject* find(std::string_view name) { return Engine::current().world().find(name); }
 
 }  // namespace eng

@@ -115,7 +115,7 @@ void Animator::onEnable() {
 void Animator::play(const std::string& state) {
     auto it = states.find(state);
     if (it == states.end() || !it->second) {
-        logError("animator on '" + sceneObject().name + "' has no state \"" + state + "\"");
+        logError("animator on '" + sceneObject().name() + "' has no state \"" + state + "\"");
         return;
     }
     current_ = state;

@@ -72,7 +72,7 @@ void AudioSystem::update(float dt) {
 
 void AudioSystem::record(const AudioSource& s, const AudioClip& c, bool oneShot, bool loop, float vol) {
     if (history_.size() > 10000) history_.erase(history_.begin(), history_.begin() + 5000);
-    history_.push_back({s.sceneObject().name, c.name, oneShot, loop, vol, Engine::current().world().time()});
+    history_.push_back({s.sceneObject().name(), c.name, oneShot, loop, vol, Engine::current().world().time()});
 }
 
 }  // namespace eng

@@ -93,8 +93,8 @@ void FieldIO<Color>::load(const Json& j, Color& v, LoadContext& ctx) {
 
 std::string objectPath(const SceneObject* go) {
     if (!go) return "";
-    std::string p = go->name;
-    for (SceneObject* g = go->parent(); g; g = g->parent()) p = g->name + "/" + p;
+    std::string p = go->name();
+    for (SceneObject* g = go->parent(); g; g = g->parent()) p = g->name() + "/" + p;
     return p;
 }
 

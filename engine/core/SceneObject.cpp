@@ -62,12 +62,20 @@ Vec3 Transform::lossyScale() const {
 
 // ---------------------------------------------------------------- SceneObject
 
-SceneObject::SceneObject(World& world, std::string n) : name(std::move(n)), world_(world) {}
+SceneObject::SceneObject(World& world, std::string n) : world_(world), name_(std::move(n)) { world_.nameAdded(*this); }
 
 SceneObject::~SceneObject() {
     // Children first, then components, so that nothing outlives its owner.
     children_.clear();
     components_.clear();
+    world_.nameRemoved(*this);
+}
+
+void SceneObject::setName(std::string n) {
+    if (n == name_) return;
+    world_.nameRemoved(*this);
+    name_ = std::move(n);
+    world_.nameAdded(*this);
 }
 
 SceneObject* SceneObject::root() {
@@ -76,12 +84,12 @@ SceneObject* SceneObject::root() {
     return g;
 }
 
-SceneObject* SceneObject::find(const std::string& path) const {
+SceneObject* SceneObject::find(std::string_view path) const {
     size_t slash = path.find('/');
-    std::string head = path.substr(0, slash);
+    std::string_view head = path.substr(0, slash);
     for (auto& c : children_) {
-        if (c->name != head || c->destroyPending()) continue;
-        if (slash == std::string::npos) return c.get();
+        if (c->name_ != head || c->destroyPending()) continue;
+        if (slash == std::string_view::npos) return c.get();
         if (SceneObject* g = c->find(path.substr(slash + 1))) return g;
     }
     return nullptr;
@@ -104,7 +112,7 @@ void SceneObject::setActive(bool on) {
 void SceneObject::setParent(SceneObject* np, bool worldPositionStays) {
     if (np == parent_) return;
     for (SceneObject* g = np; g; g = g->parent_)
-        if (g == this) programmerError("setParent: '" + name + "' cannot become a child of its own subtree");
+        if (g == this) programmerError("setParent: '" + name_ + "' cannot become a child of its own subtree");
     Vec3 wp = transform.position();
     Vec3 we = transform.eulerAngles();
     Vec3 ws = transform.lossyScale();
@@ -128,7 +136,7 @@ Component* SceneObject::addComponent(const TypeInfo& type) {
     if (type.unique)
         for (auto& c : components_)
             if (&c->type() == &type && !c->destroyPending())
-                programmerError("'" + name + "' already has a " + type.name + " (one per object)");
+                programmerError("'" + name_ + "' already has a " + type.name + " (one per object)");
     std::unique_ptr<Component> c = type.make();
     c->owner_ = this;
     c->type_ = &type;

@@ -4,6 +4,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <vector>
 
@@ -43,7 +44,6 @@ private:
 
 class SceneObject final : public Object {
 public:
-    std::string name;
     std::string tag;
     Transform transform{*this};
 
@@ -51,12 +51,15 @@ public:
     ~SceneObject() override;
 
     World& world() const { return world_; }
+    const std::string& name() const { return name_; }
+    // Renames the object; the world's name index follows.
+    void setName(std::string name);
     SceneObject* parent() const { return parent_; }
     const std::vector<std::unique_ptr<SceneObject>>& children() const { return children_; }
     SceneObject* child(size_t i) const { return i < children_.size() ? children_[i].get() : nullptr; }
     size_t childCount() const { return children_.size(); }
     // Child by name, or a path of names separated by '/'.
-    SceneObject* find(const std::string& path) const;
+    SceneObject* find(std::string_view path) const;
     SceneObject* root();
 
     bool activeSelf() const { return activeSelf_; }
@@ -96,6 +99,7 @@ private:
     void refreshActive(bool parentActive);
 
     World& world_;
+    std::string name_;
     SceneObject* parent_ = nullptr;
     std::vector<std::unique_ptr<SceneObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;

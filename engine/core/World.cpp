@@ -34,7 +34,7 @@ void World::attach(std::unique_ptr<SceneObject> go, SceneObject* parent) {
 std::unique_ptr<SceneObject> World::detach(SceneObject* go) {
     auto& list = go->parent_ ? go->parent_->children_ : roots_;
     auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == go; });
-    if (it == list.end()) programmerError("detach: '" + go->name + "' is not in its parent's list");
+    if (it == list.end()) programmerError("detach: '" + go->name() + "' is not in its parent's list");
     std::unique_ptr<SceneObject> owned = std::move(*it);
     list.erase(it);
     go->parent_ = nullptr;
@@ -235,32 +235,68 @@ void World::unloadScene() {
     flushDestroyed();
 }
 
-SceneObject* World::find(const std::string& name, bool includeInactive) const {
+// ---------------------------------------------------------------- names
+
+void World::nameAdded(SceneObject& go) { names_.try_emplace(go.name()).first->second.push_back(&go); }
+
+void World::nameRemoved(SceneObject& go) {
+    auto it = names_.find(go.name());
+    if (it == names_.end()) return;
+    auto& list = it->second;
+    auto at = std::find(list.begin(), list.end(), &go);
+    if (at == list.end()) return;
+    *at = list.back();
+    list.pop_back();
+    if (list.empty()) names_.erase(it);
+}
+
+bool World::walksBefore(const SceneObject* a, const SceneObject* b) const {
+    auto depth = [](const SceneObject* g) {
+        int d = 0;
+        for (; g->parent_; g = g->parent_) ++d;
+        return d;
+    };
+    int da = depth(a), db = depth(b);
+    const SceneObject* x = a;
+    const SceneObject* y = b;
+    for (; da > db; --da) x = x->parent_;
+    for (; db > da; --db) y = y->parent_;
+    if (x == y) return x == a;  // one holds the other: the holder comes first
+    while (x->parent_ != y->parent_) {
+        x = x->parent_;
+        y = y->parent_;
+    }
+    for (auto& s : x->parent_ ? x->parent_->children_ : roots_) {
+        if (s.get() == x) return true;
+        if (s.get() == y) return false;
+    }
+    return false;
+}
+
+SceneObject* World::find(std::string_view name, bool includeInactive) const {
+    auto it = names_.find(name);
+    if (it == names_.end()) return nullptr;
     SceneObject* found = nullptr;
-    for (auto& r : roots_) {
-        r->forEach(
-            [&](SceneObject& g) {
-                if (!found && !g.destroyPending() && g.name == name) found = &g;
-            },
-            includeInactive);
-        if (found) break;
+    for (SceneObject* g : it->second) {
+        if (g->destroyPending() || (!includeInactive && !g->activeInTree())) continue;
+        if (!found || walksBefore(g, found)) found = g;
     }
     return found;
 }
 
-SceneObject* World::findNamed(const std::string& nameOrPath, bool includeInactive) const {
+SceneObject* World::findNamed(std::string_view nameOrPath, bool includeInactive) const {
     size_t slash = nameOrPath.find('/');
     SceneObject* g = find(nameOrPath.substr(0, slash), includeInactive);
-    if (g && slash != std::string::npos) g = g->find(nameOrPath.substr(slash + 1));
+    if (g && slash != std::string_view::npos) g = g->find(nameOrPath.substr(slash + 1));
     return g;
 }
 
-SceneObject* World::findByPath(const std::string& path) const {
+SceneObject* World::findByPath(std::string_view path) const {
     size_t slash = path.find('/');
-    std::string head = path.substr(0, slash);
+    std::string_view head = path.substr(0, slash);
     for (auto& r : roots_) {
-        if (r->name != head || r->destroyPending()) continue;
-        if (slash == std::string::npos) return r.get();
+        if (r->name() != head || r->destroyPending()) continue;
+        if (slash == std::string_view::npos) return r.get();
         if (SceneObject* g = r->find(path.substr(slash + 1))) return g;
     }
     return nullptr;

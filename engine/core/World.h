@@ -5,6 +5,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -32,11 +33,14 @@ public:
     void destroyNow(SceneObject* go);  // used when a scene is unloaded
     void flushDestroyed();
 
-    // First active object with this exact name (pending destroys excluded).
-    SceneObject* find(const std::string& name, bool includeInactive = false) const;
+    // First active object with this exact name (pending destroys excluded):
+    // when several share it, the first of a depth-first walk (roots in order,
+    // each object before its children, children in order). Answered from the
+    // name index, without walking the tree.
+    SceneObject* find(std::string_view name, bool includeInactive = false) const;
     // "Name" anywhere, or "Name/Child/..." below the first object called Name.
-    SceneObject* findNamed(const std::string& nameOrPath, bool includeInactive = false) const;
-    SceneObject* findByPath(const std::string& path) const;  // "Root/Child/Grandchild"
+    SceneObject* findNamed(std::string_view nameOrPath, bool includeInactive = false) const;
+    SceneObject* findByPath(std::string_view path) const;  // "Root/Child/Grandchild"
 
     // While a batch is open, components created on active objects wait; closing
     // it wakes them in creation order (a loaded file wakes once all its fields
@@ -76,12 +80,23 @@ public:
     void activationChanged(SceneObject& go, bool nowActive);
     void componentEnabledChanged(Component& c);
     void wake(Component& c);
+    void nameAdded(SceneObject& go);
+    void nameRemoved(SceneObject& go);
 
 private:
+    // Whether `a` comes before `b` in a depth-first walk of the objects.
+    bool walksBefore(const SceneObject* a, const SceneObject* b) const;
     void markPending(SceneObject& go);
     void callDestroy(SceneObject& go);
     void compact();
 
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    // Every living object under its name (in no set order). Declared before
+    // the roots, so that it outlives the objects that leave it.
+    std::unordered_map<std::string, std::vector<SceneObject*>, NameHash, std::equal_to<>> names_;
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<Component*> components_;  // creation order; nulls compacted
     std::vector<Id> destroyQueue_;

@@ -19,7 +19,7 @@ void appendPath(const SceneObject& go, std::string& out) {
         appendPath(*go.parent(), out);
         out += '/';
     }
-    out += go.name;
+    out += go.name();
 }
 
 std::string text(Vec3 v) {

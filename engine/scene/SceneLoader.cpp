@@ -34,7 +34,7 @@ public:
         size_t slash = path.find('/');
         std::string head = path.substr(0, slash);
         for (SceneObject* r : *roots_)
-            if (r->name == head) {
+            if (r->name() == head) {
                 if (slash == std::string::npos) return r;
                 if (SceneObject* g = r->find(path.substr(slash + 1))) return g;
             }
@@ -116,7 +116,7 @@ public:
         if (!parent && roots && !base) roots->push_back(go);
         if (j.contains("name")) {
             if (!j["name"].is_string()) throw AssetError(file, place + ".name", "expected a text");
-            go->name = j["name"].get<std::string>();
+            go->setName(j["name"].get<std::string>());
         }
         transformAndFlags(*go, j, file, place);
         return go;
@@ -224,7 +224,7 @@ SceneObject* SceneLoader::copyInPlace(const Template& tmpl, SceneObject* parent)
 
 static SceneObject* copyTree(World& world, const SceneObject& src, SceneObject* parent, RemapTable& table,
                             std::vector<std::pair<Component*, const Component*>>& comps) {
-    SceneObject* go = world.createObject(src.name, parent);
+    SceneObject* go = world.createObject(src.name(), parent);
     go->tag = src.tag;
     go->transform.localPosition = src.transform.localPosition;
     go->transform.localEulerAngles = src.transform.localEulerAngles;
@@ -256,7 +256,7 @@ SceneObject* copyObject(World& world, const SceneObject& source, SceneObject* pa
 
 Json dumpObject(const SceneObject& go) {
     Json j;
-    j["name"] = go.name;
+    j["name"] = go.name();
     j["active"] = go.activeSelf();
     j["position"] = FieldIO<Vec3>::dump(go.transform.localPosition);
     j["rotation"] = FieldIO<Vec3>::dump(go.transform.localEulerAngles);

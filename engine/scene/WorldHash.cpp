@@ -34,7 +34,7 @@ struct Fnv {
 uint64_t worldHash(World& world) {
     Fnv f;
     world.forEachObject([&](SceneObject& go) {
-        f.text(go.name);
+        f.text(go.name());
         f.flag(go.activeSelf());
         f.flag(go.activeInTree());
         f.vec(go.transform.localPosition);

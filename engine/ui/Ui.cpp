@@ -122,7 +122,7 @@ void Button::click() {
         const TypeInfo* type = TypeRegistry::get().find(b.component);
         Component* target = type ? go->getComponent(type->cpp) : nullptr;
         if (!target) {
-            logError("button '" + sceneObject().name + "': '" + go->name + "' has no " + b.component);
+            logError("button '" + sceneObject().name() + "': '" + go->name() + "' has no " + b.component);
             continue;
         }
         if (const MethodInfo* m = type->method(b.method)) {

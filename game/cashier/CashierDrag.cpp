@@ -9,7 +9,7 @@
 namespace pizza {
 
 bool CashierDrag::inDropZone(eng::Vec3 p) {
-    return sceneObject().name == "Box" && p.x > kMinX && p.x < kMaxX && p.y > kMinY && p.y < kMaxY;
+    return sceneObject().name() == "Box" && p.x > kMinX && p.x < kMaxX && p.y > kMinY && p.y < kMaxY;
 }
 
 // Handed over at once: no release and no return follow, and the bob stays paused.

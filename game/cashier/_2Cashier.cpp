@@ -146,7 +146,7 @@ void _2Cashier::createNotes(size_t denomination, int count) {
         eng::SceneObject* note = eng::copyObject(world(), *templ, nullptr);
         note->transform.setPosition(templ->transform.position());
         note->transform.localEulerAngles = {};
-        note->name = std::to_string(kNoteValues[denomination]);
+        note->setName(std::to_string(kNoteValues[denomination]));
         note->setActive(true);
         arrayOfGeneratedNotes.emplace_back(note);
     }

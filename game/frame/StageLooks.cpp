@@ -34,7 +34,7 @@ void changingButtonState(eng::Button* tempBtn, bool value, float clr) {
         if (!im) continue;
         // The slot behind the icon stays opaque, only greyed: nothing behind the
         // button shows through a locked one.
-        if (part->name == "Slot") im->color = value ? eng::Color{1, 1, 1, 1} : kLockedSlot;
+        if (part->name() == "Slot") im->color = value ? eng::Color{1, 1, 1, 1} : kLockedSlot;
         else im->color = {1, 1, 1, clr};
     }
 }

@@ -17,14 +17,14 @@ static eng::SceneObject* mouldHint() {
 // While an item is held the hint shows where it goes; the rolling hint is the
 // other way round: it shows while the pin waits, so it is never under the pin.
 void CookingDrag::onPressed() {
-    const std::string& name = sceneObject().name;
+    const std::string& name = sceneObject().name();
     if (name == "roller") showHint(eng::find("DoughIndicator"), false);
     else if (name == "mold") showHint(mouldHint(), true);
     else showHint(eng::find("Indicator"), true);
 }
 
 // The rolling pin never drops: its work is its contact with the dough.
-bool CookingDrag::inDropZone(eng::Vec3 p) { return sceneObject().name != "roller" && inBowlZone(p); }
+bool CookingDrag::inDropZone(eng::Vec3 p) { return sceneObject().name() != "roller" && inBowlZone(p); }
 
 // A mould passes both tests: the ingredient action ignores it (the selected
 // button is the rolling pin's by then), the cut takes it. Its one collider is
@@ -35,7 +35,7 @@ void CookingDrag::drop() {
     endDragging();
     showHint(eng::find("Indicator"), false);
     if (_3Cooking* c = cooking()) c->ItemPermormingAction(item);
-    if (item->name != "mold") return;
+    if (item->name() != "mold") return;
     showHint(eng::find("Indicator"), false);
     if (_3Cooking* c = cooking()) c->ShapeDone(item);
     showHint(mouldHint(), false);
@@ -44,7 +44,7 @@ void CookingDrag::drop() {
 void CookingDrag::onReleased() {
     showHint(eng::find("Indicator"), false);
     showHint(mouldHint(), false);
-    if (sceneObject().name == "roller") showHint(eng::find("DoughIndicator"), true);
+    if (sceneObject().name() == "roller") showHint(eng::find("DoughIndicator"), true);
 }
 
 }  // namespace pizza

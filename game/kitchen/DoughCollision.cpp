@@ -28,7 +28,7 @@ void DoughCollision::start() {
 }
 
 bool DoughCollision::ours(const eng::Collider& other) const {
-    return sceneObject().name == "Dough" && other.sceneObject().name == "roller";
+    return sceneObject().name() == "Dough" && other.sceneObject().name() == "roller";
 }
 
 void DoughCollision::onTriggerEnter(eng::Collider& other) {

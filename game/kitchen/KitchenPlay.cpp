@@ -41,7 +41,7 @@ private:
     static eng::SceneObject* draggable(AutoPlayer& p, const std::string& name) {
         eng::SceneObject* g = nullptr;
         p.engine().world().forEachObject([&](eng::SceneObject& o) {
-            if (g || o.name != name || !o.activeInTree()) return;
+            if (g || o.name() != name || !o.activeInTree()) return;
             if (auto* d = o.getComponent<CookingDrag>(); d && !d->returning()) g = &o;
         });
         return g;
@@ -49,7 +49,7 @@ private:
     static std::vector<eng::SceneObject*> itemsWaiting(AutoPlayer& p) {
         std::vector<eng::SceneObject*> out;
         for (CookingDrag* d : p.engine().world().all<CookingDrag>())
-            if (!d->returning() && d->sceneObject().name != "roller" && d->sceneObject().name != "mold")
+            if (!d->returning() && d->sceneObject().name() != "roller" && d->sceneObject().name() != "mold")
                 out.push_back(&d->sceneObject());
         return out;
     }
@@ -71,7 +71,7 @@ private:
 
     void carry(AutoPlayer& p, eng::SceneObject& item) {
         Vec3 at = item.transform.position();
-        if (item.name == "mixer") at.y += 0.5f;  // its collider sits over the body
+        if (item.name() == "mixer") at.y += 0.5f;  // its collider sits over the body
         p.dragWorld(at, kBowl, 0.7f);
         // A look at each kind of action half-way through.
         const char* kind = pressed_ == 4 ? "shake" : pressed_ == 6 ? "egg" : pressed_ == 7 ? nullptr : "pour";

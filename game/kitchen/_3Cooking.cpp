@@ -87,7 +87,7 @@ void _3Cooking::unlockNextButton() {
 eng::Routine _3Cooking::CallingItems(Handle<SceneObject> item) {
     co_await eng::tweens().moveX(*item, kCallInX, 0.5f).setEase(eng::Ease::OutBounce);
     item->addComponent<CookingDrag>();
-    if (item->name == "roller") showHint(eng::find("DoughIndicator"), true);
+    if (item->name() == "roller") showHint(eng::find("DoughIndicator"), true);
     float y = item->transform.position().y;
     eng::tweens().moveY(*item, y + 0.2f, 0.5f).setLoops(-1, eng::LoopType::Yoyo);
 }
@@ -114,7 +114,7 @@ eng::Routine _3Cooking::pouring(Handle<SceneObject> item) {
     changingSortingLayer(item.get(), "Default");
     co_await eng::tweens().rotate(*item, {0, 0, tilt}, 0.5f);
     if (fx) fx->play();
-    soundPlaying(item->name, true);
+    soundPlaying(item->name(), true);
     startStream(*item);
     SceneObject* layer = at(BowlLayers, BtnSelection);
     if (!layer) co_return;
@@ -122,7 +122,7 @@ eng::Routine _3Cooking::pouring(Handle<SceneObject> item) {
     co_await eng::tweens().scale(*layer, {s.x, 1, s.z}, 3).setDelay(0.2f);
     if (!item) co_return;
     if (fx) fx->stop();
-    soundPlaying(item->name, false);
+    soundPlaying(item->name(), false);
     co_await eng::tweens().rotate(*item, {0, 0, 0}, 0.5f).setDelay(1);
     co_await eng::tweens().moveX(*item, outOfView(*item, -9), 0.5f);
     unlockNextButton();
@@ -146,14 +146,14 @@ eng::Routine _3Cooking::shaking(Handle<SceneObject> item) {
     co_await eng::tweens().move(*item, {-1.66f, 0.58f, 0}, 0.5f);
     if (fx) fx->play();
     shakingAnimation(*item, true);
-    soundPlaying(item->name, true);
+    soundPlaying(item->name(), true);
     auto* layer = spriteOf(at(BowlLayers, 4));
     if (!layer) co_return;
     co_await eng::tweens().color(*layer, {1, 1, 1, 1}, 2);
     if (!item) co_return;
     shakingAnimation(*item, false);
     if (fx) fx->stop();
-    soundPlaying(item->name, false);
+    soundPlaying(item->name(), false);
     eng::tweens().rotate(*item, {0, 0, 0}, 0.5f);
     co_await eng::tweens().moveX(*item, outOfView(*item, -10), 0.5f);
     unlockNextButton();
@@ -169,7 +169,7 @@ eng::Routine _3Cooking::cracking(Handle<SceneObject> item) {
     co_await eng::tweens().jump(*item, {-1.3853f, -0.3f, 0}, 1, 2, 1);
     item->setActive(false);
     if (SceneObject* e = eggCracking.get()) e->setActive(true);
-    soundPlaying(item->name, true);
+    soundPlaying(item->name(), true);
 }
 
 void _3Cooking::afterEggCracked() {

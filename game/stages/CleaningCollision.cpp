@@ -13,7 +13,7 @@ void CleaningCollision::reflect(eng::TypeBuilder<CleaningCollision>& t) {
     t.field("DusterSound", &CleaningCollision::DusterSound);
 }
 
-static bool isDuster(const eng::Collider& other) { return other.sceneObject().name == "Duster"; }
+static bool isDuster(const eng::Collider& other) { return other.sceneObject().name() == "Duster"; }
 
 void CleaningCollision::onTriggerEnter(eng::Collider& other) {
     if (!isDuster(other)) return;

@@ -33,7 +33,7 @@ void CleaningDrag::onReleased() {
 }
 
 void CleaningDrag::onDragged(eng::Vec3 p) {
-    const std::string& tool = sceneObject().name;
+    const std::string& tool = sceneObject().name();
     if (tool == "Sponge") soap();
     else if (tool == "Cloth") GameManager::Instance().CleaningCount ? dust(p) : wipe();
 }

@@ -51,7 +51,7 @@ private:
 
     void work(AutoPlayer& p, eng::SceneObject& tool) {
         Vec3 at = tool.transform.position();
-        std::string name = tool.name;
+        std::string name = tool.name();
         if (name == "Duster") sweepCobweb(p, at);
         else if (name == "Sponge") wipe(p, at, {{-5.5f, -1.0f}, {-2.5f, -1.5f}, {0.5f, -1.0f}, {3.5f, -1.5f}, {5.5f, -1.1f}, {2.f, -1.6f}, {-1.f, -1.1f}});
         else if (GameManager::Instance().CleaningCount)

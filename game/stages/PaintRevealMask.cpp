@@ -51,7 +51,7 @@ void PaintRevealMask::awake() {
     brushSizeX4 = brushSizeXbrushSize * 4;
     eng::MeshRenderer* m = mesh();
     if (!m || !m->texture || !m->texture->pixels) {
-        eng::logError("PaintRevealMask on " + sceneObject().name + ": the layer needs a MeshRenderer with a PNG picture");
+        eng::logError("PaintRevealMask on " + sceneObject().name() + ": the layer needs a MeshRenderer with a PNG picture");
         stopTouch = true;
         return;
     }

@@ -8,11 +8,11 @@
 
 namespace pizza {
 
-static bool isCrossHair(eng::Collider& other) { return other.sceneObject().name == "CrossArrow"; }
+static bool isCrossHair(eng::Collider& other) { return other.sceneObject().name() == "CrossArrow"; }
 
 void SpinWheelCollision::onTriggerEnter(eng::Collider& other) {
     if (!isCrossHair(other)) return;
-    eng::logInfo(other.sceneObject().name);
+    eng::logInfo(other.sceneObject().name());
     if (auto* stage = spinWheelStage()) stage->CollidedWith(&sceneObject());
 }
 

@@ -73,7 +73,7 @@ private:
     // so the fork lands well inside it while the wheel turns on.
     void watchAndThrow(AutoPlayer& p, _7SpinWheel& stage) {
         eng::SceneObject* seg = stage.segmentUnderCrossHair();
-        bool pizza = seg && _7SpinWheel::isPizzaSegment(seg->name);
+        bool pizza = seg && _7SpinWheel::isPizzaSegment(seg->name());
         if (seg != watched_) {
             watched_ = seg;
             since_ = p.sceneTime();

@@ -131,7 +131,7 @@ void _7SpinWheel::forkLanded(eng::Handle<eng::SceneObject> fork) {
     flying_ = {};
     if (eng::SceneObject* f = fork.get(); f && Wheel) f->setParent(Wheel.get(), true);
     if (auto* b = throwButton()) b->interactable = true;
-    if (eng::SceneObject* seg = tempSegment.get(); seg && NumberOfRight <= kHitsToWin - 1 && isPizzaSegment(seg->name))
+    if (eng::SceneObject* seg = tempSegment.get(); seg && NumberOfRight <= kHitsToWin - 1 && isPizzaSegment(seg->name()))
         scoreHit(*seg);
     if (numberOfTurn >= kForks - 1) {  // the last fork has landed
         if (auto* s = sound()) s->PlayhitEffect();

@@ -107,7 +107,7 @@ protected:
     }
     std::vector<std::string> noteNames() const {
         std::vector<std::string> out;
-        for (auto* n : notes()) out.push_back(n ? n->name : "<gone>");
+        for (auto* n : notes()) out.push_back(n ? n->name() : "<gone>");
         return out;
     }
     static bool collectable(eng::SceneObject* note) {
@@ -126,7 +126,7 @@ protected:
                         alone = false;
                 if (alone) return p;
             }
-        ADD_FAILURE() << "note " << note->name << " is covered everywhere";
+        ADD_FAILURE() << "note " << note->name() << " is covered everywhere";
         return b.center();
     }
     void collectAllNotes() {

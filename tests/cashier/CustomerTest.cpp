@@ -17,7 +17,7 @@ TEST_F(CustomerTest, NewCustomerWalksInForOneSecondThenOrders) {
     GameManager& gm = GameManager::Instance();
     ASSERT_GE(gm.CharacterNumber, 0);
     ASSERT_LT(gm.CharacterNumber, 4);
-    EXPECT_EQ(customer()->name, "Customer" + std::to_string(gm.CharacterNumber + 1));
+    EXPECT_EQ(customer()->name(), "Customer" + std::to_string(gm.CharacterNumber + 1));
     EXPECT_FALSE(bubble()->activeSelf());
     EXPECT_FALSE(customer()->find("Indicator")->activeSelf());
     EXPECT_TRUE(customer()->find("Happy")->activeSelf());
@@ -35,7 +35,7 @@ TEST_F(CustomerTest, NewCustomerWalksInForOneSecondThenOrders) {
     ASSERT_GE(order, 0);
     ASSERT_LT(order, 4);
     EXPECT_TRUE(bubble()->activeSelf());
-    EXPECT_TRUE(find(customer()->name + "/Indicator") != nullptr);
+    EXPECT_TRUE(find(customer()->name() + "/Indicator") != nullptr);
     ASSERT_EQ(bubble()->childCount(), 8u);
     for (int k = 0; k < 8; ++k) {
         eng::SceneObject* child = bubble()->child(size_t(k));
@@ -77,7 +77,7 @@ TEST_F(CustomerTest, TapBeforeArrivalOrOffTheTargetDoesNothing) {
     for (eng::Vec3 m : misses) tapWorld(m);
     run(1.5f);
     EXPECT_FALSE(GameManager::Instance().afterCooking);
-    EXPECT_TRUE(find(customer()->name + "/Indicator") != nullptr);
+    EXPECT_TRUE(find(customer()->name() + "/Indicator") != nullptr);
     EXPECT_FALSE(curtainClosing());
     EXPECT_EQ(count("buttonClick"), 0);
     EXPECT_EQ(lastLoaded(), "2.CashierScene");
@@ -111,7 +111,7 @@ TEST_F(CustomerTest, HandOverBringsBackTheSameCustomerWithoutAnOrder) {
         SCOPED_TRACE("customer " + std::to_string(who));
         GameManager::startNewRun();
         enterHandOver(who, 1, 1);
-        EXPECT_EQ(customer()->name, "Customer" + std::to_string(who + 1));
+        EXPECT_EQ(customer()->name(), "Customer" + std::to_string(who + 1));
         EXPECT_FLOAT_EQ(customer()->transform.position().x, kCounterX);
         EXPECT_FLOAT_EQ(customer()->transform.position().z, 0);
         EXPECT_EQ(GameManager::Instance().CharacterNumber, who);
@@ -136,7 +136,7 @@ TEST_F(CustomerTest, CustomerNumberSurvivesAVisitToTheMenu) {
     run(0.5f);
     load("2.CashierScene");
     step();
-    EXPECT_EQ(customer()->name, "Customer" + std::to_string(who + 1));
+    EXPECT_EQ(customer()->name(), "Customer" + std::to_string(who + 1));
     EXPECT_FLOAT_EQ(customer()->transform.position().x, kCounterX);
 }
 

@@ -59,10 +59,10 @@ TEST_F(PaymentTest, EveryPriceIsPaidInFullInTheFewestNotes) {
         std::vector<eng::SceneObject*> row = notes();
         ASSERT_EQ(int(row.size()), counts[price - 20]);
         int sum = 0;
-        for (auto* n : row) sum += value(n->name);
+        for (auto* n : row) sum += value(n->name());
         EXPECT_EQ(sum, price);
         eng::Vec3 first = row.front()->transform.position();
-        EXPECT_EQ(first, findAny("Notes/" + row.front()->name)->transform.position()) << "the first keeps its template's place";
+        EXPECT_EQ(first, findAny("Notes/" + row.front()->name())->transform.position()) << "the first keeps its template's place";
         for (size_t i = 0; i < row.size(); ++i) {
             eng::Vec3 p = row[i]->transform.position();
             EXPECT_NEAR(p.x, first.x + 0.4f * float(i), 1e-4) << "note " << i;
@@ -70,7 +70,7 @@ TEST_F(PaymentTest, EveryPriceIsPaidInFullInTheFewestNotes) {
             EXPECT_EQ(p.z, 0);
             EXPECT_TRUE(row[i]->activeInTree());
             if (i) {
-                EXPECT_LE(value(row[i]->name), value(row[i - 1]->name)) << "largest first";
+                EXPECT_LE(value(row[i]->name()), value(row[i - 1]->name())) << "largest first";
             }
         }
     }
@@ -117,7 +117,7 @@ TEST_F(PaymentTest, CelebrationPicksAmongEveryEffect) {
         dragBoxTo({-1.5f, 0.4f, 0});
         engine().random().reseed(s);
         ASSERT_TRUE(runUntil([&] { return !priceText().empty(); }, 2));
-        for (auto* e : playingEffects()) seen.insert(e->name);
+        for (auto* e : playingEffects()) seen.insert(e->name());
     }
     EXPECT_EQ(seen.size(), findAny("ps")->childCount());
 }
@@ -200,7 +200,7 @@ TEST_F(PaymentTest, NextCustomerComesOnlyAfterTheLastNote) {
     run(0.6f);
     EXPECT_FLOAT_EQ(next->transform.position().x, kCounterX);
     EXPECT_TRUE(next->getComponent<CharacterController>()->orderShown());
-    EXPECT_EQ(next->name, "Customer" + std::to_string(GameManager::Instance().CharacterNumber + 1));
+    EXPECT_EQ(next->name(), "Customer" + std::to_string(GameManager::Instance().CharacterNumber + 1));
     run(2);
     EXPECT_FLOAT_EQ(first->transform.position().x, -9.28f) << "those who left stay where they went";
 

@@ -71,7 +71,7 @@ TEST_F(MeshRays, TheMaskChoosesLayersAndTheNearestHitWins) {
     eng::MeshRenderer* front = mesh("Front", {0.5f, 0, -1}, 5);
     auto hitName = [&](uint32_t mask) -> std::string {
         auto h = rayAt({0.3f, 0.1f, 0}, mask);
-        return h ? h->collider->sceneObject().name : "";
+        return h ? h->collider->sceneObject().name() : "";
     };
     EXPECT_EQ(hitName((1u << 3) | (1u << 5)), "Front");
     EXPECT_EQ(hitName(1u << 3), "Back");

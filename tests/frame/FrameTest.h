@@ -54,7 +54,7 @@ protected:
     int count(const std::string& name) const {
         int n = 0;
         const_cast<FrameTest*>(this)->world().forEachObject([&](eng::SceneObject& g) {
-            if (g.name == name && !g.destroyPending()) ++n;
+            if (g.name() == name && !g.destroyPending()) ++n;
         });
         return n;
     }

@@ -61,7 +61,7 @@ protected:
         std::string s;
         for (auto* go : items) {
             Vec3 p = go->transform.position();
-            s += go->name + ":" + std::to_string(p.x) + "," + std::to_string(p.y) + (go->activeInTree() ? "+" : "-") + " ";
+            s += go->name() + ":" + std::to_string(p.x) + "," + std::to_string(p.y) + (go->activeInTree() ? "+" : "-") + " ";
         }
         return s;
     }
@@ -324,7 +324,7 @@ TEST_F(GuidanceTest, ButtonLabelsStandOutFromTheirButtons) {
             eng::SceneObject* holder = go.parent();
             auto* im = holder ? holder->getComponent<eng::Image>() : nullptr;
             if (!holder || !holder->getComponent<eng::Button>() || !im || !im->sprite || !im->sprite->svg) return;
-            SCOPED_TRACE(name + ": " + holder->name + " \"" + text->text + "\"");
+            SCOPED_TRACE(name + ": " + holder->name() + " \"" + text->text + "\"");
             float need = text->fontSize >= 28 ? 3.f : 4.5f;
             for (eng::Color stop : gradientStops(*im->sprite->svg)) EXPECT_GE(contrast(text->color, stop), need);
             ++checked;

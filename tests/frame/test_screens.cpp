@@ -29,8 +29,8 @@ struct Screen {
 const Screen kScreens[] = {{"4:3", 960, 720}, {"16:9", 1280, 720}, {"20:9", 1600, 720}, {"21:9", 1680, 720}};
 
 std::string pathOf(const eng::SceneObject& go) {
-    std::string p = go.name;
-    for (const eng::SceneObject* g = go.parent(); g; g = g->parent()) p = g->name + "/" + p;
+    std::string p = go.name();
+    for (const eng::SceneObject* g = go.parent(); g; g = g->parent()) p = g->name() + "/" + p;
     return p;
 }
 

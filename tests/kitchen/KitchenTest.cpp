@@ -207,7 +207,7 @@ TEST_F(KitchenTest, SoundTableAndDrawLayersOfEachIngredient) {
     for (int i = 0; i < 7; ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.name);
-        ASSERT_EQ(item(i)->name, c.name);
+        ASSERT_EQ(item(i)->name(), c.name);
         callIn(i);
         engine().audio().clearHistory();
         dropInBowl(item(i));

@@ -5,6 +5,7 @@
 // and paid with the tip; the second in a wrong shape, paid without it. At each
 // scene the game state is what that scene relies on.
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,37 @@ TEST_F(LoopTest, TwoOrdersThroughEveryScene) {
     EXPECT_FALSE(tipSeen[1]) << "the wrong one does not";
     EXPECT_TRUE(sadSeen[1]);
     EXPECT_TRUE(runUntil([] { return GameManager::Instance().afterCooking; }, 15)) << "the next customer orders";
+}
+
+// Through a whole order, every name the game's objects carry finds by name
+// what a walk of the world meets first (the world answers from its index).
+TEST_F(LoopTest, FindingByNameAgreesWithAWalkThroughAWholeOrder) {
+    load("1.MainMenu");
+    AutoPlayerOptions o;
+    o.seed = 3;
+    AutoPlayer player(engine(), o);
+    int checks = 0, frame = 0;
+    auto agrees = [&] {
+        if (++frame % 10) return true;
+        for (bool all : {false, true}) {
+            std::map<std::string, eng::SceneObject*> firstMet;
+            for (auto& r : world().roots())
+                r->forEach([&](eng::SceneObject& g) { if (!g.destroyPending()) firstMet.try_emplace(g.name(), &g); }, all);
+            world().forEachObject([&](eng::SceneObject& g) { firstMet.try_emplace(g.name(), nullptr); });
+            for (auto& [name, g] : firstMet)
+                if (world().find(name, all) != g) {
+                    ADD_FAILURE() << "\"" << name << "\" (inactive ones " << (all ? "too" : "not") << ") in " << currentScene() << " at " << time();
+                    return false;
+                }
+        }
+        ++checks;
+        return true;
+    };
+    bool done = runUntil([&] { return !agrees() || Stats::ordersPaid == 1 || player.stuck(); }, 900);
+    ASSERT_TRUE(done);
+    EXPECT_FALSE(player.stuck()) << player.stuckReason();
+    EXPECT_EQ(Stats::ordersPaid, 1);
+    EXPECT_GT(checks, 1000);
 }
 
 }  // namespace

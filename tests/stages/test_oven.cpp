@@ -54,7 +54,7 @@ protected:
             auto* i = t->getComponent<pizza::Ingredients>();
             if (t->activeSelf()) {
                 ++shownOnes;
-                EXPECT_EQ(spriteName(t), (i->*look)->name) << t->name;
+                EXPECT_EQ(spriteName(t), (i->*look)->name) << t->name();
             } else {
                 EXPECT_EQ(spriteName(t), "topping/tomato") << "a hidden topping";
             }

@@ -82,7 +82,7 @@ protected:
     int cheers() const { return heard("cheer_1") + heard("cheer_2") + heard("cheer_3"); }
     size_t count(const std::string& name) {
         size_t n = 0;
-        world().forEachObject([&](eng::SceneObject& g) { n += g.name == name && !g.destroyPending(); });
+        world().forEachObject([&](eng::SceneObject& g) { n += g.name() == name && !g.destroyPending(); });
         return n;
     }
     int effectsPlaying() {

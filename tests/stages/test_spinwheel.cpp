@@ -281,7 +281,7 @@ TEST_F(SpinWheelTest, TurningWheelBringsEachSegmentUnderTheCrossHair) {
     for (int i = 0; i < 60 * 11; ++i) {
         step();
         eng::SceneObject* s = stage->segmentUnderCrossHair();
-        std::string name = s ? s->name : "";
+        std::string name = s ? s->name() : "";
         if (seen.empty() || seen.back() != name) seen.push_back(name);
     }
     std::vector<std::string> named;
