@@ -393,6 +393,38 @@ RectF fit(RectF area, float artW, float artH) {
     return {area.x + (area.w - w) / 2, area.y + (area.h - h) / 2, w, h};
 }
 
+// The test banner's art across the whole strip without stretching its pictures:
+// the left end (the picture and the badge, up to `kBannerLeft` of its width)
+// and the right end (the button, from `kBannerRight`) at the art's own shape,
+// scaled to the strip's height; the plain strip between them stretched or
+// squeezed to fill the width. Pieces of one raster of the art at that height.
+constexpr float kBannerLeft = 280.f / 1920, kBannerRight = 1560.f / 1920;
+
+Vec2 bannerWhole(const Sprite& art, RectF box) {
+    float k = art.heightPx > 0 ? box.h / art.heightPx : 0;
+    return {art.widthPx * k, box.h};
+}
+
+void drawBannerArt(DrawList& list, const Sprite& art, RectF box) {
+    Vec2 whole = bannerWhole(art, box);
+    float left = std::round(std::min(whole.x * kBannerLeft, box.w / 2));
+    float right = std::round(std::min(whole.x * (1 - kBannerRight), box.w / 2));
+    auto piece = [&](float from, float to, float u0, float du) {
+        if (to <= from || du <= 0) return;
+        DrawSprite d;
+        d.sprite = &art;
+        d.piece = true;
+        d.at = {from, box.y};
+        d.size = {to - from, box.h};
+        d.part = {u0, 0, du, 1};
+        d.whole = whole;
+        list.items.push_back(d);
+    };
+    piece(box.x, box.x + left, 0, kBannerLeft);
+    piece(box.x + left, box.x + box.w - right, kBannerLeft, kBannerRight - kBannerLeft);
+    piece(box.x + box.w - right, box.x + box.w, kBannerRight, 1 - kBannerRight);
+}
+
 void text(DrawList& list, std::string t, RectF box, float size, Color color, Align align = Align::Center) {
     DrawText d;
     d.text = std::move(t);
@@ -425,7 +457,10 @@ void AdsSdk::overlayArt(std::vector<DrawSprite>& out, int w, int h, const Sprite
         d.size = {box.w, box.h};
         out.push_back(d);
     };
-    add(bannerArt, bannerRect(w, h));
+    if (bannerArt) {  // the pieces' raster: the art at the strip's height
+        Vec2 whole = bannerWhole(*bannerArt, bannerRect(w, h));
+        add(bannerArt, {0, 0, whole.x, whole.y});
+    }
     for (const Sprite* card : {interstitialArt, rewardedArt})
         if (card) add(card, fit(cardArea(w, h), card->widthPx, card->heightPx));
     add(closeArt, closeButtonRect(w, h));
@@ -442,17 +477,21 @@ void AdsSdk::appendOverlay(DrawList& list, int w, int h, const Sprite* bannerArt
             if (!b || !(b->shown_ && b->loaded_ && !b->destroyed_)) continue;
             RectF box = bannerRect(w, h);
             if (b->position() == AdPosition::Bottom) box.y = float(h) - box.h;
-            if (bannerArt) drawArt(list, *bannerArt, box);
+            if (bannerArt) drawBannerArt(list, *bannerArt, box);
             else list.items.push_back(DrawRect{box, kBannerFill, 0});
             float ts = box.h * 0.36f;
             if (bannerArt) {
-                // The art's own label spaces, as fractions of its 1920 x 150 strip.
+                // The art's own label spaces, as fractions of its 1920 x 150 strip: the
+                // badge's from its left end, the button's from its right end, the words
+                // across the strip between them.
+                float artW = bannerWhole(*bannerArt, box).x;
                 auto at = [&](float x0, float x1, float y, float hh) {
-                    return RectF{box.x + box.w * x0, box.y + box.h * (y - hh / 2), box.w * (x1 - x0), box.h * hh};
+                    return RectF{x0, box.y + box.h * (y - hh / 2), x1 - x0, box.h * hh};
                 };
-                text(list, "Test Ad", at(0.0885f, 0.1333f, 0.26f, 0.25f), box.h * 0.13f, kSlate);
-                text(list, "This is a test banner", at(0.1458f, 0.8125f, 0.53f, 0.6f), ts, kSlate);
-                text(list, "Open", at(0.86f, 0.947f, 0.5f, 0.5f), box.h * 0.3f, {1, 1, 1, 1});
+                float fromRight = box.x + box.w - artW;
+                text(list, "Test Ad", at(box.x + artW * 0.0885f, box.x + artW * 0.1333f, 0.26f, 0.25f), box.h * 0.13f, kSlate);
+                text(list, "This is a test banner", at(box.x + artW * 0.1458f, fromRight + artW * 0.8125f, 0.53f, 0.6f), ts, kSlate);
+                text(list, "Open", at(fromRight + artW * 0.86f, fromRight + artW * 0.947f, 0.5f, 0.5f), box.h * 0.3f, {1, 1, 1, 1});
             } else {
                 text(list, "Test Ad", {box.x + box.h * 0.3f, box.y, box.w * 0.4f, box.h}, ts, kInk, Align::Left);
                 text(list, "This is a test banner", {box.x, box.y, box.w, box.h}, ts, kInk);

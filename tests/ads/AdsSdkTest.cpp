@@ -293,16 +293,35 @@ TEST_F(SdkTest, OverlayShowsTestAdsAndTheCountdown) {
     banner->loadAd({});
     run(2.1);
     EXPECT_TRUE(banner->isVisible());
-    eng::DrawList withBanner;
     eng::Sprite art;
     art.widthPx = 1920;
     art.heightPx = 150;
+    // Smart banner: the full width at the top, on every screen shape; its two
+    // ends (the picture, the button) keep the art's shape, only the plain strip
+    // between them is stretched, and the badge's words stay on the left end.
+    for (int w : {960, W, 1680}) {
+        SCOPED_TRACE(w);
+        eng::DrawList withBanner;
+        sdk->appendOverlay(withBanner, w, H, &art, nullptr, nullptr, nullptr);
+        std::vector<eng::DrawSprite> pieces;
+        for (auto& item : withBanner.items)
+            if (auto* p = std::get_if<eng::DrawSprite>(&item)) pieces.push_back(*p);
+        ASSERT_EQ(pieces.size(), 3u);
+        EXPECT_EQ(pieces.front().at.x, 0.f);
+        EXPECT_EQ(pieces.back().at.x + pieces.back().size.x, float(w));
+        EXPECT_EQ(pieces[0].at.x + pieces[0].size.x, pieces[1].at.x);
+        EXPECT_EQ(pieces[1].at.x + pieces[1].size.x, pieces[2].at.x);
+        for (const auto& p : pieces) EXPECT_LE(p.at.y + p.size.y, AdsSdk::bannerRect(w, H).h);
+        for (const auto* end : {&pieces.front(), &pieces.back()})
+            EXPECT_NEAR(end->size.x, end->part.w * art.widthPx * end->size.y / art.heightPx, 1) << "an end stretched";
+        bool badge = false;
+        for (auto& item : withBanner.items)
+            if (auto* t = std::get_if<eng::DrawText>(&item); t && t->text == "Test Ad")
+                badge = t->box.x >= 0 && t->box.x + t->box.w <= pieces.front().size.x;
+        EXPECT_TRUE(badge) << "the badge's words on the left end";
+    }
+    eng::DrawList withBanner;
     sdk->appendOverlay(withBanner, W, H, &art, nullptr, nullptr, nullptr);
-    ASSERT_FALSE(withBanner.items.empty());
-    auto* strip = std::get_if<eng::DrawSprite>(&withBanner.items[0]);
-    ASSERT_NE(strip, nullptr);
-    EXPECT_EQ(strip->size.x, float(W));  // smart banner: the full width, at the top
-    EXPECT_LE(strip->at.y, AdsSdk::bannerRect(W, H).h);
     EXPECT_TRUE(has(texts(withBanner), "Test Ad"));
     banner->hide();
     eng::DrawList hidden;
