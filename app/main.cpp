@@ -285,8 +285,23 @@ nlohmann::json statsOf(const eng::FrameStats& fs) {
     j["rasters_after_first_frame"] = s.rastersAfterStart;
     j["max_rasters_in_a_frame"] = s.maxRastersInAFrame;
     nlohmann::json loads = nlohmann::json::array();
-    for (auto& l : s.loads) loads.push_back({{"scene", l.scene}, {"ms", round2(l.ms)}});
+    for (auto& l : s.loads) {
+        nlohmann::json one{{"scene", l.scene}, {"ms", round2(l.ms)}, {"scene_median_ms", round2(l.sceneMedianMs)}};
+        if (l.shown) {
+            one["worst_after_ms"] = round2(l.worstAfterMs);
+            one["ratio"] = round2(l.ratio());
+            one["rasters_after"] = l.rastersAfter;
+            one["text_rasters_after"] = l.textRastersAfter;
+            one["pixel_uploads_after"] = l.pixelUploadsAfter;
+        }
+        loads.push_back(one);
+    }
     j["loads"] = loads;
+    if (s.worstLoad >= 0) {
+        const auto& w = s.loads[size_t(s.worstLoad)];
+        j["worst_after_load"] = {{"scene", w.scene}, {"ms", round2(w.worstAfterMs)},
+                                 {"scene_median_ms", round2(w.sceneMedianMs)}, {"ratio", round2(w.ratio())}};
+    }
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
     j["peak_rss_mb"] = round2(double(ru.ru_maxrss) / 1024.0);  // Linux reports kilobytes

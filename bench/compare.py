@@ -13,9 +13,11 @@ Prints the ratios the game is held to:
 Windowed runs need a display: $DISPLAY, or an Xvfb this script starts (software
 GL). Vsync is off in both programs so that a frame's time is its work.
 
-usage: compare.py [--game BIN] [--bare BIN] [--rounds N] [--seconds S] [--loop]
+usage: compare.py [--game BIN] [--bare BIN] [--rounds N] [--seconds S] [--loop] [--loop-seconds S]
   --seconds S   game seconds of each windowed run (default 30: the menu, a load, the cleaning stage)
-  --loop        also one windowed autoplay through every built scene (memory flat over a loop)
+  --loop        also one windowed autoplay through every built scene (memory flat over a loop, and
+                each load's worst frame after it over its scene's median frame)
+  --loop-seconds S  that run's game seconds (default 1000; 280 covers the loop once, back to the kitchen)
 """
 import argparse, json, os, re, shutil, statistics, subprocess, sys, tempfile, time
 
@@ -28,6 +30,7 @@ ap.add_argument("--assets", default=os.path.join(root, "assets"))
 ap.add_argument("--rounds", type=int, default=5)
 ap.add_argument("--seconds", type=float, default=30)
 ap.add_argument("--loop", action="store_true")
+ap.add_argument("--loop-seconds", type=float, default=1000)
 args = ap.parse_args()
 
 env = dict(os.environ, SDL_RENDER_VSYNC="0", SDL_AUDIODRIVER="dummy")
@@ -94,7 +97,7 @@ try:
         print(f"round {r + 1}/{args.rounds} done", file=sys.stderr)
     loop = None
     if args.loop:
-        _, ls = game("--autoplay", "--seed", "1", "--seconds", "1000", "--stats")
+        _, ls = game("--autoplay", "--seed", "1", "--seconds", str(args.loop_seconds), "--stats")
         loop = ls
 finally:
     if xvfb:
@@ -112,3 +115,9 @@ if loop:
     s = loop["stats"]
     print(f"whole loop   peak {s['peak_rss_mb']:.0f} MB over {loop['sim_seconds']:.0f} s, scenes {loop['scenes']}, "
           f"worst after load {s['worst_after_load_ms']:.1f} ms, median {s['frame_ms']['median']:.2f} ms")
+    w = s.get("worst_after_load")
+    if w:
+        print(f"whole loop   after load {w['ratio']:.2f}x its scene's median at worst: {w['scene']} "
+              f"({w['ms']:.1f} ms, its median {w['scene_median_ms']:.2f} ms)   target <= 2")
+        over = [f"{l['scene']} {l['ratio']:.2f}x" for l in s["loads"] if l.get("ratio", 0) > 2]
+        print(f"             loads over 2x: {', '.join(over) if over else 'none'}")

@@ -156,7 +156,11 @@ void Engine::finishLoad() {
     scenes_->finishFrame();
     if (scenes_->history().size() == entered) return;  // nothing loaded (a scene not built yet)
     prepareArt();
-    if (stats_) stats_->loadEnd(scenes_->current());
+    if (stats_) {
+        Renderer* r = platform_.renderer();
+        RenderCounters c = r ? r->counters() : RenderCounters{};
+        stats_->loadEnd(scenes_->current(), true, r ? &c : nullptr);
+    }
 }
 
 float Engine::nextFrameTime() {

@@ -33,9 +33,19 @@ void FrameStats::frameBegin() {
 
 void FrameStats::loadBegin() { loadStart_ = Clock::now(); }
 
-void FrameStats::loadEnd(const std::string& scene, bool shown) {
+void FrameStats::loadEnd(const std::string& scene, bool shown, const RenderCounters* c) {
+    if (c) {
+        afterRasters_ = c->rasters;
+        afterTextRasters_ = c->textRasters;
+        afterUploads_ = c->pixelUploads;
+    }
     double ms = msBetween(loadStart_, Clock::now());
-    loads_.push_back({scene, ms});
+    Load l;
+    l.scene = scene;
+    l.ms = ms;
+    l.shown = shown;
+    loads_.push_back(l);
+    loadFirstFrame_.push_back(frameMs_.size());
     if (!shown) return;
     loadMsThisFrame_ += ms;
     afterLoad_ = kAfterLoadFrames;
@@ -46,11 +56,21 @@ void FrameStats::frameEnd(const RenderCounters* c) {
     // The load is counted on its own: the curtain is closed while it runs.
     double ms = std::max(0.0, msBetween(frameStart_, now) - loadMsThisFrame_);
     frameMs_.push_back(float(ms));
-    if (afterLoad_ > 0) {
+    Load* after = afterLoad_ > 0 && !loads_.empty() ? &loads_.back() : nullptr;
+    if (after) {
         afterLoadMs_.push_back(float(ms));
+        after->worstAfterMs = std::max(after->worstAfterMs, ms);
         --afterLoad_;
     }
     if (c) {
+        if (after) {
+            after->rastersAfter += c->rasters - afterRasters_;
+            after->textRastersAfter += c->textRasters - afterTextRasters_;
+            after->pixelUploadsAfter += c->pixelUploads - afterUploads_;
+        }
+        afterRasters_ = c->rasters;
+        afterTextRasters_ = c->textRasters;
+        afterUploads_ = c->pixelUploads;
         if (!firstShown_) {
             firstShown_ = true;
             firstFrameMs_ = msBetween(processStart_, now);
@@ -82,6 +102,23 @@ FrameStats::Summary FrameStats::summary() const {
     s.rastersAfterStart = rastersAfterStart_;
     s.maxRastersInAFrame = maxRasters_;
     s.loads = loads_;
+    // Each scene's median over all its frames, every visit.
+    std::vector<float> sceneFrames;
+    double worstRatio = -1;
+    for (size_t i = 0; i < s.loads.size(); ++i) {
+        Load& l = s.loads[i];
+        sceneFrames.clear();
+        for (size_t j = 0; j < loads_.size(); ++j) {
+            if (loads_[j].scene != l.scene) continue;
+            size_t from = loadFirstFrame_[j], to = j + 1 < loads_.size() ? loadFirstFrame_[j + 1] : frameMs_.size();
+            sceneFrames.insert(sceneFrames.end(), frameMs_.begin() + long(from), frameMs_.begin() + long(to));
+        }
+        l.sceneMedianMs = quantile(sceneFrames, 0.5);
+        if (l.shown && l.ratio() > worstRatio) {
+            worstRatio = l.ratio();
+            s.worstLoad = int(i);
+        }
+    }
     return s;
 }
 

@@ -24,6 +24,8 @@ struct InputEvent {
 struct RenderCounters {
     uint64_t drawCalls = 0;  // sprites, texts and rectangles handed to the device
     uint64_t rasters = 0;    // pictures made from vector art
+    uint64_t textRasters = 0;   // texts rendered into a texture
+    uint64_t pixelUploads = 0;  // pixel images (paint layers) sent to the device
 };
 
 class Renderer {

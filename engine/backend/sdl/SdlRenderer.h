@@ -69,7 +69,9 @@ public:
     // The frame drawn last as RGBA rows, top to bottom (same rule as saveScreenshot).
     std::optional<PixelImage> readPixels();
     const RenderStats& stats() const { return stats_; }
-    RenderCounters counters() const override { return {stats_.drawCalls, stats_.svgRasterisations}; }
+    RenderCounters counters() const override {
+        return {stats_.drawCalls, stats_.svgRasterisations, stats_.textRenders, stats_.pixelUploads};
+    }
     // Forgets every cached texture (the device lost them); they are made again.
     void releaseTextures();
     SDL_Renderer* sdl() const { return r_; }
