@@ -147,6 +147,9 @@ void Engine::prepareArt() {
     AdsSdk::overlayArt(art, w, h, adArt_->banner.get(), adArt_->interstitial.get(), adArt_->rewarded.get(),
                        adArt_->close.get());
     r->prepare(art, true);
+    std::vector<DrawText> texts;
+    draw_->textInView(texts, w, h);
+    r->prepareText(texts);
 }
 
 void Engine::finishLoad() {

@@ -42,6 +42,8 @@ public:
     // Makes ahead the pictures a scene will draw (sprite and the largest size
     // of each), so its frames make none; see SdlRenderer::prepare.
     virtual void prepare(const std::vector<DrawSprite>& /*art*/, bool /*dropOthers*/) {}
+    // Renders ahead the texts a scene will draw, each as laid out there.
+    virtual void prepareText(const std::vector<DrawText>& /*texts*/) {}
 };
 
 using ClipId = int32_t;   // -1: none

@@ -27,10 +27,10 @@ struct CanvasBox {
     float angle = 0;
 };
 
-// A picture to make ahead at the size (screen pixels) it is drawn; none for an
-// empty size or a picture that is not SVG art.
+// A picture to make ahead at the size (screen pixels) it is drawn (pixel
+// images at any size: they are uploaded as they are); none for an empty size.
 void addArt(std::vector<DrawSprite>& out, const Sprite* sp, float w, float h) {
-    if (!sp || !sp->svg || !(std::abs(w) > 0) || !(std::abs(h) > 0)) return;
+    if (!sp || !(sp->svg || sp->pixels) || !(std::abs(w) > 0) || !(std::abs(h) > 0)) return;
     DrawSprite d;
     d.sprite = sp;
     d.size = {std::abs(w), std::abs(h)};
@@ -138,6 +138,21 @@ static Align alignOf(const std::string& a) {
     if (a == "left") return Align::Left;
     if (a == "right") return Align::Right;
     return Align::Center;
+}
+
+// A text as drawn in its laid-out rectangle; `k`: screen pixels per canvas unit.
+static DrawText drawnText(const Text& tx, const UiRect& r, float k) {
+    DrawText d;
+    d.text = tx.text;
+    d.box = r.box;
+    d.sizePx = tx.fontSize * k * r.textScale;  // a scaled button scales its label too
+    d.color = tx.color;
+    d.outline = tx.outlineColor;
+    d.outlinePx = tx.outlineWidth * k;
+    d.align = alignOf(tx.align);
+    d.wrap = tx.wrap;
+    d.angle = r.angle;
+    return d;
 }
 
 void DrawSystem::build(DrawList& out, int screenW, int screenH) {
@@ -267,20 +282,8 @@ void DrawSystem::build(DrawList& out, int screenW, int screenH) {
                     out.items.push_back(DrawRect{r.box, c, 0});
                 }
             }
-            if (auto* tx = go.getComponent<Text>(); tx && tx->isActiveAndEnabled() && !tx->text.empty() && tx->color.a > 0) {
-                float k = float(screenH) / canvas->referenceHeight;
-                DrawText d;
-                d.text = tx->text;
-                d.box = r.box;
-                d.sizePx = tx->fontSize * k * r.textScale;  // a scaled button scales its label too
-                d.color = tx->color;
-                d.outline = tx->outlineColor;
-                d.outlinePx = tx->outlineWidth * k;
-                d.align = alignOf(tx->align);
-                d.wrap = tx->wrap;
-                d.angle = r.angle;
-                out.items.push_back(d);
-            }
+            if (auto* tx = go.getComponent<Text>(); tx && tx->isActiveAndEnabled() && !tx->text.empty() && tx->color.a > 0)
+                out.items.push_back(drawnText(*tx, r, float(screenH) / canvas->referenceHeight));
         });
     }
 
@@ -313,6 +316,19 @@ void DrawSystem::artInView(std::vector<DrawSprite>& out, int screenW, int screen
             else add(sp, sp->worldWidth() * sc.x * ppu, sp->worldHeight() * sc.y * ppu);
         }
     }
+    // A mesh's picture at the size of the mesh; its canvas once the game made one.
+    for (MeshRenderer* mr : world_.all<MeshRenderer>()) {
+        const Sprite* tex = mr->drawnTexture();
+        if (!tex) continue;
+        mr->worldVertices(corners_);
+        if (corners_.empty()) continue;
+        Vec3 lo = corners_[0], hi = corners_[0];
+        for (const Vec3& p : corners_) {
+            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), 0};
+            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), 0};
+        }
+        add(tex, (hi.x - lo.x) * ppu, (hi.y - lo.y) * ppu);
+    }
     for (ParticleSystem* ps : world_.all<ParticleSystem>()) {
         if (!ps->sprite) continue;
         float s = std::max(ps->size.x, ps->size.y) * std::max(1.f, ps->endSize) * ppu;
@@ -331,6 +347,23 @@ void DrawSystem::artInView(std::vector<DrawSprite>& out, int screenW, int screen
                     h = im->sprite->heightPx * k;
                 }
                 add(im->sprite.get(), w, h);
+            },
+            true);
+    }
+}
+
+void DrawSystem::textInView(std::vector<DrawText>& out, int screenW, int screenH) {
+    out.clear();
+    for (Canvas* canvas : world_.all<Canvas>()) {
+        const float k = float(screenH) / canvas->referenceHeight;
+        layoutCanvas(
+            *canvas, screenW, screenH,
+            [&](SceneObject& go, const UiRect& r) {
+                auto* tx = go.getComponent<Text>();
+                if (!tx || tx->text.empty() || !(r.box.w > 0) || !(r.box.h > 0)) return;
+                DrawText d = drawnText(*tx, r, k);
+                d.color.a = d.outline.a = 1;  // a text that fades in is drawn as it will show
+                out.push_back(std::move(d));
             },
             true);
     }

@@ -40,6 +40,9 @@ public:
     // the size each would be drawn at now (only `sprite` and `size` are set):
     // what a scene load has the renderer make ahead.
     void artInView(std::vector<DrawSprite>& out, int screenW, int screenH);
+    // Every text of the loaded canvases, inactive ones included, laid out as it
+    // would be drawn now (outline as if shown): what a load has rendered ahead.
+    void textInView(std::vector<DrawText>& out, int screenW, int screenH);
     // The pictures of a subtree as drawn with the root at `rootScale` (the
     // end of a scale tween), appended.
     void artOfTree(SceneObject& root, Vec3 rootScale, std::vector<DrawSprite>& out, int screenW, int screenH);

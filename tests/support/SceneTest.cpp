@@ -41,6 +41,7 @@ void SceneTest::startProgram() {
     eo.seed = seed;
     eo.fixedFrameTime = fps_ == 60;
     eo.assetRoot = assetDir();
+    eo.stats = stats;
     engine_ = std::make_unique<eng::Engine>(*platform_, eo);
     registerComponents();
     registerPlays();

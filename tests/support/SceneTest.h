@@ -46,6 +46,7 @@ protected:
     // Settings to write before the next start (e.g. a stored consent), then restartProgram().
     const std::string& settingsDir() const { return settingsDir_; }
     uint64_t seed = 1;
+    bool stats = false;  // keep frame statistics (engine().frameStats()) from the next start
 
     // ---- scenes and time
     void load(const std::string& scene);  // at once, then one frame (starts)

@@ -290,6 +290,10 @@ void SdlRenderer::prepare(const std::vector<DrawSprite>& art, bool dropOthers) {
     std::vector<Job> wanted;
     std::unordered_map<uint64_t, size_t> byUid;
     for (const DrawSprite& d : art) {
+        if (d.sprite && d.sprite->pixels) {
+            pixelTexture(*d.sprite);  // made and uploaded now, not at its first draw
+            continue;
+        }
         if (!d.sprite || !d.sprite->svg || svgFailed_.count(d.sprite->uid)) continue;
         int rw, rh;
         rasterSize(*d.sprite, std::fabs(d.size.x), std::fabs(d.size.y), rw, rh);
@@ -609,6 +613,18 @@ SdlRenderer::TextTex* SdlRenderer::textTexture(const std::string& text, int size
     return textLru_.front().second.get();
 }
 
+SdlRenderer::TextTex* SdlRenderer::textTextureFor(const DrawText& t, bool outlineShows) {
+    if (t.text.empty() || !std::isfinite(t.sizePx) || t.sizePx < 0.5f || !std::isfinite(t.box.w)) return nullptr;
+    const int size = std::clamp(int(std::lround(t.sizePx)), 1, 512);
+    const int outline = outlineShows && t.outlinePx > 0 ? std::clamp(int(std::lround(t.outlinePx)), 1, 64) : 0;
+    const int wrap = t.wrap ? std::max(1, int(std::floor(std::min(t.box.w, 1e6f)))) : 0;
+    return textTexture(t.text, size, outline, wrap, t.align);
+}
+
+void SdlRenderer::prepareText(const std::vector<DrawText>& texts) {
+    for (const DrawText& t : texts) textTextureFor(t, true);
+}
+
 void SdlRenderer::drawText(const DrawText& t) {
     if (t.text.empty() || !std::isfinite(t.sizePx) || t.sizePx < 0.5f || !finite(t.scale) ||
         !std::isfinite(t.angle))
@@ -616,10 +632,7 @@ void SdlRenderer::drawText(const DrawText& t) {
     const bool showOutline = t.outlinePx > 0 && t.outline.a > 0;
     if (t.color.a <= 0 && !showOutline) return;
     if (t.scale.x == 0 || t.scale.y == 0) return;
-    const int size = std::clamp(int(std::lround(t.sizePx)), 1, 512);
-    const int outline = showOutline ? std::clamp(int(std::lround(t.outlinePx)), 1, 64) : 0;
-    const int wrap = t.wrap ? std::max(1, int(std::floor(t.box.w))) : 0;
-    TextTex* tt = textTexture(t.text, size, outline, wrap, t.align);
+    TextTex* tt = textTextureFor(t, showOutline);
     if (!tt) return;
 
     // Laid out unscaled in the box (vertically centred), then scaled and

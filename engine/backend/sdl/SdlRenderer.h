@@ -81,10 +81,15 @@ public:
     static int rasterStep(float px);
 
     // Rasterises ahead (on worker threads, uploaded here) every picture of the
-    // list at the largest size it is given, unless a raster as large is kept;
+    // list at the largest size it is given, unless a raster as large is kept
+    // (a pixel image: its texture made and its pixels uploaded);
     // `dropOthers` lets go of kept art the list does not name and the last
     // frame did not draw (what the scenes before used).
     void prepare(const std::vector<DrawSprite>& art, bool dropOthers) override;
+
+    // Renders ahead each text at the size and wrap it is drawn with (as if
+    // its outline shows), unless kept.
+    void prepareText(const std::vector<DrawText>& texts) override;
 
     static constexpr int kArtScreens = 10;  // the art cache's default budget, in screens
 
@@ -124,6 +129,8 @@ private:
     SDL_Texture* pixelTexture(const Sprite& sp);
     TTF_Font* font(int sizePx, int outlinePx);
     TextTex* textTexture(const std::string& text, int sizePx, int outlinePx, int wrapPx, Align align);
+    // The texture a text is drawn from (null: not drawn).
+    TextTex* textTextureFor(const DrawText& t, bool outlineShows);
     void trimCaches();
 
     SDL_Renderer* r_;
