@@ -197,6 +197,25 @@ TEST_F(Layouts, CobwebsAndTheClockLeaveTheHomeButtonFree) {
     }
 }
 
+// The oven's wall shelves of jars (painted in oven/oven_bg.svg, drawn at
+// (0, -0.5): the jars from y 1.55 down, at x 4.8 to 7.3 on either side, seen on
+// wide screens) leave the order ticket and the home button free.
+TEST_F(Layouts, TheOvenShelvesLeaveTheTicketAndTheHomeButtonFree) {
+    const eng::Bounds shelves[] = {{{-7.3f, 0.2f, 0}, {-4.8f, 1.55f, 0}, false}, {{4.8f, 0.2f, 0}, {7.3f, 1.55f, 0}, false}};
+    for (const Screen& s : kScreens) {
+        SCOPED_TRACE(s.name);
+        startOn(s);
+        GameManager::Instance().OrderNumber = 2;
+        load("6.Baking");
+        step();
+        Box ticket = ui("OrderTicket/Ticket"), home = ui("Canvas/HomeButton");
+        for (const eng::Bounds& shelf : shelves) {
+            EXPECT_FALSE(onScreen(shelf).overlaps(ticket)) << "shelf " << onScreen(shelf) << ", ticket " << ticket;
+            EXPECT_FALSE(onScreen(shelf).overlaps(home)) << "shelf " << onScreen(shelf) << ", home " << home;
+        }
+    }
+}
+
 // The menu board and every word on it are whole on screen, clear of the
 // customer and the order bubble, and of the clock painted on the wall (cashier/
 // shop_bg.svg, drawn centred: its dial at (-0.3, 2.5), radius 0.55).
