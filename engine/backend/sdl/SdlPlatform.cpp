@@ -7,6 +7,9 @@
 #include <SDL_image.h>
 
 #include <stdexcept>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "backend/sdl/SdlAudio.h"
 #include "backend/sdl/SdlFiles.h"
@@ -17,6 +20,14 @@ namespace eng {
 // ---------------------------------------------------------------- life
 
 SdlPlatform::SdlPlatform(SdlPlatformOptions options) : opt_(std::move(options)) {
+#if defined(__GLIBC__)
+    // Pictures are large short-lived buffers: a rasterised surface lives until
+    // its upload, and a software renderer keeps its textures in this process.
+    // glibc raises its mmap threshold after the first such buffer is freed and
+    // then keeps the freed bytes in its heaps for good; a fixed threshold maps
+    // every large buffer on its own and gives it back when it is freed.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     // The game handles the back key itself (Android would otherwise close it).
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
