@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "core/Errors.h"
@@ -314,7 +316,7 @@ void SdlRenderer::prepare(const std::vector<DrawSprite>& art, bool dropOthers) {
     for (const Job& j : wanted)
         if (!coveringRaster(j.sprite->uid, j.w, j.h)) jobs.push_back(j);
     if (jobs.empty()) return;
-    // Alike sizes side by side: no thread waits long on one big picture.
+    // Largest first: no thread is left with one big picture at the end.
     std::stable_sort(jobs.begin(), jobs.end(), [](const Job& x, const Job& y) { return x.w * x.h > y.w * y.h; });
 
     auto upload = [this](Job& j) {
@@ -328,18 +330,42 @@ void SdlRenderer::prepare(const std::vector<DrawSprite>& art, bool dropOthers) {
         }
         keep(SvgKey{j.sprite->uid, j.w, j.h}, tex);
     };
-    // Rasterised side by side, a few at a time so that few pictures wait as
-    // surfaces; textures are made here, on the thread that draws.
-    const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
-    for (size_t from = 0; from < jobs.size(); from += threads) {
-        const size_t to = std::min(jobs.size(), from + threads);
-        std::vector<std::thread> pool;
-        for (size_t i = from + 1; i < to; ++i)
-            pool.emplace_back([&jobs, i] { jobs[i].surface = rasterise(*jobs[i].sprite, jobs[i].w, jobs[i].h); });
-        jobs[from].surface = rasterise(*jobs[from].sprite, jobs[from].w, jobs[from].h);
-        for (std::thread& t : pool) t.join();
-        for (size_t i = from; i < to; ++i) upload(jobs[i]);
+    // Rasterised side by side on worker threads, largest first; each surface
+    // is uploaded here, on the thread that draws, as soon as it is done, and
+    // freed: a surface only waits for its turn to become a texture.
+    std::mutex m;
+    std::condition_variable cv;
+    std::vector<size_t> ready;
+    size_t next = 0;
+    auto work = [&] {
+        std::unique_lock lock(m);
+        while (next < jobs.size()) {
+            Job& j = jobs[next++];
+            lock.unlock();
+            SDL_Surface* surf = rasterise(*j.sprite, j.w, j.h);
+            lock.lock();
+            j.surface = surf;
+            ready.push_back(size_t(&j - jobs.data()));
+            cv.notify_one();
+        }
+    };
+    const size_t threads = std::min(jobs.size(), std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8));
+    std::vector<std::thread> pool;
+    for (size_t i = 0; i < threads; ++i) pool.emplace_back(work);
+    for (size_t uploaded = 0; uploaded < jobs.size(); ++uploaded) {
+        std::unique_lock lock(m);
+        cv.wait(lock, [&] { return !ready.empty(); });
+        const size_t i = ready.back();
+        ready.pop_back();
+        lock.unlock();
+        upload(jobs[i]);
     }
+    for (std::thread& t : pool) t.join();
+    // The new rasters take their places in the cache in the list's order,
+    // however the threads finished.
+    for (auto j = jobs.rbegin(); j != jobs.rend(); ++j)
+        if (auto it = svg_.find(SvgKey{j->sprite->uid, j->w, j->h}); it != svg_.end())
+            svgLru_.splice(svgLru_.begin(), svgLru_, it->second);
 }
 
 SDL_Texture* SdlRenderer::pixelTexture(const Sprite& sp) {
