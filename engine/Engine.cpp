@@ -71,7 +71,7 @@ Engine::Engine(Platform& platform, EngineOptions options) : platform_(platform),
     physics_ = std::make_unique<Physics>(*world_);
     audio_ = std::make_unique<AudioSystem>(platform_.audio());
     scenes_ = std::make_unique<SceneManager>(*world_, *assets_);
-    draw_ = std::make_unique<DrawSystem>(*world_);
+    draw_ = std::make_unique<DrawSystem>(*world_, assets_.get());
     ui_ = std::make_unique<UiPointer>(*draw_);
     scenes_->onLoaded([this](const std::string&) { physics_->gravity2D = scenes_->sceneSettings().gravity2D; });
     AdsSdk::Options ao;

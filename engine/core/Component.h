@@ -66,6 +66,11 @@ public:
     // Animation events without a matching by-name method arrive here.
     virtual void onAnimationEvent(const std::string&) {}
 
+    // How much larger than its object's scale now this component may draw it
+    // (a pulse that scales the object frame by frame): the object's art is
+    // made ahead at that size when the scene loads. 1: never larger.
+    virtual float drawnGrowth() const { return 1; }
+
 protected:
     Component() = default;
 

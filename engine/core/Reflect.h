@@ -52,12 +52,16 @@ template <class T, class Enable = void>
 struct FieldIO;
 
 struct Sprite;
+struct Template;
 
 struct FieldInfo {
     std::string name;
     // Set for fields that hold pictures: appends the ones held (for art made
     // ahead of its first draw).
     std::function<void(const Component&, std::vector<const Sprite*>&)> art;
+    // Set for fields that hold templates: appends the ones held (their art is
+    // made ahead too, for the copies the game makes of them).
+    std::function<void(const Component&, std::vector<const Template*>&)> templates;
     std::function<void(Component&, const Json&, LoadContext&)> load;
     std::function<Json(const Component&)> dump;
     std::function<void(Component& dst, const Component& src, const RemapTable&)> copy;
@@ -103,6 +107,10 @@ public:
         if constexpr (requires(const F& v, std::vector<const Sprite*>& out) { FieldIO<F>::art(v, out); })
             f.art = [member](const Component& c, std::vector<const Sprite*>& out) {
                 FieldIO<F>::art(static_cast<const T&>(c).*member, out);
+            };
+        if constexpr (requires(const F& v, std::vector<const Template*>& out) { FieldIO<F>::templates(v, out); })
+            f.templates = [member](const Component& c, std::vector<const Template*>& out) {
+                FieldIO<F>::templates(static_cast<const T&>(c).*member, out);
             };
         add(std::move(f));
         return *this;
@@ -241,6 +249,11 @@ struct FieldIO<std::vector<T>> {
         requires requires(const T& e, Out& o) { FieldIO<T>::art(e, o); }
     static void art(const std::vector<T>& v, Out& out) {
         for (auto& e : v) FieldIO<T>::art(e, out);
+    }
+    template <class Out>
+        requires requires(const T& e, Out& o) { FieldIO<T>::templates(e, o); }
+    static void templates(const std::vector<T>& v, Out& out) {
+        for (auto& e : v) FieldIO<T>::templates(e, out);
     }
     static Json dump(const std::vector<T>& v) {
         Json a = Json::array();

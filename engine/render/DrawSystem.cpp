@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "anim/Animation.h"
 #include "render/Mesh.h"
 #include "render/Particles.h"
 #include "render/Sprites.h"
@@ -301,8 +302,12 @@ void DrawSystem::artInView(std::vector<DrawSprite>& out, int screenW, int screen
     // the size of the object's own renderer; on a UI element at the canvas's
     // scale; else at their natural size in the world. Images are laid out below.
     std::vector<const Sprite*> held;
+    std::vector<const Template*> templates;
     for (Component* c : world_.components()) {
-        if (!c || c->destroyPending() || dynamic_cast<Image*>(c)) continue;
+        if (!c || c->destroyPending()) continue;
+        for (const FieldInfo& f : c->type().fields)
+            if (f.templates) f.templates(*c, templates);
+        if (dynamic_cast<Image*>(c)) continue;
         held.clear();
         for (const FieldInfo& f : c->type().fields)
             if (f.art) f.art(*c, held);
@@ -329,6 +334,37 @@ void DrawSystem::artInView(std::vector<DrawSprite>& out, int screenW, int screen
         }
         add(tex, (hi.x - lo.x) * ppu, (hi.y - lo.y) * ppu);
     }
+    // Objects drawn larger than they stand now: an animation's scale keys, a pulse.
+    auto grown = [&](SceneObject& go, float sx, float sy) {
+        const Vec3 ls = go.transform.localScale;
+        if (sx > std::abs(ls.x) * 1.001f || sy > std::abs(ls.y) * 1.001f)
+            artOfTree(go, {std::max(sx, std::abs(ls.x)), std::max(sy, std::abs(ls.y)), ls.z}, out, screenW, screenH);
+    };
+    for (Animator* a : world_.all<Animator>()) {
+        for (const auto& [state, clip] : a->states) {
+            if (!clip) continue;
+            for (const AnimTrack& tr : clip->tracks) {
+                const bool sx = tr.property == AnimProperty::Scale || tr.property == AnimProperty::ScaleX;
+                const bool sy = tr.property == AnimProperty::Scale || tr.property == AnimProperty::ScaleY;
+                if (!sx && !sy) continue;
+                float most = 0;
+                for (const auto& key : tr.keys) most = std::max(most, std::abs(key.second));
+                SceneObject* target = tr.path.empty() ? &a->sceneObject() : a->sceneObject().find(tr.path);
+                if (target) grown(*target, sx ? most : 0, sy ? most : 0);
+            }
+        }
+    }
+    for (Component* c : world_.components()) {
+        if (!c || c->destroyPending()) continue;
+        const float g = c->drawnGrowth();
+        if (g > 1) {
+            const Vec3 ls = c->sceneObject().transform.localScale;
+            grown(c->sceneObject(), std::abs(ls.x) * g, std::abs(ls.y) * g);
+        }
+    }
+    std::sort(templates.begin(), templates.end());
+    templates.erase(std::unique(templates.begin(), templates.end()), templates.end());
+    for (const Template* t : templates) templateArt(t->data, Vec3{1, 1, 1}, 0, out, screenW, screenH);
     for (ParticleSystem* ps : world_.all<ParticleSystem>()) {
         if (!ps->sprite) continue;
         float s = std::max(ps->size.x, ps->size.y) * std::max(1.f, ps->endSize) * ppu;
@@ -350,6 +386,90 @@ void DrawSystem::artInView(std::vector<DrawSprite>& out, int screenW, int screen
             },
             true);
     }
+}
+
+// A sprite reference as a scene or template file writes it: a name, or
+// {"name": ..., "pivot": [x, y], "ppu": n}; null when it names no sprite.
+static SpriteRef spriteNamed(Assets& assets, const Json& v) {
+    try {
+        if (v.is_string()) return assets.sprite(v.get<std::string>());
+        if (!v.is_object() || !v.contains("name") || !v["name"].is_string()) return nullptr;
+        std::optional<Vec2> pivot;
+        std::optional<float> ppu;
+        if (auto p = v.find("pivot"); p != v.end() && p->is_array() && p->size() == 2 && (*p)[0].is_number() &&
+                                      (*p)[1].is_number())
+            pivot = Vec2{(*p)[0].get<float>(), (*p)[1].get<float>()};
+        if (auto p = v.find("ppu"); p != v.end() && p->is_number()) ppu = p->get<float>();
+        return assets.sprite(v["name"].get<std::string>(), pivot, ppu);
+    } catch (const AssetError&) {
+        return nullptr;  // the copy's own load reports it
+    }
+}
+
+void DrawSystem::templateArt(const Json& object, Vec3 scale, int depth, std::vector<DrawSprite>& out, int screenW,
+                             int screenH) {
+    if (!assets_ || !object.is_object() || depth > 16) return;
+    if (auto sc = object.find("scale"); sc != object.end()) {
+        if (sc->is_number()) {
+            scale = {scale.x * sc->get<float>(), scale.y * sc->get<float>(), scale.z};
+        } else if (sc->is_array() && sc->size() >= 2 && (*sc)[0].is_number() && (*sc)[1].is_number()) {
+            scale = {scale.x * (*sc)[0].get<float>(), scale.y * (*sc)[1].get<float>(), scale.z};
+        }
+    }
+    if (auto t = object.find("template"); t != object.end()) {
+        if (!t->is_string()) return;
+        try {
+            templateArt(assets_->objectTemplate(t->get<std::string>())->data, scale, depth + 1, out, screenW, screenH);
+        } catch (const AssetError&) {
+        }
+        return;
+    }
+    const Json* comps = nullptr;
+    if (auto c = object.find("components"); c != object.end() && c->is_array()) comps = &*c;
+    bool ui = false;
+    if (comps)
+        for (const Json& c : *comps)
+            if (c.is_object() && (c.value("type", "") == "RectTransform" || c.value("type", "") == "Image")) ui = true;
+    const float ppu = worldPixelsPerUnit(screenW, screenH), uiK = float(screenH) / 1080.f;
+    if (comps) {
+        for (const Json& c : *comps) {
+            if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) continue;
+            const TypeInfo* info = TypeRegistry::get().find(c["type"].get<std::string>());
+            if (!info) continue;
+            for (auto& [key, value] : c.items()) {
+                const FieldInfo* field = info->field(key);
+                if (field && field->templates) {  // a template the copy makes copies of in turn
+                    auto inner = [&](const Json& v) {
+                        if (!v.is_string()) return;
+                        try {
+                            templateArt(assets_->objectTemplate(v.get<std::string>())->data, {1, 1, 1}, depth + 1, out,
+                                        screenW, screenH);
+                        } catch (const AssetError&) {
+                        }
+                    };
+                    if (value.is_array()) {
+                        for (const Json& v : value) inner(v);
+                    } else {
+                        inner(value);
+                    }
+                }
+                if (!field || !field->art) continue;
+                auto one = [&](const Json& v) {
+                    SpriteRef sp = spriteNamed(*assets_, v);
+                    if (!sp) return;
+                    if (ui) addArt(out, sp.get(), sp->widthPx * scale.x * uiK, sp->heightPx * scale.y * uiK);
+                    else addArt(out, sp.get(), sp->worldWidth() * scale.x * ppu, sp->worldHeight() * scale.y * ppu);
+                };
+                if (value.is_array()) {
+                    for (const Json& v : value) one(v);
+                } else {
+                    one(value);
+                }
+            }
+        }
+    }
+    if (auto ch = object.find("children"); ch != object.end() && ch->is_array())
+        for (const Json& child : *ch) templateArt(child, scale, depth + 1, out, screenW, screenH);
 }
 
 void DrawSystem::textInView(std::vector<DrawText>& out, int screenW, int screenH) {

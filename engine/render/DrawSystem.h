@@ -7,6 +7,7 @@
 
 #include "core/World.h"
 #include "render/DrawList.h"
+#include "scene/Assets.h"
 
 namespace eng {
 
@@ -23,7 +24,8 @@ struct UiRect {
 
 class DrawSystem {
 public:
-    explicit DrawSystem(World& world) : world_(world) {}
+    // `assets`: where the templates' pictures are found (art made ahead for copies).
+    explicit DrawSystem(World& world, Assets* assets = nullptr) : world_(world), assets_(assets) {}
 
     void build(DrawList& out, int screenW, int screenH);
     // Extra items drawn above everything (the ads overlay, debug).
@@ -37,8 +39,9 @@ public:
     size_t lastItemCount() const { return lastCount_; }
 
     // Every vector picture the loaded objects hold, inactive ones included, at
-    // the size each would be drawn at now (only `sprite` and `size` are set):
-    // what a scene load has the renderer make ahead.
+    // the size each would be drawn at now (only `sprite` and `size` are set),
+    // and those of the templates they hold, at their natural size: what a scene
+    // load has the renderer make ahead.
     void artInView(std::vector<DrawSprite>& out, int screenW, int screenH);
     // Every text of the loaded canvases, inactive ones included, laid out as it
     // would be drawn now (outline as if shown): what a load has rendered ahead.
@@ -48,9 +51,12 @@ public:
     void artOfTree(SceneObject& root, Vec3 rootScale, std::vector<DrawSprite>& out, int screenW, int screenH);
 
 private:
+    // The pictures of a template's object and of its children, under `scale`.
+    void templateArt(const Json& object, Vec3 scale, int depth, std::vector<DrawSprite>& out, int screenW, int screenH);
     template <class F>
     void layoutCanvas(Canvas& canvas, int screenW, int screenH, F&& visit, bool includeInactive = false);
     World& world_;
+    Assets* assets_;
     std::function<void(DrawList&, int, int)> overlay_;
     size_t lastCount_ = 0;
     std::vector<Vec3> corners_;

@@ -102,6 +102,9 @@ struct FieldIO<TemplateRef> {
     static void load(const Json& j, TemplateRef& v, LoadContext& ctx);
     static Json dump(const TemplateRef& v) { return v ? Json(v->name) : Json(nullptr); }
     static void copy(TemplateRef& d, const TemplateRef& s, const RemapTable&) { d = s; }
+    static void templates(const TemplateRef& v, std::vector<const Template*>& out) {
+        if (v) out.push_back(v.get());
+    }
 };
 template <>
 struct FieldIO<AnimRef> {

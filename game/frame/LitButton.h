@@ -17,6 +17,7 @@ public:
     static void reflect(eng::TypeBuilder<LitButton>& t);
     void awake() override;
     void update() override;
+    float drawnGrowth() const override { return 1 + pulse; }
 
     bool shaking() const { return shakeLeft_ > 0; }
 

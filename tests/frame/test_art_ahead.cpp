@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "SceneTest.h"
+#include "backend/sdl/SdlRenderer.h"
 #include "core/FrameStats.h"
+#include "render/DrawSystem.h"
 
 namespace pizza::test {
 namespace {
@@ -38,6 +40,37 @@ TEST_F(ArtAhead, TheFirstFrameOfEverySceneRastersNothing) {
         EXPECT_EQ(l.rastersAfter, 0u) << "pictures rasterised at the first draw";
         EXPECT_EQ(l.textRastersAfter, 0u) << "texts rendered at the first draw";
         EXPECT_EQ(l.pixelUploadsAfter, 0u) << "pixel images uploaded at the first draw";
+    }
+}
+
+// Nor do the frames after it, while the scene plays on its own (the curtain
+// opening, pulsing buttons, the hints' hands, what the scene copies as it starts).
+TEST_F(ArtAhead, TheFirstSecondsOfEverySceneRasterNothing) {
+    step();
+    for (const std::string& scene : engine().scenes().buildList()) {
+        SCOPED_TRACE(scene);
+        loadAndDraw(scene);
+        const eng::RenderStats before = platform().sdlRenderer()->stats();
+        step(150);
+        const eng::RenderStats& after = platform().sdlRenderer()->stats();
+        EXPECT_EQ(after.svgRasterisations - before.svgRasterisations, 0u) << "pictures rasterised while playing";
+    }
+}
+
+// What the load made stays while the scene runs, drawn or not yet shown (a
+// layer that fades in later, a panel still closed): a second of frames later,
+// making the scene's art again rasterises nothing.
+TEST_F(ArtAhead, TheSceneKeepsItsArtUntilTheNextLoad) {
+    step();
+    for (const std::string& scene : engine().scenes().buildList()) {
+        SCOPED_TRACE(scene);
+        loadAndDraw(scene);
+        step(60);
+        std::vector<eng::DrawSprite> art;
+        engine().draw().artInView(art, platform().width(), platform().height());
+        const uint64_t before = platform().sdlRenderer()->stats().svgRasterisations;
+        platform().sdlRenderer()->prepare(art, false);
+        EXPECT_EQ(platform().sdlRenderer()->stats().svgRasterisations - before, 0u) << "art let go before the scene ended";
     }
 }
 

@@ -45,6 +45,7 @@ struct SdlRenderer::Tex {
     SDL_Texture* tex = nullptr;
     size_t bytes = 0;
     uint64_t lastFrame = 0;
+    bool forScene = false;  // made ahead for the scene loaded last: kept until the next load
     ~Tex() { if (tex) SDL_DestroyTexture(tex); }
 };
 
@@ -167,10 +168,15 @@ void SdlRenderer::releaseTextures() {
 
 void SdlRenderer::trimCaches() {
     // Entries used this frame stay even over budget: evicting them would
-    // re-rasterise every frame.
+    // re-rasterise every frame. So does the art made ahead for the scene (a
+    // layer that fades in later would be rasterised again at its first draw).
     const size_t budget = svgBudget();
-    while (stats_.svgCacheBytes > budget && !svgLru_.empty() && svgLru_.back().second->lastFrame != frame_)
-        evictSvg(std::prev(svgLru_.end()));
+    for (auto it = svgLru_.end(); stats_.svgCacheBytes > budget && it != svgLru_.begin();) {
+        auto older = std::prev(it);
+        if (older->second->lastFrame == frame_) break;
+        if (older->second->forScene) it = older;
+        else evictSvg(older);
+    }
     while (stats_.textCacheBytes > opt_.textCacheBytes && !textLru_.empty() &&
            textLru_.back().second->lastFrame != frame_) {
         stats_.textCacheBytes -= textLru_.back().second->bytes;
@@ -308,13 +314,16 @@ void SdlRenderer::prepare(const std::vector<DrawSprite>& art, bool dropOthers) {
         // objects kept across loads).
         for (auto it = svgLru_.begin(); it != svgLru_.end();) {
             auto next = std::next(it);
+            it->second->forScene = false;
             if (!byUid.count(it->first.uid) && it->second->lastFrame < frame_) evictSvg(it);
             it = next;
         }
     }
     std::vector<Job> jobs;
-    for (const Job& j : wanted)
-        if (!coveringRaster(j.sprite->uid, j.w, j.h)) jobs.push_back(j);
+    for (const Job& j : wanted) {
+        if (Tex* t = coveringRaster(j.sprite->uid, j.w, j.h)) t->forScene = true;
+        else jobs.push_back(j);
+    }
     if (jobs.empty()) return;
     // Largest first: no thread is left with one big picture at the end.
     std::stable_sort(jobs.begin(), jobs.end(), [](const Job& x, const Job& y) { return x.w * x.h > y.w * y.h; });
@@ -329,6 +338,7 @@ void SdlRenderer::prepare(const std::vector<DrawSprite>& art, bool dropOthers) {
             return;
         }
         keep(SvgKey{j.sprite->uid, j.w, j.h}, tex);
+        svgLru_.front().second->forScene = true;
     };
     // Rasterised side by side on worker threads, largest first; each surface
     // is uploaded here, on the thread that draws, as soon as it is done, and

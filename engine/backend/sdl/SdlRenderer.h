@@ -82,7 +82,8 @@ public:
 
     // Rasterises ahead (on worker threads, uploaded here) every picture of the
     // list at the largest size it is given, unless a raster as large is kept
-    // (a pixel image: its texture made and its pixels uploaded);
+    // (a pixel image: its texture made and its pixels uploaded); what it
+    // names stays, over the budget if need be, until the next `dropOthers`;
     // `dropOthers` lets go of kept art the list does not name and the last
     // frame did not draw (what the scenes before used).
     void prepare(const std::vector<DrawSprite>& art, bool dropOthers) override;
