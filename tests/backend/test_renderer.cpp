@@ -333,6 +333,37 @@ TEST_F(RendererTest, SvgRasterIsReusedWithinASizeStep) {
     EXPECT_LE(SdlRenderer::rasterStep(1000), 1000 * 1.07);
 }
 
+// A veil of one colour (small art, one flat fill) keeps a raster of its own
+// size however large it is drawn, and covers the same pixels; small art with
+// detail is still rasterised at the size it is drawn.
+TEST_F(RendererTest, FlatArtKeepsItsOwnSize) {
+    Sprite veil = svgSprite("<rect width=\"8\" height=\"8\" fill=\"#00ff00\"/>", 8, 8, 501);
+    Sprite halves = svgSprite("<rect width=\"4\" height=\"8\" fill=\"#ff0000\"/><rect x=\"4\" width=\"4\" height=\"8\" fill=\"#0000ff\"/>",
+                              8, 8, 502);
+    auto drawn = [&](const Sprite& sp) {
+        DrawList l = list();
+        DrawSprite d;
+        d.sprite = &sp;
+        d.at = {100, 100};
+        d.size = {180, 120};
+        l.items.push_back(d);
+        const size_t before = r->stats().svgCacheBytes;
+        PixelImage img = frame(l);
+        return std::make_pair(img, r->stats().svgCacheBytes - before);
+    };
+    auto [flat, flatBytes] = drawn(veil);
+    EXPECT_LE(flatBytes, 8u * 8u * 4u);
+    for (auto [x, y] : std::vector<std::pair<int, int>>{{11, 41}, {100, 100}, {188, 158}})
+        EXPECT_TRUE(near(pixel(flat, x, y), kGreen)) << x << "," << y << " " << str(pixel(flat, x, y));
+    EXPECT_TRUE(near(pixel(flat, 8, 100), kBlack));
+    EXPECT_TRUE(near(pixel(flat, 100, 37), kBlack));
+
+    auto [sharp, sharpBytes] = drawn(halves);
+    EXPECT_GE(sharpBytes, 180u * 120u * 4u);
+    EXPECT_TRUE(near(pixel(sharp, 97, 100), kRed)) << str(pixel(sharp, 97, 100));
+    EXPECT_TRUE(near(pixel(sharp, 103, 100), kBlue)) << str(pixel(sharp, 103, 100));
+}
+
 // Art made ahead (a scene load) is what the frames draw: none is made while
 // drawing, a smaller draw or a shrinking scale uses the larger raster, and a
 // load lets go of the art the new scene does not name.

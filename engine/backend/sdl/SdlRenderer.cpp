@@ -196,7 +196,12 @@ size_t SdlRenderer::svgBudget() const {
     return screen * kArtScreens;
 }
 
-void SdlRenderer::rasterSize(const Sprite& sp, float w, float h, int& rw, int& rh) const {
+void SdlRenderer::rasterSize(const Sprite& sp, float w, float h, int& rw, int& rh) {
+    if (flat(sp)) {
+        rw = std::max(1, int(std::ceil(sp.widthPx - 0.01f)));
+        rh = std::max(1, int(std::ceil(sp.heightPx - 0.01f)));
+        return;
+    }
     // One uniform scale for the art (SDL_image keeps the aspect): the larger of
     // the two drawn factors, so neither axis is drawn upscaled.
     if (sp.widthPx > 0 && sp.heightPx > 0) {
@@ -261,6 +266,23 @@ SDL_Surface* rasterise(const Sprite& sp, int rw, int rh) {
 }
 
 }  // namespace
+
+bool SdlRenderer::flat(const Sprite& sp) {
+    if (!(sp.widthPx > 0 && sp.heightPx > 0 && sp.widthPx <= kFlatArtPx && sp.heightPx <= kFlatArtPx)) return false;
+    auto [it, fresh] = flat_.emplace(sp.uid, false);
+    if (!fresh) return it->second;
+    SDL_Surface* s = rasterise(sp, std::max(1, int(std::ceil(sp.widthPx - 0.01f))),
+                               std::max(1, int(std::ceil(sp.heightPx - 0.01f))));
+    if (!s) return false;  // drawing it says so
+    bool one = s->format->BytesPerPixel == 4 && !SDL_MUSTLOCK(s);
+    const Uint32 first = one ? *static_cast<const Uint32*>(s->pixels) : 0;
+    for (int y = 0; one && y < s->h; ++y) {
+        const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + size_t(y) * s->pitch);
+        one = std::all_of(row, row + s->w, [first](Uint32 p) { return p == first; });
+    }
+    SDL_FreeSurface(s);
+    return it->second = one;
+}
 
 SDL_Texture* SdlRenderer::svgTexture(const Sprite& sp, float w, float h) {
     int rw, rh;

@@ -119,8 +119,13 @@ private:
     void drawText(const DrawText& t);
     void drawRect(const DrawRect& r);
     SDL_Texture* svgTexture(const Sprite& sp, float w, float h);
-    // The raster size for a drawn size: one uniform scale, stepped.
-    void rasterSize(const Sprite& sp, float w, float h, int& rw, int& rh) const;
+    // The raster size for a drawn size: one uniform scale, stepped; art of
+    // one flat colour at its own size.
+    void rasterSize(const Sprite& sp, float w, float h, int& rw, int& rh);
+    // Small art whose raster is one colour (a plain veil or fill): stretched
+    // to any size it shows the same, so its raster stays at its own size.
+    bool flat(const Sprite& sp);
+    static constexpr float kFlatArtPx = 16;  // larger art is not tested
     // The kept raster of this art that is smallest among those at least rw x rh.
     Tex* coveringRaster(uint64_t uid, int rw, int rh);
     void keep(const SvgKey& key, SDL_Texture* tex);
@@ -146,6 +151,7 @@ private:
     SvgLru svgLru_;
     std::unordered_map<SvgKey, SvgLru::iterator, SvgKeyHash> svg_;
     std::unordered_set<uint64_t> svgFailed_;  // uids that did not rasterise, logged once
+    std::unordered_map<uint64_t, bool> flat_;   // small art tested for one flat colour
     std::unordered_map<uint64_t, std::vector<std::pair<int, int>>> svgSizes_;  // kept raster sizes by uid
     int outW_ = 0, outH_ = 0;  // the output's size at the last draw
 
