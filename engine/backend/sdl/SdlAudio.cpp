@@ -1,4 +1,4 @@
-// SdlAudio: SDL_mixer at 44100 Hz stereo (22050 Hz when the device refuses),
+// SdlAudio: SDL_mixer at 22050 Hz mono (44100 Hz when the device refuses),
 // 32 channels. Depends on SDL2 and SDL2_mixer.
 #include "backend/sdl/SdlAudio.h"
 
@@ -22,10 +22,12 @@ SdlAudio::SdlAudio() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         throw std::runtime_error(std::string("audio subsystem: ") + SDL_GetError());
     Mix_Init(MIX_INIT_OGG);
-    // The game's sounds are made at 22050 Hz: mixing at their own rate keeps
-    // every decoded clip at half the bytes of 44100 Hz, and loses nothing.
-    if (Mix_OpenAudio(22050, MIX_DEFAULT_FORMAT, 2, 512) != 0 &&
-        Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    // The game's sounds are mono 16-bit at 22050 Hz: mixing in their own
+    // format keeps every clip as its file's samples (no converted copy at
+    // twice or four times the bytes) and loses nothing; SDL spreads the mix
+    // over the device's speakers.
+    if (Mix_OpenAudio(22050, MIX_DEFAULT_FORMAT, 1, 512) != 0 &&
+        Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 1, 1024) != 0) {
         std::string why = Mix_GetError();
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
