@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <string_view>
 
 #include "core/Errors.h"
 #include "core/Random.h"
@@ -378,11 +379,10 @@ const Color kCloseFill{0.3f, 0.32f, 0.34f, 1};
 
 // `art` drawn to fill `box`; its pivot is measured from the left and the bottom.
 void drawArt(DrawList& list, const Sprite& art, RectF box) {
-    DrawSprite s;
+    DrawSprite& s = list.add<DrawSprite>();
     s.sprite = &art;
     s.at = {box.x + art.pivot.x * box.w, box.y + (1 - art.pivot.y) * box.h};
     s.size = {box.w, box.h};
-    list.items.push_back(s);
 }
 
 // The largest box of the art's shape that fits in `area`, centred.
@@ -411,23 +411,22 @@ void drawBannerArt(DrawList& list, const Sprite& art, RectF box) {
     float right = std::round(std::min(whole.x * (1 - kBannerRight), box.w / 2));
     auto piece = [&](float from, float to, float u0, float du) {
         if (to <= from || du <= 0) return;
-        DrawSprite d;
+        DrawSprite& d = list.add<DrawSprite>();
         d.sprite = &art;
         d.piece = true;
         d.at = {from, box.y};
         d.size = {to - from, box.h};
         d.part = {u0, 0, du, 1};
         d.whole = whole;
-        list.items.push_back(d);
     };
     piece(box.x, box.x + left, 0, kBannerLeft);
     piece(box.x + left, box.x + box.w - right, kBannerLeft, kBannerRight - kBannerLeft);
     piece(box.x + box.w - right, box.x + box.w, kBannerRight, 1 - kBannerRight);
 }
 
-void text(DrawList& list, std::string t, RectF box, float size, Color color, Align align = Align::Center) {
-    DrawText d;
-    d.text = std::move(t);
+void text(DrawList& list, std::string_view t, RectF box, float size, Color color, Align align = Align::Center) {
+    DrawText& d = list.add<DrawText>();
+    d.text.assign(t);
     d.box = box;
     d.sizePx = size;
     d.color = color;
@@ -436,7 +435,6 @@ void text(DrawList& list, std::string t, RectF box, float size, Color color, Ali
         d.outline = {0, 0, 0, 0.6f};
         d.outlinePx = std::max(1.f, size * 0.06f);
     }
-    list.items.push_back(std::move(d));
 }
 
 }  // namespace
@@ -478,7 +476,7 @@ void AdsSdk::appendOverlay(DrawList& list, int w, int h, const Sprite* bannerArt
             RectF box = bannerRect(w, h);
             if (b->position() == AdPosition::Bottom) box.y = float(h) - box.h;
             if (bannerArt) drawBannerArt(list, *bannerArt, box);
-            else list.items.push_back(DrawRect{box, kBannerFill, 0});
+            else list.add<DrawRect>() = DrawRect{box, kBannerFill, 0};
             float ts = box.h * 0.36f;
             if (bannerArt) {
                 // The art's own label spaces, as fractions of its 1920 x 150 strip: the
@@ -503,13 +501,13 @@ void AdsSdk::appendOverlay(DrawList& list, int w, int h, const Sprite* bannerArt
 
     // A full-screen ad covers everything, the banner included.
     bool rewarded = c.fullScreen->format() == AdFormat::Rewarded;
-    list.items.push_back(DrawRect{{0, 0, float(w), float(h)}, kDim, 0});
+    list.add<DrawRect>() = DrawRect{{0, 0, float(w), float(h)}, kDim, 0};
     RectF close = closeButtonRect(w, h);
     RectF area = cardArea(w, h);
     const Sprite* art = rewarded ? rewardedArt : interstitialArt;
     RectF panel = art ? fit(area, art->widthPx, art->heightPx) : area;
     if (art) drawArt(list, *art, panel);
-    else list.items.push_back(DrawRect{panel, kPanel, std::min(panel.w, panel.h) * 0.04f});
+    else list.add<DrawRect>() = DrawRect{panel, kPanel, std::min(panel.w, panel.h) * 0.04f};
 
     float big = std::max(20.f, float(h) * 0.06f);
     Color ink = art ? kInk : kPanelInk;
@@ -540,7 +538,7 @@ void AdsSdk::appendOverlay(DrawList& list, int w, int h, const Sprite* bannerArt
 
     if (closeArt) drawArt(list, *closeArt, close);
     else {
-        list.items.push_back(DrawRect{close, kCloseFill, close.w / 2});
+        list.add<DrawRect>() = DrawRect{close, kCloseFill, close.w / 2};
         text(list, "X", close, close.h * 0.6f, kInk);
     }
 }

@@ -64,6 +64,8 @@ public:
     template <class T>
     const std::vector<T*>& all();
     const std::vector<Component*>& components() const { return components_; }
+    // Changes whenever a component comes or goes (the lists above are rebuilt then).
+    uint64_t componentsVersion() const { return version_; }
 
     // Destroys every root not marked to survive loads.
     void unloadScene();

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -94,6 +96,49 @@ struct DrawList {
     std::vector<MeshVertex> meshVertices;  // what the DrawMesh items point into
     std::vector<int> meshIndices;
     int width = 0, height = 0;  // screen size the list was laid out for
+
+    // A frame's list written over the last frame's: begin() starts it, add()
+    // hands out the next item in place of the one there (a text keeps its
+    // string's room), end() drops what is left over. A frame shaped like the
+    // last allocates nothing. Outside begin() and end(), add() appends.
+    void begin() {
+        writing_ = true;
+        used_ = 0;
+        meshVertices.clear();
+        meshIndices.clear();
+    }
+    template <class T>
+    T& add();
+    void end() {
+        if (writing_) items.resize(used_);
+        writing_ = false;
+    }
+    size_t count() const { return writing_ ? used_ : items.size(); }  // items written so far
+
+private:
+    bool writing_ = false;
+    size_t used_ = 0;
 };
+
+template <class T>
+T& DrawList::add() {
+    if (!writing_ || used_ == items.size()) {
+        T& fresh = std::get<T>(items.emplace_back(std::in_place_type<T>));
+        used_ = items.size();
+        return fresh;
+    }
+    DrawItem& slot = items[used_++];
+    T* old = std::get_if<T>(&slot);
+    if (!old) return slot.template emplace<T>();
+    if constexpr (std::is_same_v<T, DrawText>) {
+        std::string room = std::move(old->text);
+        room.clear();
+        *old = DrawText{};
+        old->text = std::move(room);
+    } else {
+        *old = T{};
+    }
+    return *old;
+}
 
 }  // namespace eng

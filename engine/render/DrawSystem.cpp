@@ -4,22 +4,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Engine.h"
 #include "anim/Animation.h"
 #include "render/Mesh.h"
 #include "render/Particles.h"
 #include "render/Sprites.h"
 #include "render/Trail.h"
+#include "scene/Assets.h"
 #include "ui/Ui.h"
 
 namespace eng {
 
 namespace {
-
-struct WorldItem {
-    int layer, order;
-    size_t seq;
-    DrawItem item;
-};
 
 // A box in canvas units (y up) with the scale and angle accumulated down the tree.
 struct CanvasBox {
@@ -49,10 +45,9 @@ float worldPixelsPerUnit(int screenW, int screenH) {
 // A sliced sprite drawn at `box` screen pixels with its pivot at `at`: a left
 // cap, the stretched middle and a right cap, each a piece of one picture
 // rasterised at the drawn height. Caps wider than half the box shrink to fit.
-static std::vector<DrawSprite> slicePieces(const SpriteRenderer& sr, Vec2 at, Vec2 box) {
-    std::vector<DrawSprite> out;
+static void slicePieces(DrawList& out, const SpriteRenderer& sr, Vec2 at, Vec2 box) {
     const Sprite& sp = *sr.sprite;
-    if (!(box.x > 0) || !(box.y > 0) || sp.widthPx <= 0 || sp.heightPx <= 0) return out;
+    if (!(box.x > 0) || !(box.y > 0) || sp.widthPx <= 0 || sp.heightPx <= 0) return;
     float k = box.y / sp.heightPx;
     float capArt = std::clamp(sr.slice, 0.f, sp.widthPx / 2);
     float cap = std::min(capArt * k, box.x / 2);
@@ -62,7 +57,7 @@ static std::vector<DrawSprite> slicePieces(const SpriteRenderer& sr, Vec2 at, Ve
     float x0 = std::round(left), x1 = std::round(left + cap), x2 = std::round(left + box.x - cap), x3 = std::round(left + box.x);
     auto piece = [&](float from, float to, float u0, float du) {
         if (to <= from || du <= 0) return;
-        DrawSprite d;
+        DrawSprite& d = out.add<DrawSprite>();
         d.sprite = &sp;
         d.piece = true;
         d.at = {from, top};
@@ -70,12 +65,10 @@ static std::vector<DrawSprite> slicePieces(const SpriteRenderer& sr, Vec2 at, Ve
         d.part = {u0, 0, du, 1};
         d.whole = {sp.widthPx * k, box.y};
         d.color = sr.color;
-        out.push_back(d);
     };
     piece(x0, x1, 0, u);
     piece(x1, x2, u, 1 - 2 * u);
     piece(x2, x3, 1 - u, u);
-    return out;
 }
 
 template <class F>
@@ -88,7 +81,7 @@ void DrawSystem::layoutCanvas(Canvas& canvas, int screenW, int screenH, F&& visi
         r.angle = b.angle;
         return r;
     };
-    std::function<void(SceneObject&, const CanvasBox&)> walk = [&](SceneObject& go, const CanvasBox& parent) {
+    auto walk = [&](auto& self, SceneObject& go, const CanvasBox& parent) -> void {
         if (!includeInactive && !go.activeInTree()) return;
         CanvasBox box = parent;
         const Transform& t = go.transform;
@@ -122,17 +115,25 @@ void DrawSystem::layoutCanvas(Canvas& canvas, int screenW, int screenH, F&& visi
         r.pivot = pivot;
         r.textScale = parent.scale * t.localScale.y;
         visit(go, r);
-        for (size_t i = 0; i < go.childCount(); ++i) walk(*go.child(i), box);
+        for (size_t i = 0; i < go.childCount(); ++i) self(self, *go.child(i), box);
     };
-    walk(canvas.sceneObject(), CanvasBox{0, 0, refW, refH, 1, 0});
+    walk(walk, canvas.sceneObject(), CanvasBox{0, 0, refW, refH, 1, 0});
 }
 
-static std::vector<Canvas*> canvasesInOrder(World& world) {
-    std::vector<Canvas*> out;
-    for (Canvas* c : world.all<Canvas>())
-        if (c->isActiveAndEnabled()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    return out;
+// Every canvas, lowest order first (ties in creation order): put in order again
+// only when a canvas comes or goes or an order changes.
+const std::vector<Canvas*>& DrawSystem::canvasesInOrder() {
+    bool changed = world_.componentsVersion() != canvasesVersion_;
+    for (size_t i = 0; !changed && i < canvases_.size(); ++i) changed = canvases_[i]->sortingOrder != canvasOrders_[i];
+    if (!changed) return canvases_;
+    const auto& all = world_.all<Canvas>();
+    canvases_.assign(all.begin(), all.end());
+    std::stable_sort(canvases_.begin(), canvases_.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    canvasOrders_.clear();
+    for (Canvas* c : canvases_) canvasOrders_.push_back(c->sortingOrder);
+    canvasesVersion_ = world_.componentsVersion();
+    ++canvasSorts_;
+    return canvases_;
 }
 
 static Align alignOf(const std::string& a) {
@@ -141,10 +142,10 @@ static Align alignOf(const std::string& a) {
     return Align::Center;
 }
 
-// A text as drawn in its laid-out rectangle; `k`: screen pixels per canvas unit.
-static DrawText drawnText(const Text& tx, const UiRect& r, float k) {
-    DrawText d;
-    d.text = tx.text;
+// A text as drawn in its laid-out rectangle, written into `d` (whose string
+// keeps its room); `k`: screen pixels per canvas unit.
+static void drawnText(DrawText& d, const Text& tx, const UiRect& r, float k) {
+    d.text.assign(tx.text);
     d.box = r.box;
     d.sizePx = tx.fontSize * k * r.textScale;  // a scaled button scales its label too
     d.color = tx.color;
@@ -153,117 +154,159 @@ static DrawText drawnText(const Text& tx, const UiRect& r, float k) {
     d.align = alignOf(tx.align);
     d.wrap = tx.wrap;
     d.angle = r.angle;
-    return d;
+}
+
+// ---------------------------------------------------------------- draw order
+
+namespace {
+
+template <class F>
+decltype(auto) withRenderer(Component* c, uint8_t kind, F&& f) {
+    switch (kind) {
+        case 0: return f(*static_cast<SpriteRenderer*>(c));
+        case 1: return f(*static_cast<MeshRenderer*>(c));
+        case 2: return f(*static_cast<ParticleSystem*>(c));
+        default: return f(*static_cast<TrailRenderer*>(c));
+    }
+}
+
+}  // namespace
+
+bool DrawSystem::worldOrderChanged() {
+    if (world_.componentsVersion() != drawersVersion_) return true;
+    for (const Drawer& d : drawers_) {
+        bool same = withRenderer(d.renderer, d.kind, [&](auto& r) { return r.sortingOrder == d.order && r.sortingLayer == d.layerName; });
+        if (!same) return true;
+    }
+    return false;
+}
+
+void DrawSystem::sortWorld() {
+    drawers_.clear();
+    size_t seq = 0;
+    // A layer that is not one of the game's sorts first here and is refused
+    // once something of it is drawn.
+    const GameInfo& game = Engine::current().assets().game();
+    auto add = [&](Drawer::Kind kind, auto& list) {
+        for (auto* r : list)
+            drawers_.push_back({kind, r, game.layerIndex(r->sortingLayer), r->sortingOrder, ++seq, r->sortingLayer});
+    };
+    add(Drawer::Sprite, world_.all<SpriteRenderer>());
+    add(Drawer::Mesh, world_.all<MeshRenderer>());
+    add(Drawer::Particles, world_.all<ParticleSystem>());
+    add(Drawer::Trail, world_.all<TrailRenderer>());
+    std::stable_sort(drawers_.begin(), drawers_.end(), [](const Drawer& a, const Drawer& b) {
+        if (a.layer != b.layer) return a.layer < b.layer;
+        if (a.order != b.order) return a.order < b.order;
+        return a.seq < b.seq;
+    });
+    drawersVersion_ = world_.componentsVersion();
+    ++worldSorts_;
+}
+
+void DrawSystem::drawSprite(DrawList& out, SpriteRenderer& sr, Camera& cam, float ppu, Vec2 view, Vec3 cpos) {
+    if (!sr.sprite || !sr.isActiveAndEnabled() || sr.color.a <= 0) return;
+    const Sprite& sp = *sr.sprite;
+    const Transform& t = sr.transform();
+    Vec3 pos = t.position();
+    Vec3 sc = t.lossyScale();
+    if (sr.sliced()) {
+        slicePieces(out, sr, cam.worldToScreen(pos), {sr.size.x * sc.x * ppu, sr.size.y * sc.y * ppu});
+        return;
+    }
+    float w = sp.worldWidth() * sc.x, h = sp.worldHeight() * sc.y;
+    float reach = std::abs(w) + std::abs(h);
+    if (std::abs(pos.x - cpos.x) - reach > view.x / 2 || std::abs(pos.y - cpos.y) - reach > view.y / 2) return;
+    DrawSprite& d = out.add<DrawSprite>();
+    d.sprite = &sp;
+    d.at = cam.worldToScreen(pos);
+    d.size = {w * ppu * (sr.flipX ? -1.f : 1.f), h * ppu * (sr.flipY ? -1.f : 1.f)};
+    d.angle = t.eulerAngles().z;
+    d.color = sr.color;
 }
 
 void DrawSystem::build(DrawList& out, int screenW, int screenH) {
-    out.items.clear();
-    out.meshVertices.clear();
-    out.meshIndices.clear();
+    out.begin();
     out.width = screenW;
     out.height = screenH;
     Camera* cam = Camera::main();
     if (cam) out.clear = cam->background;
 
-    // ---- world
+    // ---- world, renderer by renderer in draw order
     if (cam) {
-        std::vector<WorldItem> items;
+        if (worldOrderChanged()) sortWorld();
         float ppu = cam->pixelsPerUnit(screenW, screenH);
-        size_t seq = 0;
         Vec2 view = cam->viewSize();
         Vec3 cpos = cam->transform().position();
-        for (SpriteRenderer* sr : world_.all<SpriteRenderer>()) {
-            ++seq;
-            if (!sr->sprite || !sr->isActiveAndEnabled() || sr->color.a <= 0) continue;
-            const Sprite& sp = *sr->sprite;
-            const Transform& t = sr->transform();
-            Vec3 pos = t.position();
-            Vec3 sc = t.lossyScale();
-            if (sr->sliced()) {
-                int layer = sortingLayerIndex(sr->sortingLayer);
-                for (DrawSprite& d : slicePieces(*sr, cam->worldToScreen(pos), {sr->size.x * sc.x * ppu, sr->size.y * sc.y * ppu}))
-                    items.push_back({layer, sr->sortingOrder, seq, d});
-                continue;
+        for (const Drawer& dr : drawers_) {
+            const size_t before = out.count();
+            switch (dr.kind) {
+                case Drawer::Sprite: drawSprite(out, *static_cast<SpriteRenderer*>(dr.renderer), *cam, ppu, view, cpos); break;
+                case Drawer::Mesh: {
+                    auto* mr = static_cast<MeshRenderer*>(dr.renderer);
+                    const Sprite* tex = mr->drawnTexture();
+                    if (!tex || !mr->isActiveAndEnabled() || mr->color.a <= 0) break;
+                    mr->worldVertices(corners_);
+                    const Mesh& m = mr->mesh();
+                    DrawMesh& d = out.add<DrawMesh>();
+                    d.texture = tex;
+                    d.color = mr->color;
+                    d.firstVertex = uint32_t(out.meshVertices.size());
+                    d.vertexCount = uint32_t(corners_.size());
+                    d.firstIndex = uint32_t(out.meshIndices.size());
+                    d.indexCount = uint32_t(m.triangles.size());
+                    for (size_t i = 0; i < corners_.size(); ++i)
+                        out.meshVertices.push_back({cam->worldToScreen(corners_[i]), i < m.uv.size() ? m.uv[i] : Vec2{}});
+                    out.meshIndices.insert(out.meshIndices.end(), m.triangles.begin(), m.triangles.end());
+                    break;
+                }
+                case Drawer::Particles: {
+                    auto* ps = static_cast<ParticleSystem*>(dr.renderer);
+                    if (!ps->sprite || !ps->sceneObject().activeInTree()) break;
+                    for (auto& p : ps->particles()) {
+                        float f = p.life > 0 ? p.age / p.life : 1;
+                        float s = p.size * lerp(1.f, ps->endSize, f);
+                        DrawSprite& d = out.add<DrawSprite>();
+                        d.sprite = ps->sprite.get();
+                        d.at = cam->worldToScreen(p.pos);
+                        d.size = {s * ppu, s * ppu * ps->sprite->heightPx / std::max(1.f, ps->sprite->widthPx)};
+                        d.angle = p.angle;
+                        d.color = p.color;
+                        d.color.a *= f > 0.7f ? (1 - f) / 0.3f : 1.f;
+                    }
+                    break;
+                }
+                case Drawer::Trail: {
+                    auto* tr = static_cast<TrailRenderer*>(dr.renderer);
+                    if (!tr->sprite || !tr->isActiveAndEnabled()) break;
+                    stamps_.clear();
+                    tr->stamps(stamps_);
+                    const Sprite& sp = *tr->sprite;
+                    float aspectPx = sp.heightPx / std::max(1.f, sp.widthPx);
+                    for (const auto& st : stamps_) {
+                        if (st.color.a <= 0) continue;
+                        DrawSprite& d = out.add<DrawSprite>();
+                        d.sprite = &sp;
+                        d.at = cam->worldToScreen({st.pos.x, st.pos.y, 0});
+                        d.size = {st.width * ppu, st.width * ppu * aspectPx};
+                        d.color = st.color;
+                    }
+                    break;
+                }
             }
-            float w = sp.worldWidth() * sc.x, h = sp.worldHeight() * sc.y;
-            float reach = std::abs(w) + std::abs(h);
-            if (std::abs(pos.x - cpos.x) - reach > view.x / 2 || std::abs(pos.y - cpos.y) - reach > view.y / 2) continue;
-            DrawSprite d;
-            d.sprite = &sp;
-            d.at = cam->worldToScreen(pos);
-            d.size = {w * ppu * (sr->flipX ? -1.f : 1.f), h * ppu * (sr->flipY ? -1.f : 1.f)};
-            d.angle = t.eulerAngles().z;
-            d.color = sr->color;
-            items.push_back({sortingLayerIndex(sr->sortingLayer), sr->sortingOrder, seq, d});
+            if (dr.layer < 0 && out.count() != before) sortingLayerIndex(dr.layerName);
         }
-        for (MeshRenderer* mr : world_.all<MeshRenderer>()) {
-            ++seq;
-            const Sprite* tex = mr->drawnTexture();
-            if (!tex || !mr->isActiveAndEnabled() || mr->color.a <= 0) continue;
-            mr->worldVertices(corners_);
-            const Mesh& m = mr->mesh();
-            DrawMesh d;
-            d.texture = tex;
-            d.color = mr->color;
-            d.firstVertex = uint32_t(out.meshVertices.size());
-            d.vertexCount = uint32_t(corners_.size());
-            d.firstIndex = uint32_t(out.meshIndices.size());
-            d.indexCount = uint32_t(m.triangles.size());
-            for (size_t i = 0; i < corners_.size(); ++i)
-                out.meshVertices.push_back({cam->worldToScreen(corners_[i]), i < m.uv.size() ? m.uv[i] : Vec2{}});
-            out.meshIndices.insert(out.meshIndices.end(), m.triangles.begin(), m.triangles.end());
-            items.push_back({sortingLayerIndex(mr->sortingLayer), mr->sortingOrder, seq, d});
-        }
-        for (ParticleSystem* ps : world_.all<ParticleSystem>()) {
-            ++seq;
-            if (!ps->sprite || !ps->sceneObject().activeInTree()) continue;
-            for (auto& p : ps->particles()) {
-                float f = p.life > 0 ? p.age / p.life : 1;
-                float s = p.size * lerp(1.f, ps->endSize, f);
-                DrawSprite d;
-                d.sprite = ps->sprite.get();
-                d.at = cam->worldToScreen(p.pos);
-                d.size = {s * ppu, s * ppu * ps->sprite->heightPx / std::max(1.f, ps->sprite->widthPx)};
-                d.angle = p.angle;
-                d.color = p.color;
-                d.color.a *= f > 0.7f ? (1 - f) / 0.3f : 1.f;
-                items.push_back({sortingLayerIndex(ps->sortingLayer), ps->sortingOrder, seq, d});
-            }
-        }
-        std::vector<TrailRenderer::Stamp> stamps;
-        for (TrailRenderer* tr : world_.all<TrailRenderer>()) {
-            ++seq;
-            if (!tr->sprite || !tr->isActiveAndEnabled()) continue;
-            stamps.clear();
-            tr->stamps(stamps);
-            const Sprite& sp = *tr->sprite;
-            float aspectPx = sp.heightPx / std::max(1.f, sp.widthPx);
-            for (const auto& st : stamps) {
-                if (st.color.a <= 0) continue;
-                DrawSprite d;
-                d.sprite = &sp;
-                d.at = cam->worldToScreen({st.pos.x, st.pos.y, 0});
-                d.size = {st.width * ppu, st.width * ppu * aspectPx};
-                d.color = st.color;
-                items.push_back({sortingLayerIndex(tr->sortingLayer), tr->sortingOrder, seq, d});
-            }
-        }
-        std::stable_sort(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) {
-            if (a.layer != b.layer) return a.layer < b.layer;
-            if (a.order != b.order) return a.order < b.order;
-            return a.seq < b.seq;
-        });
-        for (auto& i : items) out.items.push_back(std::move(i.item));
     }
 
     // ---- UI
-    for (Canvas* canvas : canvasesInOrder(world_)) {
+    for (Canvas* canvas : canvasesInOrder()) {
+        if (!canvas->isActiveAndEnabled()) continue;
         layoutCanvas(*canvas, screenW, screenH, [&](SceneObject& go, const UiRect& r) {
             if (auto* im = go.getComponent<Image>(); im && im->isActiveAndEnabled() && im->color.a > 0) {
                 Color c = im->color;
                 if (auto* b = go.getComponent<Button>(); b && b->pressed_ && b->interactable) c = c * b->pressedTint;
                 if (im->sprite) {
-                    DrawSprite d;
+                    DrawSprite& d = out.add<DrawSprite>();
                     d.sprite = im->sprite.get();
                     float w = r.box.w, h = r.box.h;
                     if (im->preserveAspect && im->sprite->widthPx > 0 && im->sprite->heightPx > 0) {
@@ -278,17 +321,17 @@ void DrawSystem::build(DrawList& out, int screenW, int screenH) {
                     d.color = c;
                     d.fill = im->fillMethod;
                     d.fillAmount = im->fillAmount;
-                    out.items.push_back(d);
                 } else {
-                    out.items.push_back(DrawRect{r.box, c, 0});
+                    out.add<DrawRect>() = DrawRect{r.box, c, 0};
                 }
             }
             if (auto* tx = go.getComponent<Text>(); tx && tx->isActiveAndEnabled() && !tx->text.empty() && tx->color.a > 0)
-                out.items.push_back(drawnText(*tx, r, float(screenH) / canvas->referenceHeight));
+                drawnText(out.add<DrawText>(), *tx, r, float(screenH) / canvas->referenceHeight);
         });
     }
 
     if (overlay_) overlay_(out, screenW, screenH);
+    out.end();
     lastCount_ = out.items.size();
 }
 
@@ -481,7 +524,8 @@ void DrawSystem::textInView(std::vector<DrawText>& out, int screenW, int screenH
             [&](SceneObject& go, const UiRect& r) {
                 auto* tx = go.getComponent<Text>();
                 if (!tx || tx->text.empty() || !(r.box.w > 0) || !(r.box.h > 0)) return;
-                DrawText d = drawnText(*tx, r, k);
+                DrawText d;
+                drawnText(d, *tx, r, k);
                 d.color.a = d.outline.a = 1;  // a text that fades in is drawn as it will show
                 out.push_back(std::move(d));
             },
@@ -514,7 +558,8 @@ void DrawSystem::artOfTree(SceneObject& root, Vec3 rootScale, std::vector<DrawSp
 
 SceneObject* DrawSystem::uiHit(Vec2 p, int screenW, int screenH) {
     SceneObject* hit = nullptr;
-    for (Canvas* canvas : canvasesInOrder(world_)) {
+    for (Canvas* canvas : canvasesInOrder()) {
+        if (!canvas->isActiveAndEnabled()) continue;
         layoutCanvas(*canvas, screenW, screenH, [&](SceneObject& go, const UiRect& r) {
             bool target = false;
             if (auto* im = go.getComponent<Image>(); im && im->isActiveAndEnabled() && im->raycastTarget) target = true;
@@ -527,7 +572,8 @@ SceneObject* DrawSystem::uiHit(Vec2 p, int screenW, int screenH) {
 
 bool DrawSystem::uiRectOf(const SceneObject& target, int screenW, int screenH, UiRect& out) {
     bool found = false;
-    for (Canvas* canvas : canvasesInOrder(world_)) {
+    for (Canvas* canvas : canvasesInOrder()) {
+        if (!canvas->isActiveAndEnabled()) continue;
         layoutCanvas(*canvas, screenW, screenH, [&](SceneObject& go, const UiRect& r) {
             if (&go == &target) { out = r; found = true; }
         });

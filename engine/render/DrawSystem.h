@@ -3,16 +3,20 @@
 // the same layout, so what is pressed is what is seen.
 #pragma once
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "core/World.h"
 #include "render/DrawList.h"
 #include "scene/Assets.h"
+#include "render/Trail.h"
 
 namespace eng {
 
 class Canvas;
 class Button;
+class SpriteRenderer;
+class Camera;
 
 // An element's rectangle on screen, pixels, origin top-left.
 struct UiRect {
@@ -37,6 +41,10 @@ public:
     bool uiRectOf(const SceneObject& go, int screenW, int screenH, UiRect& out);
 
     size_t lastItemCount() const { return lastCount_; }
+    // How many times the world's renderers and the canvases were put in draw
+    // order: only when one comes or goes or a layer or order changes.
+    size_t worldSorts() const { return worldSorts_; }
+    size_t canvasSorts() const { return canvasSorts_; }
 
     // Every vector picture the loaded objects hold, inactive ones included, at
     // the size each would be drawn at now (only `sprite` and `size` are set),
@@ -53,6 +61,20 @@ public:
 private:
     // The pictures of a template's object and of its children, under `scale`.
     void templateArt(const Json& object, Vec3 scale, int depth, std::vector<DrawSprite>& out, int screenW, int screenH);
+    // A world renderer in draw order: by draw layer, then order, then its
+    // place in the lists (sprites, meshes, particles, trails, each in creation
+    // order). The layer's name and the order are kept to see them change.
+    struct Drawer {
+        enum Kind : uint8_t { Sprite, Mesh, Particles, Trail } kind;
+        Component* renderer;
+        int layer, order;
+        size_t seq;
+        std::string layerName;
+    };
+    void sortWorld();
+    bool worldOrderChanged();
+    const std::vector<Canvas*>& canvasesInOrder();
+    void drawSprite(DrawList& out, SpriteRenderer& sr, Camera& cam, float ppu, Vec2 view, Vec3 cpos);
     template <class F>
     void layoutCanvas(Canvas& canvas, int screenW, int screenH, F&& visit, bool includeInactive = false);
     World& world_;
@@ -60,6 +82,13 @@ private:
     std::function<void(DrawList&, int, int)> overlay_;
     size_t lastCount_ = 0;
     std::vector<Vec3> corners_;
+    std::vector<Drawer> drawers_;
+    uint64_t drawersVersion_ = ~0ull;
+    std::vector<Canvas*> canvases_;  // every canvas, by order; the inactive ones are passed over
+    std::vector<int> canvasOrders_;
+    uint64_t canvasesVersion_ = ~0ull;
+    size_t worldSorts_ = 0, canvasSorts_ = 0;
+    std::vector<TrailRenderer::Stamp> stamps_;
 };
 
 }  // namespace eng
