@@ -1,0 +1,142 @@
+// Heap allocations per frame in the steady state: the menu at rest and the
+// dough kitchen with an ingredient held and moved about (a drag step every
+// frame, its hints found by name, its trigger with the bowl checked), each
+// headless without drawing and drawn in software at 1280x720. A counting
+// operator new (this program's only) counts the main thread's allocations.
+//
+//   bench_allocs            one line per case: frames, allocations, per frame, worst frame
+//   bench_allocs --where    also the call stack of each allocation in the measured frames
+#include <execinfo.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "BenchGame.h"
+#include "kitchen/_3Cooking.h"
+#include "render/Camera.h"
+#include "settings/Settings.h"
+
+namespace {
+
+thread_local bool tCounting = false;
+thread_local bool tInHook = false;
+long gAllocs = 0;
+bool gWhere = false;
+
+void* counted(std::size_t n) {
+    if (tCounting && !tInHook) {
+        ++gAllocs;
+        if (gWhere) {
+            tInHook = true;
+            void* frames[24];
+            int k = backtrace(frames, 24);
+            std::fprintf(stderr, "-- allocation of %zu bytes\n", n);
+            backtrace_symbols_fd(frames, k, STDERR_FILENO);
+            tInHook = false;
+        }
+    }
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+
+}  // namespace
+
+void* operator new(std::size_t n) { return counted(n); }
+void* operator new[](std::size_t n) { return counted(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    try {
+        return counted(n);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+struct Program : bench::BenchGame {
+    explicit Program(bool drawing) {
+        for (const char* key : {"IsFirstTime", "Volume", "Music", "ConsentSet"}) engine->settings().setInt(key, 1);
+        engine->settings().setInt("PolicyOff", 100);
+        drawing_ = drawing;
+    }
+    bool drawing_;
+};
+
+struct Count {
+    long frames = 0, total = 0, worst = 0, framesWithAny = 0;
+};
+
+// Counts the allocations of each of `frames` frames; `input` runs before each.
+template <class F>
+Count measure(eng::Engine& e, int frames, F&& input) {
+    Count c;
+    for (int i = 0; i < frames; ++i) {
+        input(i);
+        gAllocs = 0;
+        tCounting = true;
+        e.step();
+        tCounting = false;
+        c.total += gAllocs;
+        c.worst = std::max(c.worst, gAllocs);
+        c.framesWithAny += gAllocs > 0;
+        ++c.frames;
+    }
+    return c;
+}
+
+void report(const char* what, const Count& c) {
+    std::printf("%-34s %6ld frames %8ld allocations %8.2f per frame  worst frame %ld  frames allocating %ld\n", what,
+                c.frames, c.total, double(c.total) / double(c.frames), c.worst, c.framesWithAny);
+}
+
+Count menu(bool drawing) {
+    Program p(drawing);
+    p.start("1.MainMenu", drawing, 180);
+    return measure(*p.engine, 600, [](int) {});
+}
+
+// The water held over the table and carried in a slow circle, never dropped.
+Count kitchenDrag(bool drawing) {
+    Program p(drawing);
+    p.start("3.Cooking", drawing, 60);
+    eng::Engine& e = *p.engine;
+    auto& cooks = e.world().all<pizza::_3Cooking>();
+    if (cooks.empty()) return {};
+    pizza::_3Cooking* cook = cooks.front();
+    cook->OnGridButtonPress(0);
+    for (int i = 0; i < 90; ++i) e.step();  // the water slides in
+    eng::SceneObject* water = cook->ItemsToDrag[0].get();
+    eng::Camera* cam = eng::Camera::main();
+    if (!water || !cam) return {};
+    eng::Vec3 at = water->transform.position();
+    auto screen = [&](float t) {
+        return cam->worldToScreen(at + eng::Vec3{0.4f * std::sin(t), 0.3f * (1 - std::cos(t)), 0});
+    };
+    e.inject({eng::InputEvent::Kind::PointerDown, screen(0), 0});
+    for (int i = 0; i < 120; ++i) {  // settle into the drag: layers, hints, first sounds
+        e.inject({eng::InputEvent::Kind::PointerMove, screen(float(i) * 0.05f), 0});
+        e.step();
+    }
+    return measure(e, 600, [&](int i) { e.inject({eng::InputEvent::Kind::PointerMove, screen(float(120 + i) * 0.05f), 0}); });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    gWhere = argc > 1 && std::strcmp(argv[1], "--where") == 0;
+    report("menu, headless", menu(false));
+    report("menu, drawn 1280x720", menu(true));
+    report("kitchen drag, headless", kitchenDrag(false));
+    report("kitchen drag, drawn 1280x720", kitchenDrag(true));
+    return 0;
+}
