@@ -1,7 +1,8 @@
-// Heap allocations per frame in the steady state: the menu at rest and the
-// dough kitchen with an ingredient held and moved about (a drag step every
-// frame, its hints found by name, its trigger with the bowl checked), each
-// headless without drawing and drawn in software at 1280x720. A counting
+// Heap allocations per frame in the steady state: the menu at rest, the dough
+// kitchen with an ingredient held and moved about (a drag step every frame,
+// its hints found by name) and the bonus wheel turning (its 2D triggers
+// checked every step), each headless without drawing and drawn in software at
+// 1280x720. A counting
 // operator new (this program's only) counts the main thread's allocations.
 //
 //   bench_allocs            one line per case: frames, allocations, per frame, worst frame
@@ -130,6 +131,13 @@ Count kitchenDrag(bool drawing) {
     return measure(e, 600, [&](int i) { e.inject({eng::InputEvent::Kind::PointerMove, screen(float(120 + i) * 0.05f), 0}); });
 }
 
+// The bonus wheel turning with the pizzas on it, their triggers checked every step.
+Count wheel(bool drawing) {
+    Program p(drawing);
+    p.start("7.Spinwheel", drawing, 180);
+    return measure(*p.engine, 600, [](int) {});
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -138,5 +146,7 @@ int main(int argc, char** argv) {
     report("menu, drawn 1280x720", menu(true));
     report("kitchen drag, headless", kitchenDrag(false));
     report("kitchen drag, drawn 1280x720", kitchenDrag(true));
+    report("wheel turning, headless", wheel(false));
+    report("wheel turning, drawn 1280x720", wheel(true));
     return 0;
 }

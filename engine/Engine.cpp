@@ -176,12 +176,16 @@ float Engine::nextFrameTime() {
 
 // ---------------------------------------------------------------- input
 
+// The handlers are listed first (a handler may add or remove components); the
+// list's room is kept from call to call, so a drag step allocates nothing.
 template <class F>
-static void toComponents(SceneObject& go, F&& f) {
-    std::vector<Handle<Component>> comps;
+static void toComponents(std::vector<Handle<Component>>& room, SceneObject& go, F&& f) {
+    std::vector<Handle<Component>> comps = std::move(room);
+    comps.clear();
     for (auto& c : go.components()) comps.emplace_back(c.get());
     for (auto& h : comps)
         if (Component* c = h.get(); c && c->isActiveAndEnabled()) f(*c);
+    room = std::move(comps);
 }
 
 bool Engine::uiPressInProgress() const { return ui_->pressInProgress(); }
@@ -196,7 +200,7 @@ void Engine::pointerDown(Vec2 pos) {
     pressedObject_ = Handle<SceneObject>(&c->sceneObject());
     pressedCollider_ = Handle<Component>(c);
     pressFrame_ = frames_;
-    toComponents(c->sceneObject(), [](Component& comp) { comp.onPointerDown(); });
+    toComponents(handlers_, c->sceneObject(), [](Component& comp) { comp.onPointerDown(); });
 }
 
 void Engine::pointerUp(Vec2 pos) {
@@ -205,7 +209,7 @@ void Engine::pointerUp(Vec2 pos) {
     bool colliderAlive = pressedCollider_.get() && !pressedCollider_->destroyPending();
     pressedObject_.reset();
     pressedCollider_.reset();
-    if (go && colliderAlive && !go->destroyPending()) toComponents(*go, [](Component& comp) { comp.onPointerUp(); });
+    if (go && colliderAlive && !go->destroyPending()) toComponents(handlers_, *go, [](Component& comp) { comp.onPointerUp(); });
 }
 
 void Engine::readInput() {
@@ -230,7 +234,7 @@ void Engine::readInput() {
     SceneObject* go = pressedObject_.get();
     bool colliderAlive = pressedCollider_.get() && !pressedCollider_->destroyPending();
     if (go && colliderAlive && input_->pointerHeld() && pressFrame_ != frames_ && !go->destroyPending())
-        toComponents(*go, [](Component& comp) { comp.onPointerDrag(); });
+        toComponents(handlers_, *go, [](Component& comp) { comp.onPointerDrag(); });
 }
 
 // ---------------------------------------------------------------- frame

@@ -168,6 +168,7 @@ private:
     std::vector<std::function<void(uint64_t, float&)>> frameTimeHooks_;
     std::vector<std::function<void(uint64_t, std::vector<InputEvent>&)>> inputHooks_;
     std::vector<InputEvent> events_, injected_;
+    std::vector<Handle<Component>> handlers_;  // the press and drag handlers' list, kept
     Handle<SceneObject> pressedObject_;
     Handle<Component> pressedCollider_;
     uint64_t pressFrame_ = 0;

@@ -108,15 +108,20 @@ T* SceneObject::findInTree(bool includeInactive) const {
         if (T* t = ch->findInTree<T>(includeInactive)) return t;
     return nullptr;
 }
-template <class T>
-std::vector<T*> SceneObject::findAllInTree(bool includeInactive) const {
-    std::vector<T*> out;
+template <class T, class F>
+void SceneObject::forEachInTree(F&& f, bool includeInactive) const {
     const_cast<SceneObject*>(this)->forEach(
         [&](SceneObject& g) {
             for (auto& c : g.components_)
-                if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending()) out.push_back(t);
+                if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending()) f(*t);
         },
         includeInactive);
+}
+
+template <class T>
+std::vector<T*> SceneObject::findAllInTree(bool includeInactive) const {
+    std::vector<T*> out;
+    forEachInTree<T>([&](T& t) { out.push_back(&t); }, includeInactive);
     return out;
 }
 

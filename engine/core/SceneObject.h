@@ -84,6 +84,9 @@ public:
     T* findInTree(bool includeInactive = false) const;
     template <class T>
     std::vector<T*> findAllInTree(bool includeInactive = false) const;
+    // f(T&) for each of them, in the same order, without making a list.
+    template <class T, class F>
+    void forEachInTree(F&& f, bool includeInactive = false) const;
 
     // Depth-first, this object first.
     template <class F>

@@ -35,20 +35,28 @@ void BoxCollider2D::reflect(TypeBuilder<BoxCollider2D>& t) {
     t.field("offset", &BoxCollider2D::offset).field("size", &BoxCollider2D::size).field("isTrigger", &BoxCollider2D::isTrigger);
 }
 
-Shape2D BoxCollider2D::shape() const {
-    const Transform& t = transform();
-    float hx = size.x / 2, hy = size.y / 2;
-    std::vector<Vec2> pts;
+// The four corners, turned and scaled with the object, in order round the box.
+template <class F>
+static void boxCorners(const BoxCollider2D& box, F&& f) {
+    const Transform& t = box.transform();
+    float hx = box.size.x / 2, hy = box.size.y / 2;
     for (Vec2 c : {Vec2{-hx, -hy}, Vec2{hx, -hy}, Vec2{hx, hy}, Vec2{-hx, hy}})
-        pts.push_back(t.transformPoint({offset.x + c.x, offset.y + c.y, 0}).xy());
-    return Shape2D::polygon(std::move(pts));
+        f(t.transformPoint({box.offset.x + c.x, box.offset.y + c.y, 0}).xy());
+}
+
+void BoxCollider2D::shapeInto(Shape2D& out) const {
+    out.kind = Shape2D::Kind::Polygon;
+    out.from = out.to = {};
+    out.radius = 0;
+    out.points.clear();
+    boxCorners(*this, [&](Vec2 p) { out.points.push_back(p); });
 }
 
 Bounds BoxCollider2D::bounds() const {
     Bounds b;
     if (!isActiveAndEnabled()) return b;
     float z = transform().position().z;
-    for (Vec2 p : shape().points) b.encapsulate({p.x, p.y, z});
+    boxCorners(*this, [&](Vec2 p) { b.encapsulate({p.x, p.y, z}); });
     return b;
 }
 
@@ -58,19 +66,24 @@ void PolygonCollider2D::reflect(TypeBuilder<PolygonCollider2D>& t) {
         .field("isTrigger", &PolygonCollider2D::isTrigger);
 }
 
-Shape2D PolygonCollider2D::shape() const {
+void PolygonCollider2D::shapeInto(Shape2D& out) const {
     const Transform& t = transform();
-    std::vector<Vec2> pts;
-    pts.reserve(points.size());
-    for (Vec2 p : points) pts.push_back(t.transformPoint({offset.x + p.x, offset.y + p.y, 0}).xy());
-    return Shape2D::polygon(std::move(pts));
+    out.kind = Shape2D::Kind::Polygon;
+    out.from = out.to = {};
+    out.radius = 0;
+    out.points.clear();
+    for (Vec2 p : points) out.points.push_back(t.transformPoint({offset.x + p.x, offset.y + p.y, 0}).xy());
 }
 
 Bounds PolygonCollider2D::bounds() const {
     Bounds b;
     if (!isActiveAndEnabled()) return b;
-    float z = transform().position().z;
-    for (Vec2 p : shape().points) b.encapsulate({p.x, p.y, z});
+    const Transform& t = transform();
+    float z = t.position().z;
+    for (Vec2 p : points) {
+        Vec2 w = t.transformPoint({offset.x + p.x, offset.y + p.y, 0}).xy();
+        b.encapsulate({w.x, w.y, z});
+    }
     return b;
 }
 
@@ -90,12 +103,14 @@ float CircleCollider2D::worldRadius() const {
     return radius * std::max(std::abs(s.x), std::abs(s.y));
 }
 
-Shape2D CircleCollider2D::shape() const {
+void CircleCollider2D::shapeInto(Shape2D& out) const {
     Vec2 c = worldCenter();
-    float r = worldRadius();
     auto* body = sceneObject().getComponent<Rigidbody2D>();
-    if (body && body->isKinematic) return Shape2D::capsule(c + (body->sweepStart() - body->position()), c, r);
-    return Shape2D::circle(c, r);
+    out.kind = Shape2D::Kind::Round;
+    out.from = body && body->isKinematic ? c + (body->sweepStart() - body->position()) : c;
+    out.to = c;
+    out.radius = worldRadius();
+    out.points.clear();
 }
 
 Bounds CircleCollider2D::bounds() const {
@@ -272,7 +287,7 @@ void Physics::findContacts() {
     bodied_.resize(n);
     for (size_t i = 0; i < n; ++i) {
         boxes_[i] = cols_[i]->bounds();
-        if (!boxes_[i].empty && !cols_[i]->is3D()) shapes_[i] = static_cast<Collider2D*>(cols_[i])->shape();
+        if (!boxes_[i].empty && !cols_[i]->is3D()) static_cast<Collider2D*>(cols_[i])->shapeInto(shapes_[i]);
         bodied_[i] = std::binary_search(bodies_.begin(), bodies_.end(), &cols_[i]->sceneObject(), std::less<>());
     }
     now_.clear();

@@ -45,7 +45,13 @@ public:
 class Collider2D : public Collider {
 public:
     bool is3D() const override { return false; }
-    virtual Shape2D shape() const = 0;
+    // Written into `out`, whose point list keeps its room: no allocation per step.
+    virtual void shapeInto(Shape2D& out) const = 0;
+    Shape2D shape() const {
+        Shape2D s;
+        shapeInto(s);
+        return s;
+    }
 };
 
 class BoxCollider2D : public Collider2D {
@@ -54,7 +60,7 @@ public:
     Vec2 size{1, 1};
     static void reflect(TypeBuilder<BoxCollider2D>& t);
     Bounds bounds() const override;  // z spans the object's own z
-    Shape2D shape() const override;  // the four turned corners
+    void shapeInto(Shape2D& out) const override;  // the four turned corners
 };
 
 // A polygon: its corners in the object's own units, in order round the outline.
@@ -64,7 +70,7 @@ public:
     std::vector<Vec2> points;
     static void reflect(TypeBuilder<PolygonCollider2D>& t);
     Bounds bounds() const override;
-    Shape2D shape() const override;
+    void shapeInto(Shape2D& out) const override;
 };
 
 // A circle; its radius grows with the larger of the object's x and y scales.
@@ -77,7 +83,7 @@ public:
     static void reflect(TypeBuilder<CircleCollider2D>& t);
     void onEnable() override;
     Bounds bounds() const override;
-    Shape2D shape() const override;
+    void shapeInto(Shape2D& out) const override;
     Vec2 worldCenter() const;
     float worldRadius() const;
 };

@@ -71,8 +71,8 @@ void HintHand::moveHand(float alpha) {
 void HintHand::placeCaption(float alpha) {
     eng::SceneObject* c = caption.get();
     if (!c) return;
-    for (auto* im : c->findAllInTree<eng::Image>(true)) im->color.a = alpha;
-    for (auto* tx : c->findAllInTree<eng::Text>(true)) tx->color.a = alpha;
+    c->forEachInTree<eng::Image>([&](eng::Image& im) { im.color.a = alpha; }, true);
+    c->forEachInTree<eng::Text>([&](eng::Text& tx) { tx.color.a = alpha; }, true);
     eng::Camera* cam = eng::Camera::main();
     auto* canvas = c->parent() ? c->parent()->getComponent<eng::Canvas>() : nullptr;
     if (!cam || !canvas) return;

@@ -7,6 +7,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
@@ -628,8 +629,16 @@ SdlRenderer::TextTex* SdlRenderer::textTexture(const std::string& text, int size
                                                Align align) {
     // Glyphs are rendered white and coloured at draw time, so fading or
     // recolouring a text never renders it again.
-    std::string key = std::to_string(sizePx) + '/' + std::to_string(outlinePx) + '/' + std::to_string(wrapPx) + '/' +
-                      std::to_string(int(align)) + '/' + text;
+    // The key is written into a string kept between calls: a text already
+    // made is found without an allocation.
+    std::string& key = textKey_;
+    key.clear();
+    for (int v : {sizePx, outlinePx, wrapPx, int(align)}) {
+        char digits[16];
+        key.append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
+        key += '/';
+    }
+    key += text;
     if (auto it = text_.find(key); it != text_.end()) {
         textLru_.splice(textLru_.begin(), textLru_, it->second);
         it->second->second->lastFrame = frame_;

@@ -159,6 +159,7 @@ private:
 
     std::list<std::pair<std::string, std::unique_ptr<TextTex>>> textLru_;
     std::unordered_map<std::string, decltype(textLru_)::iterator> text_;
+    std::string textKey_;  // textTexture's key, kept for its room
 
     std::list<std::pair<FontKey, TTF_Font*>> fonts_;  // a few sizes, LRU
     std::vector<SDL_Vertex> meshVertices_;  // scratch for meshes
