@@ -132,12 +132,12 @@ void Engine::start() {
     if (!assets_->exists(file)) throw AssetError(file, "", "the scene to start in has no file");
     if (stats_) stats_->loadBegin();
     scenes_->loadNow(first);
-    prepareArt();
+    prepareArt(false);  // texts as the first frames draw them: those of closed panels do not delay the start
     if (stats_) stats_->loadEnd(first, false);
 }
 
 // Behind the closed curtain: the scene's art is made now, not at its first frames.
-void Engine::prepareArt() {
+void Engine::prepareArt(bool texts) {
     Renderer* r = platform_.renderer();
     if (!r) return;
     std::vector<DrawSprite> art;
@@ -147,9 +147,10 @@ void Engine::prepareArt() {
     AdsSdk::overlayArt(art, w, h, adArt_->banner.get(), adArt_->interstitial.get(), adArt_->rewarded.get(),
                        adArt_->close.get());
     r->prepare(art, true);
-    std::vector<DrawText> texts;
-    draw_->textInView(texts, w, h);
-    r->prepareText(texts);
+    if (!texts) return;
+    std::vector<DrawText> words;
+    draw_->textInView(words, w, h);
+    r->prepareText(words);
 }
 
 void Engine::finishLoad() {

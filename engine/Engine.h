@@ -141,7 +141,7 @@ private:
     };
     AdArt loadAdArt();
     void finishLoad();   // the frame's scene load, if one was asked for
-    void prepareArt();
+    void prepareArt(bool texts = true);
 
     Platform& platform_;
     EngineOptions options_;

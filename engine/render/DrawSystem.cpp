@@ -377,34 +377,8 @@ void DrawSystem::artInView(std::vector<DrawSprite>& out, int screenW, int screen
         }
         add(tex, (hi.x - lo.x) * ppu, (hi.y - lo.y) * ppu);
     }
-    // Objects drawn larger than they stand now: an animation's scale keys, a pulse.
-    auto grown = [&](SceneObject& go, float sx, float sy) {
-        const Vec3 ls = go.transform.localScale;
-        if (sx > std::abs(ls.x) * 1.001f || sy > std::abs(ls.y) * 1.001f)
-            artOfTree(go, {std::max(sx, std::abs(ls.x)), std::max(sy, std::abs(ls.y)), ls.z}, out, screenW, screenH);
-    };
-    for (Animator* a : world_.all<Animator>()) {
-        for (const auto& [state, clip] : a->states) {
-            if (!clip) continue;
-            for (const AnimTrack& tr : clip->tracks) {
-                const bool sx = tr.property == AnimProperty::Scale || tr.property == AnimProperty::ScaleX;
-                const bool sy = tr.property == AnimProperty::Scale || tr.property == AnimProperty::ScaleY;
-                if (!sx && !sy) continue;
-                float most = 0;
-                for (const auto& key : tr.keys) most = std::max(most, std::abs(key.second));
-                SceneObject* target = tr.path.empty() ? &a->sceneObject() : a->sceneObject().find(tr.path);
-                if (target) grown(*target, sx ? most : 0, sy ? most : 0);
-            }
-        }
-    }
-    for (Component* c : world_.components()) {
-        if (!c || c->destroyPending()) continue;
-        const float g = c->drawnGrowth();
-        if (g > 1) {
-            const Vec3 ls = c->sceneObject().transform.localScale;
-            grown(c->sceneObject(), std::abs(ls.x) * g, std::abs(ls.y) * g);
-        }
-    }
+    for (auto& [go, most] : grownScales())
+        artOfTree(*go, {most.x, most.y, go->transform.localScale.z}, out, screenW, screenH);
     std::sort(templates.begin(), templates.end());
     templates.erase(std::unique(templates.begin(), templates.end()), templates.end());
     for (const Template* t : templates) templateArt(t->data, Vec3{1, 1, 1}, 0, out, screenW, screenH);
@@ -515,8 +489,42 @@ void DrawSystem::templateArt(const Json& object, Vec3 scale, int depth, std::vec
         for (const Json& child : *ch) templateArt(child, scale, depth + 1, out, screenW, screenH);
 }
 
+std::unordered_map<SceneObject*, Vec2> DrawSystem::grownScales() {
+    std::unordered_map<SceneObject*, Vec2> grown;
+    auto grow = [&](SceneObject& go, float sx, float sy) {
+        const Vec3 ls = go.transform.localScale;
+        if (!(sx > std::abs(ls.x) * 1.001f) && !(sy > std::abs(ls.y) * 1.001f)) return;
+        auto [it, fresh] = grown.emplace(&go, Vec2{std::abs(ls.x), std::abs(ls.y)});
+        it->second = {std::max(it->second.x, sx), std::max(it->second.y, sy)};
+    };
+    for (Animator* a : world_.all<Animator>()) {
+        for (const auto& [state, clip] : a->states) {
+            if (!clip) continue;
+            for (const AnimTrack& tr : clip->tracks) {
+                const bool sx = tr.property == AnimProperty::Scale || tr.property == AnimProperty::ScaleX;
+                const bool sy = tr.property == AnimProperty::Scale || tr.property == AnimProperty::ScaleY;
+                if (!sx && !sy) continue;
+                float most = 0;
+                for (const auto& key : tr.keys) most = std::max(most, std::abs(key.second));
+                SceneObject* target = tr.path.empty() ? &a->sceneObject() : a->sceneObject().find(tr.path);
+                if (target) grow(*target, sx ? most : 0, sy ? most : 0);
+            }
+        }
+    }
+    for (Component* c : world_.components()) {
+        if (!c || c->destroyPending()) continue;
+        const float g = c->drawnGrowth();
+        if (g > 1) {
+            const Vec3 ls = c->sceneObject().transform.localScale;
+            grow(c->sceneObject(), std::abs(ls.x) * g, std::abs(ls.y) * g);
+        }
+    }
+    return grown;
+}
+
 void DrawSystem::textInView(std::vector<DrawText>& out, int screenW, int screenH) {
     out.clear();
+    const auto grown = grownScales();
     for (Canvas* canvas : world_.all<Canvas>()) {
         const float k = float(screenH) / canvas->referenceHeight;
         layoutCanvas(
@@ -527,7 +535,20 @@ void DrawSystem::textInView(std::vector<DrawText>& out, int screenW, int screenH
                 DrawText d;
                 drawnText(d, *tx, r, k);
                 d.color.a = d.outline.a = 1;  // a text that fades in is drawn as it will show
-                out.push_back(std::move(d));
+                out.push_back(d);
+                // Under a pulse or a growing animation: at its largest too (smaller draws use that).
+                float f = 1;
+                for (SceneObject* p = &go; p; p = p->parent())
+                    if (auto g = grown.find(p); g != grown.end()) {
+                        const Vec3 ls = p->transform.localScale;
+                        f *= std::max(g->second.x / std::max(std::abs(ls.x), 1e-3f), g->second.y / std::max(std::abs(ls.y), 1e-3f));
+                    }
+                if (f > 1.001f && f < 16) {
+                    d.sizePx *= f;
+                    d.outlinePx *= f;
+                    d.box = {d.box.x + d.box.w * (1 - f) / 2, d.box.y + d.box.h * (1 - f) / 2, d.box.w * f, d.box.h * f};
+                    out.push_back(d);
+                }
             },
             true);
     }

@@ -4,6 +4,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/World.h"
@@ -59,6 +60,9 @@ public:
     void artOfTree(SceneObject& root, Vec3 rootScale, std::vector<DrawSprite>& out, int screenW, int screenH);
 
 private:
+    // Objects drawn larger than they stand now, with the largest local scale
+    // each takes: an animation's scale keys, a component's pulse.
+    std::unordered_map<SceneObject*, Vec2> grownScales();
     // The pictures of a template's object and of its children, under `scale`.
     void templateArt(const Json& object, Vec3 scale, int depth, std::vector<DrawSprite>& out, int screenW, int screenH);
     // A world renderer in draw order: by draw layer, then order, then its

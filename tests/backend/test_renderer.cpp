@@ -527,6 +527,46 @@ TEST_F(RendererTest, TextOutlineWrapAndMeasure) {
     EXPECT_NEAR(r->measureText("a\nb", 20).y, 2 * small.y, small.y * 0.3f);
 }
 
+// A text made ahead (a scene load) is drawn from that render however its
+// label pulses or pops in smaller: drawn smaller, in place, not rendered again.
+TEST_F(RendererTest, TextMadeAheadServesSmallerDraws) {
+    DrawText t;
+    t.text = "Throw";
+    t.box = {0, 60, 200, 80};
+    t.sizePx = 40;
+    t.color = {1, 1, 1, 1};
+    t.outline = {1, 0, 0, 1};
+    t.outlinePx = 4;
+    r->prepareText({t});
+    const uint64_t renders = r->stats().textRenders;
+    auto inkWidth = [&](float size) {
+        DrawList l = list();
+        DrawText d = t;
+        d.sizePx = size;
+        d.outlinePx = t.outlinePx * size / t.sizePx;
+        l.items.push_back(d);
+        PixelImage img = frame(l);
+        int x0 = kW, x1 = -1;
+        for (int x = 0; x < kW; ++x)
+            if (lit(img, x, 0, x + 1, kH)) x0 = std::min(x0, x), x1 = std::max(x1, x);
+        EXPECT_NEAR((x0 + x1) / 2.f, 100, 3) << "centred in its box at " << size << " px";
+        return float(x1 - x0);
+    };
+    const float full = inkWidth(40);
+    for (float size : {38.f, 36.f, 30.f, 12.f}) EXPECT_NEAR(inkWidth(size) / full, size / 40, 0.06) << size << " px";
+    EXPECT_EQ(r->stats().textRenders, renders) << "every size drawn from the one render";
+
+    DrawList l = list();
+    DrawText larger = t, plain = t;
+    larger.sizePx = 44;
+    plain.sizePx = 30;
+    plain.outlinePx = 0;
+    l.items.push_back(larger);
+    l.items.push_back(plain);
+    frame(l);
+    EXPECT_EQ(r->stats().textRenders, renders + 2) << "a larger size, and one without its outline, are rendered";
+}
+
 TEST_F(RendererTest, ScreenshotIsThePngOfTheLastFrame) {
     DrawList l = list();
     l.items.push_back(DrawRect{{10, 10, 30, 30}, {0, 0, 1, 1}, 0});

@@ -64,6 +64,8 @@ struct SdlRenderer::TextTex {
     SDL_Texture* fill = nullptr;
     SDL_Texture* outline = nullptr;
     int fw = 0, fh = 0, ow = 0, oh = 0, outlinePx = 0;
+    std::string identity;  // its words, alignment and wrapping (textSizes_)
+    int sizePx = 0, outlineAsked = 0, wrapPx = 0;
     size_t bytes = 0;
     uint64_t lastFrame = 0;
     ~TextTex() {
@@ -164,6 +166,7 @@ void SdlRenderer::releaseTextures() {
     pixels_.clear();
     text_.clear();
     textLru_.clear();
+    textSizes_.clear();
     stats_.svgCacheBytes = stats_.textCacheBytes = 0;
 }
 
@@ -179,11 +182,8 @@ void SdlRenderer::trimCaches() {
         else evictSvg(older);
     }
     while (stats_.textCacheBytes > opt_.textCacheBytes && !textLru_.empty() &&
-           textLru_.back().second->lastFrame != frame_) {
-        stats_.textCacheBytes -= textLru_.back().second->bytes;
-        text_.erase(textLru_.back().first);
-        textLru_.pop_back();
-    }
+           textLru_.back().second->lastFrame != frame_)
+        evictText(std::prev(textLru_.end()));
     std::erase_if(pixels_, [](const auto& kv) { return kv.second->owner.expired(); });
 }
 
@@ -625,12 +625,9 @@ TTF_Font* SdlRenderer::font(int sizePx, int outlinePx) {
     return f;
 }
 
-SdlRenderer::TextTex* SdlRenderer::textTexture(const std::string& text, int sizePx, int outlinePx, int wrapPx,
-                                               Align align) {
-    // Glyphs are rendered white and coloured at draw time, so fading or
-    // recolouring a text never renders it again.
-    // The key is written into a string kept between calls: a text already
-    // made is found without an allocation.
+// The keys are written into strings kept between calls: a text already made
+// is found without an allocation.
+const std::string& SdlRenderer::textKeyOf(const std::string& text, int sizePx, int outlinePx, int wrapPx, Align align) {
     std::string& key = textKey_;
     key.clear();
     for (int v : {sizePx, outlinePx, wrapPx, int(align)}) {
@@ -639,6 +636,37 @@ SdlRenderer::TextTex* SdlRenderer::textTexture(const std::string& text, int size
         key += '/';
     }
     key += text;
+    return key;
+}
+
+// The words, alignment and wrapping of a text, whatever its size.
+const std::string& SdlRenderer::textIdentityOf(const std::string& text, bool wraps, Align align) {
+    std::string& id = textIdentity_;
+    id.clear();
+    id += char('0' + int(align));
+    id += wraps ? "w/" : "/";
+    id += text;
+    return id;
+}
+
+void SdlRenderer::evictText(decltype(textLru_)::iterator it) {
+    const TextTex& e = *it->second;
+    stats_.textCacheBytes -= e.bytes;
+    if (auto sizes = textSizes_.find(e.identity); sizes != textSizes_.end()) {
+        std::erase_if(sizes->second, [&](const TextSize& t) {
+            return t.size == e.sizePx && t.outline == e.outlineAsked && t.wrap == e.wrapPx;
+        });
+        if (sizes->second.empty()) textSizes_.erase(sizes);
+    }
+    text_.erase(it->first);
+    textLru_.erase(it);
+}
+
+SdlRenderer::TextTex* SdlRenderer::textTexture(const std::string& text, int sizePx, int outlinePx, int wrapPx,
+                                               Align align) {
+    // Glyphs are rendered white and coloured at draw time, so fading or
+    // recolouring a text never renders it again.
+    const std::string& key = textKeyOf(text, sizePx, outlinePx, wrapPx, align);
     if (auto it = text_.find(key); it != text_.end()) {
         textLru_.splice(textLru_.begin(), textLru_, it->second);
         it->second->second->lastFrame = frame_;
@@ -673,23 +701,50 @@ SdlRenderer::TextTex* SdlRenderer::textTexture(const std::string& text, int size
     if (outlinePx > 0 && render(outlinePx, entry->outline, entry->ow, entry->oh)) entry->outlinePx = outlinePx;
     entry->bytes = (size_t(entry->fw) * entry->fh + size_t(entry->ow) * entry->oh) * 4;
     entry->lastFrame = frame_;
+    entry->identity = textIdentityOf(text, wrapPx > 0, align);
+    entry->sizePx = sizePx;
+    entry->outlineAsked = outlinePx;
+    entry->wrapPx = wrapPx;
     ++stats_.textRenders;
     stats_.textCacheBytes += entry->bytes;
     textLru_.emplace_front(key, std::move(entry));
     text_[key] = textLru_.begin();
+    textSizes_[textLru_.front().second->identity].push_back({sizePx, outlinePx, wrapPx});
     return textLru_.front().second.get();
 }
 
-SdlRenderer::TextTex* SdlRenderer::textTextureFor(const DrawText& t, bool outlineShows) {
+SdlRenderer::TextTex* SdlRenderer::textTextureFor(const DrawText& t, bool outlineShows, float& scale) {
+    scale = 1;
     if (t.text.empty() || !std::isfinite(t.sizePx) || t.sizePx < 0.5f || !std::isfinite(t.box.w)) return nullptr;
     const int size = std::clamp(int(std::lround(t.sizePx)), 1, 512);
     const int outline = outlineShows && t.outlinePx > 0 ? std::clamp(int(std::lround(t.outlinePx)), 1, 64) : 0;
     const int wrap = t.wrap ? std::max(1, int(std::floor(std::min(t.box.w, 1e6f)))) : 0;
+    // A larger render of the same words, outline and wrapping in proportion,
+    // serves drawn smaller (a label that pulses or pops in renders once).
+    if (!text_.count(textKeyOf(t.text, size, outline, wrap, t.align))) {
+        if (auto sizes = textSizes_.find(textIdentityOf(t.text, wrap > 0, t.align)); sizes != textSizes_.end()) {
+            const TextSize* best = nullptr;
+            for (const TextSize& c : sizes->second) {
+                const float k = float(size) / float(c.size);
+                if (c.size <= size || (c.outline > 0) != (outline > 0) || std::fabs(float(c.outline) * k - float(outline)) > 1.f)
+                    continue;
+                if (wrap > 0 && std::fabs(float(c.wrap) * k - float(wrap)) > 2.f + 0.03f * float(wrap)) continue;
+                if (!best || c.size < best->size) best = &c;
+            }
+            if (best) {
+                if (TextTex* tt = textTexture(t.text, best->size, best->outline, best->wrap, t.align)) {
+                    scale = t.sizePx / float(best->size);
+                    return tt;
+                }
+            }
+        }
+    }
     return textTexture(t.text, size, outline, wrap, t.align);
 }
 
 void SdlRenderer::prepareText(const std::vector<DrawText>& texts) {
-    for (const DrawText& t : texts) textTextureFor(t, true);
+    float scale;
+    for (const DrawText& t : texts) textTextureFor(t, true, scale);
 }
 
 void SdlRenderer::drawText(const DrawText& t) {
@@ -699,12 +754,13 @@ void SdlRenderer::drawText(const DrawText& t) {
     const bool showOutline = t.outlinePx > 0 && t.outline.a > 0;
     if (t.color.a <= 0 && !showOutline) return;
     if (t.scale.x == 0 || t.scale.y == 0) return;
-    TextTex* tt = textTextureFor(t, showOutline);
+    float k = 1;  // a larger render drawn smaller
+    TextTex* tt = textTextureFor(t, showOutline, k);
     if (!tt) return;
 
     // Laid out unscaled in the box (vertically centred), then scaled and
     // rotated about the box's centre, the way a UI rectangle scales.
-    const float fw = float(tt->fw), fh = float(tt->fh);
+    const float fw = float(tt->fw) * k, fh = float(tt->fh) * k;
     float x = t.align == Align::Left    ? t.box.x
               : t.align == Align::Right ? t.box.x + t.box.w - fw
                                         : t.box.x + (t.box.w - fw) * 0.5f;
@@ -726,8 +782,8 @@ void SdlRenderer::drawText(const DrawText& t) {
         }
     };
     if (tt->outline) {
-        float o = float(tt->outlinePx);
-        put(tt->outline, x - o - c.x, y - o - c.y, float(tt->ow), float(tt->oh), t.outline);
+        float o = float(tt->outlinePx) * k;
+        put(tt->outline, x - o - c.x, y - o - c.y, float(tt->ow) * k, float(tt->oh) * k, t.outline);
     }
     if (t.color.a > 0) put(tt->fill, x - c.x, y - c.y, fw, fh, t.color);
 }

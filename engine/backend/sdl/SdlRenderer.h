@@ -135,8 +135,12 @@ private:
     SDL_Texture* pixelTexture(const Sprite& sp);
     TTF_Font* font(int sizePx, int outlinePx);
     TextTex* textTexture(const std::string& text, int sizePx, int outlinePx, int wrapPx, Align align);
-    // The texture a text is drawn from (null: not drawn).
-    TextTex* textTextureFor(const DrawText& t, bool outlineShows);
+    // The texture a text is drawn from (null: not drawn), and the scale it is
+    // drawn at: a larger render of the same words serves a smaller draw.
+    TextTex* textTextureFor(const DrawText& t, bool outlineShows, float& scale);
+    const std::string& textKeyOf(const std::string& text, int sizePx, int outlinePx, int wrapPx, Align align);
+    const std::string& textIdentityOf(const std::string& text, bool wraps, Align align);
+    void evictText(std::list<std::pair<std::string, std::unique_ptr<TextTex>>>::iterator it);
     void trimCaches();
 
     SDL_Renderer* r_;
@@ -159,7 +163,12 @@ private:
 
     std::list<std::pair<std::string, std::unique_ptr<TextTex>>> textLru_;
     std::unordered_map<std::string, decltype(textLru_)::iterator> text_;
-    std::string textKey_;  // textTexture's key, kept for its room
+    std::string textKey_, textIdentity_;  // textKeyOf's and textIdentityOf's, kept for their room
+    struct TextSize {
+        int size, outline, wrap;
+    };
+    // The kept renders of each text, by its words, alignment and wrapping.
+    std::unordered_map<std::string, std::vector<TextSize>> textSizes_;
 
     std::list<std::pair<FontKey, TTF_Font*>> fonts_;  // a few sizes, LRU
     std::vector<SDL_Vertex> meshVertices_;  // scratch for meshes
