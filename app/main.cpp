@@ -467,6 +467,7 @@ int main(int argc, char** argv) {
                 }
         }
     }
+    platform->processEnds();
     eng::Log::get().closeFile();
     if (!replayFolder.empty()) {
         std::error_code ec;

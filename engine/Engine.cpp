@@ -132,12 +132,15 @@ void Engine::start() {
     if (!assets_->exists(file)) throw AssetError(file, "", "the scene to start in has no file");
     if (stats_) stats_->loadBegin();
     scenes_->loadNow(first);
-    prepareArt(false);  // texts as the first frames draw them: those of closed panels do not delay the start
+    // No curtain hides the first scene: its first frame makes only the art it
+    // shows, and the rest is made in the background from then on.
+    artAfterFirstFrame_ = true;
     if (stats_) stats_->loadEnd(first, false);
 }
 
-// Behind the closed curtain: the scene's art is made now, not at its first frames.
-void Engine::prepareArt(bool texts) {
+// Behind the closed curtain: the scene's art is made now, not at its first
+// frames (or, after the first frame, in the background).
+void Engine::prepareArt(bool inBackground) {
     Renderer* r = platform_.renderer();
     if (!r) return;
     std::vector<DrawSprite> art;
@@ -146,8 +149,15 @@ void Engine::prepareArt(bool texts) {
     if (!adArt_) adArt_ = std::make_unique<AdArt>(loadAdArt());
     AdsSdk::overlayArt(art, w, h, adArt_->banner.get(), adArt_->interstitial.get(), adArt_->rewarded.get(),
                        adArt_->close.get());
+    textsLater_.clear();
+    textsLaterNext_ = 0;
+    if (inBackground) {
+        // Texts are rendered here on the thread that draws: a few each frame.
+        r->prepareInBackground(art);
+        draw_->textInView(textsLater_, w, h);
+        return;
+    }
     r->prepare(art, true);
-    if (!texts) return;
     std::vector<DrawText> words;
     draw_->textInView(words, w, h);
     r->prepareText(words);
@@ -293,10 +303,22 @@ void Engine::drawFrame() {
         growing_.clear();
         r->prepare(art, false);
     }
+    if (textsLaterNext_ < textsLater_.size()) {
+        static thread_local std::vector<DrawText> some;
+        const size_t to = std::min(textsLater_.size(), textsLaterNext_ + kTextsAheadPerFrame);
+        some.assign(textsLater_.begin() + long(textsLaterNext_), textsLater_.begin() + long(to));
+        textsLaterNext_ = to;
+        r->prepareText(some);
+        if (to == textsLater_.size()) textsLater_.clear();
+    }
     draw_->build(list, platform_.width(), platform_.height());
     r->draw(list);
     for (auto& f : drawn_) f(*r);
     r->present();
+    if (artAfterFirstFrame_) {
+        artAfterFirstFrame_ = false;
+        prepareArt(true);
+    }
 }
 
 // ---------------------------------------------------------------- links

@@ -141,7 +141,7 @@ private:
     };
     AdArt loadAdArt();
     void finishLoad();   // the frame's scene load, if one was asked for
-    void prepareArt(bool texts = true);
+    void prepareArt(bool inBackground = false);
 
     Platform& platform_;
     EngineOptions options_;
@@ -162,6 +162,10 @@ private:
     std::unique_ptr<AdArt> adArt_;
     std::vector<Handle<Animator>> animators_;  // this frame's, kept so a frame allocates nothing
     std::vector<std::pair<Handle<SceneObject>, Vec3>> growing_;  // scale tweens made since the last draw
+    bool artAfterFirstFrame_ = false;  // the first scene's art not shown yet, made once its first frame is up
+    std::vector<DrawText> textsLater_;  // the first scene's texts, rendered a few a frame after its first
+    size_t textsLaterNext_ = 0;
+    static constexpr size_t kTextsAheadPerFrame = 4;
     std::unique_ptr<RatePrompt> rate_;
     std::vector<std::function<void(Renderer&)>> drawn_;
     std::vector<std::function<void()>> frameStart_;

@@ -42,6 +42,10 @@ public:
     // Makes ahead the pictures a scene will draw (sprite and the largest size
     // of each), so its frames make none; see SdlRenderer::prepare.
     virtual void prepare(const std::vector<DrawSprite>& /*art*/, bool /*dropOthers*/) {}
+    // prepare() from now on, in the background, a little each frame: for the
+    // art a scene holds but does not show yet. A frame that draws a picture
+    // before it is ready still draws it (it is made then).
+    virtual void prepareInBackground(const std::vector<DrawSprite>& /*art*/) {}
     // Renders ahead the texts a scene will draw, each as laid out there.
     virtual void prepareText(const std::vector<DrawText>& /*texts*/) {}
 };
@@ -91,6 +95,10 @@ public:
     virtual double seconds() = 0;
     // Waits for the display (vsync) or does nothing.
     virtual void endFrame() {}
+    // The process ends once this platform is gone: what the system frees at
+    // exit need not be torn down first (a sound device waits for its last
+    // buffers to drain before it closes).
+    virtual void processEnds() {}
 };
 
 }  // namespace eng

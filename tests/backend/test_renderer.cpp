@@ -3,12 +3,15 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 
 #include "BackendTestUtil.h"
 #include "backend/headless/HeadlessPlatform.h"
 #include "backend/sdl/SdlRenderer.h"
+#include "backend/sdl/SvgRaster.h"
 #include "core/Log.h"
 
 using namespace eng;
@@ -589,4 +592,202 @@ TEST_F(RendererTest, ScreenshotIsThePngOfTheLastFrame) {
     SDL_FreeSurface(s);
     std::remove(path.c_str());
     EXPECT_FALSE(r->saveScreenshot("/nonexistent-folder/x.png"));
+}
+
+// ---------------------------------------------------------------- bands and the background
+
+namespace {
+
+std::string svgRoot(const std::string& attrs, const std::string& body) {
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" " + attrs + ">" + body + "</svg>";
+}
+
+// Gradients, curves, a stroke and a shape crossing every band.
+const std::string kShapes =
+    "<defs><linearGradient id=\"g\" x1=\"0%\" y1=\"0%\" x2=\"0%\" y2=\"100%\">"
+    "<stop offset=\"0%\" stop-color=\"#f5e1bf\"/><stop offset=\"100%\" stop-color=\"#8c2817\"/></linearGradient>"
+    "<radialGradient id=\"r\" cx=\"50%\" cy=\"50%\" r=\"50%\"><stop offset=\"0%\" stop-color=\"#ffcc00\"/>"
+    "<stop offset=\"100%\" stop-color=\"#e2412b\"/></radialGradient></defs>"
+    "<rect width=\"600\" height=\"400\" fill=\"url(#g)\"/>"
+    "<circle cx=\"300\" cy=\"200\" r=\"170\" fill=\"url(#r)\" stroke=\"#3a1a0a\" stroke-width=\"9\"/>"
+    "<path d=\"M20 380 C 150 10, 450 10, 580 380\" fill=\"none\" stroke=\"#1e0e06\" stroke-width=\"5\"/>"
+    "<g transform=\"rotate(20 300 200)\"><rect x=\"250\" y=\"20\" width=\"100\" height=\"360\" rx=\"30\" fill=\"#2d7a2d\"/></g>";
+
+SDL_Surface* inBands(const std::string& svg, int w, int h, int bands) {
+    SvgBands b = SvgBands::of(svg);
+    EXPECT_TRUE(b.splittable);
+    int fw = 0, fh = 0;
+    const float scale = b.fitted(w, h, fw, fh);
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, fw, fh, 32, SDL_PIXELFORMAT_ABGR8888);
+    for (int k = 0; k < bands; ++k) EXPECT_TRUE(rasteriseBand(svg, b, scale, out, fh * k / bands, fh * (k + 1) / bands));
+    return out;
+}
+
+}  // namespace
+
+// A picture cut into bands of rows rasterises to the pixels of the whole one
+// (but for the rasteriser's own rounding along long edges): no band shifted,
+// missing or joined with a seam.
+TEST(SvgBands, BandsJoinIntoTheWholePicture) {
+    std::string bg;
+    {
+        HeadlessPlatform p{HeadlessOptions{PC_TEST_ASSET_DIR, "", 64, 64}};
+        auto bytes = p.readAsset("sprites/menu/menu_bg.svg");
+        ASSERT_TRUE(bytes.has_value());
+        bg.assign(bytes->begin(), bytes->end());
+    }
+    struct Case {
+        const char* name;
+        std::string svg;
+        int w, h, bands;
+    };
+    const Case cases[] = {
+        {"at its own size", svgRoot("width=\"600\" height=\"400\" viewBox=\"0 0 600 400\"", kShapes), 600, 400, 3},
+        {"scaled, a view box off the origin, twice the root's units",
+         svgRoot("width=\"300\" height=\"200\" viewBox=\"-40 30 600 400\"", kShapes), 450, 300, 5},
+        {"fitted into a box of another shape", svgRoot("width=\"600\" height=\"400\" viewBox=\"0 0 600 400\"", kShapes),
+         500, 900, 4},
+        {"the menu background", bg, 900, 400, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SDL_Surface* whole = rasteriseSvg(c.svg, c.w, c.h);
+        ASSERT_NE(whole, nullptr);
+        SDL_Surface* cut = inBands(c.svg, c.w, c.h, c.bands);
+        ASSERT_EQ(cut->w, whole->w);
+        ASSERT_EQ(cut->h, whole->h);
+        ASSERT_EQ(whole->format->format, cut->format->format);
+        // Row by row: a band shifted by one row differs by tens on the rows
+        // where the picture has edges (95 on the background's worst), an
+        // empty one by far more; the rasteriser's rounding stays under 1.
+        double worstRow = 0;
+        for (int y = 0; y < whole->h; ++y) {
+            const auto* a = static_cast<const uint8_t*>(whole->pixels) + y * whole->pitch;
+            const auto* b = static_cast<const uint8_t*>(cut->pixels) + y * cut->pitch;
+            long sum = 0;
+            for (int i = 0; i < whole->w * 4; ++i) sum += std::abs(int(a[i]) - int(b[i]));
+            worstRow = std::max(worstRow, double(sum) / (whole->w * 4));
+        }
+        EXPECT_LT(worstRow, 2.0) << "mean difference per byte on the worst row";
+        SDL_FreeSurface(whole);
+        SDL_FreeSurface(cut);
+    }
+}
+
+// Only a root with a size and a view box of the same scale is cut: any other
+// is rasterised whole.
+TEST(SvgBands, OnlyARootOfOneScaleIsCut) {
+    struct Case {
+        const char* name;
+        std::string root;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"size and view box", "width=\"100\" height=\"50\" viewBox=\"0 0 200 100\"", true},
+        {"commas in the view box", "width=\"100\" height=\"50\" viewBox=\"0,0,100,50\"", true},
+        {"no view box", "width=\"100\" height=\"50\"", false},
+        {"a view box of another shape", "width=\"100\" height=\"50\" viewBox=\"0 0 100 100\"", false},
+        {"its own alignment", "width=\"100\" height=\"50\" viewBox=\"0 0 100 50\" preserveAspectRatio=\"xMinYMin\"", false},
+        {"no width", "height=\"50\" viewBox=\"0 0 100 50\"", false},
+        {"a width in units", "width=\"100mm\" height=\"50\" viewBox=\"0 0 100 50\"", false},
+        {"stroke-width is not the width", "stroke-width=\"2\" height=\"50\" viewBox=\"0 0 100 50\"", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SvgBands::of(svgRoot(c.root, kWhite)).splittable, c.cut) << c.name;
+}
+
+// Workers make urgent pictures and background ones, whole or in bands; a
+// cancelled one is not made.
+TEST(RasterWorkers, MakeWhatIsAskedAndDropWhatIsCancelled) {
+    RasterWorkers w(3);
+    auto big = std::make_shared<const std::string>(svgRoot("width=\"600\" height=\"400\" viewBox=\"0 0 600 400\"", kShapes));
+    std::vector<RasterWorkers::Ticket> pending{w.add(big, 1200, 800, false), w.add(big, 60, 40, true)};
+    RasterWorkers::Ticket dropped = w.add(big, 1200, 800, false);
+    w.cancel(dropped);
+    std::vector<RasterWorkers::Ticket> all = pending;
+    int made = 0;
+    while (RasterWorkers::Ticket t = w.next(pending)) {
+        SDL_Surface* s = w.take(t);
+        ASSERT_NE(s, nullptr);
+        ++made;
+        EXPECT_EQ(s->w, t == all[0] ? 1200 : 60);
+        SDL_FreeSurface(s);
+    }
+    EXPECT_EQ(made, 2);
+    EXPECT_TRUE(w.finished(dropped));
+    EXPECT_EQ(w.take(dropped), nullptr);
+}
+
+// Art made ahead in the background is uploaded a little each frame and then
+// drawn without a raster; a frame that draws a picture before it is ready
+// still draws it, and it is made only once.
+TEST_F(RendererTest, ArtMadeInTheBackgroundComesInAFewAFrame) {
+    std::vector<Sprite> art;
+    for (uint64_t i = 0; i < 6; ++i) art.push_back(svgSprite(kHalves, 40, 40, 600 + i));
+    auto drawn = [&](std::initializer_list<const Sprite*> sprites) {
+        DrawList l = list();
+        for (const Sprite* sp : sprites) {
+            DrawSprite d;
+            d.sprite = sp;
+            d.at = {100, 100};
+            d.size = {150, 150};
+            l.items.push_back(d);
+        }
+        return frame(l);
+    };
+    std::vector<DrawSprite> wanted;
+    for (const Sprite& sp : art) {
+        DrawSprite d;
+        d.sprite = &sp;
+        d.size = {150, 150};
+        wanted.push_back(d);
+    }
+    const uint64_t start = r->stats().svgRasterisations;
+    r->prepareInBackground(wanted);
+    EXPECT_EQ(r->artComing(), 6u);
+    r->prepareInBackground(wanted);
+    EXPECT_EQ(r->artComing(), 6u) << "asked twice, made once";
+
+    PixelImage early = drawn({&art[5]});
+    EXPECT_TRUE(near(pixel(early, 60, 100), kRed)) << "drawn in the very frame it is first wanted";
+    EXPECT_TRUE(near(pixel(early, 140, 100), kBlue));
+
+    // About a screen of pixels a frame (200 x 200 here; each raster is 152 x 152).
+    for (int f = 0; r->artComing() > 0 && f < 20000; ++f) {
+        const uint64_t before = r->stats().svgRasterisations;
+        drawn({});
+        EXPECT_LE(r->stats().svgRasterisations - before, 2u);
+        if (r->stats().svgRasterisations == before) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(r->artComing(), 0u);
+    EXPECT_EQ(r->stats().svgRasterisations - start, 6u) << "each made once, the one drawn early too";
+    for (const Sprite& sp : art) {
+        PixelImage img = drawn({&sp});
+        EXPECT_TRUE(near(pixel(img, 60, 100), kRed));
+    }
+    EXPECT_EQ(r->stats().svgRasterisations - start, 6u);
+}
+
+// A scene load lets go of what the scene before was still making ahead.
+TEST_F(RendererTest, ALoadLetsGoOfArtStillComing) {
+    Sprite a = svgSprite(kHalves, 40, 40, 701), b = svgSprite(kWhite, 40, 40, 702), c = svgSprite(kWhite, 40, 40, 703);
+    auto at = [](const Sprite& sp, float px) {
+        DrawSprite d;
+        d.sprite = &sp;
+        d.at = {100, 100};
+        d.size = {px, px};
+        return d;
+    };
+    r->prepareInBackground({at(a, 120), at(b, 120)});
+    const uint64_t start = r->stats().svgRasterisations;
+    r->prepare({at(c, 80), at(b, 60)}, true);
+    EXPECT_EQ(r->artComing(), 0u);
+    DrawList l = list();
+    l.items.push_back(at(c, 80));
+    l.items.push_back(at(b, 60));
+    r->draw(l);
+    EXPECT_EQ(r->stats().svgRasterisations - start, 2u) << "b and c, made by the load";
+    l.items = {at(a, 120)};
+    PixelImage img = frame(l);
+    EXPECT_EQ(r->stats().svgRasterisations - start, 3u) << "a was not kept coming";
+    EXPECT_TRUE(near(pixel(img, 60, 100), kRed));
 }

@@ -44,6 +44,7 @@ SdlAudio::SdlAudio() {
 SdlAudio::~SdlAudio() {
     Mix_HaltChannel(-1);
     for (Mix_Chunk* c : clips_) Mix_FreeChunk(c);
+    if (closeWithProcess_) return;  // the mixer plays silence until the process ends
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

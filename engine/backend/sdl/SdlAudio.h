@@ -31,6 +31,10 @@ public:
     void stop(VoiceId v) override;
     void setVolume(VoiceId v, float volume) override;
     bool isPlaying(VoiceId v) const override;
+    // Leaves the device open when this goes (the process ends next): every
+    // channel stops now, and SDL's close, which waits about two buffers for
+    // the sound to drain, is left to the end of the process.
+    void closeWithProcess() { closeWithProcess_ = true; }
 
 private:
     int channelOf(VoiceId v) const;  // -1 once the voice is over or its channel reused
@@ -40,6 +44,7 @@ private:
     std::array<VoiceId, kChannels> channelVoice_{};
     VoiceId nextVoice_ = 1;
     int bytesPerSecond_ = 0;
+    bool closeWithProcess_ = false;
 };
 
 // The sound device, or the silent one with one log line when none can be opened.

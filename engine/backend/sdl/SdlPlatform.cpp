@@ -95,6 +95,10 @@ SdlPlatform::~SdlPlatform() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
+void SdlPlatform::processEnds() {
+    if (auto* a = dynamic_cast<SdlAudio*>(audio_.get())) a->closeWithProcess();
+}
+
 void SdlPlatform::refreshSize() {
     int ww = 0, wh = 0;
     SDL_GetRendererOutputSize(sdlRenderer_, &w_, &h_);

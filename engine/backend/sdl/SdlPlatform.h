@@ -48,6 +48,8 @@ public:
     double seconds() override;
     // Without vsync, holds the frame to about 60 per second.
     void endFrame() override;
+    // The sound stops at once; the device closes with the process.
+    void processEnds() override;
 
     SdlRenderer& sdlRenderer() { return *renderer_; }
     bool vsync() const { return vsync_; }

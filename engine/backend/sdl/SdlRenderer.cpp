@@ -9,8 +9,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 
 #include "core/Errors.h"
@@ -142,6 +140,8 @@ void SdlRenderer::draw(const DrawList& list) {
     float sx = list.width > 0 && ow > 0 ? float(ow) / float(list.width) : 1.f;
     float sy = list.height > 0 && oh > 0 ? float(oh) / float(list.height) : 1.f;
     SDL_RenderSetScale(r_, sx, sy);
+    if (!coming_.empty()) uploadComing(size_t(std::max(ow, 1)) * size_t(std::max(oh, 1)));
+    makeMissing(list);
 
     SDL_Color c = sdlColor(list.clear);
     SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, c.a);
@@ -257,23 +257,12 @@ void SdlRenderer::evictSvg(SvgLru::iterator it) {
     if (sizes->second.empty()) svgSizes_.erase(sizes);
 }
 
-namespace {
-
-SDL_Surface* rasterise(const Sprite& sp, int rw, int rh) {
-    SDL_RWops* src = SDL_RWFromConstMem(sp.svg->data(), int(sp.svg->size()));
-    SDL_Surface* surf = src ? IMG_LoadSizedSVG_RW(src, rw, rh) : nullptr;
-    if (src) SDL_RWclose(src);
-    return surf;
-}
-
-}  // namespace
-
 bool SdlRenderer::flat(const Sprite& sp) {
     if (!(sp.widthPx > 0 && sp.heightPx > 0 && sp.widthPx <= kFlatArtPx && sp.heightPx <= kFlatArtPx)) return false;
     auto [it, fresh] = flat_.emplace(sp.uid, false);
     if (!fresh) return it->second;
-    SDL_Surface* s = rasterise(sp, std::max(1, int(std::ceil(sp.widthPx - 0.01f))),
-                               std::max(1, int(std::ceil(sp.heightPx - 0.01f))));
+    SDL_Surface* s = rasteriseSvg(*sp.svg, std::max(1, int(std::ceil(sp.widthPx - 0.01f))),
+                                  std::max(1, int(std::ceil(sp.heightPx - 0.01f))));
     if (!s) return false;  // drawing it says so
     bool one = s->format->BytesPerPixel == 4 && !SDL_MUSTLOCK(s);
     const Uint32 first = one ? *static_cast<const Uint32*>(s->pixels) : 0;
@@ -298,7 +287,7 @@ SDL_Texture* SdlRenderer::svgTexture(const Sprite& sp, float w, float h) {
     if (Tex* t = coveringRaster(sp.uid, rw, rh)) return t->tex;
     if (svgFailed_.count(sp.uid)) return nullptr;
 
-    SDL_Surface* surf = rasterise(sp, rw, rh);
+    SDL_Surface* surf = rasteriseSvg(*sp.svg, rw, rh);
     SDL_Texture* tex = surf ? SDL_CreateTextureFromSurface(r_, surf) : nullptr;
     if (surf) SDL_FreeSurface(surf);
     if (!tex) {
@@ -310,95 +299,154 @@ SDL_Texture* SdlRenderer::svgTexture(const Sprite& sp, float w, float h) {
     return tex;
 }
 
-void SdlRenderer::prepare(const std::vector<DrawSprite>& art, bool dropOthers) {
-    if (outW_ <= 0 || outH_ <= 0) SDL_GetRendererOutputSize(r_, &outW_, &outH_);
-    // The largest size each picture is wanted at.
-    struct Job {
-        const Sprite* sprite;
-        int w, h;
-        SDL_Surface* surface = nullptr;
-    };
-    std::vector<Job> wanted;
-    std::unordered_map<uint64_t, size_t> byUid;
+// ---------------------------------------------------------------- art made ahead
+
+RasterWorkers& SdlRenderer::workers() {
+    if (!workers_) workers_ = std::make_unique<RasterWorkers>(std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8));
+    return *workers_;
+}
+
+void SdlRenderer::wantedArt(const std::vector<DrawSprite>& art, std::vector<Wanted>& out) {
+    out.clear();
     for (const DrawSprite& d : art) {
-        if (d.sprite && d.sprite->pixels) {
-            pixelTexture(*d.sprite);  // made and uploaded now, not at its first draw
-            continue;
-        }
         if (!d.sprite || !d.sprite->svg || svgFailed_.count(d.sprite->uid)) continue;
         int rw, rh;
-        rasterSize(*d.sprite, std::fabs(d.size.x), std::fabs(d.size.y), rw, rh);
-        auto [it, fresh] = byUid.emplace(d.sprite->uid, wanted.size());
-        if (fresh) wanted.push_back({d.sprite, rw, rh});
-        else if (rw * rh > wanted[it->second].w * wanted[it->second].h) wanted[it->second] = {d.sprite, rw, rh};
+        const Vec2 size = d.piece ? d.whole : d.size;
+        rasterSize(*d.sprite, std::fabs(size.x), std::fabs(size.y), rw, rh);
+        auto same = std::find_if(out.begin(), out.end(), [&](const Wanted& j) { return j.sprite->uid == d.sprite->uid; });
+        if (same == out.end()) out.push_back({d.sprite, rw, rh});
+        else if (rw * rh > same->w * same->h) *same = {d.sprite, rw, rh};
     }
+    // Alike sizes side by side: no thread waits long on one big picture.
+    std::stable_sort(out.begin(), out.end(), [](const Wanted& x, const Wanted& y) { return x.w * x.h > y.w * y.h; });
+}
+
+void SdlRenderer::upload(const Coming& c, SDL_Surface* surface) {
+    const SvgKey& key = c.key;
+    SDL_Texture* tex = surface ? SDL_CreateTextureFromSurface(r_, surface) : nullptr;
+    if (surface) SDL_FreeSurface(surface);
+    if (!tex) {
+        if (svgFailed_.insert(key.uid).second) logError("sprite " + c.name + ": SVG could not be drawn");
+        return;
+    }
+    keep(key, tex);
+    svgLru_.front().second->forScene = c.forScene;
+}
+
+void SdlRenderer::makeNow(const std::vector<Wanted>& art, bool forScene) {
+    std::vector<Coming> made;
+    std::vector<RasterWorkers::Ticket> tickets;
+    for (const Wanted& j : art) {
+        if (Tex* t = coveringRaster(j.sprite->uid, j.w, j.h)) {
+            if (forScene) t->forScene = true;
+            continue;
+        }
+        // Coming in the background at a size as large: hurried, not made twice.
+        auto coming = std::find_if(coming_.begin(), coming_.end(), [&](const Coming& c) {
+            return c.key.uid == j.sprite->uid && c.key.w >= j.w && c.key.h >= j.h;
+        });
+        if (coming != coming_.end()) {
+            made.push_back(std::move(*coming));
+            coming_.erase(coming);
+            made.back().forScene = made.back().forScene || forScene;
+        } else {
+            made.push_back({SvgKey{j.sprite->uid, j.w, j.h}, j.sprite->name, workers().add(j.sprite->svg, j.w, j.h, true),
+                            forScene});
+        }
+        tickets.push_back(made.back().ticket);
+    }
+    // Each uploaded as soon as it is finished, while the rest are still being made.
+    while (RasterWorkers::Ticket t = tickets.empty() ? nullptr : workers().next(tickets)) {
+        auto c = std::find_if(made.begin(), made.end(), [&](const Coming& m) { return m.ticket == t; });
+        upload(*c, workers().take(t));
+    }
+    // The new rasters take their places in the cache in the list's order,
+    // however the threads finished.
+    for (auto c = made.rbegin(); c != made.rend(); ++c)
+        if (auto it = svg_.find(c->key); it != svg_.end()) svgLru_.splice(svgLru_.begin(), svgLru_, it->second);
+}
+
+void SdlRenderer::prepare(const std::vector<DrawSprite>& art, bool dropOthers) {
+    if (outW_ <= 0 || outH_ <= 0) SDL_GetRendererOutputSize(r_, &outW_, &outH_);
+    for (const DrawSprite& d : art)
+        if (d.sprite && d.sprite->pixels) pixelTexture(*d.sprite);  // made and uploaded now, not at its first draw
+    std::vector<Wanted> wanted;
+    wantedArt(art, wanted);
     if (dropOthers) {
         // Kept: what the list names, and what the last frame drew (the overlay,
-        // objects kept across loads).
+        // objects kept across loads). What the scenes before were still making
+        // ahead is not made.
+        std::unordered_set<uint64_t> named;
+        for (const Wanted& j : wanted) named.insert(j.sprite->uid);
         for (auto it = svgLru_.begin(); it != svgLru_.end();) {
             auto next = std::next(it);
             it->second->forScene = false;
-            if (!byUid.count(it->first.uid) && it->second->lastFrame < frame_) evictSvg(it);
+            if (!named.count(it->first.uid) && it->second->lastFrame < frame_) evictSvg(it);
             it = next;
         }
+        std::erase_if(coming_, [&](const Coming& c) {
+            if (named.count(c.key.uid)) return false;
+            workers().cancel(c.ticket);
+            return true;
+        });
     }
-    std::vector<Job> jobs;
-    for (const Job& j : wanted) {
-        if (Tex* t = coveringRaster(j.sprite->uid, j.w, j.h)) t->forScene = true;
-        else jobs.push_back(j);
-    }
-    if (jobs.empty()) return;
-    // Largest first: no thread is left with one big picture at the end.
-    std::stable_sort(jobs.begin(), jobs.end(), [](const Job& x, const Job& y) { return x.w * x.h > y.w * y.h; });
+    makeNow(wanted, true);
+}
 
-    auto upload = [this](Job& j) {
-        SDL_Texture* tex = j.surface ? SDL_CreateTextureFromSurface(r_, j.surface) : nullptr;
-        if (j.surface) SDL_FreeSurface(j.surface);
-        j.surface = nullptr;
-        if (!tex) {
-            svgFailed_.insert(j.sprite->uid);
-            logError("sprite " + j.sprite->name + ": SVG could not be drawn");
-            return;
+void SdlRenderer::prepareInBackground(const std::vector<DrawSprite>& art) {
+    if (outW_ <= 0 || outH_ <= 0) SDL_GetRendererOutputSize(r_, &outW_, &outH_);
+    for (const DrawSprite& d : art)
+        if (d.sprite && d.sprite->pixels) pixelTexture(*d.sprite);  // a copy of pixels: no raster to wait for
+    std::vector<Wanted> wanted;
+    wantedArt(art, wanted);
+    for (const Wanted& j : wanted) {
+        if (Tex* t = coveringRaster(j.sprite->uid, j.w, j.h)) {
+            t->forScene = true;
+            continue;
         }
-        keep(SvgKey{j.sprite->uid, j.w, j.h}, tex);
-        svgLru_.front().second->forScene = true;
-    };
-    // Rasterised side by side on worker threads, largest first; each surface
-    // is uploaded here, on the thread that draws, as soon as it is done, and
-    // freed: a surface only waits for its turn to become a texture.
-    std::mutex m;
-    std::condition_variable cv;
-    std::vector<size_t> ready;
-    size_t next = 0;
-    auto work = [&] {
-        std::unique_lock lock(m);
-        while (next < jobs.size()) {
-            Job& j = jobs[next++];
-            lock.unlock();
-            SDL_Surface* surf = rasterise(*j.sprite, j.w, j.h);
-            lock.lock();
-            j.surface = surf;
-            ready.push_back(size_t(&j - jobs.data()));
-            cv.notify_one();
-        }
-    };
-    const size_t threads = std::min(jobs.size(), std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8));
-    std::vector<std::thread> pool;
-    for (size_t i = 0; i < threads; ++i) pool.emplace_back(work);
-    for (size_t uploaded = 0; uploaded < jobs.size(); ++uploaded) {
-        std::unique_lock lock(m);
-        cv.wait(lock, [&] { return !ready.empty(); });
-        const size_t i = ready.back();
-        ready.pop_back();
-        lock.unlock();
-        upload(jobs[i]);
+        bool coming = std::any_of(coming_.begin(), coming_.end(), [&](const Coming& c) {
+            return c.key.uid == j.sprite->uid && c.key.w >= j.w && c.key.h >= j.h;
+        });
+        if (coming) continue;
+        coming_.push_back(
+            {SvgKey{j.sprite->uid, j.w, j.h}, j.sprite->name, workers().add(j.sprite->svg, j.w, j.h, false), true});
     }
-    for (std::thread& t : pool) t.join();
-    // The new rasters take their places in the cache in the list's order,
-    // however the threads finished.
-    for (auto j = jobs.rbegin(); j != jobs.rend(); ++j)
-        if (auto it = svg_.find(SvgKey{j->sprite->uid, j->w, j->h}); it != svg_.end())
-            svgLru_.splice(svgLru_.begin(), svgLru_, it->second);
+}
+
+void SdlRenderer::uploadComing(size_t pixels) {
+    // In the order they were asked for; at least one a frame while any is finished.
+    size_t spent = 0;
+    for (auto it = coming_.begin(); it != coming_.end() && spent < pixels;) {
+        if (!workers().finished(it->ticket)) {
+            ++it;
+            continue;
+        }
+        spent += size_t(it->key.w) * size_t(it->key.h);
+        Coming c = std::move(*it);
+        it = coming_.erase(it);
+        upload(c, workers().take(c.ticket));
+    }
+}
+
+void SdlRenderer::makeMissing(const DrawList& list) {
+    // Only what drawSprite would draw: a picture faded out or of no size waits.
+    drawnArt_.clear();
+    for (const DrawItem& item : list.items) {
+        const auto* d = std::get_if<DrawSprite>(&item);
+        if (!d || !d->sprite || !d->sprite->svg || d->color.a <= 0) continue;
+        const Vec2 size = d->piece ? d->whole : d->size;
+        if (!(std::fabs(size.x) > 0) || !(std::fabs(size.y) > 0) || !std::isfinite(size.x) || !std::isfinite(size.y))
+            continue;
+        if (d->fill != FillMethod::None && !(d->fillAmount > 0)) continue;
+        int rw, rh;
+        rasterSize(*d->sprite, std::fabs(size.x), std::fabs(size.y), rw, rh);
+        if (svg_.count(SvgKey{d->sprite->uid, rw, rh}) || svgFailed_.count(d->sprite->uid)) continue;
+        drawnArt_.push_back(*d);
+    }
+    if (drawnArt_.empty()) return;
+    wantedArt(drawnArt_, missing_);
+    std::erase_if(missing_, [this](const Wanted& j) { return coveringRaster(j.sprite->uid, j.w, j.h) != nullptr; });
+    makeNow(missing_, false);
 }
 
 SDL_Texture* SdlRenderer::pixelTexture(const Sprite& sp) {

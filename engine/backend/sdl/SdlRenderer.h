@@ -14,6 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "backend/sdl/SvgRaster.h"
 #include "platform/Platform.h"
 
 struct SDL_Renderer;
@@ -87,6 +88,13 @@ public:
     // `dropOthers` lets go of kept art the list does not name and the last
     // frame did not draw (what the scenes before used).
     void prepare(const std::vector<DrawSprite>& art, bool dropOthers) override;
+    // The same on worker threads in the background: finished pictures are
+    // uploaded at the start of the next frames, about a screen of pixels a
+    // frame; a frame that draws one before it is uploaded waits for it (or
+    // makes it) first.
+    void prepareInBackground(const std::vector<DrawSprite>& art) override;
+    // Pictures made ahead in the background that are not uploaded yet.
+    size_t artComing() const { return coming_.size(); }
 
     // Renders ahead each text at the size and wrap it is drawn with (as if
     // its outline shows), unless kept.
@@ -111,6 +119,22 @@ private:
         bool operator==(const FontKey&) const = default;
     };
 
+    struct Wanted {
+        const Sprite* sprite;
+        int w, h;
+    };
+    // The largest raster size each picture of the list is wanted at.
+    void wantedArt(const std::vector<DrawSprite>& art, std::vector<Wanted>& out);
+    struct Coming;
+    // Makes these pictures now, side by side (those coming are hurried), and
+    // uploads them; `forScene`: kept until the next load (see prepare).
+    void makeNow(const std::vector<Wanted>& art, bool forScene);
+    // The pictures the list draws that have no raster yet, made before drawing.
+    void makeMissing(const DrawList& list);
+    // Uploads finished background pictures, up to about `pixels`.
+    void uploadComing(size_t pixels);
+    void upload(const Coming& c, SDL_Surface* surface);
+    RasterWorkers& workers();
     void drawSprite(const DrawSprite& s);
     void drawPiece(const DrawSprite& s);
     void drawPolygon(SDL_Texture* tex, const Vec2* uv, int n, const DrawSprite& d, float w, float h, float px,
@@ -172,6 +196,18 @@ private:
 
     std::list<std::pair<FontKey, TTF_Font*>> fonts_;  // a few sizes, LRU
     std::vector<SDL_Vertex> meshVertices_;  // scratch for meshes
+
+    // Pictures being made ahead in the background, largest first.
+    struct Coming {
+        SvgKey key;
+        std::string name;
+        std::shared_ptr<RasterWorkers::Picture> ticket;
+        bool forScene = false;
+    };
+    std::vector<Coming> coming_;
+    std::vector<Wanted> missing_;        // scratch for makeMissing
+    std::vector<DrawSprite> drawnArt_;   // scratch for makeMissing
+    std::unique_ptr<RasterWorkers> workers_;  // last: its threads stop first
 };
 
 }  // namespace eng

@@ -1,0 +1,340 @@
+// SvgRaster: whole pictures and bands of rows, and the threads that make them.
+#include "backend/sdl/SvgRaster.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+namespace eng {
+
+SDL_Surface* rasteriseSvg(const std::string& svg, int w, int h) {
+    SDL_RWops* src = SDL_RWFromConstMem(svg.data(), int(svg.size()));
+    SDL_Surface* surf = src ? IMG_LoadSizedSVG_RW(src, w, h) : nullptr;
+    if (src) SDL_RWclose(src);
+    return surf;
+}
+
+// ---------------------------------------------------------------- bands
+
+namespace {
+
+// The value of ` name="..."` in the tag: where it starts and how long it is.
+bool attribute(std::string_view tag, std::string_view name, size_t& at, size_t& len) {
+    for (size_t from = 0;;) {
+        size_t k = tag.find(name, from);
+        if (k == std::string_view::npos) return false;
+        from = k + 1;
+        const size_t open = k + name.size();
+        if (k == 0 || !std::isspace(static_cast<unsigned char>(tag[k - 1])) || tag.substr(open, 2) != "=\"") continue;
+        at = open + 2;
+        size_t close = tag.find('"', at);
+        if (close == std::string_view::npos) return false;
+        len = close - at;
+        return true;
+    }
+}
+
+// Numbers separated by spaces or commas; false unless exactly `n` of them.
+bool numbers(std::string_view s, float* out, int n) {
+    int got = 0;
+    const char* p = s.data();
+    const char* end = p + s.size();
+    while (p < end) {
+        if (*p == ' ' || *p == ',') {
+            ++p;
+            continue;
+        }
+        if (got == n) return false;
+        auto [next, ec] = std::from_chars(p, end, out[got]);
+        if (ec != std::errc() || !std::isfinite(out[got])) return false;
+        ++got;
+        p = next;
+    }
+    return got == n;
+}
+
+std::string number(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.9g", v);
+    return buf;
+}
+
+}  // namespace
+
+SvgBands SvgBands::of(const std::string& svg) {
+    SvgBands b;
+    size_t start = svg.find("<svg");
+    size_t end = start == std::string::npos ? start : svg.find('>', start);
+    if (end == std::string::npos) return b;
+    std::string_view tag = std::string_view(svg).substr(start, end - start);
+    size_t at, len;
+    float box[4];
+    // Another alignment than the default would move the bands apart.
+    if (attribute(tag, "preserveAspectRatio", at, len)) return b;
+    if (!attribute(tag, "width", at, len) || !numbers(tag.substr(at, len), &b.width, 1)) return b;
+    if (!attribute(tag, "height", at, len) || !numbers(tag.substr(at, len), &b.height, 1)) return b;
+    if (!attribute(tag, "viewBox", at, len) || !numbers(tag.substr(at, len), box, 4)) return b;
+    b.vx = box[0];
+    b.vy = box[1];
+    b.vw = box[2];
+    b.vh = box[3];
+    b.rootBegin = start;
+    b.rootEnd = end;
+    const float sx = b.width / b.vw, sy = b.height / b.vh;
+    b.splittable = b.width > 0 && b.height > 0 && b.vw > 0 && b.vh > 0 && std::fabs(sx - sy) <= 1e-5f * sx;
+    return b;
+}
+
+float SvgBands::fitted(int w, int h, int& outW, int& outH) const {
+    // As SDL_image sizes its surface.
+    const float scale = std::min(float(w) / width, float(h) / height);
+    outW = int(std::ceil(width * scale));
+    outH = int(std::ceil(height * scale));
+    return scale;
+}
+
+std::string SvgBands::band(const std::string& svg, float scale, int r0, int r1) const {
+    // Rows r0..r1 of the raster in the root's units, then in the view box's.
+    const double perRow = 1.0 / double(scale);
+    const double k = double(vh) / double(height);
+    const double top = r0 * perRow, rows = (r1 - r0) * perRow;
+    std::string tag = svg.substr(rootBegin, rootEnd - rootBegin);
+    auto set = [&tag](std::string_view name, const std::string& value) {
+        size_t at, len;
+        if (attribute(tag, name, at, len)) tag.replace(at, len, value);
+    };
+    set("height", number(rows));
+    set("viewBox", number(vx) + " " + number(vy + top * k) + " " + number(vw) + " " + number(rows * k));
+    std::string out;
+    out.reserve(svg.size() + 64);
+    out.append(svg, 0, rootBegin).append(tag).append(svg, rootEnd, std::string::npos);
+    return out;
+}
+
+bool rasteriseBand(const std::string& svg, const SvgBands& b, float scale, SDL_Surface* into, int r0, int r1) {
+    // A little wider than the whole so that the band's height sets its scale.
+    SDL_Surface* part = rasteriseSvg(b.band(svg, scale, r0, r1), into->w + 8, r1 - r0);
+    if (!part) return false;
+    if (part->format->format != into->format->format) {
+        SDL_Surface* conv = SDL_ConvertSurfaceFormat(part, into->format->format, 0);
+        SDL_FreeSurface(part);
+        if (!conv) return false;
+        part = conv;
+    }
+    const int rows = std::min(part->h, r1 - r0), bytes = std::min(part->w, into->w) * 4;
+    for (int y = 0; y < rows; ++y)
+        std::memcpy(static_cast<char*>(into->pixels) + size_t(r0 + y) * size_t(into->pitch),
+                    static_cast<const char*>(part->pixels) + size_t(y) * size_t(part->pitch), size_t(bytes));
+    SDL_FreeSurface(part);
+    return true;
+}
+
+// ---------------------------------------------------------------- workers
+
+struct RasterWorkers::Picture {
+    std::shared_ptr<const std::string> svg;
+    int w = 0, h = 0;
+    SvgBands bands;
+    int fullW = 0, fullH = 0, pieces = 1;
+    float scale = 1;
+    SDL_Surface* surface = nullptr;
+    int left = 0;  // pieces not made yet (queued or running)
+    bool failed = false, urgent = false, cancelled = false;
+    ~Picture() {
+        if (surface) SDL_FreeSurface(surface);
+    }
+};
+
+RasterWorkers::RasterWorkers(size_t threads) : threadCount_(std::max<size_t>(1, threads)) {}
+
+RasterWorkers::~RasterWorkers() {
+    Shared& s = *shared_;
+    std::unique_lock<std::mutex> lock(s.mutex);
+    s.stop = true;
+    for (auto* q : {&s.urgent, &s.later})
+        for (Piece& p : *q) s.pieceDone(*p.picture);
+    s.urgent.clear();
+    s.later.clear();
+    s.work.notify_all();
+    // The idle ones are gone in a moment; the busy ones are not waited for.
+    s.done.wait(lock, [&s] { return s.idle == 0; });
+}
+
+RasterWorkers::Ticket RasterWorkers::add(std::shared_ptr<const std::string> svg, int w, int h, bool urgent) {
+    auto p = std::make_shared<Picture>();
+    p->svg = std::move(svg);
+    p->w = w;
+    p->h = h;
+    p->urgent = urgent;
+    p->bands = SvgBands::of(*p->svg);
+    if (p->bands.splittable) {
+        p->scale = p->bands.fitted(w, h, p->fullW, p->fullH);
+        const long px = long(p->fullW) * long(p->fullH);
+        p->pieces = int(std::clamp<long>((px + kBandPixels - 1) / kBandPixels, 1, std::max(1, std::min(8, p->fullH / 16))));
+    }
+    p->left = p->pieces;
+    Shared& s = *shared_;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        auto& q = urgent ? s.urgent : s.later;
+        for (int i = 0; i < p->pieces; ++i)
+            q.push_back({p, p->pieces == 1 ? 0 : p->fullH * i / p->pieces, p->pieces == 1 ? h : p->fullH * (i + 1) / p->pieces});
+    }
+    if (!started_) {
+        started_ = true;
+        for (size_t i = 0; i < threadCount_; ++i) {
+            auto* hold = new std::shared_ptr<Shared>(shared_);
+            SDL_Thread* t = SDL_CreateThread(run, "raster", hold);
+            if (!t) {
+                delete hold;
+                break;
+            }
+            SDL_DetachThread(t);
+            ++threads_;
+        }
+    }
+    s.work.notify_all();
+    return p;
+}
+
+void RasterWorkers::hurry(const Ticket& t) {
+    Shared& s = *shared_;
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (!t || t->urgent) return;
+    t->urgent = true;
+    for (auto it = s.later.begin(); it != s.later.end();) {
+        if (it->picture == t) {
+            s.urgent.push_back(*it);
+            it = s.later.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+bool RasterWorkers::Shared::popPiece(Piece& out) {
+    for (auto* q : {&urgent, &later}) {
+        if (q->empty()) continue;
+        out = std::move(q->front());
+        q->pop_front();
+        Picture& p = *out.picture;
+        if (p.pieces > 1 && !p.surface && !p.failed && !p.cancelled) {
+            p.surface = SDL_CreateRGBSurfaceWithFormat(0, p.fullW, p.fullH, 32, SDL_PIXELFORMAT_ABGR8888);
+            if (!p.surface) p.failed = true;
+        }
+        return true;
+    }
+    return false;
+}
+
+void RasterWorkers::Shared::make(const Piece& piece) {
+    Picture& p = *piece.picture;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (p.failed || p.cancelled) return;
+    }
+    if (p.pieces == 1) {
+        SDL_Surface* surface = rasteriseSvg(*p.svg, p.w, p.h);
+        std::lock_guard<std::mutex> lock(mutex);
+        p.surface = surface;
+        p.failed = !surface;
+        return;
+    }
+    // Each band writes its own rows of the shared surface.
+    if (!rasteriseBand(*p.svg, p.bands, p.scale, p.surface, piece.r0, piece.r1)) {
+        std::lock_guard<std::mutex> lock(mutex);
+        p.failed = true;
+    }
+}
+
+void RasterWorkers::Shared::pieceDone(Picture& p) {
+    if (--p.left == 0) done.notify_all();
+}
+
+int RasterWorkers::run(void* hold) {
+    std::shared_ptr<Shared> shared = std::move(*static_cast<std::shared_ptr<Shared>*>(hold));
+    delete static_cast<std::shared_ptr<Shared>*>(hold);
+    Shared& s = *shared;
+    std::unique_lock<std::mutex> lock(s.mutex);
+    for (;;) {
+        ++s.idle;
+        s.work.wait(lock, [&s] { return s.stop || !s.urgent.empty() || !s.later.empty(); });
+        --s.idle;
+        if (s.stop) {
+            s.done.notify_all();
+            return 0;
+        }
+        Piece piece;
+        if (!s.popPiece(piece)) continue;
+        lock.unlock();
+        s.make(piece);
+        lock.lock();
+        s.pieceDone(*piece.picture);
+    }
+}
+
+void RasterWorkers::makeOnThisThread(std::unique_lock<std::mutex>& lock) {
+    Shared& s = *shared_;
+    Piece piece;
+    if (!s.popPiece(piece)) return;
+    lock.unlock();
+    s.make(piece);
+    lock.lock();
+    s.pieceDone(*piece.picture);
+}
+
+RasterWorkers::Ticket RasterWorkers::next(std::vector<Ticket>& pending) {
+    for (const Ticket& t : pending) hurry(t);
+    Shared& s = *shared_;
+    std::unique_lock<std::mutex> lock(s.mutex);
+    for (;;) {
+        for (auto it = pending.begin(); it != pending.end(); ++it) {
+            if ((*it)->left != 0) continue;
+            Ticket t = std::move(*it);
+            pending.erase(it);
+            return t;
+        }
+        if (pending.empty()) return nullptr;
+        if (threads_ == 0) makeOnThisThread(lock);  // no thread could be started
+        else s.done.wait(lock);
+    }
+}
+
+bool RasterWorkers::finished(const Ticket& t) const {
+    std::lock_guard<std::mutex> lock(shared_->mutex);
+    return t && t->left == 0;
+}
+
+SDL_Surface* RasterWorkers::take(const Ticket& t) {
+    std::lock_guard<std::mutex> lock(shared_->mutex);
+    if (!t || t->left != 0) return nullptr;
+    SDL_Surface* surface = t->failed ? nullptr : t->surface;
+    if (t->failed && t->surface) SDL_FreeSurface(t->surface);
+    t->surface = nullptr;
+    return surface;
+}
+
+void RasterWorkers::cancel(const Ticket& t) {
+    Shared& s = *shared_;
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (!t) return;
+    t->cancelled = true;
+    for (auto* q : {&s.urgent, &s.later})
+        for (auto it = q->begin(); it != q->end();) {
+            if (it->picture == t) {
+                s.pieceDone(*t);
+                it = q->erase(it);
+            } else {
+                ++it;
+            }
+        }
+}
+
+}  // namespace eng
