@@ -10,7 +10,6 @@
 #include <execinfo.h>
 #include <unistd.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,8 +17,6 @@
 #include <string>
 
 #include "BenchGame.h"
-#include "kitchen/_3Cooking.h"
-#include "render/Camera.h"
 #include "settings/Settings.h"
 
 namespace {
@@ -110,25 +107,10 @@ Count menu(bool drawing) {
 Count kitchenDrag(bool drawing) {
     Program p(drawing);
     p.start("3.Cooking", drawing, 60);
-    eng::Engine& e = *p.engine;
-    auto& cooks = e.world().all<pizza::_3Cooking>();
-    if (cooks.empty()) return {};
-    pizza::_3Cooking* cook = cooks.front();
-    cook->OnGridButtonPress(0);
-    for (int i = 0; i < 90; ++i) e.step();  // the water slides in
-    eng::SceneObject* water = cook->ItemsToDrag[0].get();
-    eng::Camera* cam = eng::Camera::main();
-    if (!water || !cam) return {};
-    eng::Vec3 at = water->transform.position();
-    auto screen = [&](float t) {
-        return cam->worldToScreen(at + eng::Vec3{0.4f * std::sin(t), 0.3f * (1 - std::cos(t)), 0});
-    };
-    e.inject({eng::InputEvent::Kind::PointerDown, screen(0), 0});
-    for (int i = 0; i < 120; ++i) {  // settle into the drag: layers, hints, first sounds
-        e.inject({eng::InputEvent::Kind::PointerMove, screen(float(i) * 0.05f), 0});
-        e.step();
-    }
-    return measure(e, 600, [&](int i) { e.inject({eng::InputEvent::Kind::PointerMove, screen(float(120 + i) * 0.05f), 0}); });
+    if (!p.holdKitchenItem()) return {};
+    Count c = measure(*p.engine, 600, [&](int i) { p.moveHeld(120 + i); });
+    if (!p.stillHeld()) std::printf("(the water was not held to the end)\n");
+    return c;
 }
 
 // The bonus wheel turning with the pizzas on it, their triggers checked every step.
