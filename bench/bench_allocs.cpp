@@ -7,6 +7,8 @@
 //
 //   bench_allocs            one line per case: frames, allocations, per frame, worst frame
 //   bench_allocs --where    also the call stack of each allocation in the measured frames
+//   bench_allocs --check    fewer frames; fails (exit 1) when a case allocates in more
+//                           than one frame in ten (an event now and then may allocate)
 #include <execinfo.h>
 #include <unistd.h>
 
@@ -25,6 +27,7 @@ thread_local bool tCounting = false;
 thread_local bool tInHook = false;
 long gAllocs = 0;
 bool gWhere = false;
+int gFrames = 600;
 
 void* counted(std::size_t n) {
     if (tCounting && !tInHook) {
@@ -92,7 +95,10 @@ Count measure(eng::Engine& e, int frames, F&& input) {
     return c;
 }
 
+bool gFailed = false;
+
 void report(const char* what, const Count& c) {
+    if (c.frames == 0 || c.framesWithAny * 10 > c.frames) gFailed = true;
     std::printf("%-34s %6ld frames %8ld allocations %8.2f per frame  worst frame %ld  frames allocating %ld\n", what,
                 c.frames, c.total, double(c.total) / double(c.frames), c.worst, c.framesWithAny);
 }
@@ -100,7 +106,7 @@ void report(const char* what, const Count& c) {
 Count menu(bool drawing) {
     Program p(drawing);
     p.start("1.MainMenu", drawing, 180);
-    return measure(*p.engine, 600, [](int) {});
+    return measure(*p.engine, gFrames, [](int) {});
 }
 
 // The water held over the table and carried in a slow circle, never dropped.
@@ -108,7 +114,7 @@ Count kitchenDrag(bool drawing) {
     Program p(drawing);
     p.start("3.Cooking", drawing, 60);
     if (!p.holdKitchenItem()) return {};
-    Count c = measure(*p.engine, 600, [&](int i) { p.moveHeld(120 + i); });
+    Count c = measure(*p.engine, gFrames, [&](int i) { p.moveHeld(120 + i); });
     if (!p.stillHeld()) std::printf("(the water was not held to the end)\n");
     return c;
 }
@@ -117,18 +123,24 @@ Count kitchenDrag(bool drawing) {
 Count wheel(bool drawing) {
     Program p(drawing);
     p.start("7.Spinwheel", drawing, 180);
-    return measure(*p.engine, 600, [](int) {});
+    return measure(*p.engine, gFrames, [](int) {});
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     gWhere = argc > 1 && std::strcmp(argv[1], "--where") == 0;
+    const bool check = argc > 1 && std::strcmp(argv[1], "--check") == 0;
+    if (check) gFrames = 120;
     report("menu, headless", menu(false));
     report("menu, drawn 1280x720", menu(true));
     report("kitchen drag, headless", kitchenDrag(false));
     report("kitchen drag, drawn 1280x720", kitchenDrag(true));
     report("wheel turning, headless", wheel(false));
     report("wheel turning, drawn 1280x720", wheel(true));
+    if (check && gFailed) {
+        std::printf("bench_allocs: a steady frame allocates (run bench_allocs --where to see where)\n");
+        return 1;
+    }
     return 0;
 }
