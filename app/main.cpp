@@ -341,6 +341,7 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<eng::Platform> platform;
     eng::HeadlessPlatform* headless = nullptr;
+    eng::SdlPlatform* window = nullptr;
     try {
         if (args.headless) {
             eng::HeadlessOptions o;
@@ -361,7 +362,10 @@ int main(int argc, char** argv) {
             o.windowIcon = "icons/pizza-counter.svg";
             o.org = "PizzaCounter";  // where the stored settings live: keep, or players lose them
             o.app = "pizza-counter";
-            platform = std::make_unique<eng::SdlPlatform>(o);
+            o.openRendererLater = true;  // opened once the first scene's art is on its way
+            auto s = std::make_unique<eng::SdlPlatform>(o);
+            window = s.get();
+            platform = std::move(s);
         }
     } catch (const std::exception& ex) {
         fail(ex.what());
@@ -411,6 +415,13 @@ int main(int argc, char** argv) {
             if (!args.scene.empty() && engine.scenes().buildIndexOf(args.scene) < 0)
                 fail("no scene \"" + args.scene + "\" in the build list (assets/scenes/build.json)");
             engine.start();
+            if (window) {
+                try {
+                    window->openRenderer();
+                } catch (const std::exception& ex) {  // no renderer, or no font: as if the window had failed
+                    fail(ex.what());
+                }
+            }
             if (args.autoplay || !args.screenshots.empty()) {
                 pizza::AutoPlayerOptions po;
                 po.play = args.autoplay;

@@ -81,7 +81,7 @@ Engine::Engine(Platform& platform, EngineOptions options) : platform_(platform),
     ads_ = std::make_unique<AdsSdk>(ao);
     if (options_.stats) stats_ = std::make_unique<FrameStats>(options_.processStart);
     tweens_->onScale([this](SceneObject& go, Vec3 to) {
-        if (platform_.renderer()) growing_.emplace_back(Handle<SceneObject>(&go), to);
+        if (platform_.renderer() || !platform_.headless()) growing_.emplace_back(Handle<SceneObject>(&go), to);
     });
     draw_->setOverlay([this](DrawList& list, int w, int h) {
         if (!adArt_) adArt_ = std::make_unique<AdArt>(loadAdArt());
@@ -133,8 +133,17 @@ void Engine::start() {
     if (stats_) stats_->loadBegin();
     scenes_->loadNow(first);
     // No curtain hides the first scene: its first frame makes only the art it
-    // shows, and the rest is made in the background from then on.
+    // shows, and the rest is made in the background from then on. A platform
+    // still opening its renderer starts that art now.
     artAfterFirstFrame_ = true;
+    if (!platform_.headless() && !platform_.renderer()) {
+        DrawList list;
+        draw_->build(list, platform_.width(), platform_.height());
+        std::vector<DrawSprite> shown;
+        for (const DrawItem& item : list.items)
+            if (const auto* d = std::get_if<DrawSprite>(&item)) shown.push_back(*d);
+        platform_.prepareFirstFrame(shown);
+    }
     if (stats_) stats_->loadEnd(first, false);
 }
 

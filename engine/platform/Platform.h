@@ -99,6 +99,10 @@ public:
     // exit need not be torn down first (a sound device waits for its last
     // buffers to drain before it closes).
     virtual void processEnds() {}
+    // A platform that draws but has not opened its renderer yet (renderer()
+    // still null) starts making the pictures its first frame will show, so
+    // that they are made while the renderer opens.
+    virtual void prepareFirstFrame(const std::vector<DrawSprite>& /*art*/) {}
 };
 
 }  // namespace eng

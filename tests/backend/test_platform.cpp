@@ -149,3 +149,47 @@ TEST(HeadlessPlatform, QueueClockDrawingAndSettingsFolder) {
     EXPECT_TRUE(fs::is_directory(nested));
     fs::remove_all(nested.parent_path().parent_path());
 }
+
+// A window whose renderer opens later: the first frame's art starts on worker
+// threads before it, and the renderer takes it over (made once, drawn whole).
+TEST(SdlPlatform, TheFirstFramesArtStartsBeforeTheRendererOpens) {
+    Log::get().setQuiet(true);
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    SdlPlatformOptions o{PC_TEST_ASSET_DIR, "", 320, 200};
+    o.openRendererLater = true;
+    std::unique_ptr<SdlPlatform> p;
+    try {
+        p = std::make_unique<SdlPlatform>(o);
+    } catch (const std::exception& e) {
+        GTEST_SKIP() << e.what();
+    }
+    EXPECT_EQ(p->renderer(), nullptr);
+    EXPECT_EQ(p->width(), 320) << "the window's size, before a renderer tells it";
+    EXPECT_EQ(p->height(), 200);
+    // Left half red, right half blue.
+    Sprite halves = testutil::svgSprite("<rect width=\"20\" height=\"40\" fill=\"#ff0000\"/>"
+                              "<rect x=\"20\" width=\"20\" height=\"40\" fill=\"#0000ff\"/>",
+                              40, 40, 901);
+    DrawSprite d;
+    d.sprite = &halves;
+    d.at = {160, 100};
+    d.size = {150, 150};
+    p->prepareFirstFrame({d});
+    p->openRenderer();
+    ASSERT_NE(p->renderer(), nullptr);
+    SdlRenderer& r = p->sdlRenderer();
+    EXPECT_EQ(r.artComing(), 1u);
+    DrawList l;
+    l.width = 320;
+    l.height = 200;
+    l.clear = {0, 0, 0, 1};
+    l.items.push_back(d);
+    r.draw(l);
+    auto img = r.readPixels();
+    ASSERT_TRUE(img.has_value());
+    EXPECT_TRUE(testutil::near(testutil::pixel(*img, 120, 100), {255, 0, 0, 255}));
+    EXPECT_TRUE(testutil::near(testutil::pixel(*img, 200, 100), {0, 0, 255, 255}));
+    EXPECT_EQ(r.stats().svgRasterisations, 1u) << "the picture started before, not made again";
+    EXPECT_EQ(r.artComing(), 0u);
+}

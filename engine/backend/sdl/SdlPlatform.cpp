@@ -6,7 +6,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
+#include <thread>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -36,19 +39,34 @@ SdlPlatform::SdlPlatform(SdlPlatformOptions options) : opt_(std::move(options)) 
     window_ = SDL_CreateWindow(opt_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                opt_.width > 0 ? opt_.width : 1280, opt_.height > 0 ? opt_.height : 720,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (window_) {
-        sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-        if (!sdlRenderer_) {
-            logInfo(std::string("no accelerated renderer (") + SDL_GetError() + "); drawing in software");
-            sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-        }
-    }
-    if (!sdlRenderer_) {
+    if (!window_) {
         std::string why = SDL_GetError();
-        if (window_) SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         throw std::runtime_error("window: " + why);
     }
+    if (!opt_.openRendererLater) {
+        try {
+            openRenderer();
+        } catch (...) {  // no renderer, or a missing or damaged font: nothing of the window stays behind
+            SDL_DestroyWindow(window_);
+            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+            throw;
+        }
+    }
+    audio_ = openAudioDevice();
+    if (!opt_.windowIcon.empty()) setWindowIcon(opt_.windowIcon);
+    start_ = lastFrameEnd_ = SDL_GetPerformanceCounter();
+    refreshSize();
+}
+
+void SdlPlatform::openRenderer() {
+    if (renderer_) return;
+    sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!sdlRenderer_) {
+        logInfo(std::string("no accelerated renderer (") + SDL_GetError() + "); drawing in software");
+        sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!sdlRenderer_) throw std::runtime_error(std::string("window: ") + SDL_GetError());
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(sdlRenderer_, &info);
     vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
@@ -57,16 +75,39 @@ SdlPlatform::SdlPlatform(SdlPlatformOptions options) : opt_(std::move(options)) 
     ro.readAsset = [this](const std::string& rel) { return readAsset(rel); };
     try {
         renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_, std::move(ro));
-    } catch (...) {  // a missing or damaged font: nothing of the window stays behind
+    } catch (...) {
         SDL_DestroyRenderer(sdlRenderer_);
-        SDL_DestroyWindow(window_);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        sdlRenderer_ = nullptr;
         throw;
     }
-    audio_ = openAudioDevice();
-    if (!opt_.windowIcon.empty()) setWindowIcon(opt_.windowIcon);
-    start_ = lastFrameEnd_ = SDL_GetPerformanceCounter();
+    renderer_->adopt(std::move(firstWorkers_), std::move(firstArt_));
+    firstArt_.clear();
     refreshSize();
+}
+
+void SdlPlatform::prepareFirstFrame(const std::vector<DrawSprite>& art) {
+    if (renderer_) return;
+    // Half the cores at most: the renderer opening beside them has work of its own.
+    if (!firstWorkers_) firstWorkers_ = std::make_unique<RasterWorkers>(std::clamp<size_t>(std::thread::hardware_concurrency() / 2, 1, 4));
+    // The largest size each picture is drawn at, largest pictures first.
+    std::vector<SdlRenderer::Started> wanted;
+    for (const DrawSprite& d : art) {
+        if (!d.sprite || !d.sprite->svg || d.color.a <= 0) continue;
+        const Vec2 size = d.piece ? d.whole : d.size;
+        int rw, rh;
+        if (!(std::fabs(size.x) > 0) || !(std::fabs(size.y) > 0) ||
+            !SdlRenderer::rasterSizeAhead(*d.sprite, std::fabs(size.x), std::fabs(size.y), rw, rh))
+            continue;
+        auto same = std::find_if(wanted.begin(), wanted.end(), [&](const auto& p) { return p.uid == d.sprite->uid; });
+        if (same == wanted.end()) wanted.push_back({d.sprite->uid, d.sprite->name, rw, rh, nullptr});
+        else if (rw * rh > same->w * same->h) same->w = rw, same->h = rh;
+    }
+    std::stable_sort(wanted.begin(), wanted.end(), [](const auto& x, const auto& y) { return x.w * x.h > y.w * y.h; });
+    for (SdlRenderer::Started& p : wanted) {
+        auto it = std::find_if(art.begin(), art.end(), [&](const DrawSprite& d) { return d.sprite && d.sprite->uid == p.uid; });
+        p.ticket = firstWorkers_->add(it->sprite->svg, p.w, p.h, true);
+        firstArt_.push_back(std::move(p));
+    }
 }
 
 // The icon the desktop shows for the window (its task bar, its title).
@@ -89,8 +130,9 @@ void SdlPlatform::setWindowIcon(const std::string& relPath) {
 
 SdlPlatform::~SdlPlatform() {
     renderer_.reset();
+    firstWorkers_.reset();
     audio_.reset();
-    SDL_DestroyRenderer(sdlRenderer_);
+    if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
     SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
@@ -101,7 +143,8 @@ void SdlPlatform::processEnds() {
 
 void SdlPlatform::refreshSize() {
     int ww = 0, wh = 0;
-    SDL_GetRendererOutputSize(sdlRenderer_, &w_, &h_);
+    if (sdlRenderer_) SDL_GetRendererOutputSize(sdlRenderer_, &w_, &h_);
+    else SDL_GetWindowSizeInPixels(window_, &w_, &h_);
     SDL_GetWindowSize(window_, &ww, &wh);
     mouseScaleX_ = ww > 0 ? float(w_) / float(ww) : 1.f;
     mouseScaleY_ = wh > 0 ? float(h_) / float(wh) : 1.f;

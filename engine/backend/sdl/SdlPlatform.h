@@ -23,12 +23,21 @@ struct SdlPlatformOptions {
     std::string windowIcon;   // an SVG or PNG of the assets shown as the window's icon; empty: none
     std::string title;        // the window's first title (the engine sets the game's name at start)
     std::string org, app;     // the preferences folder's names (SDL_GetPrefPath)
+    // The renderer is opened by openRenderer(), not by the constructor, so
+    // that the first frame's art can be started first (prepareFirstFrame).
+    bool openRendererLater = false;
 };
 
 class SdlPlatform final : public Platform {
 public:
-    // Throws std::runtime_error when no window can be made.
+    // Throws std::runtime_error when no window can be made (or, unless the
+    // options say later, no renderer: see openRenderer).
     explicit SdlPlatform(SdlPlatformOptions options);
+    // Opens the window's renderer (accelerated, else software) once; throws
+    // std::runtime_error when there is none and AssetError without the font.
+    void openRenderer();
+    // Until the renderer is open: the pictures start on worker threads.
+    void prepareFirstFrame(const std::vector<DrawSprite>& art) override;
     ~SdlPlatform() override;
     SdlPlatform(const SdlPlatform&) = delete;
     SdlPlatform& operator=(const SdlPlatform&) = delete;
@@ -66,6 +75,8 @@ private:
     SDL_Renderer* sdlRenderer_ = nullptr;
     std::unique_ptr<SdlRenderer> renderer_;
     std::unique_ptr<AudioDevice> audio_;
+    std::unique_ptr<RasterWorkers> firstWorkers_;  // the first frame's art, until the renderer takes it
+    std::vector<SdlRenderer::Started> firstArt_;
     bool vsync_ = false;
     int w_ = 0, h_ = 0;
     float mouseScaleX_ = 1, mouseScaleY_ = 1;  // window points to output pixels

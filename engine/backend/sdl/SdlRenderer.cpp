@@ -203,6 +203,16 @@ void SdlRenderer::rasterSize(const Sprite& sp, float w, float h, int& rw, int& r
         rh = std::max(1, int(std::ceil(sp.heightPx - 0.01f)));
         return;
     }
+    uniformRasterSize(sp, w, h, rw, rh);
+}
+
+bool SdlRenderer::rasterSizeAhead(const Sprite& sp, float w, float h, int& rw, int& rh) {
+    if (sp.widthPx <= kFlatArtPx && sp.heightPx <= kFlatArtPx) return false;  // may be flat: tested when drawn
+    uniformRasterSize(sp, w, h, rw, rh);
+    return true;
+}
+
+void SdlRenderer::uniformRasterSize(const Sprite& sp, float w, float h, int& rw, int& rh) {
     // One uniform scale for the art (SDL_image keeps the aspect): the larger of
     // the two drawn factors, so neither axis is drawn upscaled.
     if (sp.widthPx > 0 && sp.heightPx > 0) {
@@ -411,6 +421,12 @@ void SdlRenderer::prepareInBackground(const std::vector<DrawSprite>& art) {
         coming_.push_back(
             {SvgKey{j.sprite->uid, j.w, j.h}, j.sprite->name, workers().add(j.sprite->svg, j.w, j.h, false), true});
     }
+}
+
+void SdlRenderer::adopt(std::unique_ptr<RasterWorkers> workers, std::vector<Started> pictures) {
+    if (!workers) return;
+    if (!workers_) workers_ = std::move(workers);
+    for (Started& p : pictures) coming_.push_back({SvgKey{p.uid, p.w, p.h}, std::move(p.name), std::move(p.ticket)});
 }
 
 void SdlRenderer::uploadComing(size_t pixels) {

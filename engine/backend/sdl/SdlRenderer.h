@@ -95,6 +95,18 @@ public:
     void prepareInBackground(const std::vector<DrawSprite>& art) override;
     // Pictures made ahead in the background that are not uploaded yet.
     size_t artComing() const { return coming_.size(); }
+    // Pictures started before this renderer was made (SdlPlatform starts the
+    // first frame's while it opens the renderer): taken over as art coming.
+    struct Started {
+        uint64_t uid;
+        std::string name;
+        int w, h;
+        std::shared_ptr<RasterWorkers::Picture> ticket;
+    };
+    void adopt(std::unique_ptr<RasterWorkers> workers, std::vector<Started> pictures);
+    // The raster size of a drawn size for art that is not of one flat colour
+    // (see rasterSize), and whether the art is large enough to be sure of it.
+    static bool rasterSizeAhead(const Sprite& sp, float w, float h, int& rw, int& rh);
 
     // Renders ahead each text at the size and wrap it is drawn with (as if
     // its outline shows), unless kept.
@@ -149,6 +161,7 @@ private:
     // Small art whose raster is one colour (a plain veil or fill): stretched
     // to any size it shows the same, so its raster stays at its own size.
     bool flat(const Sprite& sp);
+    static void uniformRasterSize(const Sprite& sp, float w, float h, int& rw, int& rh);
     static constexpr float kFlatArtPx = 16;  // larger art is not tested
     // The kept raster of this art that is smallest among those at least rw x rh.
     Tex* coveringRaster(uint64_t uid, int rw, int rh);
