@@ -52,6 +52,10 @@ struct DrawSprite {
     bool piece = false;
     RectF part{0, 0, 1, 1};
     Vec2 whole;
+    // Art made ahead: true when `at` and `angle` say where the picture is
+    // drawn now, unflipped (a picture larger than the screen is then made
+    // only as far as the screen shows it).
+    bool placed = false;
 };
 
 enum class Align : uint8_t { Left, Center, Right };

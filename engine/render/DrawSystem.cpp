@@ -350,7 +350,7 @@ void DrawSystem::artInView(std::vector<DrawSprite>& out, int screenW, int screen
         if (!c || c->destroyPending()) continue;
         for (const FieldInfo& f : c->type().fields)
             if (f.templates) f.templates(*c, templates);
-        if (dynamic_cast<Image*>(c)) continue;
+        if (dynamic_cast<Image*>(c) || dynamic_cast<SpriteRenderer*>(c)) continue;
         held.clear();
         for (const FieldInfo& f : c->type().fields)
             if (f.art) f.art(*c, held);
@@ -363,6 +363,22 @@ void DrawSystem::artInView(std::vector<DrawSprite>& out, int screenW, int screen
             if (ui) add(sp, sp->widthPx * float(screenH) / 1080.f, sp->heightPx * float(screenH) / 1080.f);
             else add(sp, sp->worldWidth() * sc.x * ppu, sp->worldHeight() * sc.y * ppu);
         }
+    }
+    // Sprite renderers where they stand now; sliced ones at their picture's size.
+    Camera* cam = Camera::main();
+    for (SpriteRenderer* sr : world_.all<SpriteRenderer>()) {
+        if (!sr->sprite || sr->destroyPending()) continue;
+        const Sprite& sp = *sr->sprite;
+        const Transform& t = sr->transform();
+        const Vec3 sc = t.lossyScale();
+        const float w = sp.worldWidth() * sc.x * ppu, h = sp.worldHeight() * sc.y * ppu;
+        const size_t before = out.size();
+        add(&sp, w, h);
+        if (out.size() == before || !cam || sr->sliced()) continue;
+        DrawSprite& d = out.back();
+        d.at = cam->worldToScreen(t.position());
+        d.angle = t.eulerAngles().z;
+        d.placed = w > 0 && h > 0 && !sr->flipX && !sr->flipY;
     }
     // A mesh's picture at the size of the mesh; its canvas once the game made one.
     for (MeshRenderer* mr : world_.all<MeshRenderer>()) {
@@ -399,7 +415,13 @@ void DrawSystem::artInView(std::vector<DrawSprite>& out, int screenW, int screen
                     w = im->sprite->widthPx * k;
                     h = im->sprite->heightPx * k;
                 }
+                const size_t before = out.size();
                 add(im->sprite.get(), w, h);
+                if (out.size() == before || im->fillMethod != FillMethod::None) return;
+                DrawSprite& d = out.back();  // drawn about the rectangle's centre, as build() does
+                d.at = {r.box.x + r.box.w / 2, r.box.y + r.box.h / 2};
+                d.angle = r.angle;
+                d.placed = w > 0 && h > 0;
             },
             true);
     }

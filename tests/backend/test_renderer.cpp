@@ -367,6 +367,75 @@ TEST_F(RendererTest, FlatArtKeepsItsOwnSize) {
     EXPECT_TRUE(near(pixel(sharp, 103, 100), kBlue)) << str(pixel(sharp, 103, 100));
 }
 
+// A backdrop larger than the screen is made only as far as the screen shows
+// it, and lands on the same pixels as the whole picture would; moved off that
+// part, it is drawn whole; one that hangs over a single edge (sliding in) is
+// made whole from the start.
+TEST_F(RendererTest, ABackdropIsMadeOnlyAsFarAsTheScreenShowsIt) {
+    // 400x100 art (a view box at half that) of stripes, a ring and a gradient.
+    std::string body;
+    for (int x = 0; x < 200; x += 10)
+        body += "<rect x=\"" + std::to_string(x) + "\" width=\"5\" height=\"50\" fill=\"#" + (x % 20 ? "ff0000" : "0000ff") + "\"/>";
+    body += "<defs><linearGradient id=\"g\" x1=\"0\" y1=\"0\" x2=\"1\" y2=\"0\"><stop offset=\"0\" stop-color=\"#00ff00\"/>"
+            "<stop offset=\"1\" stop-color=\"#ffffff\"/></linearGradient></defs>"
+            "<rect x=\"20\" y=\"30\" width=\"160\" height=\"12\" fill=\"url(#g)\"/>"
+            "<circle cx=\"100\" cy=\"20\" r=\"13\" fill=\"none\" stroke=\"#ffff00\" stroke-width=\"3\"/>";
+    Sprite sp;
+    sp.name = "test/backdrop";
+    sp.svg = std::make_shared<const std::string>(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"400\" height=\"100\" viewBox=\"0 0 200 50\">" + body + "</svg>");
+    sp.widthPx = 400;
+    sp.heightPx = 100;
+    sp.uid = 601;
+    auto at = [&](Vec2 pos, bool placed) {
+        DrawSprite d;
+        d.sprite = &sp;
+        d.at = pos;
+        d.size = {400, 100};
+        d.placed = placed;
+        return d;
+    };
+    auto drawn = [&](SdlRenderer& rr, const DrawSprite& d) {
+        DrawList l = list();
+        l.items.push_back(d);
+        rr.draw(l);
+        return *rr.readPixels();
+    };
+    auto differing = [](const PixelImage& a, const PixelImage& b) {
+        int n = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                if (!near(pixel(a, x, y), pixel(b, x, y), 24)) ++n;
+        return n;
+    };
+    SdlRendererOptions o;
+    o.fontBytes = {0};
+    SdlRenderer whole(r->sdl(), o);
+    whole.prepare({at({100, 100}, false)}, true);  // not placed: made whole
+    EXPECT_EQ(whole.stats().svgCacheBytes, 400u * 100u * 4u);
+
+    SdlRenderer part(r->sdl(), o);
+    part.prepare({at({100, 100}, true)}, true);
+    EXPECT_LT(part.stats().svgCacheBytes, 400u * 100u * 4u * 6 / 10) << "about the screen's 200 of 400 columns";
+    const uint64_t made = part.stats().svgRasterisations;
+    for (Vec2 pos : {Vec2{100, 100}, Vec2{102, 60}}) {  // as placed, and a little off
+        SCOPED_TRACE(std::to_string(pos.x) + "," + std::to_string(pos.y));
+        PixelImage want = drawn(whole, at(pos, false)), got = drawn(part, at(pos, false));
+        EXPECT_LE(differing(want, got), 4);
+        const RGBA ring = pixel(got, int(pos.x), int(pos.y) - 36);  // the ring's top
+        EXPECT_TRUE(near(ring, {255, 255, 0, 255}, 40)) << str(ring);
+    }
+    EXPECT_EQ(part.stats().svgRasterisations, made) << "the part serves both draws";
+
+    PixelImage want = drawn(whole, at({150, 100}, false)), got = drawn(part, at({150, 100}, false));
+    EXPECT_EQ(part.stats().svgRasterisations, made + 1) << "moved off its part: drawn whole";
+    EXPECT_LE(differing(want, got), 4);
+
+    SdlRenderer sliding(r->sdl(), o);
+    sliding.prepare({at({250, 100}, true)}, true);  // over the right edge only
+    EXPECT_EQ(sliding.stats().svgCacheBytes, 400u * 100u * 4u);
+}
+
 // Art made ahead (a scene load) is what the frames draw: none is made while
 // drawing, a smaller draw or a shrinking scale uses the larger raster, and a
 // load lets go of the art the new scene does not name.

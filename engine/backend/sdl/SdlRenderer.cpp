@@ -45,6 +45,8 @@ struct SdlRenderer::Tex {
     size_t bytes = 0;
     uint64_t lastFrame = 0;
     bool forScene = false;  // made ahead for the scene loaded last: kept until the next load
+    RectF shown{0, 0, 1, 1};  // a part raster: the part of the picture it holds, as fractions
+    int partW = 0, partH = 0;  // and its size in pixels
     ~Tex() { if (tex) SDL_DestroyTexture(tex); }
 };
 
@@ -73,7 +75,8 @@ struct SdlRenderer::TextTex {
 };
 
 size_t SdlRenderer::SvgKeyHash::operator()(const SvgKey& k) const {
-    return std::hash<uint64_t>()(k.uid * 0x9E3779B97F4A7C15ull ^ (uint64_t(uint32_t(k.w)) << 32 | uint32_t(k.h)));
+    return std::hash<uint64_t>()((k.uid * 2 + (k.part ? 1 : 0)) * 0x9E3779B97F4A7C15ull ^
+                                 (uint64_t(uint32_t(k.w)) << 32 | uint32_t(k.h)));
 }
 
 // ============================================================================
@@ -137,6 +140,8 @@ void SdlRenderer::draw(const DrawList& list) {
     SDL_GetRendererOutputSize(r_, &ow, &oh);
     outW_ = ow;
     outH_ = oh;
+    listW_ = list.width > 0 ? list.width : ow;
+    listH_ = list.height > 0 ? list.height : oh;
     float sx = list.width > 0 && ow > 0 ? float(ow) / float(list.width) : 1.f;
     float sy = list.height > 0 && oh > 0 ? float(oh) / float(list.height) : 1.f;
     SDL_RenderSetScale(r_, sx, sy);
@@ -242,18 +247,21 @@ SdlRenderer::Tex* SdlRenderer::coveringRaster(uint64_t uid, int rw, int rh) {
     return it->second->second.get();
 }
 
-void SdlRenderer::keep(const SvgKey& key, SDL_Texture* tex) {
+void SdlRenderer::keep(const SvgKey& key, SDL_Texture* tex, RectF shown, int partW, int partH) {
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     ++stats_.svgRasterisations;
     auto entry = std::make_unique<Tex>();
     entry->tex = tex;
-    entry->bytes = size_t(key.w) * size_t(key.h) * 4;
+    entry->bytes = key.part ? size_t(partW) * size_t(partH) * 4 : size_t(key.w) * size_t(key.h) * 4;
     entry->lastFrame = frame_;
+    entry->shown = shown;
+    entry->partW = partW;
+    entry->partH = partH;
     stats_.svgCacheBytes += entry->bytes;
     svgLru_.emplace_front(key, std::move(entry));
     svg_[key] = svgLru_.begin();
-    svgSizes_[key.uid].emplace_back(key.w, key.h);
+    if (!key.part) svgSizes_[key.uid].emplace_back(key.w, key.h);
 }
 
 void SdlRenderer::evictSvg(SvgLru::iterator it) {
@@ -261,6 +269,7 @@ void SdlRenderer::evictSvg(SvgLru::iterator it) {
     stats_.svgCacheBytes -= it->second->bytes;
     svg_.erase(key);
     svgLru_.erase(it);
+    if (key.part) return;
     auto sizes = svgSizes_.find(key.uid);
     if (sizes == svgSizes_.end()) return;
     std::erase(sizes->second, std::make_pair(key.w, key.h));
@@ -282,6 +291,51 @@ bool SdlRenderer::flat(const Sprite& sp) {
     }
     SDL_FreeSurface(s);
     return it->second = one;
+}
+
+bool SdlRenderer::shownPart(const DrawSprite& d, float sw, float sh, RectF& out) {
+    const Sprite& sp = *d.sprite;
+    const float w = std::fabs(d.size.x), h = std::fabs(d.size.y);
+    const float left = d.at.x - sp.pivot.x * w, top = d.at.y - (1.f - sp.pivot.y) * h;
+    constexpr float margin = 2;  // screen pixels: the filtered edge stays off screen
+    const float x0 = std::clamp((-margin - left) / w, 0.f, 1.f), x1 = std::clamp((sw + margin - left) / w, 0.f, 1.f);
+    const float y0 = std::clamp((-margin - top) / h, 0.f, 1.f), y1 = std::clamp((sh + margin - top) / h, 0.f, 1.f);
+    out = {x0, y0, x1 - x0, y1 - y0};
+    return x1 > x0 && y1 > y0;
+}
+
+SdlRenderer::Tex* SdlRenderer::partServing(const DrawSprite& d, int rw, int rh) {
+    auto it = svg_.find(SvgKey{d.sprite->uid, rw, rh, true});
+    if (it == svg_.end()) return nullptr;
+    Tex& t = *it->second->second;
+    RectF seen;
+    if (shownPart(d, float(listW_), float(listH_), seen)) {
+        constexpr float eps = 1e-4f;
+        if (seen.x < t.shown.x - eps || seen.y < t.shown.y - eps || seen.x + seen.w > t.shown.x + t.shown.w + eps ||
+            seen.y + seen.h > t.shown.y + t.shown.h + eps)
+            return nullptr;
+    }
+    return &t;
+}
+
+bool SdlRenderer::drawShownPart(const DrawSprite& d, float w, float h) {
+    if (!wholeCopy(d)) return false;
+    int rw, rh;
+    rasterSize(*d.sprite, w, h, rw, rh);
+    Tex* t = partServing(d, rw, rh);
+    if (!t) return false;
+    auto it = svg_.find(SvgKey{d.sprite->uid, rw, rh, true});
+    svgLru_.splice(svgLru_.begin(), svgLru_, it->second);
+    t->lastFrame = frame_;
+    int tw = 0, th = 0;
+    SDL_QueryTexture(t->tex, nullptr, nullptr, &tw, &th);
+    const Sprite& sp = *d.sprite;
+    const float left = d.at.x - sp.pivot.x * w, top = d.at.y - (1.f - sp.pivot.y) * h;
+    SDL_Rect src{0, 0, std::min(t->partW, tw), std::min(t->partH, th)};
+    SDL_FRect dst{left + t->shown.x * w, top + t->shown.y * h, t->shown.w * w, t->shown.h * h};
+    tint(t->tex, d.color);
+    SDL_RenderCopyF(r_, t->tex, &src, &dst);
+    return true;
 }
 
 SDL_Texture* SdlRenderer::svgTexture(const Sprite& sp, float w, float h) {
@@ -316,19 +370,94 @@ RasterWorkers& SdlRenderer::workers() {
     return *workers_;
 }
 
+namespace {
+
+bool covers(const RectF& outer, const RectF& inner) {
+    constexpr float eps = 1e-4f;
+    return inner.x >= outer.x - eps && inner.y >= outer.y - eps && inner.x + inner.w <= outer.x + outer.w + eps &&
+           inner.y + inner.h <= outer.y + outer.h + eps;
+}
+
+}  // namespace
+
 void SdlRenderer::wantedArt(const std::vector<DrawSprite>& art, std::vector<Wanted>& out) {
     out.clear();
+    // Only the part the screen shows of a picture larger than the screen that
+    // stands where every entry of it places it, each axis overhanging the
+    // screen on both sides or not at all (one half in, sliding in, is whole).
+    const float sw = float(outW_), sh = float(outH_);
+    auto partOnly = [&](const DrawSprite& d, RectF& shown) {
+        const Sprite& sp = *d.sprite;
+        if (!d.placed || !wholeCopy(d) || !(sp.widthPx > 0) || !(sp.heightPx > 0)) return false;
+        const float left = d.at.x - sp.pivot.x * d.size.x, top = d.at.y - (1.f - sp.pivot.y) * d.size.y;
+        auto axis = [](float lo, float hi, float screen) { return (lo <= 0 && hi >= screen) || (lo >= 0 && hi <= screen); };
+        return axis(left, left + d.size.x, sw) && axis(top, top + d.size.y, sh) && shownPart(d, sw, sh, shown);
+    };
     for (const DrawSprite& d : art) {
         if (!d.sprite || !d.sprite->svg || svgFailed_.count(d.sprite->uid)) continue;
         int rw, rh;
         const Vec2 size = d.piece ? d.whole : d.size;
         rasterSize(*d.sprite, std::fabs(size.x), std::fabs(size.y), rw, rh);
-        auto same = std::find_if(out.begin(), out.end(), [&](const Wanted& j) { return j.sprite->uid == d.sprite->uid; });
-        if (same == out.end()) out.push_back({d.sprite, rw, rh});
-        else if (rw * rh > same->w * same->h) *same = {d.sprite, rw, rh};
+        Wanted j{d.sprite, rw, rh};
+        j.part = partOnly(d, j.shown);
+        auto same = std::find_if(out.begin(), out.end(), [&](const Wanted& o) { return o.sprite->uid == d.sprite->uid; });
+        if (same == out.end()) {
+            out.push_back(j);
+        } else if (same->w == rw && same->h == rh && same->part && j.part) {  // placed twice alike: both parts
+            const float x1 = std::max(same->shown.x + same->shown.w, j.shown.x + j.shown.w);
+            const float y1 = std::max(same->shown.y + same->shown.h, j.shown.y + j.shown.h);
+            same->shown = {std::min(same->shown.x, j.shown.x), std::min(same->shown.y, j.shown.y), 0, 0};
+            same->shown.w = x1 - same->shown.x;
+            same->shown.h = y1 - same->shown.y;
+        } else {
+            if (rw * rh > same->w * same->h) *same = j;
+            same->part = false;
+        }
+    }
+    // A part on whole pixels of the whole raster, a few more on each side (a
+    // picture that moves a pixel still fits), when it saves enough.
+    for (Wanted& j : out) {
+        if (!j.part) continue;
+        const Sprite& sp = *j.sprite;
+        const float scale = std::min(float(j.w) / sp.widthPx, float(j.h) / sp.heightPx);  // as SDL_image fits it
+        const int tw = int(std::ceil(sp.widthPx * scale)), th = int(std::ceil(sp.heightPx * scale));
+        constexpr int grid = 8;
+        const int x0 = std::max(0, int(std::floor(j.shown.x * float(tw))) / grid * grid);
+        const int y0 = std::max(0, int(std::floor(j.shown.y * float(th))) / grid * grid);
+        const int x1 = std::min(tw, (int(std::ceil((j.shown.x + j.shown.w) * float(tw))) + grid - 1) / grid * grid);
+        const int y1 = std::min(th, (int(std::ceil((j.shown.y + j.shown.h) * float(th))) + grid - 1) / grid * grid);
+        j.pixels = {x0, y0, x1 - x0, y1 - y0};
+        j.part = x1 > x0 && y1 > y0 && float(x1 - x0) * float(y1 - y0) <= (1.f - kPartSaving) * float(tw) * float(th);
+        if (j.part) j.shown = {float(x0) / float(tw), float(y0) / float(th), float(x1 - x0) / float(tw), float(y1 - y0) / float(th)};
     }
     // Alike sizes side by side: no thread waits long on one big picture.
-    std::stable_sort(out.begin(), out.end(), [](const Wanted& x, const Wanted& y) { return x.w * x.h > y.w * y.h; });
+    auto made = [](const Wanted& j) { return j.part ? j.pixels.w * j.pixels.h : j.w * j.h; };
+    std::stable_sort(out.begin(), out.end(), [&](const Wanted& x, const Wanted& y) { return made(x) > made(y); });
+}
+
+SdlRenderer::Coming SdlRenderer::order(const Wanted& j, bool urgent, bool forScene) {
+    Coming c{SvgKey{j.sprite->uid, j.w, j.h}, j.sprite->name,
+             workers().add(j.sprite->svg, j.w, j.h, urgent, j.part ? j.pixels : PixelRect{}), forScene};
+    if (RasterWorkers::makesPart(c.ticket)) {
+        c.key.part = true;
+        c.shown = j.shown;
+        c.partW = j.pixels.w;
+        c.partH = j.pixels.h;
+    }
+    return c;
+}
+
+bool SdlRenderer::serves(const Coming& c, const Wanted& j) {
+    if (c.key.uid != j.sprite->uid) return false;
+    if (!c.key.part) return c.key.w >= j.w && c.key.h >= j.h;
+    return j.part && c.key.w == j.w && c.key.h == j.h && covers(c.shown, j.shown);
+}
+
+SdlRenderer::Tex* SdlRenderer::keptPart(const Wanted& j) {
+    if (!j.part) return nullptr;
+    auto it = svg_.find(SvgKey{j.sprite->uid, j.w, j.h, true});
+    if (it == svg_.end() || !covers(it->second->second->shown, j.shown)) return nullptr;
+    return it->second->second.get();
 }
 
 void SdlRenderer::upload(const Coming& c, SDL_Surface* surface) {
@@ -339,7 +468,7 @@ void SdlRenderer::upload(const Coming& c, SDL_Surface* surface) {
         if (svgFailed_.insert(key.uid).second) logError("sprite " + c.name + ": SVG could not be drawn");
         return;
     }
-    keep(key, tex);
+    keep(key, tex, c.shown, c.partW, c.partH);
     svgLru_.front().second->forScene = c.forScene;
 }
 
@@ -347,21 +476,20 @@ void SdlRenderer::makeNow(const std::vector<Wanted>& art, bool forScene) {
     std::vector<Coming> made;
     std::vector<RasterWorkers::Ticket> tickets;
     for (const Wanted& j : art) {
-        if (Tex* t = coveringRaster(j.sprite->uid, j.w, j.h)) {
+        Tex* t = keptPart(j);
+        if (!t) t = coveringRaster(j.sprite->uid, j.w, j.h);
+        if (t) {
             if (forScene) t->forScene = true;
             continue;
         }
         // Coming in the background at a size as large: hurried, not made twice.
-        auto coming = std::find_if(coming_.begin(), coming_.end(), [&](const Coming& c) {
-            return c.key.uid == j.sprite->uid && c.key.w >= j.w && c.key.h >= j.h;
-        });
+        auto coming = std::find_if(coming_.begin(), coming_.end(), [&](const Coming& c) { return serves(c, j); });
         if (coming != coming_.end()) {
             made.push_back(std::move(*coming));
             coming_.erase(coming);
             made.back().forScene = made.back().forScene || forScene;
         } else {
-            made.push_back({SvgKey{j.sprite->uid, j.w, j.h}, j.sprite->name, workers().add(j.sprite->svg, j.w, j.h, true),
-                            forScene});
+            made.push_back(order(j, true, forScene));
         }
         tickets.push_back(made.back().ticket);
     }
@@ -410,16 +538,14 @@ void SdlRenderer::prepareInBackground(const std::vector<DrawSprite>& art) {
     std::vector<Wanted> wanted;
     wantedArt(art, wanted);
     for (const Wanted& j : wanted) {
-        if (Tex* t = coveringRaster(j.sprite->uid, j.w, j.h)) {
+        Tex* t = keptPart(j);
+        if (!t) t = coveringRaster(j.sprite->uid, j.w, j.h);
+        if (t) {
             t->forScene = true;
             continue;
         }
-        bool coming = std::any_of(coming_.begin(), coming_.end(), [&](const Coming& c) {
-            return c.key.uid == j.sprite->uid && c.key.w >= j.w && c.key.h >= j.h;
-        });
-        if (coming) continue;
-        coming_.push_back(
-            {SvgKey{j.sprite->uid, j.w, j.h}, j.sprite->name, workers().add(j.sprite->svg, j.w, j.h, false), true});
+        if (std::any_of(coming_.begin(), coming_.end(), [&](const Coming& c) { return serves(c, j); })) continue;
+        coming_.push_back(order(j, false, true));
     }
 }
 
@@ -437,7 +563,7 @@ void SdlRenderer::uploadComing(size_t pixels) {
             ++it;
             continue;
         }
-        spent += size_t(it->key.w) * size_t(it->key.h);
+        spent += it->key.part ? size_t(it->partW) * size_t(it->partH) : size_t(it->key.w) * size_t(it->key.h);
         Coming c = std::move(*it);
         it = coming_.erase(it);
         upload(c, workers().take(c.ticket));
@@ -457,7 +583,9 @@ void SdlRenderer::makeMissing(const DrawList& list) {
         int rw, rh;
         rasterSize(*d->sprite, std::fabs(size.x), std::fabs(size.y), rw, rh);
         if (svg_.count(SvgKey{d->sprite->uid, rw, rh}) || svgFailed_.count(d->sprite->uid)) continue;
+        if (wholeCopy(*d) && partServing(*d, rw, rh)) continue;  // a part holds what it shows
         drawnArt_.push_back(*d);
+        drawnArt_.back().placed = wholeCopy(*d);  // drawn where it stands
     }
     if (drawnArt_.empty()) return;
     wantedArt(drawnArt_, missing_);
@@ -589,6 +717,7 @@ void SdlRenderer::drawSprite(const DrawSprite& d) {
     const float w = std::fabs(d.size.x), h = std::fabs(d.size.y);
     const float amount = d.fill == FillMethod::None ? 1.f : std::clamp(d.fillAmount, 0.f, 1.f);
     if (w <= 0 || h <= 0 || amount <= 0 || d.color.a <= 0) return;
+    if (!sp.pixels && sp.svg && drawShownPart(d, w, h)) return;
     SDL_Texture* tex = sp.pixels ? pixelTexture(sp) : sp.svg ? svgTexture(sp, w, h) : nullptr;
     if (!tex) return;
     int tw = 0, th = 0;

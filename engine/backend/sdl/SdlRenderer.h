@@ -4,6 +4,7 @@
 // Depends on SDL2, SDL2_image, SDL2_ttf.
 #pragma once
 #include <cstddef>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -113,12 +114,16 @@ public:
     void prepareText(const std::vector<DrawText>& texts) override;
 
     static constexpr int kArtScreens = 10;  // the art cache's default budget, in screens
+    // A picture larger than the screen is made only as far as the screen
+    // shows it when that saves at least this share of its pixels.
+    static constexpr float kPartSaving = 0.15f;
 
 private:
     struct Tex;
     struct SvgKey {
         uint64_t uid;
-        int w, h;
+        int w, h;           // the whole picture's raster size
+        bool part = false;  // only the part of it the screen shows
         bool operator==(const SvgKey&) const = default;
     };
     struct SvgKeyHash {
@@ -134,6 +139,9 @@ private:
     struct Wanted {
         const Sprite* sprite;
         int w, h;
+        bool part = false;         // only the part the screen shows:
+        RectF shown{0, 0, 1, 1};   // as fractions of the picture
+        PixelRect pixels;          // and as pixels of its whole raster
     };
     // The largest raster size each picture of the list is wanted at.
     void wantedArt(const std::vector<DrawSprite>& art, std::vector<Wanted>& out);
@@ -155,6 +163,21 @@ private:
     void drawText(const DrawText& t);
     void drawRect(const DrawRect& r);
     SDL_Texture* svgTexture(const Sprite& sp, float w, float h);
+    // Draws the sprite from a raster of the part the screen shows, when one
+    // is kept that covers what this draw shows; false: draw it whole.
+    bool drawShownPart(const DrawSprite& d, float w, float h);
+    // The kept part raster of this picture at rw x rh that holds what `d`
+    // shows on the screen drawn last; null when none does.
+    Tex* partServing(const DrawSprite& d, int rw, int rh);
+    // Drawn as one plain copy: unturned, unflipped, not cut by a fill.
+    static bool wholeCopy(const DrawSprite& d) {
+        return !d.piece && d.size.x > 0 && d.size.y > 0 && std::fmod(d.angle, 360.f) == 0.f &&
+               (d.fill == FillMethod::None || d.fillAmount >= 1.f);
+    }
+    // The part of the picture drawn at `d` that a screen of sw x sh shows,
+    // as fractions of the picture, with a pixel beyond each edge; false when
+    // none shows.
+    static bool shownPart(const DrawSprite& d, float sw, float sh, RectF& out);
     // The raster size for a drawn size: one uniform scale, stepped; art of
     // one flat colour at its own size.
     void rasterSize(const Sprite& sp, float w, float h, int& rw, int& rh);
@@ -165,7 +188,7 @@ private:
     static constexpr float kFlatArtPx = 16;  // larger art is not tested
     // The kept raster of this art that is smallest among those at least rw x rh.
     Tex* coveringRaster(uint64_t uid, int rw, int rh);
-    void keep(const SvgKey& key, SDL_Texture* tex);
+    void keep(const SvgKey& key, SDL_Texture* tex, RectF shown = {0, 0, 1, 1}, int partW = 0, int partH = 0);
     using SvgLru = std::list<std::pair<SvgKey, std::unique_ptr<Tex>>>;
     void evictSvg(SvgLru::iterator it);
     size_t svgBudget() const;
@@ -195,6 +218,7 @@ private:
     std::unordered_map<uint64_t, bool> flat_;   // small art tested for one flat colour
     std::unordered_map<uint64_t, std::vector<std::pair<int, int>>> svgSizes_;  // kept raster sizes by uid
     int outW_ = 0, outH_ = 0;  // the output's size at the last draw
+    int listW_ = 0, listH_ = 0;  // the size the list drawn last was laid out for
 
     std::unordered_map<const PixelImage*, std::unique_ptr<PixelTex>> pixels_;
 
@@ -216,7 +240,14 @@ private:
         std::string name;
         std::shared_ptr<RasterWorkers::Picture> ticket;
         bool forScene = false;
+        RectF shown{0, 0, 1, 1};  // a part: what it holds
+        int partW = 0, partH = 0;
     };
+    // Puts the picture to the workers, as the part wanted when its art allows.
+    Coming order(const Wanted& j, bool urgent, bool forScene);
+    static bool serves(const Coming& c, const Wanted& j);
+    // The kept part raster that holds the part wanted.
+    Tex* keptPart(const Wanted& j);
     std::vector<Coming> coming_;
     std::vector<Wanted> missing_;        // scratch for makeMissing
     std::vector<DrawSprite> drawnArt_;   // scratch for makeMissing

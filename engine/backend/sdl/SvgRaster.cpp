@@ -100,27 +100,32 @@ float SvgBands::fitted(int w, int h, int& outW, int& outH) const {
     return scale;
 }
 
-std::string SvgBands::band(const std::string& svg, float scale, int r0, int r1) const {
-    // Rows r0..r1 of the raster in the root's units, then in the view box's.
+std::string SvgBands::band(const std::string& svg, float scale, int r0, int r1, int c0, int c1) const {
+    // Rows r0..r1 (and columns c0..c1) of the raster in the root's units, then
+    // in the view box's.
     const double perRow = 1.0 / double(scale);
     const double k = double(vh) / double(height);
     const double top = r0 * perRow, rows = (r1 - r0) * perRow;
+    const bool cols = c1 > c0;
+    const double left = cols ? c0 * perRow : 0, across = cols ? (c1 - c0) * perRow : double(width);
     std::string tag = svg.substr(rootBegin, rootEnd - rootBegin);
     auto set = [&tag](std::string_view name, const std::string& value) {
         size_t at, len;
         if (attribute(tag, name, at, len)) tag.replace(at, len, value);
     };
     set("height", number(rows));
-    set("viewBox", number(vx) + " " + number(vy + top * k) + " " + number(vw) + " " + number(rows * k));
+    if (cols) set("width", number(across));
+    set("viewBox", number(vx + left * k) + " " + number(vy + top * k) + " " + number(across * k) + " " + number(rows * k));
     std::string out;
     out.reserve(svg.size() + 64);
     out.append(svg, 0, rootBegin).append(tag).append(svg, rootEnd, std::string::npos);
     return out;
 }
 
-bool rasteriseBand(const std::string& svg, const SvgBands& b, float scale, SDL_Surface* into, int r0, int r1) {
+bool rasteriseBand(const std::string& svg, const SvgBands& b, float scale, SDL_Surface* into, int r0, int r1,
+                   const PixelRect& within) {
     // A little wider than the whole so that the band's height sets its scale.
-    SDL_Surface* part = rasteriseSvg(b.band(svg, scale, r0, r1), into->w + 8, r1 - r0);
+    SDL_Surface* part = rasteriseSvg(b.band(svg, scale, r0, r1, within.x, within.x + within.w), into->w + 8, r1 - r0);
     if (!part) return false;
     if (part->format->format != into->format->format) {
         SDL_Surface* conv = SDL_ConvertSurfaceFormat(part, into->format->format, 0);
@@ -130,7 +135,7 @@ bool rasteriseBand(const std::string& svg, const SvgBands& b, float scale, SDL_S
     }
     const int rows = std::min(part->h, r1 - r0), bytes = std::min(part->w, into->w) * 4;
     for (int y = 0; y < rows; ++y)
-        std::memcpy(static_cast<char*>(into->pixels) + size_t(r0 + y) * size_t(into->pitch),
+        std::memcpy(static_cast<char*>(into->pixels) + size_t(r0 - within.y + y) * size_t(into->pitch),
                     static_cast<const char*>(part->pixels) + size_t(y) * size_t(part->pitch), size_t(bytes));
     SDL_FreeSurface(part);
     return true;
@@ -143,6 +148,7 @@ struct RasterWorkers::Picture {
     int w = 0, h = 0;
     SvgBands bands;
     int fullW = 0, fullH = 0, pieces = 1;
+    PixelRect part;  // w > 0: only this part of the whole raster
     float scale = 1;
     SDL_Surface* surface = nullptr;
     int left = 0;  // pieces not made yet (queued or running)
@@ -167,7 +173,10 @@ RasterWorkers::~RasterWorkers() {
     s.done.wait(lock, [&s] { return s.idle == 0; });
 }
 
-RasterWorkers::Ticket RasterWorkers::add(std::shared_ptr<const std::string> svg, int w, int h, bool urgent) {
+bool RasterWorkers::makesPart(const Ticket& t) { return t && t->part.w > 0; }
+
+RasterWorkers::Ticket RasterWorkers::add(std::shared_ptr<const std::string> svg, int w, int h, bool urgent,
+                                         const PixelRect& part) {
     auto p = std::make_shared<Picture>();
     p->svg = std::move(svg);
     p->w = w;
@@ -176,16 +185,23 @@ RasterWorkers::Ticket RasterWorkers::add(std::shared_ptr<const std::string> svg,
     p->bands = SvgBands::of(*p->svg);
     if (p->bands.splittable) {
         p->scale = p->bands.fitted(w, h, p->fullW, p->fullH);
-        const long px = long(p->fullW) * long(p->fullH);
-        p->pieces = int(std::clamp<long>((px + kBandPixels - 1) / kBandPixels, 1, std::max(1, std::min(8, p->fullH / 16))));
+        if (part.w > 0 && part.h > 0 && part.x >= 0 && part.y >= 0 && part.x + part.w <= p->fullW &&
+            part.y + part.h <= p->fullH)
+            p->part = part;
+        const int rowsMade = p->part.w > 0 ? p->part.h : p->fullH;
+        const long px = long(p->part.w > 0 ? p->part.w : p->fullW) * long(rowsMade);
+        p->pieces = int(std::clamp<long>((px + kBandPixels - 1) / kBandPixels, 1, std::max(1, std::min(8, rowsMade / 16))));
     }
     p->left = p->pieces;
     Shared& s = *shared_;
     {
         std::lock_guard<std::mutex> lock(s.mutex);
         auto& q = urgent ? s.urgent : s.later;
-        for (int i = 0; i < p->pieces; ++i)
-            q.push_back({p, p->pieces == 1 ? 0 : p->fullH * i / p->pieces, p->pieces == 1 ? h : p->fullH * (i + 1) / p->pieces});
+        const int y0 = p->part.y, rows = p->part.w > 0 ? p->part.h : p->fullH;
+        for (int i = 0; i < p->pieces; ++i) {
+            if (p->pieces == 1 && p->part.w == 0) q.push_back({p, 0, h});
+            else q.push_back({p, y0 + rows * i / p->pieces, y0 + rows * (i + 1) / p->pieces});
+        }
     }
     if (!started_) {
         started_ = true;
@@ -225,8 +241,10 @@ bool RasterWorkers::Shared::popPiece(Piece& out) {
         out = std::move(q->front());
         q->pop_front();
         Picture& p = *out.picture;
-        if (p.pieces > 1 && !p.surface && !p.failed && !p.cancelled) {
-            p.surface = SDL_CreateRGBSurfaceWithFormat(0, p.fullW, p.fullH, 32, SDL_PIXELFORMAT_ABGR8888);
+        if ((p.pieces > 1 || p.part.w > 0) && !p.surface && !p.failed && !p.cancelled) {
+            const bool part = p.part.w > 0;
+            p.surface = SDL_CreateRGBSurfaceWithFormat(0, part ? p.part.w : p.fullW, part ? p.part.h : p.fullH, 32,
+                                                       SDL_PIXELFORMAT_ABGR8888);
             if (!p.surface) p.failed = true;
         }
         return true;
@@ -240,7 +258,7 @@ void RasterWorkers::Shared::make(const Piece& piece) {
         std::lock_guard<std::mutex> lock(mutex);
         if (p.failed || p.cancelled) return;
     }
-    if (p.pieces == 1) {
+    if (p.pieces == 1 && p.part.w == 0) {
         SDL_Surface* surface = rasteriseSvg(*p.svg, p.w, p.h);
         std::lock_guard<std::mutex> lock(mutex);
         p.surface = surface;
@@ -248,7 +266,7 @@ void RasterWorkers::Shared::make(const Piece& piece) {
         return;
     }
     // Each band writes its own rows of the shared surface.
-    if (!rasteriseBand(*p.svg, p.bands, p.scale, p.surface, piece.r0, piece.r1)) {
+    if (!rasteriseBand(*p.svg, p.bands, p.scale, p.surface, piece.r0, piece.r1, p.part)) {
         std::lock_guard<std::mutex> lock(mutex);
         p.failed = true;
     }

@@ -32,13 +32,22 @@ struct SvgBands {
     // scale (raster pixels per unit of the root's size).
     float fitted(int w, int h, int& outW, int& outH) const;
     // The text whose raster at `scale`, fitted into (a little more than the
-    // whole width) x (r1 - r0), is rows [r0, r1) of the whole picture's.
-    std::string band(const std::string& svg, float scale, int r0, int r1) const;
+    // width) x (r1 - r0), is rows [r0, r1) of the whole picture's: all its
+    // columns, or only [c0, c1) when c1 > c0.
+    std::string band(const std::string& svg, float scale, int r0, int r1, int c0 = 0, int c1 = 0) const;
+};
+
+// A rectangle of a raster's pixels.
+struct PixelRect {
+    int x = 0, y = 0, w = 0, h = 0;
 };
 
 // Rows [r0, r1) of the picture's raster at `scale` (SvgBands::fitted), written
-// into the whole picture's surface `into`; false when the band did not rasterise.
-bool rasteriseBand(const std::string& svg, const SvgBands& b, float scale, SDL_Surface* into, int r0, int r1);
+// into `into`: the whole picture's surface, or the surface of the part `part`
+// of it (columns and rows of the whole raster); false when the band did not
+// rasterise.
+bool rasteriseBand(const std::string& svg, const SvgBands& b, float scale, SDL_Surface* into, int r0, int r1,
+                   const PixelRect& part = {});
 
 // Threads that rasterise pictures, urgent ones (a frame waits for them) ahead
 // of those made ahead in the background. The threads start with the first
@@ -56,7 +65,11 @@ public:
     RasterWorkers& operator=(const RasterWorkers&) = delete;
 
     // Queues the picture fitted into w x h; large ones go as several bands.
-    Ticket add(std::shared_ptr<const std::string> svg, int w, int h, bool urgent);
+    // With a `part` (pixels of that whole raster), only that part is made,
+    // when the picture's root can be narrowed to it (see makesPart).
+    Ticket add(std::shared_ptr<const std::string> svg, int w, int h, bool urgent, const PixelRect& part = {});
+    // Whether the picture is made as the part asked for (else whole).
+    static bool makesPart(const Ticket& t);
     // Its queued bands go ahead of the background.
     void hurry(const Ticket& t);
     // Hurries them all, then waits until one is finished, takes it out of
