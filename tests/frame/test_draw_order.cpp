@@ -86,8 +86,9 @@ TEST_F(DrawOrder, AChangeOfOrderRedrawsInTheNewOrderAndNothingElseSortsAgain) {
 
 TEST_F(DrawOrder, CanvasesDrawByTheirOrderSortedOnlyWhenOneChanges) {
     for (auto* s : sprites) world().destroyNow(&s->sceneObject());
-    eng::SceneObject* x = canvasWithImage("X", 40);
-    eng::SceneObject* y = canvasWithImage("Y", 41);
+    // Above every canvas of the scene, so that the hit below is the test's own.
+    eng::SceneObject* x = canvasWithImage("X", 1000);
+    eng::SceneObject* y = canvasWithImage("Y", 1001);
     EXPECT_EQ(drawn(), "XY");
     size_t sorts = engine().draw().canvasSorts();
     x->setActive(false);
@@ -96,10 +97,10 @@ TEST_F(DrawOrder, CanvasesDrawByTheirOrderSortedOnlyWhenOneChanges) {
     EXPECT_EQ(drawn(), "XY");
     step(3);
     EXPECT_EQ(engine().draw().canvasSorts(), sorts) << "nothing changed the canvases' order";
-    x->getComponent<eng::Canvas>()->sortingOrder = 42;
+    x->getComponent<eng::Canvas>()->sortingOrder = 1002;
     EXPECT_EQ(drawn(), "YX");
     EXPECT_EQ(engine().draw().canvasSorts(), sorts + 1);
-    y->getComponent<eng::Canvas>()->sortingOrder = 42;
+    y->getComponent<eng::Canvas>()->sortingOrder = 1002;
     EXPECT_EQ(drawn(), "XY") << "a tie keeps the order they were made in";
     eng::Vec2 middle{640, 360};
     EXPECT_EQ(engine().draw().uiHit(middle, 1280, 720), y->child(0)) << "the hit follows the drawn order";
