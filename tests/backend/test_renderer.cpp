@@ -517,6 +517,24 @@ TEST(RendererCache, EvictsLeastRecentlyUsedArtOverBudget) {
         drawOne(a);
         EXPECT_EQ(r.stats().svgRasterisations, 3u);
         EXPECT_LE(r.stats().svgCacheBytes, o.svgCacheBytes);
+
+        // The art a load makes ahead is not counted against the budget: a
+        // picture drawn besides it stays while it is all the budget holds.
+        Sprite scene = svgSprite(kWhite, 40, 40, 3);
+        DrawSprite ahead;
+        ahead.sprite = &scene;
+        ahead.size = {60, 60};
+        r.prepare({ahead}, true);
+        drawOne(a);
+        DrawList none;
+        none.width = none.height = 64;
+        r.draw(none);
+        drawOne(a);
+        EXPECT_EQ(r.stats().svgRasterisations, 4u) << "a kept beside the scene's art";
+        drawOne(b);  // but not two beside it
+        r.draw(none);
+        drawOne(a);
+        EXPECT_EQ(r.stats().svgRasterisations, 6u);
     }
     SDL_DestroyRenderer(sr);
     SDL_FreeSurface(surf);

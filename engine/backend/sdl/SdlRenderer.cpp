@@ -178,9 +178,14 @@ void SdlRenderer::releaseTextures() {
 void SdlRenderer::trimCaches() {
     // Entries used this frame stay even over budget: evicting them would
     // re-rasterise every frame. So does the art made ahead for the scene (a
-    // layer that fades in later would be rasterised again at its first draw).
+    // layer that fades in later would be rasterised again at its first draw):
+    // the budget holds what is kept besides (what the scenes before drew,
+    // sizes made while drawing).
     const size_t budget = svgBudget();
-    for (auto it = svgLru_.end(); stats_.svgCacheBytes > budget && it != svgLru_.begin();) {
+    size_t scene = 0;
+    for (const auto& [key, tex] : svgLru_)
+        if (tex->forScene) scene += tex->bytes;
+    for (auto it = svgLru_.end(); stats_.svgCacheBytes - scene > budget && it != svgLru_.begin();) {
         auto older = std::prev(it);
         if (older->second->lastFrame == frame_) break;
         if (older->second->forScene) it = older;
@@ -583,6 +588,7 @@ void SdlRenderer::makeMissing(const DrawList& list) {
         int rw, rh;
         rasterSize(*d->sprite, std::fabs(size.x), std::fabs(size.y), rw, rh);
         if (svg_.count(SvgKey{d->sprite->uid, rw, rh}) || svgFailed_.count(d->sprite->uid)) continue;
+        if (coveringRaster(d->sprite->uid, rw, rh)) continue;    // a larger raster serves
         if (wholeCopy(*d) && partServing(*d, rw, rh)) continue;  // a part holds what it shows
         drawnArt_.push_back(*d);
         drawnArt_.back().placed = wholeCopy(*d);  // drawn where it stands

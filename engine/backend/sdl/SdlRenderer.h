@@ -33,8 +33,8 @@ struct SdlRendererOptions {
     AssetReader readAsset;
     std::string fontPath = "fonts/DejaVuSans-Bold.ttf";
     std::vector<uint8_t> fontBytes;  // the font itself; wins over readAsset
-    // Texture bytes kept for rasterised art; 0: room for kArtScreens screens
-    // of pixels at the output's size.
+    // Texture bytes kept for rasterised art besides what the scene loaded last
+    // made ahead; 0: room for kArtScreens screens of pixels at the output's size.
     size_t svgCacheBytes = 0;
     size_t textCacheBytes = size_t(32) << 20;  // texture pixels kept for rendered text
     // Turned sprites as textured polygons instead of SDL_RenderCopyExF; unset:
@@ -113,7 +113,7 @@ public:
     // its outline shows), unless kept.
     void prepareText(const std::vector<DrawText>& texts) override;
 
-    static constexpr int kArtScreens = 10;  // the art cache's default budget, in screens
+    static constexpr int kArtScreens = 2;  // the art cache's default budget, in screens
     // A picture larger than the screen is made only as far as the screen
     // shows it when that saves at least this share of its pixels.
     static constexpr float kPartSaving = 0.15f;
