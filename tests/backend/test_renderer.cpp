@@ -524,17 +524,18 @@ TEST(RendererCache, EvictsLeastRecentlyUsedArtOverBudget) {
         DrawSprite ahead;
         ahead.sprite = &scene;
         ahead.size = {60, 60};
-        r.prepare({ahead}, true);
+        r.prepare({ahead}, true);  // a load: a goes, drawn last frame or not
         drawOne(a);
+        EXPECT_EQ(r.stats().svgRasterisations, 5u);
         DrawList none;
         none.width = none.height = 64;
         r.draw(none);
         drawOne(a);
-        EXPECT_EQ(r.stats().svgRasterisations, 4u) << "a kept beside the scene's art";
+        EXPECT_EQ(r.stats().svgRasterisations, 5u) << "a kept beside the scene's art";
         drawOne(b);  // but not two beside it
         r.draw(none);
         drawOne(a);
-        EXPECT_EQ(r.stats().svgRasterisations, 6u);
+        EXPECT_EQ(r.stats().svgRasterisations, 7u);
     }
     SDL_DestroyRenderer(sr);
     SDL_FreeSurface(surf);

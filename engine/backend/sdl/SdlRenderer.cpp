@@ -516,15 +516,16 @@ void SdlRenderer::prepare(const std::vector<DrawSprite>& art, bool dropOthers) {
     std::vector<Wanted> wanted;
     wantedArt(art, wanted);
     if (dropOthers) {
-        // Kept: what the list names, and what the last frame drew (the overlay,
-        // objects kept across loads). What the scenes before were still making
-        // ahead is not made.
+        // Kept: what the list names (objects kept across loads name theirs, the
+        // overlay's art is in it); not what the last frame drew behind the
+        // closed curtain (the scene before). What the scenes before were still
+        // making ahead is not made.
         std::unordered_set<uint64_t> named;
         for (const Wanted& j : wanted) named.insert(j.sprite->uid);
         for (auto it = svgLru_.begin(); it != svgLru_.end();) {
             auto next = std::next(it);
             it->second->forScene = false;
-            if (!named.count(it->first.uid) && it->second->lastFrame < frame_) evictSvg(it);
+            if (!named.count(it->first.uid)) evictSvg(it);
             it = next;
         }
         std::erase_if(coming_, [&](const Coming& c) {

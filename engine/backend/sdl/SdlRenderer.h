@@ -86,8 +86,8 @@ public:
     // list at the largest size it is given, unless a raster as large is kept
     // (a pixel image: its texture made and its pixels uploaded); what it
     // names stays, over the budget if need be, until the next `dropOthers`;
-    // `dropOthers` lets go of kept art the list does not name and the last
-    // frame did not draw (what the scenes before used).
+    // `dropOthers` lets go of kept art the list does not name (what the
+    // scenes before used), before the list's is made.
     void prepare(const std::vector<DrawSprite>& art, bool dropOthers) override;
     // The same on worker threads in the background: finished pictures are
     // uploaded at the start of the next frames, about a screen of pixels a
