@@ -17,7 +17,7 @@ usage: compare.py [--game BIN] [--bare BIN] [--rounds N] [--seconds S] [--loop] 
   --seconds S   game seconds of each windowed run (default 30: the menu, a load, the cleaning stage)
   --loop        also one windowed autoplay through every built scene (memory flat over a loop, and
                 each load's worst frame after it over its scene's median frame)
-  --loop-seconds S  that run's game seconds (default 1000; 280 covers the loop once, back to the kitchen)
+  --loop-seconds S  that run's game seconds (default 280: the loop once, back to the kitchen)
 """
 import argparse, json, os, re, shutil, statistics, subprocess, sys, tempfile, time
 
@@ -30,7 +30,7 @@ ap.add_argument("--assets", default=os.path.join(root, "assets"))
 ap.add_argument("--rounds", type=int, default=5)
 ap.add_argument("--seconds", type=float, default=30)
 ap.add_argument("--loop", action="store_true")
-ap.add_argument("--loop-seconds", type=float, default=1000)
+ap.add_argument("--loop-seconds", type=float, default=280)
 args = ap.parse_args()
 
 env = dict(os.environ, SDL_RENDER_VSYNC="0", SDL_AUDIODRIVER="dummy")
@@ -62,9 +62,9 @@ def run(cmd, timeout=900):
     lines = p.stdout.strip().splitlines()
     return wall, (json.loads(lines[-1]) if lines else {})
 
-def game(*extra):
+def game(*extra, timeout=900):
     with tempfile.TemporaryDirectory() as settings:
-        return run([args.game, "--settings", settings, "--assets", args.assets, *extra])
+        return run([args.game, "--settings", settings, "--assets", args.assets, *extra], timeout)
 
 art = menu_art()
 rows = {k: [] for k in ("start", "after_load", "memory", "frame", "headless")}
@@ -97,7 +97,9 @@ try:
         print(f"round {r + 1}/{args.rounds} done", file=sys.stderr)
     loop = None
     if args.loop:
-        _, ls = game("--autoplay", "--seed", "1", "--seconds", str(args.loop_seconds), "--stats")
+        # A windowed run plays in real time: its timeout follows its length.
+        _, ls = game("--autoplay", "--seed", "1", "--seconds", str(args.loop_seconds), "--stats",
+                     timeout=args.loop_seconds * 1.5 + 120)
         loop = ls
 finally:
     if xvfb:

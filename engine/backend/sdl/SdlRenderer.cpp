@@ -255,6 +255,7 @@ SdlRenderer::Tex* SdlRenderer::coveringRaster(uint64_t uid, int rw, int rh) {
 void SdlRenderer::keep(const SvgKey& key, SDL_Texture* tex, RectF shown, int partW, int partH) {
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    drawOnceUnseen(tex);
     ++stats_.svgRasterisations;
     auto entry = std::make_unique<Tex>();
     entry->tex = tex;
@@ -535,6 +536,7 @@ void SdlRenderer::prepare(const std::vector<DrawSprite>& art, bool dropOthers) {
         });
     }
     makeNow(wanted, true);
+    SDL_RenderFlush(r_);  // the new textures' first draws, while the curtain is closed
 }
 
 void SdlRenderer::prepareInBackground(const std::vector<DrawSprite>& art) {
@@ -626,6 +628,7 @@ SDL_Texture* SdlRenderer::pixelTexture(const Sprite& sp) {
     // At most one upload per frame, and none while the version stands.
     if ((!slot->uploaded || slot->version != img->version) && slot->uploadedFrame != frame_) {
         SDL_UpdateTexture(slot->tex, nullptr, img->rgba.data(), img->width * 4);
+        if (!slot->uploaded) drawOnceUnseen(slot->tex);
         slot->uploaded = true;
         slot->version = img->version;
         slot->uploadedFrame = frame_;
@@ -894,6 +897,7 @@ SdlRenderer::TextTex* SdlRenderer::textTexture(const std::string& text, int size
         if (!tex) return false;
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+        drawOnceUnseen(tex);
         return true;
     };
     auto entry = std::make_unique<TextTex>();
@@ -945,6 +949,15 @@ SdlRenderer::TextTex* SdlRenderer::textTextureFor(const DrawText& t, bool outlin
 void SdlRenderer::prepareText(const std::vector<DrawText>& texts) {
     float scale;
     for (const DrawText& t : texts) textTextureFor(t, true, scale);
+    SDL_RenderFlush(r_);
+}
+
+void SdlRenderer::drawOnceUnseen(SDL_Texture* tex) {
+    // Every draw sets the texture's tint before it copies; this one leaves it clear.
+    const SDL_Rect pixel{0, 0, 1, 1};
+    SDL_SetTextureAlphaMod(tex, 0);
+    SDL_RenderCopy(r_, tex, nullptr, &pixel);
+    SDL_SetTextureAlphaMod(tex, 255);
 }
 
 void SdlRenderer::drawText(const DrawText& t) {

@@ -193,6 +193,11 @@ private:
     void evictSvg(SvgLru::iterator it);
     size_t svgBudget() const;
     SDL_Texture* pixelTexture(const Sprite& sp);
+    // Software GL lays a texture's pixels out at its first draw, several
+    // milliseconds for a screen of them: a new texture is drawn once, a pixel
+    // wide and fully transparent, so that art made during a load has paid
+    // for it before the curtain opens (the load flushes these draws).
+    void drawOnceUnseen(SDL_Texture* tex);
     TTF_Font* font(int sizePx, int outlinePx);
     TextTex* textTexture(const std::string& text, int sizePx, int outlinePx, int wrapPx, Align align);
     // The texture a text is drawn from (null: not drawn), and the scale it is
