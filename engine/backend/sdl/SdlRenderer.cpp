@@ -616,7 +616,9 @@ SDL_Texture* SdlRenderer::pixelTexture(const Sprite& sp) {
         slot->owner = sp.pixels;
         slot->w = img->width;
         slot->h = img->height;
-        slot->tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, img->width, img->height);
+        // Static: updated whole from the image (never locked), so SDL keeps
+        // no copy of the pixels beside the texture, as it does for streaming ones.
+        slot->tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img->width, img->height);
         if (!slot->tex) {
             logError("sprite " + sp.name + ": texture could not be made: " + SDL_GetError());
             pixels_.erase(img);

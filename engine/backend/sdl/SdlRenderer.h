@@ -47,7 +47,7 @@ struct RenderStats {
     uint64_t frames = 0;
     uint64_t drawCalls = 0;          // items of the lists drawn
     uint64_t svgRasterisations = 0;  // SVG -> texture (cache misses)
-    uint64_t pixelUploads = 0;       // PixelImage -> streaming texture
+    uint64_t pixelUploads = 0;       // PixelImage -> texture
     uint64_t textRenders = 0;        // text -> texture (cache misses)
     size_t svgCacheBytes = 0, textCacheBytes = 0;
 };
