@@ -6,7 +6,8 @@ Prints the ratios the game is held to:
   start        start to the first presented menu frame, over a bare SDL window's
   after load   the worst frame right after a scene load, over the median frame
   memory       peak resident memory of a windowed run, over the bare program
-               drawing the menu's art for as long
+               holding and drawing the art of the scenes that run shows (and,
+               as a second figure, over the bare program with the menu's art only)
   frame        the median frame, over the bare program's
   headless     game seconds played by the headless autoplay per real second
 
@@ -53,6 +54,18 @@ def menu_art():
     files.sort(key=lambda f: -os.path.getsize(f) if "bg" in f else 0)  # the background first
     return files
 
+def scene_art(scenes):
+    """The SVG files the given scenes name, largest first."""
+    names = set()
+    for scene in scenes:
+        path = os.path.join(args.assets, "scenes", scene + ".json")
+        if os.path.exists(path):
+            names |= set(re.findall(r'"([A-Za-z_]+/[A-Za-z_0-9]+)"', open(path).read()))
+    files = [os.path.join(args.assets, "sprites", n + ".svg") for n in sorted(names)]
+    files = [f for f in files if os.path.exists(f)]
+    files.sort(key=lambda f: -os.path.getsize(f))
+    return files
+
 def run(cmd, timeout=900):
     t0 = time.monotonic()
     p = subprocess.run(cmd, env=env, capture_output=True, text=True, timeout=timeout)
@@ -67,9 +80,12 @@ def game(*extra, timeout=900):
         return run([args.game, "--settings", settings, "--assets", args.assets, *extra], timeout)
 
 art = menu_art()
-rows = {k: [] for k in ("start", "after_load", "memory", "frame", "headless")}
-raw = {k: [] for k in ("game_start_ms", "bare_start_ms", "game_peak_mb", "bare_peak_mb", "after_load_ms",
-                       "median_ms", "bare_median_ms", "headless_x")}
+# The scenes the windowed run shows, as the same seed plays them headless.
+_, shown = game("--headless", "--autoplay", "--seed", "1", "--seconds", str(args.seconds))
+run_art = scene_art(shown.get("scenes", ["1.MainMenu"]))
+rows = {k: [] for k in ("start", "after_load", "memory", "memory_menu", "frame", "headless")}
+raw = {k: [] for k in ("game_start_ms", "bare_start_ms", "game_peak_mb", "bare_peak_mb", "bare_menu_peak_mb",
+                       "after_load_ms", "median_ms", "bare_median_ms", "headless_x")}
 frames = int(args.seconds * 60)
 try:
     for r in range(args.rounds):
@@ -81,12 +97,15 @@ try:
 
         _, gs = game("--autoplay", "--seed", "1", "--seconds", str(args.seconds), "--stats")
         _, bs = run([args.bare, "--frames", str(frames), *art])
+        _, bm = run([args.bare, "--frames", "120", *run_art])
         s = gs["stats"]
         rows["after_load"].append(s["worst_after_load_ms"] / s["frame_ms"]["median"])
-        rows["memory"].append(s["peak_rss_mb"] / bs["peak_rss_mb"])
+        rows["memory"].append(s["peak_rss_mb"] / bm["peak_rss_mb"])
+        rows["memory_menu"].append(s["peak_rss_mb"] / bs["peak_rss_mb"])
         rows["frame"].append(s["frame_ms"]["median"] / bs["median_ms"])
         raw["game_peak_mb"].append(s["peak_rss_mb"])
-        raw["bare_peak_mb"].append(bs["peak_rss_mb"])
+        raw["bare_peak_mb"].append(bm["peak_rss_mb"])
+        raw["bare_menu_peak_mb"].append(bs["peak_rss_mb"])
         raw["after_load_ms"].append(s["worst_after_load_ms"])
         raw["median_ms"].append(s["frame_ms"]["median"])
         raw["bare_median_ms"].append(bs["median_ms"])
@@ -110,7 +129,9 @@ med = statistics.median
 print(f"rounds: {args.rounds}, windowed runs of {args.seconds:g} game seconds, {len(art)} menu SVGs for the bare program")
 print(f"start        {med(rows['start']):6.2f}x   (game {med(raw['game_start_ms']):.0f} ms, bare window {med(raw['bare_start_ms']):.0f} ms)   target <= 2")
 print(f"after load   {med(rows['after_load']):6.2f}x   (worst {med(raw['after_load_ms']):.1f} ms, median frame {med(raw['median_ms']):.2f} ms)   target <= 2")
-print(f"memory       {med(rows['memory']):6.2f}x   (game {med(raw['game_peak_mb']):.0f} MB, bare {med(raw['bare_peak_mb']):.0f} MB)   target <= 1.2")
+print(f"memory       {med(rows['memory']):6.2f}x   (game {med(raw['game_peak_mb']):.0f} MB, bare {med(raw['bare_peak_mb']):.0f} MB "
+      f"holding the {len(run_art)} SVGs of {', '.join(shown.get('scenes', []))})   target <= 1.2")
+print(f"  menu only  {med(rows['memory_menu']):6.2f}x   (bare {med(raw['bare_menu_peak_mb']):.0f} MB with the menu's art alone)")
 print(f"frame        {med(rows['frame']):6.2f}x   (game {med(raw['median_ms']):.2f} ms, bare {med(raw['bare_median_ms']):.2f} ms)")
 print(f"headless     {med(rows['headless']):6.0f}x real time   target >= 2000")
 if loop:
