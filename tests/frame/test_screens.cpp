@@ -131,6 +131,18 @@ protected:
         platform().resize(s.w, s.h);
         step();
     }
+    // Back at the counter with the first customer's pizza: the box once it has
+    // landed and can be dragged, or null.
+    eng::SceneObject* boxOnTheCounter(const Screen& s) {
+        startOn(s);
+        GameManager& gm = GameManager::Instance();
+        gm.afterCooking = true;
+        gm.CharacterNumber = 0;
+        gm.OrderNumber = gm.GeneratedOrder = 1;
+        load("2.CashierScene");
+        eng::SceneObject* box = findAny("Box");
+        return box && runUntil([&] { return box->getComponent<CashierDrag>() != nullptr; }, 3) ? box : nullptr;
+    }
     Box ui(const std::string& path) {
         eng::UiRect r;
         eng::SceneObject* g = find(path);
@@ -259,14 +271,8 @@ TEST_F(Layouts, TheMenuBoardIsWholeAndClearOfTheOrder) {
 TEST_F(Layouts, TheHandOverWordsLeaveTheTillFree) {
     for (const Screen& s : kScreens) {
         SCOPED_TRACE(s.name);
-        startOn(s);
-        GameManager& gm = GameManager::Instance();
-        gm.afterCooking = true;
-        gm.CharacterNumber = 0;
-        gm.OrderNumber = gm.GeneratedOrder = 1;
-        load("2.CashierScene");
-        eng::SceneObject* box = findAny("Box");
-        ASSERT_TRUE(runUntil([&] { return box->getComponent<CashierDrag>() != nullptr; }, 3)) << "the box never landed";
+        eng::SceneObject* box = boxOnTheCounter(s);
+        ASSERT_TRUE(box) << "the box never landed";
         run(0.5f);
         auto till = [&] { return onScreen(get<eng::SpriteRenderer>("CashDesk/CashMachine")->bounds()); };
         Box words = ui("Canvas/BoxCaption");
@@ -286,14 +292,8 @@ TEST_F(Layouts, TheHandOverWordsLeaveTheTillFree) {
 TEST_F(Layouts, ThePricePlateLeavesTheMenuBoardFree) {
     for (const Screen& s : kScreens) {
         SCOPED_TRACE(s.name);
-        startOn(s);
-        GameManager& gm = GameManager::Instance();
-        gm.afterCooking = true;
-        gm.CharacterNumber = 0;
-        gm.OrderNumber = gm.GeneratedOrder = 1;
-        load("2.CashierScene");
-        eng::SceneObject* box = findAny("Box");
-        ASSERT_TRUE(runUntil([&] { return box->getComponent<CashierDrag>() != nullptr; }, 3)) << "the box never landed";
+        eng::SceneObject* box = boxOnTheCounter(s);
+        ASSERT_TRUE(box) << "the box never landed";
         dragWorld(box->transform.position(), {-1.5f, 0.4f, 0}, 0.3f);
         ASSERT_TRUE(runUntil([&] { return find("PriceTag") != nullptr; }, 3)) << "no payment";
         Box plate = onScreen(get<eng::SpriteRenderer>("PriceTag")->bounds());
