@@ -252,6 +252,11 @@ SdlRenderer::Tex* SdlRenderer::coveringRaster(uint64_t uid, int rw, int rh) {
     return it->second->second.get();
 }
 
+SdlRenderer::Tex* SdlRenderer::keptFor(const Wanted& j) {
+    Tex* t = keptPart(j);
+    return t ? t : coveringRaster(j.sprite->uid, j.w, j.h);
+}
+
 void SdlRenderer::keep(const SvgKey& key, SDL_Texture* tex, RectF shown, int partW, int partH) {
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
@@ -482,8 +487,7 @@ void SdlRenderer::makeNow(const std::vector<Wanted>& art, bool forScene) {
     std::vector<Coming> made;
     std::vector<RasterWorkers::Ticket> tickets;
     for (const Wanted& j : art) {
-        Tex* t = keptPart(j);
-        if (!t) t = coveringRaster(j.sprite->uid, j.w, j.h);
+        Tex* t = keptFor(j);
         if (t) {
             if (forScene) t->forScene = true;
             continue;
@@ -546,8 +550,7 @@ void SdlRenderer::prepareInBackground(const std::vector<DrawSprite>& art) {
     std::vector<Wanted> wanted;
     wantedArt(art, wanted);
     for (const Wanted& j : wanted) {
-        Tex* t = keptPart(j);
-        if (!t) t = coveringRaster(j.sprite->uid, j.w, j.h);
+        Tex* t = keptFor(j);
         if (t) {
             t->forScene = true;
             continue;

@@ -253,6 +253,8 @@ private:
     static bool serves(const Coming& c, const Wanted& j);
     // The kept part raster that holds the part wanted.
     Tex* keptPart(const Wanted& j);
+    // A kept raster that serves the wanted picture: its part, or a raster as large.
+    Tex* keptFor(const Wanted& j);
     std::vector<Coming> coming_;
     std::vector<Wanted> missing_;        // scratch for makeMissing
     std::vector<DrawSprite> drawnArt_;   // scratch for makeMissing
