@@ -171,6 +171,7 @@ void _5Topping::update() {
         placeTopping(at);
         if (auto* box = eng::componentOfType<eng::BoxCollider2D>(BlackPepper.get()); box && box->bounds().contains(at)) {
             isBlackPepper = true;
+            if (returning_) stopReturning();
             if (SceneObject* hint = eng::find("IndicatorTopping")) showHint(hint->child(0), true);
         }
     }
@@ -204,8 +205,12 @@ void _5Topping::carryShaker() {
     if (at.x > kPourMinX && at.x < kPourMaxX && at.y > kPourMinY && at.y < kPourMaxY) {
         if (SceneObject* hint = eng::find("IndicatorTopping")) showHint(hint->child(0), false);
         isBlackPepper = false;
+        ++poursComing_;
         eng::tweens().rotate(*shaker, {0, 0, 180}, 0.5f);
-        eng::tweens().move(*shaker, kShakerPour, 0.5f).onComplete(this, [this] { pour(); });
+        eng::tweens().move(*shaker, kShakerPour, 0.5f).onComplete(this, [this] {
+            --poursComing_;
+            pour();
+        });
     }
     if (eng::input().pointerUp()) {
         isBlackPepper = false;
@@ -239,6 +244,29 @@ eng::Routine _5Topping::pepper() {
     if (SceneObject* shaker = BlackPepper.get())
         if (auto* fx = eng::componentOfType<eng::ParticleSystem>(shaker->child(0))) fx->stop();
     celebrate(ps.get());
+    putShakerBack();
+}
+
+// Done pouring, the shaker stops shaking, turns upright and goes back to its
+// place beside the pizza, where it can be picked up again. Not while it is
+// held or on its way to pour again.
+void _5Topping::putShakerBack() {
+    SceneObject* shaker = BlackPepper.get();
+    if (!shaker || isBlackPepper || poursComing_ > 0) return;
+    if (auto* a = shaker->getComponent<eng::Animator>()) a->setEnabled(false);
+    eng::tweens().kill(*shaker);
+    returning_ = true;
+    eng::tweens().rotate(*shaker, {0, 0, 0}, kShakerBackTime);
+    eng::tweens().move(*shaker, kShakerRest, kShakerBackTime).onComplete(this, [this] { returning_ = false; });
+}
+
+// Picked up on its way back: it is upright in the hand at once.
+void _5Topping::stopReturning() {
+    returning_ = false;
+    if (SceneObject* shaker = BlackPepper.get()) {
+        eng::tweens().kill(*shaker);
+        shaker->transform.localEulerAngles = {};
+    }
 }
 
 // ---------------------------------------------------------------- leaving

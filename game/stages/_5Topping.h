@@ -53,6 +53,7 @@ public:
     static constexpr float kShakerRestX = 2.45f;
     static constexpr eng::Vec3 kShakerRest{2.45f, -1.05f, 0};
     static constexpr eng::Vec3 kShakerPour{0.66f, 0.75f, 0};
+    static constexpr float kShakerBackTime = 0.5f;  // upright and back to its rest after the pepper is done
     static constexpr float kPourMinX = -3.23f, kPourMaxX = 0.5f, kPourMinY = -1.88f, kPourMaxY = -0.13f;
     static constexpr int kSauceReports = 30, kCheeseReports = 200;
     static constexpr int kToppingsToGo = 9, kMaxPerKind = 3;
@@ -77,9 +78,13 @@ private:
     void carryShaker();
     void pour();
     eng::Routine pepper();
+    void putShakerBack();
+    void stopReturning();
 
     eng::Handle<eng::Button> selected;
     bool isBlackPepper = false;
+    int poursComing_ = 0;     // pours whose move over the pizza has not ended yet
+    bool returning_ = false;  // on its way back to its rest
     bool isSelected = false;
     eng::Handle<eng::Camera> myCamera;
     int selectedIndex = -1;

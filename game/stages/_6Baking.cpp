@@ -22,6 +22,8 @@ constexpr eng::Color kGrey{0.5f, 0.5f, 0.5f, 1};
 constexpr eng::Color kClear{1, 1, 1, 0};
 }  // namespace
 
+const eng::Color _6Baking::kSpentButton{0.7f, 0.68f, 0.66f, 1};
+
 void _6Baking::reflect(eng::TypeBuilder<_6Baking>& t) {
     t.field("holder", &_6Baking::holder)
         .field("holderChild", &_6Baking::holderChild)
@@ -156,6 +158,14 @@ void _6Baking::calmButton() {
     if (auto* sr = spriteOf(OvenButton)) sr->color = kWhite;
 }
 
+// Stopped or burnt, the button has done its work: dimmed, its word faded, as a
+// locked button looks, so that its "start" does not ask for another press.
+void _6Baking::spendButton() {
+    calmButton();
+    if (auto* sr = spriteOf(OvenButton)) sr->color = kSpentButton;
+    if (TestForState) TestForState->color = {1, 1, 1, kSpentLabelAlpha};
+}
+
 // ---------------------------------------------------------------- each frame
 
 bool _6Baking::buttonPressed() const {
@@ -191,6 +201,7 @@ void _6Baking::stopOven() {
     if (TestForState) TestForState->sprite = StopText;
     if (Steam) Steam->stop();
     if (Smoke) Smoke->stop();
+    spendButton();
     if (WhenCooked) {
         celebrate(ps.get());
         setShown(NextBtn, true);
@@ -221,7 +232,7 @@ void _6Baking::cooked() {
 
 void _6Baking::burnt() {
     WhenBurned = true;
-    calmButton();
+    spendButton();
     if (Smoke) Smoke->play();
     if (eng::SceneObject* l = OvenLight.get()) eng::tweens().kill(*l);
     if (auto* light = spriteOf(OvenLight)) light->color = kWhite;

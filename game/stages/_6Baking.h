@@ -47,6 +47,8 @@ public:
     static constexpr float kCookedMark = 0.65f;
     static constexpr float kBurntMark = 1.25f;
     static constexpr float kBarEnd = 1.34f;
+    static const eng::Color kSpentButton;             // the button once stopped or burnt
+    static constexpr float kSpentLabelAlpha = 0.45f;  // and its word
 
     static void reflect(eng::TypeBuilder<_6Baking>& t);
     void start() override;
@@ -67,6 +69,7 @@ private:
     eng::Routine carryIn();
     void pulseButton();
     void calmButton();
+    void spendButton();
     bool buttonPressed() const;
     void pressed();
     void startOven();

@@ -123,7 +123,8 @@ TEST_F(OvenTest, PulseRestartsFromTheButtonsOwnColour) {
 
 // The button pulses only while a press on it takes: never while the tray rides,
 // nor while it bakes before the cooked mark, nor once it burnt; then it stands
-// still at its own colour. Through a whole bake, left in until it burns.
+// still, at its own colour until it burns, then dimmed for good. Through a
+// whole bake, left in until it burns.
 TEST_F(OvenTest, TheButtonPulsesOnlyWhileAPressTakes) {
     auto* sr = get<eng::SpriteRenderer>("OvenButton");
     eng::SceneObject* button = findAny("OvenButton");
@@ -135,7 +136,8 @@ TEST_F(OvenTest, TheButtonPulsesOnlyWhileAPressTakes) {
             bool pulsing = engine().tweens().count(*button) > 0;
             EXPECT_EQ(pulsing, takes) << phase << " at " << time();
             if (!takes) {
-                EXPECT_EQ(sr->color, (eng::Color{1, 1, 1, 1})) << phase << " at " << time();
+                eng::Color still = oven->whenBurned() ? _6Baking::kSpentButton : eng::Color{1, 1, 1, 1};
+                EXPECT_EQ(sr->color, still) << phase << " at " << time();
                 ++calmFrames;
             } else {
                 ++litFrames;
@@ -178,6 +180,7 @@ TEST_F(OvenTest, BarMarksFromWidthZero) {
     EXPECT_TRUE(shown("ReplayBtn"));
     EXPECT_FALSE(shown("NextBtn"));
     EXPECT_FALSE(buttonCollider()->enabled());
+    EXPECT_EQ(get<eng::SpriteRenderer>("OvenButton/Label")->color.a, _6Baking::kSpentLabelAlpha) << "its \"stop\" is spent";
     EXPECT_EQ(engine().tweens().count(*findAny("OvenLight")), 0);
 
     // From 1.25 to 1.34 nothing more happens, then the bar stops; the fan goes on.
@@ -207,6 +210,9 @@ TEST_F(OvenTest, StopBetweenTheMarksCelebratesAndKeepsTheBar) {
     EXPECT_TRUE(shown("NextBtn"));
     EXPECT_FALSE(shown("ReplayBtn"));
     EXPECT_EQ(spriteName(findAny("OvenButton/Label")), "oven/label_start");
+    // Its "start" does not ask for another bake: button and word are dimmed.
+    EXPECT_EQ(get<eng::SpriteRenderer>("OvenButton")->color, _6Baking::kSpentButton);
+    EXPECT_EQ(get<eng::SpriteRenderer>("OvenButton/Label")->color.a, _6Baking::kSpentLabelAlpha);
     EXPECT_FALSE(get<eng::Animator>("Fan")->enabled());
     EXPECT_FALSE(oven->Steam->isPlaying());
     EXPECT_EQ(get<eng::SpriteRenderer>("OvenLight")->color.a, 1.f);

@@ -3,11 +3,13 @@
 // layers that finish in a few strokes), the shaker's pour zone and a second
 // pour, topping placement and its limits, and the pizza handed on.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 
 #include "SceneTest.h"
+#include "anim/Animation.h"
 #include "frame/GameManager.h"
 #include "input/Input.h"
 #include "physics/Physics.h"
@@ -296,6 +298,32 @@ TEST_F(ToppingTest, ASecondPourSharesTheSpeckCount) {
     for (size_t i = 0; i < specks->childCount(); ++i) EXPECT_TRUE(specks->child(i)->activeSelf());
     EXPECT_NE(find("Toppings"), nullptr);
     EXPECT_FALSE(find("BlackPepper")->child(0)->getComponent<eng::ParticleSystem>()->isPlaying());
+}
+
+// Done pouring, the shaker does not hang upside down over the pizza: it stops
+// shaking, stands upright back at its rest beside the pizza, clear of the
+// toppings, and can still be picked up and poured again.
+TEST_F(ToppingTest, ThePouredShakerGoesBackUprightToItsRest) {
+    enter();
+    toToppings();
+    eng::SceneObject* s = find("BlackPepper");
+    run(_5Topping::kShakerBackTime + 0.1f);
+    for (int i = 0; i < 2; ++i, run(0.5f)) {
+        EXPECT_NEAR(shaker().x, _5Topping::kShakerRest.x, 1e-3);
+        EXPECT_NEAR(shaker().y, _5Topping::kShakerRest.y, 1e-3);
+        EXPECT_NEAR(std::remainder(s->transform.localEulerAngles.z, 360.f), 0.f, 1e-3) << "upright, and it stays so";
+        EXPECT_FALSE(s->getComponent<eng::Animator>()->enabled()) << "no longer shaking";
+    }
+    eng::Bounds rest = get<eng::SpriteRenderer>("BlackPepper")->bounds();
+    ASSERT_NE(base()->getComponent<eng::SpriteRenderer>(), nullptr);
+    EXPECT_FALSE(rest.intersects(base()->getComponent<eng::SpriteRenderer>()->bounds())) << "beside the pizza";
+
+    int cheers = count("cheer_");
+    carryShakerTo({-1.2f, -1.0f, 0});
+    ASSERT_TRUE(runUntil([&] { return count("cheer_") == cheers + 1; }, 3)) << "a second pour finishes too";
+    run(_5Topping::kShakerBackTime + 0.1f);
+    EXPECT_NEAR(shaker().x, _5Topping::kShakerRest.x, 1e-3);
+    EXPECT_NEAR(std::remainder(s->transform.localEulerAngles.z, 360.f), 0.f, 1e-3);
 }
 
 // ---------------------------------------------------------------- painting
