@@ -228,6 +228,37 @@ TEST_F(Layouts, TheOvenShelvesLeaveTheTicketAndTheHomeButtonFree) {
     }
 }
 
+// The dough kitchen's painted props (kitchen/kitchen_bg.svg, drawn centred:
+// the window, the rail of utensils, the plant and the jars on the worktop) are
+// whole on every screen, clear of the home button, the order ticket and the
+// ingredient buttons; nothing stands half out at the wall's far ends.
+TEST_F(Layouts, TheKitchenPropsAreWholeAndClearOfTheButtons) {
+    const struct {
+        const char* name;
+        eng::Bounds at;
+    } props[] = {{"window", {{-4.35f, 0.18f, 0}, {-1.55f, 2.15f, 0}, false}},
+                 {"utensil rail", {{-1.32f, 0.62f, 0}, {1.40f, 2.2f, 0}, false}},
+                 {"plant", {{-4.3f, -1.8f, 0}, {-3.5f, -0.62f, 0}, false}},
+                 {"jars", {{2.0f, -1.8f, 0}, {4.23f, -1.03f, 0}, false}}};
+    for (const Screen& s : kScreens) {
+        SCOPED_TRACE(s.name);
+        startOn(s);
+        GameManager::Instance().OrderNumber = 1;
+        load("3.Cooking");
+        step();
+        std::vector<std::pair<std::string, Box>> buttons = {{"home button", ui("Canvas/HomeButton")},
+                                                            {"ticket", ui("OrderTicket/Ticket")}};
+        for (int i = 0; i < 9; ++i)
+            buttons.push_back({"ingredient button " + std::to_string(i),
+                               ui("Canvas/IngredientGrid/IngredientButton" + std::to_string(i))});
+        for (const auto& prop : props) {
+            Box b = onScreen(prop.at);
+            EXPECT_TRUE(b.x0 >= 0 && b.x1 <= float(s.w) && b.y0 >= 0 && b.y1 <= float(s.h)) << prop.name << " " << b << " cut";
+            for (const auto& [what, box] : buttons) EXPECT_FALSE(b.overlaps(box)) << prop.name << " " << b << " under the " << what << " " << box;
+        }
+    }
+}
+
 // The menu board and every word on it are whole on screen, clear of the
 // customer and the order bubble, and of the clock painted on the wall (cashier/
 // shop_bg.svg, drawn centred: its dial at (-0.3, 2.5), radius 0.55).
