@@ -297,6 +297,35 @@ TEST_F(Layouts, TheMenuBoardIsWholeAndClearOfTheOrder) {
     }
 }
 
+// The counter's painted wall (cashier/shop_bg.svg, drawn centred: the window
+// under its awning, the two lamps, the clock, the jar shelf) is whole on every
+// screen and clear of the home button and the menu board; beyond the 4:3 view
+// the wall just goes on, so no door or peel stands half out at its ends.
+TEST_F(Layouts, TheCounterWallIsWholeAndClearOfTheButtons) {
+    const struct {
+        const char* name;
+        eng::Bounds at;
+    } props[] = {{"window", {{-4.4f, -0.43f, 0}, {-1.3f, 2.2f, 0}, false}},
+                 {"left lamp", {{-3.1f, 2.42f, 0}, {-2.1f, 3.4f, 0}, false}},
+                 {"right lamp", {{0.6f, 2.42f, 0}, {1.6f, 3.4f, 0}, false}},
+                 {"clock", {{-0.82f, 1.98f, 0}, {0.22f, 3.02f, 0}, false}},
+                 {"jar shelf", {{-0.8f, 0.02f, 0}, {1.4f, 1.24f, 0}, false}}};
+    for (const Screen& s : kScreens) {
+        SCOPED_TRACE(s.name);
+        startOn(s);
+        GameManager::Instance().afterCooking = false;
+        load("2.CashierScene");
+        run(0.5f);
+        Box home = ui("Canvas/HomeButton"), board = ui("Canvas/MenuBoard");
+        for (const auto& prop : props) {
+            Box b = onScreen(prop.at);
+            EXPECT_TRUE(b.x0 >= 0 && b.x1 <= float(s.w) && b.y0 >= 0 && b.y1 <= float(s.h)) << prop.name << " " << b << " cut";
+            EXPECT_FALSE(b.overlaps(home)) << prop.name << " " << b << " under the home button " << home;
+            EXPECT_FALSE(b.overlaps(board)) << prop.name << " " << b << " under the menu board " << board;
+        }
+    }
+}
+
 // The hand-over's words, "drag the box to the customer" and then "tap each
 // note", leave the till free.
 TEST_F(Layouts, TheHandOverWordsLeaveTheTillFree) {
