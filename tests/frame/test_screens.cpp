@@ -259,6 +259,33 @@ TEST_F(Layouts, TheKitchenPropsAreWholeAndClearOfTheButtons) {
     }
 }
 
+// The slicing wall's painted props (slicing/slicing_bg.svg, drawn centred: the
+// window and the jar shelf) are whole on every screen and hang below the home
+// button, the order ticket and the cut bar; no utensil stands half out at the
+// wall's far ends.
+TEST_F(Layouts, TheSlicingWallIsWholeAndClearOfTheBar) {
+    const struct {
+        const char* name;
+        eng::Bounds at;
+    } props[] = {{"window", {{-4.9f, -0.27f, 0}, {-1.84f, 2.25f, 0}, false}},
+                 {"jar shelf", {{1.6f, 0.99f, 0}, {4.9f, 2.25f, 0}, false}}};
+    for (const Screen& s : kScreens) {
+        SCOPED_TRACE(s.name);
+        startOn(s);
+        GameManager::Instance().OrderNumber = 3;
+        load("4.Slicing");
+        step();
+        std::pair<const char*, Box> ui_[] = {{"home button", ui("Canvas/HomeButton")},
+                                             {"ticket", ui("OrderTicket/Ticket")},
+                                             {"cut bar", ui("Canvas/BarFrame")}};
+        for (const auto& prop : props) {
+            Box b = onScreen(prop.at);
+            EXPECT_TRUE(b.x0 >= 0 && b.x1 <= float(s.w) && b.y0 >= 0 && b.y1 <= float(s.h)) << prop.name << " " << b << " cut";
+            for (const auto& [what, box] : ui_) EXPECT_FALSE(b.overlaps(box)) << prop.name << " " << b << " under the " << what << " " << box;
+        }
+    }
+}
+
 // The menu board and every word on it are whole on screen, clear of the
 // customer and the order bubble, and of the clock painted on the wall (cashier/
 // shop_bg.svg, drawn centred: its dial at (-0.3, 2.5), radius 0.55).
