@@ -209,11 +209,11 @@ TEST_F(Layouts, CobwebsAndTheClockLeaveTheHomeButtonFree) {
     }
 }
 
-// The oven's wall shelves of jars (painted in oven/oven_bg.svg, drawn at
-// (0, -0.5): the jars from y 1.55 down, at x 4.8 to 7.3 on either side, seen on
-// wide screens) leave the order ticket and the home button free.
+// The oven's wall shelf of jars (painted in oven/oven_bg.svg, drawn at
+// (0, -0.5): the jars from y 1.14 down, at x 2.6 to 4.4, right of the oven) is
+// whole on every screen and leaves the order ticket and the home button free.
 TEST_F(Layouts, TheOvenShelvesLeaveTheTicketAndTheHomeButtonFree) {
-    const eng::Bounds shelves[] = {{{-7.3f, 0.2f, 0}, {-4.8f, 1.55f, 0}, false}, {{4.8f, 0.2f, 0}, {7.3f, 1.55f, 0}, false}};
+    const eng::Bounds shelves[] = {{{2.6f, 0.15f, 0}, {4.4f, 1.14f, 0}, false}};
     for (const Screen& s : kScreens) {
         SCOPED_TRACE(s.name);
         startOn(s);
@@ -222,6 +222,8 @@ TEST_F(Layouts, TheOvenShelvesLeaveTheTicketAndTheHomeButtonFree) {
         step();
         Box ticket = ui("OrderTicket/Ticket"), home = ui("Canvas/HomeButton");
         for (const eng::Bounds& shelf : shelves) {
+            Box b = onScreen(shelf);
+            EXPECT_TRUE(b.x0 >= 0 && b.x1 <= float(s.w)) << "shelf " << b << " cut";
             EXPECT_FALSE(onScreen(shelf).overlaps(ticket)) << "shelf " << onScreen(shelf) << ", ticket " << ticket;
             EXPECT_FALSE(onScreen(shelf).overlaps(home)) << "shelf " << onScreen(shelf) << ", home " << home;
         }
