@@ -190,9 +190,9 @@ protected:
     }
 };
 
-// The shelf's cobweb and the wall clock (painted in cleaning/kitchen_bg.svg,
-// drawn centred: its face at (-6.7, 1.3), radius 0.65, seen on wide screens)
-// stay clear of the home button, wherever the button sits.
+// The cobwebs and the wall clock (painted in cleaning/kitchen_bg.svg, drawn
+// centred: its face at (-6.7, 1.3), radius 0.65, seen on wide screens) stay
+// clear of the home button, wherever the button sits.
 TEST_F(Layouts, CobwebsAndTheClockLeaveTheHomeButtonFree) {
     const eng::Bounds clock{{-7.35f, 0.65f, 0}, {-6.05f, 1.95f, 0}, false};
     for (const Screen& s : kScreens) {
@@ -206,6 +206,9 @@ TEST_F(Layouts, CobwebsAndTheClockLeaveTheHomeButtonFree) {
             EXPECT_FALSE(b.overlaps(home)) << web << " " << b << " under the home button " << home;
         }
         EXPECT_FALSE(onScreen(clock).overlaps(home)) << "the clock " << onScreen(clock) << " under the home button " << home;
+        // Past the window on the right, the framed picture is whole or out of view, never cut.
+        Box picture = onScreen({{6.1f, 1.02f, 0}, {7.46f, 2.7f, 0}, false});
+        EXPECT_TRUE(picture.x1 <= float(s.w) || picture.x0 >= float(s.w)) << "the picture " << picture << " cut";
     }
 }
 
