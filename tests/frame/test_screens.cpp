@@ -153,6 +153,20 @@ protected:
         eng::Vec2 a = screenOf(b.min), c = screenOf(b.max);
         return {std::min(a.x, c.x), std::min(a.y, c.y), std::max(a.x, c.x), std::max(a.y, c.y)};
     }
+    // A prop painted on a stage's backdrop, by its world box.
+    struct Prop {
+        const char* name;
+        eng::Bounds at;
+    };
+    using Named = std::vector<std::pair<std::string, Box>>;
+    // Each prop whole on this screen and under none of the named UI boxes.
+    void expectWholeAndClear(const Screen& s, std::initializer_list<Prop> props, const Named& buttons) {
+        for (const Prop& prop : props) {
+            Box b = onScreen(prop.at);
+            EXPECT_TRUE(b.x0 >= 0 && b.x1 <= float(s.w) && b.y0 >= 0 && b.y1 <= float(s.h)) << prop.name << " " << b << " cut";
+            for (const auto& [what, box] : buttons) EXPECT_FALSE(b.overlaps(box)) << prop.name << " " << b << " under the " << what << " " << box;
+        }
+    }
     // The text as drawn this frame: its box, and the box its lines fill.
     struct Drawn {
         Box box, ink;
@@ -216,20 +230,14 @@ TEST_F(Layouts, CobwebsAndTheClockLeaveTheHomeButtonFree) {
 // (0, -0.5): the jars from y 1.14 down, at x 2.6 to 4.4, right of the oven) is
 // whole on every screen and leaves the order ticket and the home button free.
 TEST_F(Layouts, TheOvenShelvesLeaveTheTicketAndTheHomeButtonFree) {
-    const eng::Bounds shelves[] = {{{2.6f, 0.15f, 0}, {4.4f, 1.14f, 0}, false}};
     for (const Screen& s : kScreens) {
         SCOPED_TRACE(s.name);
         startOn(s);
         GameManager::Instance().OrderNumber = 2;
         load("6.Baking");
         step();
-        Box ticket = ui("OrderTicket/Ticket"), home = ui("Canvas/HomeButton");
-        for (const eng::Bounds& shelf : shelves) {
-            Box b = onScreen(shelf);
-            EXPECT_TRUE(b.x0 >= 0 && b.x1 <= float(s.w)) << "shelf " << b << " cut";
-            EXPECT_FALSE(onScreen(shelf).overlaps(ticket)) << "shelf " << onScreen(shelf) << ", ticket " << ticket;
-            EXPECT_FALSE(onScreen(shelf).overlaps(home)) << "shelf " << onScreen(shelf) << ", home " << home;
-        }
+        expectWholeAndClear(s, {{"jar shelf", {{2.6f, 0.15f, 0}, {4.4f, 1.14f, 0}, false}}},
+                            {{"ticket", ui("OrderTicket/Ticket")}, {"home button", ui("Canvas/HomeButton")}});
     }
 }
 
@@ -238,29 +246,21 @@ TEST_F(Layouts, TheOvenShelvesLeaveTheTicketAndTheHomeButtonFree) {
 // whole on every screen, clear of the home button, the order ticket and the
 // ingredient buttons; nothing stands half out at the wall's far ends.
 TEST_F(Layouts, TheKitchenPropsAreWholeAndClearOfTheButtons) {
-    const struct {
-        const char* name;
-        eng::Bounds at;
-    } props[] = {{"window", {{-4.35f, 0.18f, 0}, {-1.55f, 2.15f, 0}, false}},
-                 {"utensil rail", {{-1.32f, 0.62f, 0}, {1.40f, 2.2f, 0}, false}},
-                 {"plant", {{-4.3f, -1.8f, 0}, {-3.5f, -0.62f, 0}, false}},
-                 {"jars", {{2.0f, -1.8f, 0}, {4.23f, -1.03f, 0}, false}}};
     for (const Screen& s : kScreens) {
         SCOPED_TRACE(s.name);
         startOn(s);
         GameManager::Instance().OrderNumber = 1;
         load("3.Cooking");
         step();
-        std::vector<std::pair<std::string, Box>> buttons = {{"home button", ui("Canvas/HomeButton")},
-                                                            {"ticket", ui("OrderTicket/Ticket")}};
+        Named buttons = {{"home button", ui("Canvas/HomeButton")}, {"ticket", ui("OrderTicket/Ticket")}};
         for (int i = 0; i < 9; ++i)
-            buttons.push_back({"ingredient button " + std::to_string(i),
-                               ui("Canvas/IngredientGrid/IngredientButton" + std::to_string(i))});
-        for (const auto& prop : props) {
-            Box b = onScreen(prop.at);
-            EXPECT_TRUE(b.x0 >= 0 && b.x1 <= float(s.w) && b.y0 >= 0 && b.y1 <= float(s.h)) << prop.name << " " << b << " cut";
-            for (const auto& [what, box] : buttons) EXPECT_FALSE(b.overlaps(box)) << prop.name << " " << b << " under the " << what << " " << box;
-        }
+            buttons.push_back({"ingredient button " + std::to_string(i), ui("Canvas/IngredientGrid/IngredientButton" + std::to_string(i))});
+        expectWholeAndClear(s,
+                            {{"window", {{-4.35f, 0.18f, 0}, {-1.55f, 2.15f, 0}, false}},
+                             {"utensil rail", {{-1.32f, 0.62f, 0}, {1.40f, 2.2f, 0}, false}},
+                             {"plant", {{-4.3f, -1.8f, 0}, {-3.5f, -0.62f, 0}, false}},
+                             {"jars", {{2.0f, -1.8f, 0}, {4.23f, -1.03f, 0}, false}}},
+                            buttons);
     }
 }
 
@@ -269,25 +269,18 @@ TEST_F(Layouts, TheKitchenPropsAreWholeAndClearOfTheButtons) {
 // button, the order ticket and the cut bar; no utensil stands half out at the
 // wall's far ends.
 TEST_F(Layouts, TheSlicingWallIsWholeAndClearOfTheBar) {
-    const struct {
-        const char* name;
-        eng::Bounds at;
-    } props[] = {{"window", {{-4.9f, -0.27f, 0}, {-1.84f, 2.25f, 0}, false}},
-                 {"jar shelf", {{1.6f, 0.99f, 0}, {4.9f, 2.25f, 0}, false}}};
     for (const Screen& s : kScreens) {
         SCOPED_TRACE(s.name);
         startOn(s);
         GameManager::Instance().OrderNumber = 3;
         load("4.Slicing");
         step();
-        std::pair<const char*, Box> ui_[] = {{"home button", ui("Canvas/HomeButton")},
-                                             {"ticket", ui("OrderTicket/Ticket")},
-                                             {"cut bar", ui("Canvas/BarFrame")}};
-        for (const auto& prop : props) {
-            Box b = onScreen(prop.at);
-            EXPECT_TRUE(b.x0 >= 0 && b.x1 <= float(s.w) && b.y0 >= 0 && b.y1 <= float(s.h)) << prop.name << " " << b << " cut";
-            for (const auto& [what, box] : ui_) EXPECT_FALSE(b.overlaps(box)) << prop.name << " " << b << " under the " << what << " " << box;
-        }
+        expectWholeAndClear(s,
+                            {{"window", {{-4.9f, -0.27f, 0}, {-1.84f, 2.25f, 0}, false}},
+                             {"jar shelf", {{1.6f, 0.99f, 0}, {4.9f, 2.25f, 0}, false}}},
+                            {{"home button", ui("Canvas/HomeButton")},
+                             {"ticket", ui("OrderTicket/Ticket")},
+                             {"cut bar", ui("Canvas/BarFrame")}});
     }
 }
 
@@ -334,27 +327,19 @@ TEST_F(Layouts, TheMenuBoardIsWholeAndClearOfTheOrder) {
 // screen and clear of the home button and the menu board; beyond the 4:3 view
 // the wall just goes on, so no door or peel stands half out at its ends.
 TEST_F(Layouts, TheCounterWallIsWholeAndClearOfTheButtons) {
-    const struct {
-        const char* name;
-        eng::Bounds at;
-    } props[] = {{"window", {{-4.4f, -0.43f, 0}, {-1.3f, 2.2f, 0}, false}},
-                 {"left lamp", {{-3.1f, 2.42f, 0}, {-2.1f, 3.4f, 0}, false}},
-                 {"right lamp", {{0.6f, 2.42f, 0}, {1.6f, 3.4f, 0}, false}},
-                 {"clock", {{-0.82f, 1.98f, 0}, {0.22f, 3.02f, 0}, false}},
-                 {"jar shelf", {{-0.8f, 0.02f, 0}, {1.4f, 1.24f, 0}, false}}};
     for (const Screen& s : kScreens) {
         SCOPED_TRACE(s.name);
         startOn(s);
         GameManager::Instance().afterCooking = false;
         load("2.CashierScene");
         run(0.5f);
-        Box home = ui("Canvas/HomeButton"), board = ui("Canvas/MenuBoard");
-        for (const auto& prop : props) {
-            Box b = onScreen(prop.at);
-            EXPECT_TRUE(b.x0 >= 0 && b.x1 <= float(s.w) && b.y0 >= 0 && b.y1 <= float(s.h)) << prop.name << " " << b << " cut";
-            EXPECT_FALSE(b.overlaps(home)) << prop.name << " " << b << " under the home button " << home;
-            EXPECT_FALSE(b.overlaps(board)) << prop.name << " " << b << " under the menu board " << board;
-        }
+        expectWholeAndClear(s,
+                            {{"window", {{-4.4f, -0.43f, 0}, {-1.3f, 2.2f, 0}, false}},
+                             {"left lamp", {{-3.1f, 2.42f, 0}, {-2.1f, 3.4f, 0}, false}},
+                             {"right lamp", {{0.6f, 2.42f, 0}, {1.6f, 3.4f, 0}, false}},
+                             {"clock", {{-0.82f, 1.98f, 0}, {0.22f, 3.02f, 0}, false}},
+                             {"jar shelf", {{-0.8f, 0.02f, 0}, {1.4f, 1.24f, 0}, false}}},
+                            {{"home button", ui("Canvas/HomeButton")}, {"menu board", ui("Canvas/MenuBoard")}});
     }
 }
 
