@@ -206,8 +206,9 @@ protected:
 
 // The cobwebs and the wall clock (painted in cleaning/kitchen_bg.svg, drawn
 // centred: its face at (-6.7, 1.3), radius 0.65, seen on wide screens) stay
-// clear of the home button, wherever the button sits.
-TEST_F(Layouts, CobwebsAndTheClockLeaveTheHomeButtonFree) {
+// clear of the home button, wherever the button sits; the window, the board,
+// the knife block, the utensil rail and the sink are whole on every screen.
+TEST_F(Layouts, TheCleaningWallLeavesTheHomeButtonFree) {
     const eng::Bounds clock{{-7.35f, 0.65f, 0}, {-6.05f, 1.95f, 0}, false};
     for (const Screen& s : kScreens) {
         SCOPED_TRACE(s.name);
@@ -220,6 +221,13 @@ TEST_F(Layouts, CobwebsAndTheClockLeaveTheHomeButtonFree) {
             EXPECT_FALSE(b.overlaps(home)) << web << " " << b << " under the home button " << home;
         }
         EXPECT_FALSE(onScreen(clock).overlaps(home)) << "the clock " << onScreen(clock) << " under the home button " << home;
+        expectWholeAndClear(s,
+                            {{"window", {{-2.44f, 0.06f, 0}, {2.44f, 3.24f, 0}, false}},
+                             {"cutting board", {{-4.45f, -0.8f, 0}, {-2.65f, 1.2f, 0}, false}},
+                             {"knife block", {{-2.55f, -0.9f, 0}, {-1.75f, 0.7f, 0}, false}},
+                             {"utensil rail", {{2.55f, 1.55f, 0}, {4.5f, 2.9f, 0}, false}},
+                             {"sink", {{1.8f, -1.58f, 0}, {4.4f, 1.0f, 0}, false}}},
+                            {{"home button", home}});
         // Past the window on the right, the framed picture is whole or out of view, never cut.
         Box picture = onScreen({{6.1f, 1.02f, 0}, {7.46f, 2.7f, 0}, false});
         EXPECT_TRUE(picture.x1 <= float(s.w) || picture.x0 >= float(s.w)) << "the picture " << picture << " cut";
