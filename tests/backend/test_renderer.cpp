@@ -793,16 +793,46 @@ TEST(RasterWorkers, MakeWhatIsAskedAndDropWhatIsCancelled) {
     w.cancel(dropped);
     std::vector<RasterWorkers::Ticket> all = pending;
     int made = 0;
+    std::vector<std::pair<int, int>> rows[2];  // the first row and row count of each band taken
     while (RasterWorkers::Ticket t = w.next(pending)) {
-        SDL_Surface* s = w.take(t);
-        ASSERT_NE(s, nullptr);
-        ++made;
-        EXPECT_EQ(s->w, t == all[0] ? 1200 : 60);
-        SDL_FreeSurface(s);
+        std::vector<RasterWorkers::Band> bands;
+        bool failed = true;
+        const bool done = w.takeBands(t, bands, failed);
+        EXPECT_FALSE(failed);
+        const int k = t == all[0] ? 0 : 1;
+        for (const RasterWorkers::Band& b : bands) {
+            ASSERT_NE(b.surface, nullptr);
+            EXPECT_GE(b.surface->w, k == 0 ? 1200 : 60);
+            rows[k].emplace_back(b.row, b.surface->h);
+            SDL_FreeSurface(b.surface);
+        }
+        if (done) {
+            ++made;
+            std::erase(pending, t);
+        }
     }
     EXPECT_EQ(made, 2);
+    // The bands, in whatever order they were made, join into every row once.
+    for (int k = 0; k < 2; ++k) {
+        std::sort(rows[k].begin(), rows[k].end());
+        int next = 0;
+        for (auto [row, n] : rows[k]) {
+            EXPECT_EQ(row, next);
+            next = row + n;
+        }
+        EXPECT_EQ(next, k == 0 ? 800 : 40);
+    }
+    EXPECT_GT(rows[0].size(), 1u);
+    int bw = 0, bh = 0;
+    EXPECT_TRUE(RasterWorkers::inBands(all[0], bw, bh));
+    EXPECT_EQ(bw, 1200);
+    EXPECT_FALSE(RasterWorkers::inBands(all[1], bw, bh));
     EXPECT_TRUE(w.finished(dropped));
-    EXPECT_EQ(w.take(dropped), nullptr);
+    std::vector<RasterWorkers::Band> none;
+    bool failed = false;
+    EXPECT_TRUE(w.takeBands(dropped, none, failed));
+    EXPECT_TRUE(failed);
+    EXPECT_TRUE(none.empty());
 }
 
 // Art made ahead in the background is uploaded a little each frame and then

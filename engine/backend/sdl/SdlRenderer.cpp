@@ -165,6 +165,12 @@ void SdlRenderer::draw(const DrawList& list) {
 void SdlRenderer::present() { SDL_RenderPresent(r_); }
 
 void SdlRenderer::releaseTextures() {
+    // Pictures whose bands were partly written into a texture are made again.
+    std::erase_if(coming_, [this](const Coming& c) {
+        if (!c.tex) return false;
+        workers().cancel(c.ticket);
+        return true;
+    });
     svg_.clear();
     svgLru_.clear();
     svgSizes_.clear();
@@ -471,16 +477,39 @@ SdlRenderer::Tex* SdlRenderer::keptPart(const Wanted& j) {
     return it->second->second.get();
 }
 
-void SdlRenderer::upload(const Coming& c, SDL_Surface* surface) {
-    const SvgKey& key = c.key;
-    SDL_Texture* tex = surface ? SDL_CreateTextureFromSurface(r_, surface) : nullptr;
-    if (surface) SDL_FreeSurface(surface);
-    if (!tex) {
-        if (svgFailed_.insert(key.uid).second) logError("sprite " + c.name + ": SVG could not be drawn");
-        return;
+void SdlRenderer::TextureDestroyer::operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+
+bool SdlRenderer::uploadBands(Coming& c, size_t& pixels) {
+    bands_.clear();
+    bool failed = false;
+    const bool done = workers().takeBands(c.ticket, bands_, failed);
+    int w = 0, h = 0;
+    const bool inBands = RasterWorkers::inBands(c.ticket, w, h);
+    for (const RasterWorkers::Band& b : bands_) {
+        if (!failed && !c.broken) {
+            pixels += size_t(b.surface->w) * size_t(b.surface->h);
+            if (!inBands) {
+                c.tex.reset(SDL_CreateTextureFromSurface(r_, b.surface));  // the picture itself
+            } else {
+                // Its rows written into the texture, which holds no other copy of them.
+                if (!c.tex) c.tex.reset(SDL_CreateTexture(r_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, w, h));
+                const SDL_Rect rows{0, b.row, w, std::min(b.surface->h, h - b.row)};
+                if (c.tex && SDL_UpdateTexture(c.tex.get(), &rows, b.surface->pixels, b.surface->pitch) != 0)
+                    c.tex.reset();
+            }
+            c.broken = !c.tex;
+        }
+        SDL_FreeSurface(b.surface);
     }
-    keep(key, tex, c.shown, c.partW, c.partH);
+    if (!done) return false;
+    if (failed || c.broken || !c.tex) {
+        c.tex.reset();
+        if (svgFailed_.insert(c.key.uid).second) logError("sprite " + c.name + ": SVG could not be drawn");
+        return true;
+    }
+    keep(c.key, c.tex.release(), c.shown, c.partW, c.partH);
     svgLru_.front().second->forScene = c.forScene;
+    return true;
 }
 
 void SdlRenderer::makeNow(const std::vector<Wanted>& art, bool forScene) {
@@ -503,10 +532,11 @@ void SdlRenderer::makeNow(const std::vector<Wanted>& art, bool forScene) {
         }
         tickets.push_back(made.back().ticket);
     }
-    // Each uploaded as soon as it is finished, while the rest are still being made.
+    // Each band uploaded as soon as it is made, while the rest are still being made.
+    size_t pixels = 0;
     while (RasterWorkers::Ticket t = tickets.empty() ? nullptr : workers().next(tickets)) {
         auto c = std::find_if(made.begin(), made.end(), [&](const Coming& m) { return m.ticket == t; });
-        upload(*c, workers().take(t));
+        if (uploadBands(*c, pixels)) std::erase(tickets, t);
     }
     // The new rasters take their places in the cache in the list's order,
     // however the threads finished.
@@ -567,17 +597,15 @@ void SdlRenderer::adopt(std::unique_ptr<RasterWorkers> workers, std::vector<Star
 }
 
 void SdlRenderer::uploadComing(size_t pixels) {
-    // In the order they were asked for; at least one a frame while any is finished.
+    // In the order they were asked for; at least one band a frame while any is made.
     size_t spent = 0;
     for (auto it = coming_.begin(); it != coming_.end() && spent < pixels;) {
-        if (!workers().finished(it->ticket)) {
+        if (!workers().ready(it->ticket)) {
             ++it;
             continue;
         }
-        spent += it->key.part ? size_t(it->partW) * size_t(it->partH) : size_t(it->key.w) * size_t(it->key.h);
-        Coming c = std::move(*it);
-        it = coming_.erase(it);
-        upload(c, workers().take(c.ticket));
+        if (uploadBands(*it, spent)) it = coming_.erase(it);
+        else ++it;
     }
 }
 

@@ -151,9 +151,11 @@ private:
     void makeNow(const std::vector<Wanted>& art, bool forScene);
     // The pictures the list draws that have no raster yet, made before drawing.
     void makeMissing(const DrawList& list);
-    // Uploads finished background pictures, up to about `pixels`.
+    // Uploads the bands of background pictures made so far, up to about `pixels`.
     void uploadComing(size_t pixels);
-    void upload(const Coming& c, SDL_Surface* surface);
+    // Uploads the bands of the picture made so far into its texture, adding
+    // their pixels to `pixels`; once it is finished, keeps it (true).
+    bool uploadBands(Coming& c, size_t& pixels);
     RasterWorkers& workers();
     void drawSprite(const DrawSprite& s);
     void drawPiece(const DrawSprite& s);
@@ -239,6 +241,9 @@ private:
     std::list<std::pair<FontKey, TTF_Font*>> fonts_;  // a few sizes, LRU
     std::vector<SDL_Vertex> meshVertices_;  // scratch for meshes
 
+    struct TextureDestroyer {
+        void operator()(SDL_Texture* t) const;
+    };
     // Pictures being made ahead in the background, largest first.
     struct Coming {
         SvgKey key;
@@ -247,6 +252,8 @@ private:
         bool forScene = false;
         RectF shown{0, 0, 1, 1};  // a part: what it holds
         int partW = 0, partH = 0;
+        std::unique_ptr<SDL_Texture, TextureDestroyer> tex;  // its bands uploaded so far
+        bool broken = false;  // its texture could not be made or written
     };
     // Puts the picture to the workers, as the part wanted when its art allows.
     Coming order(const Wanted& j, bool urgent, bool forScene);
@@ -257,6 +264,7 @@ private:
     Tex* keptFor(const Wanted& j);
     std::vector<Coming> coming_;
     std::vector<Wanted> missing_;        // scratch for makeMissing
+    std::vector<RasterWorkers::Band> bands_;  // scratch for uploadBands
     std::vector<DrawSprite> drawnArt_;   // scratch for makeMissing
     std::unique_ptr<RasterWorkers> workers_;  // last: its threads stop first
 };

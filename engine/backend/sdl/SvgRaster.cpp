@@ -122,22 +122,47 @@ std::string SvgBands::band(const std::string& svg, float scale, int r0, int r1, 
     return out;
 }
 
+SDL_Surface* bandSurface(const std::string& svg, const SvgBands& b, float scale, int width, int r0, int r1,
+                         const PixelRect& within) {
+    // A little wider than the whole so that the band's height sets its scale.
+    const int rows = r1 - r0;
+    SDL_Surface* band = rasteriseSvg(b.band(svg, scale, r0, r1, within.x, within.x + within.w), width + 8, rows);
+    if (!band) return nullptr;
+    if (band->format->format != SDL_PIXELFORMAT_ABGR8888) {
+        SDL_Surface* conv = SDL_ConvertSurfaceFormat(band, SDL_PIXELFORMAT_ABGR8888, 0);
+        SDL_FreeSurface(band);
+        if (!conv) return nullptr;
+        band = conv;
+    }
+    if (band->w >= width && band->h == rows) return band;
+    // Rounding gave fewer columns or another number of rows: the band's
+    // rows as asked, what it lacks left clear.
+    SDL_Surface* exact = SDL_CreateRGBSurfaceWithFormat(0, width, rows, 32, SDL_PIXELFORMAT_ABGR8888);
+    if (exact) {
+        const int n = std::min(band->h, rows), bytes = std::min(band->w, width) * 4;
+        for (int y = 0; y < n; ++y)
+            std::memcpy(static_cast<char*>(exact->pixels) + size_t(y) * size_t(exact->pitch),
+                        static_cast<const char*>(band->pixels) + size_t(y) * size_t(band->pitch), size_t(bytes));
+    }
+    SDL_FreeSurface(band);
+    return exact;
+}
+
 bool rasteriseBand(const std::string& svg, const SvgBands& b, float scale, SDL_Surface* into, int r0, int r1,
                    const PixelRect& within) {
-    // A little wider than the whole so that the band's height sets its scale.
-    SDL_Surface* part = rasteriseSvg(b.band(svg, scale, r0, r1, within.x, within.x + within.w), into->w + 8, r1 - r0);
-    if (!part) return false;
-    if (part->format->format != into->format->format) {
-        SDL_Surface* conv = SDL_ConvertSurfaceFormat(part, into->format->format, 0);
-        SDL_FreeSurface(part);
+    SDL_Surface* band = bandSurface(svg, b, scale, into->w, r0, r1, within);
+    if (!band) return false;
+    if (into->format->format != band->format->format) {
+        SDL_Surface* conv = SDL_ConvertSurfaceFormat(band, into->format->format, 0);
+        SDL_FreeSurface(band);
         if (!conv) return false;
-        part = conv;
+        band = conv;
     }
-    const int rows = std::min(part->h, r1 - r0), bytes = std::min(part->w, into->w) * 4;
-    for (int y = 0; y < rows; ++y)
+    const int bytes = into->w * 4;
+    for (int y = 0; y < r1 - r0; ++y)
         std::memcpy(static_cast<char*>(into->pixels) + size_t(r0 - within.y + y) * size_t(into->pitch),
-                    static_cast<const char*>(part->pixels) + size_t(y) * size_t(part->pitch), size_t(bytes));
-    SDL_FreeSurface(part);
+                    static_cast<const char*>(band->pixels) + size_t(y) * size_t(band->pitch), size_t(bytes));
+    SDL_FreeSurface(band);
     return true;
 }
 
@@ -150,12 +175,14 @@ struct RasterWorkers::Picture {
     int fullW = 0, fullH = 0, pieces = 1;
     PixelRect part;  // w > 0: only this part of the whole raster
     float scale = 1;
-    SDL_Surface* surface = nullptr;
+    std::vector<Band> made;  // finished, not taken yet
     int left = 0;  // pieces not made yet (queued or running)
     bool failed = false, urgent = false, cancelled = false;
-    ~Picture() {
-        if (surface) SDL_FreeSurface(surface);
+    void dropMade() {
+        for (Band& b : made) SDL_FreeSurface(b.surface);
+        made.clear();
     }
+    ~Picture() { dropMade(); }
 };
 
 RasterWorkers::RasterWorkers(size_t threads) : threadCount_(std::max<size_t>(1, threads)) {}
@@ -174,6 +201,13 @@ RasterWorkers::~RasterWorkers() {
 }
 
 bool RasterWorkers::makesPart(const Ticket& t) { return t && t->part.w > 0; }
+
+bool RasterWorkers::inBands(const Ticket& t, int& w, int& h) {
+    if (!t || (t->pieces == 1 && t->part.w == 0)) return false;
+    w = t->part.w > 0 ? t->part.w : t->fullW;
+    h = t->part.w > 0 ? t->part.h : t->fullH;
+    return true;
+}
 
 RasterWorkers::Ticket RasterWorkers::add(std::shared_ptr<const std::string> svg, int w, int h, bool urgent,
                                          const PixelRect& part) {
@@ -240,13 +274,6 @@ bool RasterWorkers::Shared::popPiece(Piece& out) {
         if (q->empty()) continue;
         out = std::move(q->front());
         q->pop_front();
-        Picture& p = *out.picture;
-        if ((p.pieces > 1 || p.part.w > 0) && !p.surface && !p.failed && !p.cancelled) {
-            const bool part = p.part.w > 0;
-            p.surface = SDL_CreateRGBSurfaceWithFormat(0, part ? p.part.w : p.fullW, part ? p.part.h : p.fullH, 32,
-                                                       SDL_PIXELFORMAT_ABGR8888);
-            if (!p.surface) p.failed = true;
-        }
         return true;
     }
     return false;
@@ -258,22 +285,23 @@ void RasterWorkers::Shared::make(const Piece& piece) {
         std::lock_guard<std::mutex> lock(mutex);
         if (p.failed || p.cancelled) return;
     }
-    if (p.pieces == 1 && p.part.w == 0) {
-        SDL_Surface* surface = rasteriseSvg(*p.svg, p.w, p.h);
-        std::lock_guard<std::mutex> lock(mutex);
-        p.surface = surface;
-        p.failed = !surface;
-        return;
+    Band band;
+    int w = 0, h = 0;
+    if (inBands(piece.picture, w, h)) {
+        band.row = piece.r0 - p.part.y;
+        band.surface = bandSurface(*p.svg, p.bands, p.scale, w, piece.r0, piece.r1, p.part);
+    } else {
+        band.surface = rasteriseSvg(*p.svg, p.w, p.h);
     }
-    // Each band writes its own rows of the shared surface.
-    if (!rasteriseBand(*p.svg, p.bands, p.scale, p.surface, piece.r0, piece.r1, p.part)) {
-        std::lock_guard<std::mutex> lock(mutex);
-        p.failed = true;
-    }
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!band.surface) p.failed = true;
+    else if (p.cancelled || p.failed) SDL_FreeSurface(band.surface);
+    else p.made.push_back(band);
 }
 
 void RasterWorkers::Shared::pieceDone(Picture& p) {
-    if (--p.left == 0) done.notify_all();
+    --p.left;
+    done.notify_all();  // a band to take, or the picture finished
 }
 
 int RasterWorkers::run(void* hold) {
@@ -308,18 +336,14 @@ void RasterWorkers::makeOnThisThread(std::unique_lock<std::mutex>& lock) {
     s.pieceDone(*piece.picture);
 }
 
-RasterWorkers::Ticket RasterWorkers::next(std::vector<Ticket>& pending) {
+RasterWorkers::Ticket RasterWorkers::next(const std::vector<Ticket>& pending) {
     for (const Ticket& t : pending) hurry(t);
     Shared& s = *shared_;
     std::unique_lock<std::mutex> lock(s.mutex);
     for (;;) {
-        for (auto it = pending.begin(); it != pending.end(); ++it) {
-            if ((*it)->left != 0) continue;
-            Ticket t = std::move(*it);
-            pending.erase(it);
-            return t;
-        }
         if (pending.empty()) return nullptr;
+        for (const Ticket& t : pending)
+            if (t->left == 0 || !t->made.empty()) return t;
         if (threads_ == 0) makeOnThisThread(lock);  // no thread could be started
         else s.done.wait(lock);
     }
@@ -330,13 +354,18 @@ bool RasterWorkers::finished(const Ticket& t) const {
     return t && t->left == 0;
 }
 
-SDL_Surface* RasterWorkers::take(const Ticket& t) {
+bool RasterWorkers::ready(const Ticket& t) const {
     std::lock_guard<std::mutex> lock(shared_->mutex);
-    if (!t || t->left != 0) return nullptr;
-    SDL_Surface* surface = t->failed ? nullptr : t->surface;
-    if (t->failed && t->surface) SDL_FreeSurface(t->surface);
-    t->surface = nullptr;
-    return surface;
+    return t && (t->left == 0 || !t->made.empty());
+}
+
+bool RasterWorkers::takeBands(const Ticket& t, std::vector<Band>& out, bool& failed) {
+    std::lock_guard<std::mutex> lock(shared_->mutex);
+    failed = !t || t->failed || t->cancelled;
+    if (!t) return true;
+    out.insert(out.end(), t->made.begin(), t->made.end());
+    t->made.clear();
+    return t->left == 0;
 }
 
 void RasterWorkers::cancel(const Ticket& t) {
@@ -344,6 +373,7 @@ void RasterWorkers::cancel(const Ticket& t) {
     std::lock_guard<std::mutex> lock(s.mutex);
     if (!t) return;
     t->cancelled = true;
+    t->dropMade();
     for (auto* q : {&s.urgent, &s.later})
         for (auto it = q->begin(); it != q->end();) {
             if (it->picture == t) {

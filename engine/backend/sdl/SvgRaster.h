@@ -42,20 +42,34 @@ struct PixelRect {
     int x = 0, y = 0, w = 0, h = 0;
 };
 
-// Rows [r0, r1) of the picture's raster at `scale` (SvgBands::fitted), written
-// into `into`: the whole picture's surface, or the surface of the part `part`
-// of it (columns and rows of the whole raster); false when the band did not
-// rasterise.
+// Rows [r0, r1) of the picture's raster at `scale` (SvgBands::fitted), of
+// `width` columns (the whole raster's, or those of the part `part` of it) as
+// a surface of their own: ABGR8888, at least `width` wide and exactly r1 - r0
+// rows high (columns beyond `width` are not the picture's); null when the
+// band did not rasterise.
+SDL_Surface* bandSurface(const std::string& svg, const SvgBands& b, float scale, int width, int r0, int r1,
+                         const PixelRect& part = {});
+// The same band written into `into`: the whole picture's surface, or the
+// surface of the part `part` of it; false when the band did not rasterise.
 bool rasteriseBand(const std::string& svg, const SvgBands& b, float scale, SDL_Surface* into, int r0, int r1,
                    const PixelRect& part = {});
 
 // Threads that rasterise pictures, urgent ones (a frame waits for them) ahead
 // of those made ahead in the background. The threads start with the first
-// picture. Finished pictures wait as surfaces until taken.
+// picture. Finished bands wait as surfaces until taken: whoever uploads them
+// takes each band as soon as it is made, so a large picture never waits
+// whole in memory beside its texture.
 class RasterWorkers {
 public:
     struct Picture;
     using Ticket = std::shared_ptr<Picture>;
+    // Rows of a picture, from `row` on (of the picture's own raster); the
+    // surface is the taker's to free. A picture made whole is one band whose
+    // surface is the picture.
+    struct Band {
+        int row = 0;
+        SDL_Surface* surface = nullptr;
+    };
 
     explicit RasterWorkers(size_t threads);
     // Queued bands are dropped and idle workers end; a band being made is
@@ -70,14 +84,21 @@ public:
     Ticket add(std::shared_ptr<const std::string> svg, int w, int h, bool urgent, const PixelRect& part = {});
     // Whether the picture is made as the part asked for (else whole).
     static bool makesPart(const Ticket& t);
+    // Whether it is made in bands of rows of a raster of this size (known
+    // before it is made); else it comes as one band, the picture itself.
+    static bool inBands(const Ticket& t, int& w, int& h);
     // Its queued bands go ahead of the background.
     void hurry(const Ticket& t);
-    // Hurries them all, then waits until one is finished, takes it out of
-    // `pending` and returns it (null when `pending` is empty).
-    Ticket next(std::vector<Ticket>& pending);
+    // Hurries them all, then waits until one has bands to take or is
+    // finished and returns it (null when `pending` is empty).
+    Ticket next(const std::vector<Ticket>& pending);
     bool finished(const Ticket& t) const;
-    // The finished picture, now the caller's to free; null when it failed.
-    SDL_Surface* take(const Ticket& t);
+    // Whether it has bands to take or is finished.
+    bool ready(const Ticket& t) const;
+    // Moves the bands made so far into `out`; true once the picture is
+    // finished and every band of it taken, then with `failed` when it did
+    // not rasterise (the bands taken before are then of no use).
+    bool takeBands(const Ticket& t, std::vector<Band>& out, bool& failed);
     // Not wanted any more: its queued bands are not made.
     void cancel(const Ticket& t);
 
