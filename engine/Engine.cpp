@@ -179,6 +179,7 @@ void Engine::finishLoad() {
     scenes_->finishFrame();
     if (scenes_->history().size() == entered) return;  // nothing loaded (a scene not built yet)
     prepareArt();
+    platform_.loadDone();
     if (stats_) {
         Renderer* r = platform_.renderer();
         RenderCounters c = r ? r->counters() : RenderCounters{};

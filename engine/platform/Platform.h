@@ -103,6 +103,9 @@ public:
     // still null) starts making the pictures its first frame will show, so
     // that they are made while the renderer opens.
     virtual void prepareFirstFrame(const std::vector<DrawSprite>& /*art*/) {}
+    // A scene load is done, its art made: what the scene before and the load
+    // itself freed can go back to the system.
+    virtual void loadDone() {}
 };
 
 }  // namespace eng

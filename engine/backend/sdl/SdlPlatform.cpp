@@ -110,6 +110,16 @@ void SdlPlatform::prepareFirstFrame(const std::vector<DrawSprite>& art) {
     }
 }
 
+void SdlPlatform::loadDone() {
+#if defined(__GLIBC__)
+    // The rasterisers' threads each keep a heap of their own, and freed small
+    // blocks stay in the heaps they came from: a load frees the scene
+    // before's objects and its pictures' working memory, a few megabytes
+    // kept for nothing until the next load reuses them.
+    malloc_trim(0);
+#endif
+}
+
 // The icon the desktop shows for the window (its task bar, its title).
 void SdlPlatform::setWindowIcon(const std::string& relPath) {
     auto bytes = readAsset(relPath);

@@ -59,6 +59,7 @@ public:
     void endFrame() override;
     // The sound stops at once; the device closes with the process.
     void processEnds() override;
+    void loadDone() override;
 
     SdlRenderer& sdlRenderer() { return *renderer_; }
     bool vsync() const { return vsync_; }

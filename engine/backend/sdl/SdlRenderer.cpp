@@ -178,6 +178,8 @@ void SdlRenderer::releaseTextures() {
     text_.clear();
     textLru_.clear();
     textSizes_.clear();
+    if (blank_) SDL_DestroyTexture(blank_);
+    blank_ = nullptr;
     stats_.svgCacheBytes = stats_.textCacheBytes = 0;
 }
 
@@ -568,6 +570,7 @@ void SdlRenderer::prepare(const std::vector<DrawSprite>& art, bool dropOthers) {
             workers().cancel(c.ticket);
             return true;
         });
+        letGoOfDropped();
     }
     makeNow(wanted, true);
     SDL_RenderFlush(r_);  // the new textures' first draws, while the curtain is closed
@@ -982,6 +985,16 @@ SdlRenderer::TextTex* SdlRenderer::textTextureFor(const DrawText& t, bool outlin
 void SdlRenderer::prepareText(const std::vector<DrawText>& texts) {
     float scale;
     for (const DrawText& t : texts) textTextureFor(t, true, scale);
+    SDL_RenderFlush(r_);
+}
+
+void SdlRenderer::letGoOfDropped() {
+    // A GL driver keeps the texture drawn last bound, and its pixels with it,
+    // until another is drawn: a blank one is, so that the dropped art's
+    // memory is free before the new art's is taken.
+    if (!blank_) blank_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
+    if (!blank_) return;
+    drawOnceUnseen(blank_);
     SDL_RenderFlush(r_);
 }
 

@@ -200,6 +200,9 @@ private:
     // wide and fully transparent, so that art made during a load has paid
     // for it before the curtain opens (the load flushes these draws).
     void drawOnceUnseen(SDL_Texture* tex);
+    // Draws a blank texture unseen: the driver lets go of the textures destroyed before.
+    void letGoOfDropped();
+    SDL_Texture* blank_ = nullptr;
     TTF_Font* font(int sizePx, int outlinePx);
     TextTex* textTexture(const std::string& text, int sizePx, int outlinePx, int wrapPx, Align align);
     // The texture a text is drawn from (null: not drawn), and the scale it is
