@@ -278,6 +278,72 @@ TEST_F(RendererTest, PixelImageUploadsOnlyWhenItsVersionChanges) {
     EXPECT_EQ(r->stats().pixelUploads - before, 2u);
 }
 
+// What opaque art drawn above hides is not drawn, or drawn only as far as it
+// shows; the frame is the one drawing everything gives, to the pixel.
+TEST_F(RendererTest, WhatOpaqueArtAboveHidesIsNotDrawn) {
+    Sprite back = svgSprite(kHalves, 40, 40, 901);
+    Sprite cover = svgSprite("<rect width=\"100\" height=\"100\" fill=\"#ffffff\"/>", 100, 100, 902);
+    // Opaque only in its middle: a green square inside a clear 20 px border.
+    Sprite framed = svgSprite("<rect x=\"20\" y=\"20\" width=\"60\" height=\"60\" fill=\"#00ff00\"/>", 100, 100, 903);
+    auto img = std::make_shared<PixelImage>();
+    img->width = img->height = 4;
+    img->rgba.assign(4 * 4 * 4, 255);
+    Sprite paint;
+    paint.name = "test/paint";
+    paint.pixels = img;
+    paint.widthPx = paint.heightPx = 4;
+    paint.uid = 904;
+    auto at = [](const Sprite& sp, RectF box, float alpha = 1, float angle = 0) {
+        DrawSprite d;
+        d.sprite = &sp;
+        d.at = {box.x + box.w / 2, box.y + box.h / 2};
+        d.size = {box.w, box.h};
+        d.color = {1, 1, 1, alpha};
+        d.angle = angle;
+        return DrawItem(d);
+    };
+    const RectF screen{0, 0, kW, kH}, past{-10, -10, kW + 20, kH + 20};
+    struct Case {
+        const char* name;
+        std::vector<DrawItem> items;
+        uint64_t hidden, clipped, uploads;
+    };
+    const std::vector<Case> cases = {
+        {"a cover past the screen's edges", {at(back, screen), at(cover, past)}, 1, 0, 0},
+        {"a curtain's two halves with a gap between", {at(back, screen), at(cover, {-10, 0, 100, kH}), at(cover, {110, 0, 100, kH})}, 0, 1, 0},
+        {"an opaque rectangle over its top", {at(back, screen), DrawRect{{0, 0, kW, 120}, {0, 0, 0, 1}, 0}}, 0, 1, 0},
+        {"a translucent cover", {at(back, screen), at(cover, past, 0.5f)}, 0, 0, 0},
+        {"a turned cover", {at(back, {50, 50, 100, 100}), at(cover, {-50, -50, 300, 300}, 1, 10)}, 0, 0, 0},
+        {"only the opaque middle of framed art hides",
+         {at(back, {10, 10, 20, 20}), at(back, {90, 90, 20, 20}), at(framed, screen)}, 1, 0, 0},
+        {"a hidden pixel image is still uploaded", {at(paint, {80, 80, 40, 40}), at(cover, past)}, 1, 0, 1},
+    };
+    SdlRendererOptions o;
+    o.fontBytes = {0};
+    o.drawShownParts = true;
+    SdlRenderer skipping(r->sdl(), o);
+    o.skipHidden = false;
+    SdlRenderer all(r->sdl(), o);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawList l = list();
+        l.items = c.items;
+        ++img->version;
+        all.draw(l);
+        PixelImage want = *all.readPixels();
+        const RenderStats before = skipping.stats();
+        skipping.draw(l);
+        PixelImage got = *skipping.readPixels();
+        EXPECT_EQ(skipping.stats().hiddenDraws - before.hiddenDraws, c.hidden);
+        EXPECT_EQ(skipping.stats().clippedDraws - before.clippedDraws, c.clipped);
+        EXPECT_EQ(skipping.stats().pixelUploads - before.pixelUploads, c.uploads);
+        int differ = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) differ += !near(pixel(want, x, y), pixel(got, x, y), 2);
+        EXPECT_EQ(differ, 0);
+    }
+}
+
 // A mesh draws the part of its texture its coordinates name: a quad over the
 // left (red) half of a red | blue picture is red all over.
 TEST_F(RendererTest, AMeshDrawsTheTexturePartItsCoordinatesName) {

@@ -34,7 +34,113 @@ double sdlAngle(float ccwDegrees) { return -double(ccwDegrees); }
 
 bool finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
+// `p` less `o`, as up to four disjoint rectangles appended to `out`.
+void subtract(const PixelRect& p, const PixelRect& o, std::vector<PixelRect>& out) {
+    const int px1 = p.x + p.w, py1 = p.y + p.h, ox1 = o.x + o.w, oy1 = o.y + o.h;
+    if (o.x >= px1 || ox1 <= p.x || o.y >= py1 || oy1 <= p.y) {
+        out.push_back(p);
+        return;
+    }
+    if (o.y > p.y) out.push_back({p.x, p.y, p.w, o.y - p.y});
+    if (py1 > oy1) out.push_back({p.x, oy1, p.w, py1 - oy1});
+    const int my0 = std::max(p.y, o.y), my1 = std::min(py1, oy1);
+    if (o.x > p.x) out.push_back({p.x, my0, o.x - p.x, my1 - my0});
+    if (px1 > ox1) out.push_back({ox1, my0, px1 - ox1, my1 - my0});
+}
+
+void subtract(const RectF& p, const RectF& o, std::vector<RectF>& out) {
+    const float px1 = p.x + p.w, py1 = p.y + p.h, ox1 = o.x + o.w, oy1 = o.y + o.h;
+    if (o.x >= px1 || ox1 <= p.x || o.y >= py1 || oy1 <= p.y) {
+        out.push_back(p);
+        return;
+    }
+    constexpr float kSliver = 1e-3f;
+    if (o.y - p.y > kSliver) out.push_back({p.x, p.y, p.w, o.y - p.y});
+    if (py1 - oy1 > kSliver) out.push_back({p.x, oy1, p.w, py1 - oy1});
+    const float my0 = std::max(p.y, o.y), my1 = std::min(py1, oy1);
+    if (o.x - p.x > kSliver) out.push_back({p.x, my0, o.x - p.x, my1 - my0});
+    if (px1 - ox1 > kSliver) out.push_back({ox1, my0, px1 - ox1, my1 - my0});
+}
+
 }  // namespace
+
+// ============================================================================
+// [SECTION] Opaque pixels
+// ============================================================================
+
+void SdlRenderer::OpaqueCells::add(SDL_Surface* rows, int firstRow, int width, int height) {
+    if (!rows || width < kMinSide || height < kMinSide || rows->format->BytesPerPixel != 4) return;
+    const int cw = (width + kCell - 1) / kCell, ch = (height + kCell - 1) / kCell;
+    if (solid.empty()) {
+        w = width;
+        h = height;
+        solid.assign(size_t(cw) * size_t(ch), 1);
+    }
+    if (w != width || h != height) return;
+    const Uint32 amask = rows->format->Amask;
+    if (amask == 0) {  // no alpha: opaque all over
+        rowsSeen += std::max(0, std::min(firstRow + rows->h, height) - std::max(firstRow, 0));
+        return;
+    }
+    if (SDL_MUSTLOCK(rows) && SDL_LockSurface(rows) != 0) {
+        std::fill(solid.begin(), solid.end(), uint8_t(0));
+        return;
+    }
+    // Each cell's pixels in these rows ANDed together: its alpha bits stay
+    // set only when every pixel is fully opaque (a loop that vectorises).
+    const int whole = std::min(rows->w, width) / kCell;
+    std::vector<Uint32> acc(static_cast<size_t>(cw));
+    const int y1 = std::min(firstRow + rows->h, height);
+    rowsSeen += std::max(0, y1 - std::max(firstRow, 0));
+    for (int y = std::max(firstRow, 0); y < y1;) {
+        const int cy = y / kCell, yEnd = std::min(y1, (cy + 1) * kCell);
+        std::fill(acc.begin(), acc.end(), ~Uint32(0));
+        for (; y < yEnd; ++y) {
+            const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(rows->pixels) +
+                                                                size_t(y - firstRow) * size_t(rows->pitch));
+            for (int c = 0; c < whole; ++c) {
+                const Uint32* px = row + c * kCell;
+                acc[size_t(c)] &= px[0] & px[1] & px[2] & px[3];
+            }
+            for (int x = whole * kCell; x < std::min(rows->w, width); ++x) acc[size_t(x / kCell)] &= row[x];
+            for (int c = std::min(rows->w, width) / kCell; c < cw && rows->w < width; ++c) acc[size_t(c)] = 0;
+        }
+        uint8_t* line = solid.data() + size_t(cy) * size_t(cw);
+        for (int c = 0; c < cw; ++c) line[c] &= uint8_t((acc[size_t(c)] & amask) == amask);
+    }
+    if (SDL_MUSTLOCK(rows)) SDL_UnlockSurface(rows);
+}
+
+RectF SdlRenderer::OpaqueCells::largest() const {
+    if (solid.empty() || rowsSeen < h) return {};  // rows not seen are not known to be opaque
+    const int cw = (w + kCell - 1) / kCell, ch = (h + kCell - 1) / kCell;
+    // Row by row, each column's run of solid cells up to it; the largest
+    // rectangle under that histogram (a last column of height 0 ends it).
+    std::vector<int> height(size_t(cw) + 1, 0), stack;
+    stack.reserve(size_t(cw) + 1);
+    int best = 0, bx0 = 0, bx1 = 0, by0 = 0, by1 = 0;
+    for (int cy = 0; cy < ch; ++cy) {
+        const uint8_t* line = solid.data() + size_t(cy) * size_t(cw);
+        for (int c = 0; c < cw; ++c) height[size_t(c)] = line[c] ? height[size_t(c)] + 1 : 0;
+        stack.clear();
+        for (int c = 0; c <= cw; ++c) {
+            while (!stack.empty() && height[size_t(stack.back())] >= height[size_t(c)]) {
+                const int hgt = height[size_t(stack.back())];
+                stack.pop_back();
+                const int from = stack.empty() ? 0 : stack.back() + 1;
+                if (hgt * (c - from) > best) {
+                    best = hgt * (c - from);
+                    bx0 = from, bx1 = c, by0 = cy + 1 - hgt, by1 = cy + 1;
+                }
+            }
+            stack.push_back(c);
+        }
+    }
+    if (best == 0) return {};
+    const float x0 = float(bx0 * kCell), x1 = float(std::min(w, bx1 * kCell));
+    const float y0 = float(by0 * kCell), y1 = float(std::min(h, by1 * kCell));
+    return {x0 / float(w), y0 / float(h), (x1 - x0) / float(w), (y1 - y0) / float(h)};
+}
 
 // ============================================================================
 // [SECTION] Cache entries
@@ -47,6 +153,7 @@ struct SdlRenderer::Tex {
     bool forScene = false;  // made ahead for the scene loaded last: kept until the next load
     RectF shown{0, 0, 1, 1};  // a part raster: the part of the picture it holds, as fractions
     int partW = 0, partH = 0;  // and its size in pixels
+    RectF opaque;  // its fully opaque pixels, as fractions of the texture (w = 0: none known)
     ~Tex() { if (tex) SDL_DestroyTexture(tex); }
 };
 
@@ -112,8 +219,10 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SdlRendererOptions options)
     }
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info{};
-    polygonTurns_ = opt_.polygonTurns.value_or(SDL_GetRendererInfo(r_, &info) == 0 &&
-                                               (info.flags & SDL_RENDERER_SOFTWARE) != 0);
+    const bool software = SDL_GetRendererInfo(r_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    polygonTurns_ = opt_.polygonTurns.value_or(software);
+    drawShownParts_ = opt_.skipHidden && opt_.drawShownParts.value_or(!software);
+    software_ = software;
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -152,8 +261,17 @@ void SdlRenderer::draw(const DrawList& list) {
     SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, c.a);
     SDL_RenderClear(r_);
     stats_.drawCalls += list.items.size();
-    for (const DrawItem& item : list.items) {
-        if (auto* s = std::get_if<DrawSprite>(&item)) drawSprite(*s);
+    findHidden(list);
+    for (size_t i = 0; i < list.items.size(); ++i) {
+        const DrawItem& item = list.items[i];
+        if (shown_[i].kind == Shown::Hidden) {
+            touch(item);
+            continue;
+        }
+        if (auto* s = std::get_if<DrawSprite>(&item)) {
+            if (shown_[i].kind == Shown::Part) drawCopyParts(*s, shown_[i]);
+            else drawSprite(*s);
+        }
         else if (auto* t = std::get_if<DrawText>(&item)) drawText(*t);
         else if (auto* r = std::get_if<DrawRect>(&item)) drawRect(*r);
         else if (auto* m = std::get_if<DrawMesh>(&item)) drawMesh(list, *m);
@@ -203,6 +321,231 @@ void SdlRenderer::trimCaches() {
            textLru_.back().second->lastFrame != frame_)
         evictText(std::prev(textLru_.end()));
     std::erase_if(pixels_, [](const auto& kv) { return kv.second->owner.expired(); });
+}
+
+// ============================================================================
+// [SECTION] What opaque art hides
+// ============================================================================
+
+// From the top of the list down: what the opaque art drawn above an item
+// covers is not drawn. Software GL pays for every pixel of every layer, and a
+// closing curtain or a full-screen panel would otherwise have the whole scene
+// under it drawn for nothing.
+void SdlRenderer::findHidden(const DrawList& list) {
+    shown_.assign(list.items.size(), Shown{});
+    parts_.clear();
+    if (!opt_.skipHidden) return;
+    occluders_.clear();
+    for (size_t i = list.items.size(); i-- > 0;) {
+        const DrawItem& item = list.items[i];
+        RectF box;
+        if (!occluders_.empty() && boundsOf(item, box)) {
+            Placed p;
+            const auto* d = std::get_if<DrawSprite>(&item);
+            if (!uncovered(box)) {
+                shown_[i].kind = Shown::Hidden;
+                ++stats_.hiddenDraws;
+            } else if (drawShownParts_ && d && placedCopy(*d, p)) {
+                const size_t first = parts_.size();
+                if (shownTexels(p)) {
+                    shown_[i] = {Shown::Part, uint32_t(first), uint32_t(parts_.size() - first)};
+                    ++stats_.clippedDraws;
+                }
+            }
+        }
+        RectF opaque;
+        if (opaqueOnScreen(item, opaque)) addOccluder(opaque);
+    }
+}
+
+bool SdlRenderer::boundsOf(const DrawItem& item, RectF& out) const {
+    // A software renderer's copy may land a pixel off its rectangle.
+    const float margin = software_ ? 1.f : 0.f;
+    auto onScreen = [&](RectF b) {
+        const float x0 = std::max(b.x - margin, 0.f), y0 = std::max(b.y - margin, 0.f);
+        const float x1 = std::min(b.x + b.w + margin, float(listW_)), y1 = std::min(b.y + b.h + margin, float(listH_));
+        out = {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+        return std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1);
+    };
+    if (const auto* r = std::get_if<DrawRect>(&item)) return onScreen(r->box);
+    const auto* d = std::get_if<DrawSprite>(&item);
+    if (!d || !d->sprite || !finite(d->at) || !finite(d->size) || !std::isfinite(d->angle)) return false;
+    if (d->piece) return onScreen({d->at.x, d->at.y, std::fabs(d->size.x), std::fabs(d->size.y)});
+    const Sprite& sp = *d->sprite;
+    const float w = std::fabs(d->size.x), h = std::fabs(d->size.y);
+    const float px = sp.pivot.x * w, py = (1.f - sp.pivot.y) * h;
+    if (std::fmod(d->angle, 360.f) == 0.f) {
+        const float cx = d->size.x < 0 ? w - px : px, cy = d->size.y < 0 ? h - py : py;
+        return onScreen({d->at.x - cx, d->at.y - cy, w, h});
+    }
+    // Turned about its pivot: within the circle through its farthest corner.
+    const float rad = std::hypot(std::max(px, w - px), std::max(py, h - py)) + 1;
+    return onScreen({d->at.x - rad, d->at.y - rad, 2 * rad, 2 * rad});
+}
+
+bool SdlRenderer::opaqueOnScreen(const DrawItem& item, RectF& out) {
+    if (const auto* r = std::get_if<DrawRect>(&item)) {
+        const RectF& b = r->box;
+        if (channel(r->color.a) != 255 || !(b.w > 0) || !(b.h > 0) || !std::isfinite(b.x) || !std::isfinite(b.y)) return false;
+        const float rad = std::min({std::isfinite(r->radius) ? std::max(r->radius, 0.f) : 0.f, b.w * 0.5f, b.h * 0.5f});
+        out = b.w >= b.h ? RectF{b.x + rad, b.y, b.w - 2 * rad, b.h} : RectF{b.x, b.y + rad, b.w, b.h - 2 * rad};
+    } else {
+        const auto* d = std::get_if<DrawSprite>(&item);
+        Placed p;
+        if (!d || channel(d->color.a) != 255 || !placedCopy(*d, p) || !(p.tex->opaque.w > 0)) return false;
+        // Filtering blends an inner edge's texels with their clear neighbours
+        // half a texel in; at the texture's own edge it does not.
+        const RectF& o = p.tex->opaque;
+        const float t0 = o.x * float(p.texW), t1 = (o.x + o.w) * float(p.texW);
+        const float s0 = o.y * float(p.texH), s1 = (o.y + o.h) * float(p.texH);
+        const float u0 = t0 > 0 ? t0 + 0.5f : 0.f, u1 = std::min(float(p.srcW), t1 < float(p.texW) ? t1 - 0.5f : t1);
+        const float v0 = s0 > 0 ? s0 + 0.5f : 0.f, v1 = std::min(float(p.srcH), s1 < float(p.texH) ? s1 - 0.5f : s1);
+        const float kx = p.dst.w / float(p.srcW), ky = p.dst.h / float(p.srcH);
+        out = {p.dst.x + u0 * kx, p.dst.y + v0 * ky, (u1 - u0) * kx, (v1 - v0) * ky};
+    }
+    // An edge at or past the screen's stands for all beyond it; the others
+    // are pulled in past the pixels a software renderer may round them to.
+    const float margin = software_ ? 2.f : 0.f, far = 1e6f;
+    float x0 = out.x <= 0 ? -far : out.x + margin, y0 = out.y <= 0 ? -far : out.y + margin;
+    float x1 = out.x + out.w >= float(listW_) + margin ? far : out.x + out.w - margin;
+    float y1 = out.y + out.h >= float(listH_) + margin ? far : out.y + out.h - margin;
+    out = {x0, y0, x1 - x0, y1 - y0};
+    return x1 > x0 && y1 > y0;
+}
+
+void SdlRenderer::addOccluder(const RectF& r) {
+    if (r.w * r.h < kMinOccluderArea) return;
+    if (occluders_.size() < kMaxOccluders) {
+        occluders_.push_back(r);
+        return;
+    }
+    auto smallest = std::min_element(occluders_.begin(), occluders_.end(),
+                                     [](const RectF& a, const RectF& b) { return a.w * a.h < b.w * b.h; });
+    if (smallest->w * smallest->h < r.w * r.h) *smallest = r;
+}
+
+bool SdlRenderer::uncovered(const RectF& box) {
+    constexpr size_t kMaxPieces = 64;  // past it, the box is taken as shown
+    pieces_.assign(1, box);
+    for (const RectF& o : occluders_) {
+        piecesNext_.clear();
+        for (const RectF& p : pieces_) subtract(p, o, piecesNext_);
+        std::swap(pieces_, piecesNext_);
+        if (pieces_.empty()) return false;
+        if (pieces_.size() > kMaxPieces) return true;
+    }
+    return true;
+}
+
+bool SdlRenderer::shownTexels(const Placed& p) {
+    // In the copy's texels, each occluder taken in to the whole texels it
+    // covers: the rectangles left share exact edges, and every texel that
+    // shows is drawn once, where the whole copy would draw it.
+    constexpr size_t kMaxParts = 8;  // more: the box around them
+    const size_t first = parts_.size();
+    const float kx = p.dst.w / float(p.srcW), ky = p.dst.h / float(p.srcH);
+    partsNext_.assign(1, PixelRect{0, 0, p.srcW, p.srcH});
+    for (const RectF& o : occluders_) {
+        auto texel = [](float t, int n) { return int(std::clamp(t, 0.f, float(n))); };
+        const int u0 = texel(std::ceil((o.x - p.dst.x) / kx), p.srcW);
+        const int u1 = texel(std::floor((o.x + o.w - p.dst.x) / kx), p.srcW);
+        const int v0 = texel(std::ceil((o.y - p.dst.y) / ky), p.srcH);
+        const int v1 = texel(std::floor((o.y + o.h - p.dst.y) / ky), p.srcH);
+        if (u1 <= u0 || v1 <= v0) continue;
+        parts_.resize(first);
+        for (const PixelRect& r : partsNext_) subtract(r, PixelRect{u0, v0, u1 - u0, v1 - v0}, parts_);
+        partsNext_.assign(parts_.begin() + long(first), parts_.end());
+        if (partsNext_.size() > 4 * kMaxParts) break;
+    }
+    parts_.resize(first);
+    long shown = 0;
+    for (const PixelRect& r : partsNext_) shown += long(r.w) * long(r.h);
+    if (float(shown) >= 0.9f * float(p.srcW) * float(p.srcH)) return false;
+    if (partsNext_.size() <= kMaxParts) {
+        parts_.insert(parts_.end(), partsNext_.begin(), partsNext_.end());
+        return true;
+    }
+    int x0 = p.srcW, y0 = p.srcH, x1 = 0, y1 = 0;
+    for (const PixelRect& r : partsNext_) {
+        x0 = std::min(x0, r.x), y0 = std::min(y0, r.y);
+        x1 = std::max(x1, r.x + r.w), y1 = std::max(y1, r.y + r.h);
+    }
+    if (float(x1 - x0) * float(y1 - y0) >= 0.9f * float(p.srcW) * float(p.srcH)) return false;
+    parts_.push_back({x0, y0, x1 - x0, y1 - y0});
+    return true;
+}
+
+bool SdlRenderer::placedCopy(const DrawSprite& d, Placed& out) {
+    if (!d.sprite || !d.sprite->svg || d.sprite->pixels || !wholeCopy(d) || !finite(d.at) || !finite(d.size) ||
+        svgFailed_.count(d.sprite->uid))
+        return false;
+    const Sprite& sp = *d.sprite;
+    const float w = d.size.x, h = d.size.y;
+    int rw, rh;
+    rasterSize(sp, w, h, rw, rh);
+    const float left = d.at.x - sp.pivot.x * w, top = d.at.y - (1.f - sp.pivot.y) * h;
+    // The texture drawSprite would draw: the part kept for the screen, the
+    // raster of this size, or a larger one.
+    Tex* t = nullptr;
+    if (partServing(d, rw, rh)) {
+        auto it = svg_.find(SvgKey{sp.uid, rw, rh, true});
+        svgLru_.splice(svgLru_.begin(), svgLru_, it->second);
+        t = it->second->second.get();
+        t->lastFrame = frame_;
+        out.dst = {left + t->shown.x * w, top + t->shown.y * h, t->shown.w * w, t->shown.h * h};
+    } else if (auto it = svg_.find(SvgKey{sp.uid, rw, rh}); it != svg_.end()) {
+        svgLru_.splice(svgLru_.begin(), svgLru_, it->second);
+        t = it->second->second.get();
+        t->lastFrame = frame_;
+        out.dst = {left, top, w, h};
+    } else if ((t = coveringRaster(sp.uid, rw, rh))) {
+        out.dst = {left, top, w, h};
+    } else {
+        return false;
+    }
+    SDL_QueryTexture(t->tex, nullptr, nullptr, &out.texW, &out.texH);
+    out.tex = t;
+    out.srcW = t->partW > 0 ? std::min(t->partW, out.texW) : out.texW;
+    out.srcH = t->partH > 0 ? std::min(t->partH, out.texH) : out.texH;
+    return out.srcW > 0 && out.srcH > 0 && out.dst.w > 0 && out.dst.h > 0;
+}
+
+void SdlRenderer::drawCopyParts(const DrawSprite& d, const Shown& shown) {
+    Placed p;
+    if (!placedCopy(d, p)) return drawSprite(d);
+    if (d.color.a <= 0) return;
+    tint(p.tex->tex, d.color);
+    const float kx = p.dst.w / float(p.srcW), ky = p.dst.h / float(p.srcH);
+    auto x = [&](int u) { return p.dst.x + float(u) * kx; };
+    auto y = [&](int v) { return p.dst.y + float(v) * ky; };
+    for (uint32_t k = shown.first; k < shown.first + shown.count; ++k) {
+        const PixelRect& r = parts_[k];
+        const SDL_Rect src{r.x, r.y, r.w, r.h};
+        const SDL_FRect dst{x(r.x), y(r.y), x(r.x + r.w) - x(r.x), y(r.y + r.h) - y(r.y)};
+        SDL_RenderCopyF(r_, p.tex->tex, &src, &dst);
+    }
+}
+
+void SdlRenderer::touch(const DrawItem& item) {
+    const auto* d = std::get_if<DrawSprite>(&item);
+    if (!d || !d->sprite) return;
+    const Sprite& sp = *d->sprite;
+    if (sp.pixels) {
+        pixelTexture(sp);  // uploaded as if drawn: the work is not put off to when it shows
+        return;
+    }
+    Placed p;
+    if (!sp.svg || placedCopy(*d, p)) return;
+    const Vec2 size = d->piece ? d->whole : d->size;
+    if (!(std::fabs(size.x) > 0) || !(std::fabs(size.y) > 0) || !finite(size)) return;
+    int rw, rh;
+    rasterSize(sp, std::fabs(size.x), std::fabs(size.y), rw, rh);
+    if (auto it = svg_.find(SvgKey{sp.uid, rw, rh}); it != svg_.end()) {
+        svgLru_.splice(svgLru_.begin(), svgLru_, it->second);
+        it->second->second->lastFrame = frame_;
+    } else {
+        coveringRaster(sp.uid, rw, rh);
+    }
 }
 
 // ============================================================================
@@ -265,7 +608,7 @@ SdlRenderer::Tex* SdlRenderer::keptFor(const Wanted& j) {
     return t ? t : coveringRaster(j.sprite->uid, j.w, j.h);
 }
 
-void SdlRenderer::keep(const SvgKey& key, SDL_Texture* tex, RectF shown, int partW, int partH) {
+void SdlRenderer::keep(const SvgKey& key, SDL_Texture* tex, RectF shown, int partW, int partH, RectF opaque) {
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     drawOnceUnseen(tex);
@@ -277,6 +620,7 @@ void SdlRenderer::keep(const SvgKey& key, SDL_Texture* tex, RectF shown, int par
     entry->shown = shown;
     entry->partW = partW;
     entry->partH = partH;
+    entry->opaque = opaque;
     stats_.svgCacheBytes += entry->bytes;
     svgLru_.emplace_front(key, std::move(entry));
     svg_[key] = svgLru_.begin();
@@ -372,13 +716,15 @@ SDL_Texture* SdlRenderer::svgTexture(const Sprite& sp, float w, float h) {
 
     SDL_Surface* surf = rasteriseSvg(*sp.svg, rw, rh);
     SDL_Texture* tex = surf ? SDL_CreateTextureFromSurface(r_, surf) : nullptr;
+    OpaqueCells cells;
+    if (tex) cells.add(surf, 0, surf->w, surf->h);
     if (surf) SDL_FreeSurface(surf);
     if (!tex) {
         svgFailed_.insert(sp.uid);
         logError("sprite " + sp.name + ": SVG could not be drawn: " + IMG_GetError());
         return nullptr;
     }
-    keep(key, tex);
+    keep(key, tex, {0, 0, 1, 1}, 0, 0, cells.largest());
     return tex;
 }
 
@@ -490,6 +836,8 @@ bool SdlRenderer::uploadBands(Coming& c, size_t& pixels) {
     for (const RasterWorkers::Band& b : bands_) {
         if (!failed && !c.broken) {
             pixels += size_t(b.surface->w) * size_t(b.surface->h);
+            if (inBands) c.opaque.add(b.surface, b.row, w, h);
+            else c.opaque.add(b.surface, 0, b.surface->w, b.surface->h);
             if (!inBands) {
                 c.tex.reset(SDL_CreateTextureFromSurface(r_, b.surface));  // the picture itself
             } else {
@@ -509,7 +857,7 @@ bool SdlRenderer::uploadBands(Coming& c, size_t& pixels) {
         if (svgFailed_.insert(c.key.uid).second) logError("sprite " + c.name + ": SVG could not be drawn");
         return true;
     }
-    keep(c.key, c.tex.release(), c.shown, c.partW, c.partH);
+    keep(c.key, c.tex.release(), c.shown, c.partW, c.partH, c.opaque.largest());
     svgLru_.front().second->forScene = c.forScene;
     return true;
 }

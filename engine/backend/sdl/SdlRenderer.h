@@ -40,6 +40,12 @@ struct SdlRendererOptions {
     // Turned sprites as textured polygons instead of SDL_RenderCopyExF; unset:
     // only on software renderers, which turn a copy by rotating a whole surface.
     std::optional<bool> polygonTurns;
+    // Art that opaque art drawn above it hides is not drawn (false: everything is).
+    bool skipHidden = true;
+    // A picture partly hidden that way is drawn only as far as it shows;
+    // unset: not on software renderers, whose scaled copy of a part of a
+    // texture may land its texels a fraction of a pixel off the whole copy's.
+    std::optional<bool> drawShownParts;
 };
 
 // Counters for tests and benchmarks.
@@ -49,6 +55,8 @@ struct RenderStats {
     uint64_t svgRasterisations = 0;  // SVG -> texture (cache misses)
     uint64_t pixelUploads = 0;       // PixelImage -> texture
     uint64_t textRenders = 0;        // text -> texture (cache misses)
+    uint64_t hiddenDraws = 0;        // items not drawn: opaque art drawn above hides them
+    uint64_t clippedDraws = 0;       // pictures drawn only as far as they show
     size_t svgCacheBytes = 0, textCacheBytes = 0;
 };
 
@@ -157,6 +165,46 @@ private:
     // their pixels to `pixels`; once it is finished, keeps it (true).
     bool uploadBands(Coming& c, size_t& pixels);
     RasterWorkers& workers();
+    // Which cells of kCell x kCell pixels of a raster are fully opaque, from
+    // its rows as they come (in any order); the largest rectangle of them is
+    // never larger than the raster's opaque pixels. Small rasters hide
+    // little and are not looked at.
+    struct OpaqueCells {
+        static constexpr int kCell = 4, kMinSide = 64;
+        int w = 0, h = 0, rowsSeen = 0;
+        std::vector<uint8_t> solid;
+        // Rows [firstRow, firstRow + rows->h) of a width x height raster.
+        void add(SDL_Surface* rows, int firstRow, int width, int height);
+        // As fractions of the raster's size; w = 0: none.
+        RectF largest() const;
+    };
+    // What each item of the list shows under the opaque art drawn above it.
+    struct Shown {
+        enum Kind : uint8_t { Whole, Hidden, Part } kind = Whole;
+        uint32_t first = 0, count = 0;  // Part: its texel rectangles that show, in parts_
+    };
+    void findHidden(const DrawList& list);
+    // The screen rectangle an item may draw on; false when not known (text).
+    bool boundsOf(const DrawItem& item, RectF& out) const;
+    // The screen rectangle that the item surely covers with opaque pixels.
+    bool opaqueOnScreen(const DrawItem& item, RectF& out);
+    void addOccluder(const RectF& r);
+    // Whether anything of `box` is left uncovered by the occluders.
+    bool uncovered(const RectF& box);
+    // An unflipped plain copy of SVG art with a kept raster: which texels of
+    // which texture land on which screen rectangle (marked used this frame).
+    struct Placed {
+        Tex* tex = nullptr;
+        int srcW = 0, srcH = 0, texW = 0, texH = 0;  // texels [0, srcW) x [0, srcH) of a texW x texH texture
+        RectF dst;
+    };
+    bool placedCopy(const DrawSprite& d, Placed& out);
+    // The texels of a placed copy that the occluders leave, appended to
+    // parts_ as disjoint rectangles; false when that saves too little.
+    bool shownTexels(const Placed& p);
+    void drawCopyParts(const DrawSprite& d, const Shown& shown);
+    // A hidden item's texture is still in use (and a pixel image uploaded).
+    void touch(const DrawItem& item);
     void drawSprite(const DrawSprite& s);
     void drawPiece(const DrawSprite& s);
     void drawPolygon(SDL_Texture* tex, const Vec2* uv, int n, const DrawSprite& d, float w, float h, float px,
@@ -190,7 +238,8 @@ private:
     static constexpr float kFlatArtPx = 16;  // larger art is not tested
     // The kept raster of this art that is smallest among those at least rw x rh.
     Tex* coveringRaster(uint64_t uid, int rw, int rh);
-    void keep(const SvgKey& key, SDL_Texture* tex, RectF shown = {0, 0, 1, 1}, int partW = 0, int partH = 0);
+    void keep(const SvgKey& key, SDL_Texture* tex, RectF shown = {0, 0, 1, 1}, int partW = 0, int partH = 0,
+              RectF opaque = {});
     using SvgLru = std::list<std::pair<SvgKey, std::unique_ptr<Tex>>>;
     void evictSvg(SvgLru::iterator it);
     size_t svgBudget() const;
@@ -218,6 +267,8 @@ private:
     bool fontMissing_ = false;
     bool ttfInit_ = false;
     bool polygonTurns_ = false;
+    bool drawShownParts_ = false;
+    bool software_ = false;  // rounds rectangles to whole pixels
     RenderStats stats_;
     uint64_t frame_ = 0;
 
@@ -243,6 +294,11 @@ private:
 
     std::list<std::pair<FontKey, TTF_Font*>> fonts_;  // a few sizes, LRU
     std::vector<SDL_Vertex> meshVertices_;  // scratch for meshes
+    std::vector<Shown> shown_;               // findHidden's, for the list being drawn
+    std::vector<RectF> occluders_, pieces_, piecesNext_;  // scratch for findHidden
+    std::vector<PixelRect> parts_, partsNext_;
+    static constexpr size_t kMaxOccluders = 8;
+    static constexpr float kMinOccluderArea = 48 * 48;  // screen pixels
 
     struct TextureDestroyer {
         void operator()(SDL_Texture* t) const;
@@ -257,6 +313,7 @@ private:
         int partW = 0, partH = 0;
         std::unique_ptr<SDL_Texture, TextureDestroyer> tex;  // its bands uploaded so far
         bool broken = false;  // its texture could not be made or written
+        OpaqueCells opaque;   // of its bands uploaded so far
     };
     // Puts the picture to the workers, as the part wanted when its art allows.
     Coming order(const Wanted& j, bool urgent, bool forScene);
