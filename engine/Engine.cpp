@@ -169,7 +169,7 @@ void Engine::prepareArt(bool inBackground) {
     r->prepare(art, true);
     std::vector<DrawText> words;
     draw_->textInView(words, w, h);
-    r->prepareText(words);
+    r->prepareText(words, true);
 }
 
 void Engine::finishLoad() {
@@ -318,7 +318,7 @@ void Engine::drawFrame() {
         const size_t to = std::min(textsLater_.size(), textsLaterNext_ + kTextsAheadPerFrame);
         some.assign(textsLater_.begin() + long(textsLaterNext_), textsLater_.begin() + long(to));
         textsLaterNext_ = to;
-        r->prepareText(some);
+        r->prepareText(some, false);
         if (to == textsLater_.size()) textsLater_.clear();
     }
     draw_->build(list, platform_.width(), platform_.height());

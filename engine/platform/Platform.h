@@ -46,8 +46,10 @@ public:
     // art a scene holds but does not show yet. A frame that draws a picture
     // before it is ready still draws it (it is made then).
     virtual void prepareInBackground(const std::vector<DrawSprite>& /*art*/) {}
-    // Renders ahead the texts a scene will draw, each as laid out there.
-    virtual void prepareText(const std::vector<DrawText>& /*texts*/) {}
+    // Renders ahead the texts a scene will draw, each as laid out there;
+    // `dropOthers`: what was rendered ahead for the scenes before and these
+    // texts do not name is let go first.
+    virtual void prepareText(const std::vector<DrawText>& /*texts*/, bool /*dropOthers*/) {}
 };
 
 using ClipId = int32_t;   // -1: none

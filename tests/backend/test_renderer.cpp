@@ -694,7 +694,7 @@ TEST_F(RendererTest, TextMadeAheadServesSmallerDraws) {
     t.color = {1, 1, 1, 1};
     t.outline = {1, 0, 0, 1};
     t.outlinePx = 4;
-    r->prepareText({t});
+    r->prepareText({t}, false);
     const uint64_t renders = r->stats().textRenders;
     auto inkWidth = [&](float size) {
         DrawList l = list();
@@ -722,6 +722,39 @@ TEST_F(RendererTest, TextMadeAheadServesSmallerDraws) {
     l.items.push_back(plain);
     frame(l);
     EXPECT_EQ(r->stats().textRenders, renders + 2) << "a larger size, and one without its outline, are rendered";
+}
+
+// A load lets go of the texts rendered ahead for the scenes before that the
+// new scene does not show; its own stay, at any size, and so do texts
+// rendered while drawing (an overlay's), which no scene names.
+TEST_F(RendererTest, ALoadLetsGoOfTheTextsOfTheScenesBefore) {
+    auto text = [](const char* words, float size) {
+        DrawText t;
+        t.text = words;
+        t.box = {0, 0, 300, 60};
+        t.sizePx = size;
+        t.color = {1, 1, 1, 1};
+        return t;
+    };
+    const DrawText menu = text("Play", 30), both = text("Home", 30), overlay = text("Test Ad", 20);
+    r->prepareText({menu, both}, true);
+    DrawList l = list();
+    l.items.push_back(overlay);
+    frame(l);
+    const size_t kept = r->stats().textCacheBytes;
+    r->prepareText({text("Home", 24)}, true);  // the next scene: "Home" again, smaller
+    EXPECT_LT(r->stats().textCacheBytes, kept) << "the menu's own words are let go";
+    const uint64_t renders = r->stats().textRenders;
+    for (const DrawText& t : {both, overlay, text("Home", 24)}) {
+        DrawList d = list();
+        d.items.push_back(t);
+        frame(d);
+    }
+    EXPECT_EQ(r->stats().textRenders, renders) << "the new scene's words and the overlay's are drawn as kept";
+    DrawList again = list();
+    again.items.push_back(menu);
+    frame(again);
+    EXPECT_EQ(r->stats().textRenders, renders + 1) << "the menu's words are rendered again when shown";
 }
 
 TEST_F(RendererTest, ScreenshotIsThePngOfTheLastFrame) {

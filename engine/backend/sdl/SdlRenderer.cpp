@@ -175,6 +175,7 @@ struct SdlRenderer::TextTex {
     int sizePx = 0, outlineAsked = 0, wrapPx = 0;
     size_t bytes = 0;
     uint64_t lastFrame = 0;
+    bool ahead = false;  // rendered ahead for a scene
     ~TextTex() {
         if (fill) SDL_DestroyTexture(fill);
         if (outline) SDL_DestroyTexture(outline);
@@ -1330,9 +1331,20 @@ SdlRenderer::TextTex* SdlRenderer::textTextureFor(const DrawText& t, bool outlin
     return textTexture(t.text, size, outline, wrap, t.align);
 }
 
-void SdlRenderer::prepareText(const std::vector<DrawText>& texts) {
+void SdlRenderer::prepareText(const std::vector<DrawText>& texts, bool dropOthers) {
+    if (dropOthers) {
+        std::unordered_set<std::string> named;
+        for (const DrawText& t : texts) named.insert(textIdentityOf(t.text, t.wrap, t.align));
+        for (auto it = textLru_.begin(); it != textLru_.end();) {
+            auto next = std::next(it);
+            if (it->second->ahead && !named.count(it->second->identity)) evictText(it);
+            it = next;
+        }
+        letGoOfDropped();
+    }
     float scale;
-    for (const DrawText& t : texts) textTextureFor(t, true, scale);
+    for (const DrawText& t : texts)
+        if (TextTex* tt = textTextureFor(t, true, scale)) tt->ahead = true;
     SDL_RenderFlush(r_);
 }
 

@@ -118,8 +118,10 @@ public:
     static bool rasterSizeAhead(const Sprite& sp, float w, float h, int& rw, int& rh);
 
     // Renders ahead each text at the size and wrap it is drawn with (as if
-    // its outline shows), unless kept.
-    void prepareText(const std::vector<DrawText>& texts) override;
+    // its outline shows), unless kept. With `dropOthers`, renders made ahead
+    // before of other words (the scenes before's) go first; those made while
+    // drawing (an overlay's, a counter's) stay, within the budget.
+    void prepareText(const std::vector<DrawText>& texts, bool dropOthers) override;
 
     static constexpr int kArtScreens = 2;  // the art cache's default budget, in screens
     // A picture larger than the screen is made only as far as the screen
