@@ -33,8 +33,9 @@ struct Stage : bench::BenchGame {
         cheese = base->child(1)->getComponent<pizza::PaintRevealMask>();
         // Both layers paint at once and never finish: no markers.
         for (auto* l : {sauce, cheese}) {
-            for (size_t i = 3; i < l->clearPixels.size(); i += 4)
-                if (l->clearPixels[i] == 1) l->clearPixels[i] = 2;
+            std::vector<uint8_t>& picture = l->editClearPixels();
+            for (size_t i = 3; i < picture.size(); i += 4)
+                if (picture[i] == 1) picture[i] = 2;
             l->stopTouch = false;
             l->sceneObject().getComponent<eng::MeshCollider>()->setEnabled(true);
         }
@@ -70,7 +71,7 @@ void BM_Stamp_Radius24(benchmark::State& state) {
 
 void BM_BareLoop_Radius24(benchmark::State& state) {
     Stage s(false);
-    std::vector<uint8_t> canvas = s.sauce->pixels(), picture = s.sauce->clearPixels;
+    std::vector<uint8_t> canvas = s.sauce->pixels(), picture = s.sauce->clearPixels();
     int x = 0, reports = 0;
     for (auto _ : state) {
         reports += bareStamp(canvas, picture, s.sauce->texWidth, s.sauce->texHeight, 100 + (x++ & 31), 128, 24);

@@ -37,6 +37,19 @@ std::vector<uint8_t>& PaintRevealMask::pixels() {
     return m ? m->canvas().rgba : none;
 }
 
+const std::vector<uint8_t>& PaintRevealMask::clearPixels() const {
+    static const std::vector<uint8_t> none;
+    return ownsPicture_ ? ownPicture_ : picture_ ? picture_->rgba : none;
+}
+
+std::vector<uint8_t>& PaintRevealMask::editClearPixels() {
+    if (!ownsPicture_) {
+        ownPicture_ = clearPixels();
+        ownsPicture_ = true;
+    }
+    return ownPicture_;
+}
+
 uint64_t PaintRevealMask::uploads() const {
     eng::MeshRenderer* m = mesh();
     return m ? m->uploads() : 0;
@@ -55,12 +68,13 @@ void PaintRevealMask::awake() {
         stopTouch = true;
         return;
     }
-    const eng::PixelImage& picture = *m->texture->pixels;
-    clearPixels = picture.rgba;
-    texWidth = picture.width;
-    texHeight = picture.height;
+    picture_ = m->texture->pixels;
+    ownsPicture_ = false;
+    ownPicture_.clear();
+    texWidth = picture_->width;
+    texHeight = picture_->height;
     std::vector<uint8_t>& canvas = m->canvas().rgba;
-    canvas = clearPixels;
+    canvas = picture_->rgba;
     if (isInitialAlphaZero)
         for (size_t i = 3; i < canvas.size(); i += 4) canvas[i] = 0;
     m->uploadCanvas();
@@ -142,7 +156,8 @@ void PaintRevealMask::paintMouse() {
 
 void PaintRevealMask::DrawCircle(int x, int y) {
     std::vector<uint8_t>& canvas = pixels();
-    if (canvas.size() != clearPixels.size() || size_t(texWidth) * size_t(texHeight) * 4 != canvas.size()) return;
+    const std::vector<uint8_t>& clear = clearPixels();
+    if (canvas.size() != clear.size() || size_t(texWidth) * size_t(texHeight) * 4 != canvas.size()) return;
     const bool reveal = paintColor.a >= 1.f;
     const uint8_t paintAlpha = uint8_t(std::clamp(paintColor.a, 0.f, 1.f) * 255.f + 0.5f);
     const int r = brushSize, d = brushSizeX1;
@@ -153,8 +168,8 @@ void PaintRevealMask::DrawCircle(int x, int y) {
         if (px < 0 || py < 0 || px >= texWidth || py >= texHeight) continue;
         size_t k = 4 * (size_t(texWidth) * size_t(py) + size_t(px)) + 3;
         if (reveal) {
-            canvas[k] = clearPixels[k];
-            if (clearPixels[k] == 1) report();
+            canvas[k] = clear[k];
+            if (clear[k] == 1) report();
         } else {
             canvas[k] = paintAlpha;
         }
@@ -180,7 +195,8 @@ void PaintRevealMask::ClearImageWithImage() {
     eng::MeshRenderer* m = mesh();
     if (!m) return;
     std::vector<uint8_t>& canvas = m->canvas().rgba;
-    if (canvas.size() == clearPixels.size()) std::memcpy(canvas.data(), clearPixels.data(), canvas.size());
+    const std::vector<uint8_t>& clear = clearPixels();
+    if (canvas.size() == clear.size()) std::memcpy(canvas.data(), clear.data(), canvas.size());
     m->uploadCanvas();
 }
 

@@ -8,12 +8,14 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "core/Component.h"
 
 namespace eng {
 class MeshRenderer;
+struct PixelImage;
 }
 
 namespace pizza {
@@ -33,7 +35,6 @@ public:
     bool hiQualityBrush = false;     // stamp at every point of a stroke
     bool realTimeTexUpdate = true;   // hand the canvas over in every frame it changed
     float textureUpdateSpeed = 0.1f; // otherwise, least time between hand-overs
-    std::vector<uint8_t> clearPixels;  // the full picture, RGBA rows
     int texWidth = 0, texHeight = 0;
     bool textureNeedsUpdate = false;
     bool isInitialAlphaZero = false;
@@ -50,6 +51,11 @@ public:
 
     // The canvas, RGBA rows (what the layer shows).
     std::vector<uint8_t>& pixels();
+    // The full picture, RGBA rows: the layer's PNG as loaded, shared with
+    // every layer that shows it (the oven's copy of the pizza too).
+    const std::vector<uint8_t>& clearPixels() const;
+    // The picture changed for this layer alone (its own copy from then on).
+    std::vector<uint8_t>& editClearPixels();
     uint64_t uploads() const;
 
 private:
@@ -62,6 +68,9 @@ private:
     void report();
 
     eng::MeshRenderer* mesh() const;
+    std::shared_ptr<const eng::PixelImage> picture_;
+    std::vector<uint8_t> ownPicture_;
+    bool ownsPicture_ = false;
     eng::Handle<_5Topping> stage_;
     std::map<int64_t, Point> touchPrevious_;
     std::map<int64_t, eng::Vec2> touchScreen_;

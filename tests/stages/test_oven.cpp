@@ -63,7 +63,7 @@ protected:
     }
     static bool revealed(eng::SceneObject* layer) {
         auto* m = layer->getComponent<pizza::PaintRevealMask>();
-        return m && m->pixels() == m->clearPixels;
+        return m && m->pixels() == m->clearPixels();
     }
 
     _6Baking* oven = nullptr;

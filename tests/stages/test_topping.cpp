@@ -98,7 +98,7 @@ protected:
     static void markEvery(PaintRevealMask& l, int step) {
         for (int y = 0; y < l.texHeight; ++y)
             for (int x = 0; x < l.texWidth; ++x) {
-                uint8_t& a = l.clearPixels[size_t(4 * (y * l.texWidth + x) + 3)];
+                uint8_t& a = l.editClearPixels()[size_t(4 * (y * l.texWidth + x) + 3)];
                 a = x % step == 0 && y % step == 0 ? 1 : 200;
             }
     }
@@ -128,7 +128,7 @@ TEST_F(ToppingTest, ButtonsUnlockInTurnWithTheirLooks) {
     ASSERT_GE(paintUntil(_5Topping::kSauceReports), 0);
     EXPECT_EQ(stage().paintPhase(), 2);
     EXPECT_TRUE(sauce()->stopTouch);
-    EXPECT_EQ(sauce()->pixels(), sauce()->clearPixels) << "the done layer shows whole";
+    EXPECT_EQ(sauce()->pixels(), sauce()->clearPixels()) << "the done layer shows whole";
     EXPECT_TRUE(button(5)->interactable);
     EXPECT_FLOAT_EQ(iconAlpha(5), 1);
     EXPECT_EQ(look(7), (eng::Color{1, 1, 1, 1})) << "the selected look goes";
@@ -141,7 +141,7 @@ TEST_F(ToppingTest, ButtonsUnlockInTurnWithTheirLooks) {
     EXPECT_EQ(hintAlpha(), 1);
     ASSERT_GE(paintUntil(_5Topping::kCheeseReports), 0);
     EXPECT_TRUE(cheese()->stopTouch);
-    EXPECT_EQ(cheese()->pixels(), cheese()->clearPixels);
+    EXPECT_EQ(cheese()->pixels(), cheese()->clearPixels());
     EXPECT_TRUE(button(6)->interactable);
     EXPECT_EQ(count("cheer_"), cheers + 2);
 
@@ -365,7 +365,7 @@ TEST_F(ToppingTest, AStampReportsTheMarkedTexelsUnderItsDisc) {
         if (i % 4 == 3) continue;
         ASSERT_EQ(l.pixels()[i], colours[i]) << "colour byte " << i << " changed";
     }
-    EXPECT_EQ(l.pixels()[size_t(4 * (128 * l.texWidth + 128) + 3)], l.clearPixels[size_t(4 * (128 * l.texWidth + 128) + 3)]);
+    EXPECT_EQ(l.pixels()[size_t(4 * (128 * l.texWidth + 128) + 3)], l.clearPixels()[size_t(4 * (128 * l.texWidth + 128) + 3)]);
 }
 
 // A finger held still adds nothing; a held mouse button stamps in every frame.
@@ -423,7 +423,7 @@ TEST_F(ToppingTest, RevealAllShowsTheLayerAndReportsNothing) {
     int before = stage().reports();
     uint64_t uploads = l.uploads();
     l.ClearImageWithImage();
-    EXPECT_EQ(l.pixels(), l.clearPixels);
+    EXPECT_EQ(l.pixels(), l.clearPixels());
     EXPECT_EQ(stage().reports(), before);
     EXPECT_EQ(l.uploads(), uploads + 1);
 }
@@ -431,7 +431,7 @@ TEST_F(ToppingTest, RevealAllShowsTheLayerAndReportsNothing) {
 TEST_F(ToppingTest, APictureWithoutMarkersNeverFinishes) {
     enter();
     tapUi(buttonPath(7));
-    for (uint8_t& a : sauce()->clearPixels)
+    for (uint8_t& a : sauce()->editClearPixels())
         if (a == 1) a = 2;  // colour bytes of 1 are left as they are: only alpha is read
     for (int n = 0; n < 12; ++n) stroke(n);
     EXPECT_EQ(stage().reports(), 0);
