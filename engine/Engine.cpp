@@ -170,6 +170,9 @@ void Engine::prepareArt(bool inBackground) {
     std::vector<DrawText> words;
     draw_->textInView(words, w, h);
     r->prepareText(words, true);
+    // The new textures' first draws are done now, while the curtain is
+    // closed, not in the first frames the scene shows.
+    r->settle();
 }
 
 void Engine::finishLoad() {

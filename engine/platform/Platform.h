@@ -50,6 +50,9 @@ public:
     // `dropOthers`: what was rendered ahead for the scenes before and these
     // texts do not name is let go first.
     virtual void prepareText(const std::vector<DrawText>& /*texts*/, bool /*dropOthers*/) {}
+    // Waits until the GPU has done what it was given so far (a load's first
+    // draws of its new textures), so that the frames after do not pay for it.
+    virtual void settle() {}
 };
 
 using ClipId = int32_t;   // -1: none

@@ -1358,6 +1358,12 @@ void SdlRenderer::letGoOfDropped() {
     SDL_RenderFlush(r_);
 }
 
+void SdlRenderer::settle() {
+    Uint32 pixel = 0;
+    const SDL_Rect one{0, 0, 1, 1};
+    SDL_RenderReadPixels(r_, &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
+}
+
 void SdlRenderer::drawOnceUnseen(SDL_Texture* tex) {
     // Every draw sets the texture's tint before it copies; this one leaves it clear.
     const SDL_Rect pixel{0, 0, 1, 1};

@@ -122,6 +122,9 @@ public:
     // before of other words (the scenes before's) go first; those made while
     // drawing (an overlay's, a counter's) stay, within the budget.
     void prepareText(const std::vector<DrawText>& texts, bool dropOthers) override;
+    // Software GL draws what it is given only when the frame is shown or
+    // read: one pixel read back has it draw everything queued so far now.
+    void settle() override;
 
     static constexpr int kArtScreens = 2;  // the art cache's default budget, in screens
     // A picture larger than the screen is made only as far as the screen
@@ -249,7 +252,7 @@ private:
     // Software GL lays a texture's pixels out at its first draw, several
     // milliseconds for a screen of them: a new texture is drawn once, a pixel
     // wide and fully transparent, so that art made during a load has paid
-    // for it before the curtain opens (the load flushes these draws).
+    // for it before the curtain opens (the load settles these draws).
     void drawOnceUnseen(SDL_Texture* tex);
     // Draws a blank texture unseen: the driver lets go of the textures destroyed before.
     void letGoOfDropped();
