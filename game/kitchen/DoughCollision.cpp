@@ -1,7 +1,6 @@
 // The dough under the rolling pin.
 #include "kitchen/DoughCollision.h"
 
-#include <sstream>
 #include <string>
 
 #include "Engine.h"
@@ -48,9 +47,6 @@ void DoughCollision::applingAnimation() {
 // 0.1 only decays it; the next one finds it done.
 void DoughCollision::onTriggerStay(eng::Collider& other) {
     if (!ours(other)) return;
-    std::ostringstream line;
-    line << "here " << value;
-    eng::logInfo(line.str());
     if (value >= kDone) {
         value -= kRate * value * eng::Physics::kFixedStep;
         return;

@@ -47,8 +47,7 @@ void _5Topping::reflect(eng::TypeBuilder<_5Topping>& t) {
         .field("counterForKetchup", &_5Topping::counterForKetchup)
         .method("TappingButtons", &_5Topping::TappingButtons)
         .method("CheeseComplete", &_5Topping::CheeseComplete)
-        .method("nextSceneLoad", &_5Topping::nextSceneLoad)
-        .method("DelayForSplash", &_5Topping::DelayForSplash);
+        .method("nextSceneLoad", &_5Topping::nextSceneLoad);
 }
 
 int _5Topping::shape() const { return GameManager::Instance().GeneratedOrder; }
@@ -276,8 +275,5 @@ void _5Topping::nextSceneLoad() {
     if (SceneObject* h = holder.get()) GameManager::Instance().carry(h);
     leaveStage(*this, Splash.get(), Destination::straight(scene::Baking));
 }
-
-// The curtain's end: on to the oven, build index 6.
-void _5Topping::DelayForSplash() { goTo(Destination::straight(scene::Baking)); }
 
 }  // namespace pizza

@@ -47,7 +47,6 @@ public:
     void TappingButtons(int index);
     void CheeseComplete();  // one painted marker texel, from a paint layer
     void nextSceneLoad();
-    void DelayForSplash();
 
     // The stage's places.
     static constexpr float kShakerRestX = 2.45f;

@@ -2,10 +2,8 @@
 #include "stages/_7SpinWheel.h"
 
 #include <cmath>
-#include <sstream>
 
 #include "Engine.h"
-#include "core/Log.h"
 #include "frame/LeaveStage.h"
 #include "frame/SoundManager.h"
 #include "frame/StageLooks.h"
@@ -50,11 +48,6 @@ void _7SpinWheel::start() {
             .rotate(*w, {0, 0, 180}, kHalfTurnSeconds)
             .setEase(eng::Ease::Linear)
             .setLoops(-1, eng::LoopType::Incremental);
-    if (eng::SceneObject* aim = CrossArrow.get()) {
-        std::ostringstream line;
-        line << CalculatingCircle(aim->transform.position(), kAimCentre.x, kAimCentre.y);
-        eng::logInfo(line.str());
-    }
 }
 
 // ---------------------------------------------------------------- aiming

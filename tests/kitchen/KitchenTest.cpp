@@ -413,9 +413,11 @@ TEST_F(DoughTest, RolledAfterAboutNineSecondsOfContactStillOrMoving) {
             reachRolling();
             EXPECT_FLOAT_EQ(DoughCollision::value, 10);
         }
+        size_t lines = eng::Log::get().lines().size();
         float held = rollFor(12, moving);
         EXPECT_NEAR(held, 2 * std::log(100.f), 0.1f);
         EXPECT_TRUE(logged("Done"));
+        EXPECT_LE(eng::Log::get().lines().size(), lines + 2) << "the rolling says it is done, not how far at every physics step";
         EXPECT_EQ(get<eng::SpriteRenderer>("Dough")->sprite->name, "kitchen/dough_rolled");
         EXPECT_FALSE(get<eng::BoxCollider>("Dough")->enabled());
         EXPECT_EQ(roller->getComponent<eng::BoxCollider>(), nullptr);
@@ -428,22 +430,25 @@ TEST_F(DoughTest, RolledAfterAboutNineSecondsOfContactStillOrMoving) {
 
 // The step that first takes the value below 0.1 only decays it; the next one is done.
 TEST_F(DoughTest, TheTestComesBeforeTheDecay) {
-    rollFor(12, false);
-    std::vector<float> values;
-    bool done = false;
-    for (auto& line : eng::Log::get().lines()) {
-        if (line.text.rfind("here ", 0) == 0) values.push_back(std::stof(line.text.substr(5)));
-        if (line.text == "Done") {
-            done = true;
-            break;
-        }
+    // The value after each physics step of contact (at most one a frame), and
+    // whether the dough was still unrolled when it first went below 0.1.
+    std::vector<float> values{DoughCollision::value};
+    bool unrolledJustBelow = false;
+    pressWorld(roller->transform.position());
+    moveWorld(kDough);
+    for (int i = 0; i < 12 * 60 && roller->getComponent<CookingDrag>(); ++i) {
+        moveWorld(kDough);
+        if (DoughCollision::value == values.back()) continue;
+        values.push_back(DoughCollision::value);
+        if (values.back() < 0.1f && values[values.size() - 2] >= 0.1f)
+            unrolledJustBelow = roller->getComponent<CookingDrag>() != nullptr;
     }
-    ASSERT_TRUE(done);
-    ASSERT_GE(values.size(), 2u);
+    releaseWorld(kDough);
+    ASSERT_TRUE(logged("Done"));
     EXPECT_FLOAT_EQ(values.front(), 10);
     EXPECT_LT(values.back(), 0.1f);
-    EXPECT_GE(values[values.size() - 2], 0.1f);
-    // 1% off per step (0.5 x 0.02 s): 10 x 0.99^459 is the first value below 0.1; one more step is done.
+    EXPECT_TRUE(unrolledJustBelow) << "the step that takes it below 0.1 only decays it; the next one finds it done";
+    // 1% off per step (0.5 x 0.02 s): 10 x 0.99^459 is the first value below 0.1.
     EXPECT_EQ(values.size(), 459u + 1);
 }
 

@@ -80,8 +80,7 @@ protected:
 
 // ---------------------------------------------------------------- the wheel
 
-TEST_F(SpinWheelTest, WheelTurnsSteadilyAndTheStartIsLogged) {
-    EXPECT_TRUE(logged("1.023")) << "the cross-hair's distance from the aim centre";
+TEST_F(SpinWheelTest, WheelTurnsSteadily) {
     float before = wheel()->transform.eulerAngles().z;
     run(1);
     EXPECT_NEAR(wheel()->transform.eulerAngles().z - before, 36, 0.7f);
