@@ -18,7 +18,11 @@ struct RunState {
     GameManager game;
     struct {
         int level = 0;     // the stage to load next (SceneId::level)
-        int adNumber = 1;  // interstitial requests, counted 1..4
+        int adNumber = 1;  // passes through the loading scene, counted 1..4
+        // An order was paid since the last interstitial: the next pass from the
+        // counter to the kitchen may show one (none before the first paid order).
+        bool interstitialOwed = false;
+        bool fromCounter = false;  // this pass was asked for by the counter
     } loading;
     struct {
         bool isAllowedToTap = false;  // the back key may open the exit question

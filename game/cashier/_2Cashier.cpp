@@ -9,6 +9,7 @@
 #include "cashier/CharacterController.h"
 #include "core/Random.h"
 #include "frame/GameManager.h"
+#include "frame/LoadingScene.h"
 #include "frame/SoundManager.h"
 #include "frame/StageLooks.h"
 #include "render/Particles.h"
@@ -186,6 +187,7 @@ eng::Routine _2Cashier::closeTill() {
     if (auto* tag = priceTag.get()) tag->setActive(false);
     if (auto* c = componentOfType<CharacterController>(GeneratedCharacter.get())) c->CharacterDone();
     GameManager::Instance().afterCooking = false;
+    LoadingScene::orderPaid();
     orderPaid();
     generateCharacter();
 }

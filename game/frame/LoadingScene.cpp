@@ -17,6 +17,7 @@ void LoadingScene::reflect(eng::TypeBuilder<LoadingScene>& t) {
 
 void LoadingScene::LoadingNextScene(int level) {
     loadingLevel = level;
+    runState().loading.fromCounter = eng::scenes().current() == scene::Cashier.name;
     eng::scenes().load(std::string(scene::Loading.name));
 }
 
@@ -45,8 +46,18 @@ void LoadingScene::update() {
     if (auto* ads = MobAdsNetwork::instance.get()) ads->HideBanner();
 }
 
+bool LoadingScene::interstitialDue() {
+    const auto& l = runState().loading;
+    return l.interstitialOwed && l.fromCounter && l.level == scene::Cooking.level;
+}
+
+// The owed interstitial is spent on this pass, shown or not (none may be loaded):
+// the next one waits for the next paid order.
 void LoadingScene::showAd() {
-    if (auto* ads = MobAdsNetwork::instance.get()) ads->ShowInterstitial();
+    if (interstitialDue()) {
+        runState().loading.interstitialOwed = false;
+        if (auto* ads = MobAdsNetwork::instance.get()) ads->ShowInterstitial();
+    }
     if (++AdNumber == 5) AdNumber = 1;
 }
 

@@ -1,6 +1,8 @@
 // The scene between stages: a spinner turns at 50 degrees a second under the
-// banner; at 179 degrees an interstitial is asked for, the curtain closes, the
-// banner hides, and 1.2 s later the scene of the requested level loads.
+// banner; at 179 degrees the curtain closes, the banner hides, and 1.2 s later
+// the scene of the requested level loads. Interstitials are paced for the
+// player: none before the first paid order, then at most one an order, on the
+// pass from the counter to the kitchen after the box was paid for.
 #pragma once
 #include "RunState.h"
 #include "core/Component.h"
@@ -10,7 +12,7 @@ namespace pizza {
 class LoadingScene : public eng::Component {
 public:
     static inline int& loadingLevel = runState().loading.level;  // level of the scene to load next
-    static inline int& AdNumber = runState().loading.adNumber;   // interstitial requests, counted 1..4
+    static inline int& AdNumber = runState().loading.adNumber;   // passes through here, counted 1..4
 
     eng::Handle<eng::SceneObject> spinner;
     eng::Handle<eng::SceneObject> Splash;
@@ -25,6 +27,11 @@ public:
     void start() override;
     void update() override;
     bool turning() const { return isLoading; }
+
+    // An order was paid: the next pass from the counter to the kitchen may show an interstitial.
+    static void orderPaid() { runState().loading.interstitialOwed = true; }
+    // Whether this pass asks for an interstitial.
+    static bool interstitialDue();
 
 private:
     void showAd();

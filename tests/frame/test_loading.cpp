@@ -1,6 +1,7 @@
 // The loading scene: the spinner at 50 degrees a second, the end of the turning
 // at 179 degrees (interstitial asked, curtain closing, banner hidden), the next
 // scene 1.2 s later, AdNumber counting the passes, and levels that name no scene.
+// When an interstitial shows is the counter's test (AdPacingTest).
 #include "FrameTest.h"
 
 #include "RegisterComponents.h"
@@ -40,7 +41,7 @@ TEST_F(Loading, SpinnerTurnsUnderTheBannerThenTheSceneMovesOn) {
     EXPECT_NEAR(finished - started, 179.f / 50.f, 2.f / 60.f);
     EXPECT_GE(spinnerAngle(), 179.f);
     EXPECT_LT(spinnerAngle(), 180.f);
-    EXPECT_EQ(sdk().openFormat(), eng::AdFormat::Interstitial) << "an interstitial was loaded, so it shows";
+    EXPECT_FALSE(sdk().fullScreenOpen()) << "loaded, but no interstitial before the first paid order";
     EXPECT_EQ(curtainState(loading()->Splash.get()), "Closing");
     EXPECT_FALSE(sdk().bannerShowing());
     EXPECT_EQ(LoadingScene::AdNumber, 2);
