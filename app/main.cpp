@@ -4,7 +4,6 @@
 // and --replay write and play back a run record (engine/replay/RunRecord.h).
 #include <sys/resource.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -20,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Engine.h"
+#include "CommandLine.h"
 #include "RegisterComponents.h"
 #include "RunState.h"
 #include "ads/AdsSdk.h"
@@ -44,77 +44,22 @@ namespace {
 // As near the process start as the program can see.
 const auto kProcessStart = std::chrono::steady_clock::now();
 
-struct Args {
-    bool headless = false, autoplay = false, monkey = false, mistakes = false, adsPanel = false, logStderr = false;
-    bool stats = false;
-    bool monkeyRules = false;  // a replay of a monkey run
-    uint64_t seed = 1;
-    int width = 1280, height = 720;
-    int fps = 60;
-    std::optional<double> seconds;
-    std::string settingsDir, scene, screenshots, ads = "fill", assets, record, replay;
-};
-
-struct Flag {
-    const char* name;
-    const char* value;  // null: a switch
-    const char* help;
-};
-
-const Flag kFlags[] = {
-    {"--headless", nullptr, "no window, no audio device; fixed frames as fast as the CPU allows (60 s unless --seconds)"},
-    {"--autoplay", nullptr, "the built-in player plays through input events; prints a JSON summary at exit"},
-    {"--autoplay-mistakes", nullptr, "the same, now and then making a mistake a player makes (seeded)"},
-    {"--monkey", nullptr, "seeded random presses, drags and back keys; prints the summary"},
-    {"--seed", "N", "seeds the game's random numbers: the same seed and input give the same run"},
-    {"--seconds", "S", "stops after S seconds of game time"},
-    {"--fps", "N", "headless: fixed frames of 1/N s (default 60)"},
-    {"--settings", "DIR", "keeps the stored settings (and the log) in DIR instead of the preferences folder"},
-    {"--scene", "NAME", "starts in that scene of the build list"},
-    {"--screenshots", "DIR", "writes PNGs at set moments of each scene (headless too)"},
-    {"--ads", "MODE", "the simulated ads: fill, nofill, offline or slow"},
-    {"--ads-test-panel", nullptr, "shows the ads test panel on the menu"},
-    {"--assets", "DIR", "reads the assets from DIR"},
-    {"--size", "WxH", "the window's first size, or the headless screen (default 1280x720)"},
-    {"--record", "FILE", "writes what drives this run (seed, settings, every input event) to FILE"},
-    {"--replay", "FILE", "plays a recorded run back and checks that it ends the same"},
-    {"--stats", nullptr, "adds frame times, the frames after each load, load times, rasters and peak memory to the summary"},
-    {"--log-stderr", nullptr, "writes every log line to stderr too, not only warnings and errors"},
-    {"--version", nullptr, "prints the game's version and exits"},
-    {"--help", nullptr, "prints this help and exits"},
-};
-
-std::string usage() {
-    std::string line = "usage: pizza-counter", out;
-    for (const Flag& f : kFlags) {
-        std::string item = std::string(" [") + f.name + (f.value ? std::string(" ") + f.value : "") + "]";
-        if (line.size() + item.size() > 100) {
-            out += line + "\n";
-            line = "                    ";
-        }
-        line += item;
-    }
-    return out + line + "\n";
-}
-
-std::string help() {
-    std::string out = "Pizza Counter: make the pizza the customer ordered and get paid.\n\n" + usage() + "\n";
-    for (const Flag& f : kFlags) {
-        std::string name = std::string(f.name) + (f.value ? std::string(" ") + f.value : "");
-        char row[256];
-        std::snprintf(row, sizeof row, "  %-22s %s\n", name.c_str(), f.help);
-        out += row;
-    }
-    out += "\nExit status: 0 for a normal end; 1 when a replay parts from its record or the built-in\n"
-           "player gets stuck (no input for 30 s of game time in one scene); 2 for a bad argument or a\n"
-           "bad asset, with one message.\n";
-    return out;
-}
+using pizza::Args;
 
 std::string version() {
     std::string v = std::string("pizza-counter ") + PIZZA_VERSION;
     if (*PIZZA_REVISION) v += std::string(" (") + PIZZA_REVISION + ")";
     return v;
+}
+
+// The replay's own settings folder, removed however the program ends.
+std::string replayFolder;
+
+void removeReplayFolder() {
+    if (replayFolder.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove_all(replayFolder, ec);
+    replayFolder.clear();
 }
 
 [[noreturn]] void badArgument(const std::string& what) {
@@ -124,86 +69,28 @@ std::string version() {
 
 [[noreturn]] void fail(const std::string& what) {
     std::fprintf(stderr, "pizza-counter: %s\n", what.c_str());
+    removeReplayFolder();
     std::exit(2);
-}
-
-uint64_t wholeNumber(const std::string& flag, const std::string& v, uint64_t max) {
-    bool digits = !v.empty() && v.size() <= 20 && v.find_first_not_of("0123456789") == std::string::npos;
-    errno = 0;
-    unsigned long long n = digits ? std::strtoull(v.c_str(), nullptr, 10) : 0;
-    if (!digits || errno == ERANGE || n > max)
-        badArgument(flag + " takes a whole number up to " + std::to_string(max) + ", not \"" + v + "\"");
-    return n;
 }
 
 std::string defaultAssets();
 
 Args parse(int argc, char** argv) {
-    Args a;
-    bool fpsGiven = false;
-    auto value = [&](int& i, const std::string& flag) -> std::string {
-        if (i + 1 >= argc) badArgument(flag + " needs a value");
-        return argv[++i];
-    };
-    for (int i = 1; i < argc; ++i) {
-        std::string f = argv[i];
-        if (f == "--headless") a.headless = true;
-        else if (f == "--autoplay") a.autoplay = true;
-        else if (f == "--autoplay-mistakes") a.autoplay = a.mistakes = true;
-        else if (f == "--monkey") a.monkey = true;
-        else if (f == "--ads-test-panel") a.adsPanel = true;
-        else if (f == "--log-stderr") a.logStderr = true;
-        else if (f == "--stats") a.stats = true;
-        else if (f == "--seed") a.seed = wholeNumber(f, value(i, f), UINT64_MAX);
-        else if (f == "--fps") {
-            a.fps = int(wholeNumber(f, value(i, f), 1000));
-            if (a.fps < 10) badArgument("--fps takes 10 to 1000 frames per second");
-            fpsGiven = true;
-        } else if (f == "--seconds") {
-            std::string v = value(i, f);
-            // Plain decimals only: no hex, no "inf" or "nan".
-            bool plain = !v.empty() && v.find_first_not_of("0123456789.") == std::string::npos;
-            double s = plain ? std::strtod(v.c_str(), nullptr) : 0;
-            if (!plain || !(s > 0) || s > 1e7) badArgument("--seconds takes a positive number of seconds, not \"" + v + "\"");
-            a.seconds = s;
-        } else if (f == "--size") {
-            std::string v = value(i, f);
-            int w = 0, h = 0;
-            char x = 0, rest = 0;
-            if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || x != 'x' || w < 320 || h < 240 ||
-                w > 7680 || h > 4320 || w < h)
-                badArgument("--size takes a landscape WIDTHxHEIGHT such as 1280x720, not \"" + v + "\"");
-            a.width = w;
-            a.height = h;
-        } else if (f == "--settings") a.settingsDir = value(i, f);
-        else if (f == "--scene") a.scene = value(i, f);
-        else if (f == "--screenshots") a.screenshots = value(i, f);
-        else if (f == "--assets") a.assets = value(i, f);
-        else if (f == "--record") a.record = value(i, f);
-        else if (f == "--replay") a.replay = value(i, f);
-        else if (f == "--ads") {
-            a.ads = value(i, f);
-            if (!eng::AdsSdk::parseMode(a.ads)) badArgument("--ads takes fill, nofill, offline or slow, not \"" + a.ads + "\"");
-        } else if (f == "--help" || f == "-h") {
-            std::fputs(help().c_str(), stdout);
+    try {
+        Args a = pizza::parseArguments(std::vector<std::string>(argv + 1, argv + argc));
+        if (a.help) {
+            std::fputs(pizza::help().c_str(), stdout);
             std::exit(0);
-        } else if (f == "--version") {
+        }
+        if (a.version) {
             std::printf("%s\n", version().c_str());
             std::exit(0);
-        } else badArgument("unknown argument \"" + f + "\"");
+        }
+        pizza::checkFolders(a, defaultAssets());
+        return a;
+    } catch (const pizza::BadArgument& e) {
+        badArgument(e.what());
     }
-    if (fpsGiven && !a.headless) badArgument("--fps is for headless runs: a window's frames follow the display");
-    if (!a.record.empty() && !a.replay.empty()) badArgument("--record and --replay do not go together");
-    if (!a.replay.empty() && (a.autoplay || a.monkey))
-        badArgument("--replay plays the recorded input: no --autoplay or --monkey with it");
-    if (a.assets.empty()) a.assets = defaultAssets();
-    if (!std::filesystem::is_directory(a.assets)) badArgument("no asset folder at \"" + a.assets + "\"");
-    if (!a.screenshots.empty()) {
-        std::error_code ec;
-        std::filesystem::create_directories(a.screenshots, ec);
-        if (ec) badArgument("cannot make the screenshot folder \"" + a.screenshots + "\": " + ec.message());
-    }
-    return a;
 }
 
 // The assets beside an installed binary (bin/../share/pizza-counter/assets),
@@ -236,16 +123,30 @@ nlohmann::json recordedOptions(const Args& a) {
 }
 
 // A replay runs as recorded: the record's seed, frame rate, size and options.
+// The options are the program's own, so they are checked here, each by name.
 void takeFromRecord(Args& a, const eng::RunHeader& h) {
+    auto bad = [&](const std::string& what) { fail("bad run record: " + a.replay + ":1: " + what); };
+    auto text = [&](const char* key, const std::string& fallback) {
+        auto it = h.options.find(key);
+        if (it == h.options.end()) return fallback;
+        if (!it->is_string()) bad(std::string("\"options.") + key + "\" is not a text");
+        return it->get<std::string>();
+    };
+    auto flag = [&](const char* key) {
+        auto it = h.options.find(key);
+        if (it == h.options.end()) return false;
+        if (!it->is_boolean()) bad(std::string("\"options.") + key + "\" is not true or false");
+        return it->get<bool>();
+    };
     a.seed = h.seed;
     if (h.fps > 0) a.fps = h.fps;
     a.width = h.width;
     a.height = h.height;
-    a.ads = h.options.value("ads", std::string("fill"));
-    a.scene = h.options.value("scene", std::string());
-    a.adsPanel = h.options.value("ads_test_panel", false);
-    a.monkeyRules = h.options.value("monkey", false);  // the monkey's rules of play, without its input
-    if (!eng::AdsSdk::parseMode(a.ads)) fail(a.replay + ": the record's ads mode \"" + a.ads + "\" is unknown");
+    a.ads = text("ads", "fill");
+    a.scene = text("scene", "");
+    a.adsPanel = flag("ads_test_panel");
+    a.monkeyRules = flag("monkey");  // the monkey's rules of play, without its input
+    if (!eng::AdsSdk::parseMode(a.ads)) bad("the ads mode \"" + a.ads + "\" is unknown (\"options.ads\")");
 }
 
 // A replay starts from the recorded settings, in a folder of its own so that
@@ -327,7 +228,6 @@ int main(int argc, char** argv) {
     eng::Log::get().setInfoOnStderr(args.logStderr);
 
     std::optional<eng::RunReplay> replay;
-    std::string replayFolder;
     if (!args.replay.empty()) {
         try {
             replay = eng::RunReplay::load(args.replay);
@@ -480,9 +380,6 @@ int main(int argc, char** argv) {
     }
     platform->processEnds();
     eng::Log::get().closeFile();
-    if (!replayFolder.empty()) {
-        std::error_code ec;
-        std::filesystem::remove_all(replayFolder, ec);
-    }
+    removeReplayFolder();
     return status;
 }

@@ -3,8 +3,16 @@
 #include "replay/RunRecord.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <tuple>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "Engine.h"
+#include "core/JsonNumbers.h"
 #include "scene/WorldHash.h"
 
 namespace eng {
@@ -38,31 +46,49 @@ std::optional<Kind> kindFrom(const std::string& s) {
 
 // ---------------------------------------------------------------- reading
 
-// Reads one record file line by line; every problem names the line.
+// Reads one record file line by line; every problem names the line, and the
+// field when one is to blame.
 class Reader {
 public:
     explicit Reader(std::string path) : path_(std::move(path)) {}
     [[noreturn]] void fail(const std::string& what) const {
         throw RecordError(path_ + (line_ ? ":" + std::to_string(line_) : std::string()) + ": " + what);
     }
-    const std::string& path() const { return path_; }
     void setLine(size_t n) { line_ = n; }
 
-    template <class T>
-    T get(const Json& j, const char* key, const char* what) const {
+    const Json& field(const Json& j, const char* key, const char* what) const {
         auto it = j.find(key);
         if (it == j.end()) fail(std::string("no \"") + key + "\" (" + what + ")");
-        try {
-            return it->get<T>();
-        } catch (const std::exception&) {
-            fail(std::string("\"") + key + "\" is not " + what);
-        }
+        return *it;
+    }
+    int64_t whole(const Json& j, const char* key, int64_t lo, int64_t hi, const char* what) const {
+        auto v = jsonWhole(field(j, key, what), lo, hi);
+        if (!v) fail(std::string("\"") + key + "\" is not " + what);
+        return *v;
+    }
+    std::string text(const Json& j, const char* key, const char* what) const {
+        const Json& v = field(j, key, what);
+        if (!v.is_string()) fail(std::string("\"") + key + "\" is not " + what);
+        return v.get<std::string>();
     }
     uint64_t frame(const Json& j, const char* key) const {
-        auto it = j.find(key);
-        if (it == j.end() || !it->is_number_unsigned()) fail(std::string("\"") + key + "\" is not a frame number");
-        return it->get<uint64_t>();
+        auto v = jsonWhole(field(j, key, "a frame number"), 0, kMaxFrame);
+        if (!v) fail(std::string("\"") + key + "\" is not a frame number");
+        return uint64_t(*v);
     }
+    std::pair<int, int> size(const Json& j) const {
+        const Json& s = field(j, "size", "[width, height]");
+        std::optional<int64_t> w, h;
+        if (s.is_array() && s.size() == 2) {
+            w = jsonWhole(s[0], 1, kMaxSide);
+            h = jsonWhole(s[1], 1, kMaxSide);
+        }
+        if (!w || !h) fail("\"size\" is not a screen size [width, height] of 1 to " + std::to_string(kMaxSide) + " pixels");
+        return {int(*w), int(*h)};
+    }
+
+    static constexpr int64_t kMaxSide = 16384;
+    static constexpr int64_t kMaxFrame = int64_t(1) << 40;
 
 private:
     std::string path_;
@@ -70,18 +96,18 @@ private:
 };
 
 RunHeader readHeader(const Json& j, const Reader& r) {
-    if (!j.is_object() || j.value("format", "") != kFormat)
+    auto format = j.find("format");
+    if (format == j.end() || !format->is_string() || format->get<std::string>() != kFormat)
         r.fail("not a run record (its first line names no \"format\": \"pizza-counter run\")");
-    if (j.value("version", 0) != kVersion) r.fail("a run record of another version than " + std::to_string(kVersion));
+    auto version = j.find("version");
+    if (version == j.end() || jsonWhole(*version, kVersion, kVersion) != kVersion)
+        r.fail("\"version\" is not " + std::to_string(kVersion) + ": a run record of another version, or none");
     RunHeader h;
-    h.seed = r.get<uint64_t>(j, "seed", "a whole number");
-    h.fps = r.get<int>(j, "fps", "a number of frames per second (0: real clock)");
-    if (h.fps < 0 || h.fps > 1000) r.fail("\"fps\" is out of range");
-    auto size = r.get<std::vector<int>>(j, "size", "[width, height]");
-    if (size.size() != 2 || size[0] < 1 || size[1] < 1 || size[0] > 16384 || size[1] > 16384)
-        r.fail("\"size\" is not a screen size");
-    h.width = size[0];
-    h.height = size[1];
+    const Json& seed = r.field(j, "seed", "a whole number");
+    if (!seed.is_number_unsigned()) r.fail("\"seed\" is not a whole number from 0");
+    h.seed = seed.get<uint64_t>();
+    h.fps = int(r.whole(j, "fps", 0, 1000, "a number of frames per second from 0 (real clock) to 1000"));
+    std::tie(h.width, h.height) = r.size(j);
     if (auto it = j.find("settings"); it != j.end() && !it->is_null()) {
         if (!it->is_string()) r.fail("\"settings\" is not the settings file's text");
         h.settings = it->get<std::string>();
@@ -93,18 +119,89 @@ RunHeader readHeader(const Json& j, const Reader& r) {
     return h;
 }
 
+// Screen positions: far off the screen is still a place a finger can be, but
+// not a number a float cannot hold.
+constexpr double kMaxCoordinate = 1e7;
+
 InputEvent readEvent(const Json& e, const Reader& r) {
-    if (!e.is_array() || e.size() != 4 || !e[0].is_string() || !e[1].is_number() || !e[2].is_number() ||
-        !e[3].is_number_integer())
-        r.fail("an input event is not [kind, x, y, finger]");
+    std::optional<double> x, y;
+    std::optional<int64_t> finger;
+    if (e.is_array() && e.size() == 4 && e[0].is_string()) {
+        x = jsonNumber(e[1], -kMaxCoordinate, kMaxCoordinate);
+        y = jsonNumber(e[2], -kMaxCoordinate, kMaxCoordinate);
+        finger = jsonWhole(e[3], INT64_MIN, INT64_MAX);
+    }
+    if (!x || !y || !finger) r.fail("an input event of \"e\" is not [kind, x, y, finger]");
     auto kind = kindFrom(e[0].get<std::string>());
-    if (!kind) r.fail("unknown input event \"" + e[0].get<std::string>() + "\"");
+    if (!kind) r.fail("unknown input event \"" + e[0].get<std::string>() + "\" in \"e\"");
     InputEvent ev;
     ev.kind = *kind;
-    ev.pos = {e[1].get<float>(), e[2].get<float>()};
-    ev.finger = e[3].get<int64_t>();
+    ev.pos = {float(*x), float(*y)};
+    ev.finger = *finger;
     return ev;
 }
+
+// The lines of a file, each read with a bound: a file without line breaks, or
+// one that never ends, is refused once a line or the whole has read too much.
+class LineSource {
+public:
+    static constexpr size_t kMaxLine = 16u << 20;
+    static constexpr size_t kMaxFile = 256u << 20;
+
+    // Only a regular file: a pipe, a device or a folder is refused before any
+    // read (a pipe would wait for a writer for ever, a device never ends).
+    LineSource(const std::string& path, const Reader& r) : r_(r) {
+        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        if (fd_ < 0) r.fail(std::string("cannot read the run record (") + std::strerror(errno) + ")");
+        struct stat st {};
+        if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))
+            r.fail(S_ISDIR(st.st_mode) ? "a folder, not a run record" : "not a regular file: a run record is a file");
+        if (uint64_t(st.st_size) > kMaxFile)
+            r.fail("larger than " + std::to_string(kMaxFile >> 20) + " MB: not a run record");
+        ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+    }
+    ~LineSource() { ::close(fd_); }
+    LineSource(const LineSource&) = delete;
+    LineSource& operator=(const LineSource&) = delete;
+
+    // The next line without its '\n'; false at the end of the file.
+    bool next(std::string& line) {
+        line.clear();
+        for (;;) {
+            size_t nl = buf_.find('\n', at_);
+            size_t upTo = nl == std::string::npos ? buf_.size() : nl;
+            if (upTo - at_ > kMaxLine || line.size() + (upTo - at_) > kMaxLine)
+                r_.fail("a line longer than " + std::to_string(kMaxLine >> 20) + " MB");
+            line.append(buf_, at_, upTo - at_);
+            if (nl != std::string::npos) {
+                at_ = nl + 1;
+                return true;
+            }
+            buf_.clear();
+            at_ = 0;
+            if (!fill()) return !line.empty();
+        }
+    }
+
+private:
+    bool fill() {
+        buf_.resize(1 << 16);
+        for (;;) {
+            ssize_t n = ::read(fd_, buf_.data(), buf_.size());
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) r_.fail(std::string("cannot read the run record (") + std::strerror(errno) + ")");
+            buf_.resize(size_t(n));
+            total_ += size_t(n);
+            if (total_ > kMaxFile) r_.fail("larger than " + std::to_string(kMaxFile >> 20) + " MB: not a run record");
+            return n > 0;
+        }
+    }
+    const Reader& r_;
+    int fd_ = -1;
+    std::string buf_;
+    size_t at_ = 0;
+    size_t total_ = 0;
+};
 
 }  // namespace
 
@@ -172,17 +269,17 @@ void RunRecorder::finish(Engine& engine, const nlohmann::json& summary) {
 
 RunReplay RunReplay::load(const std::string& path) {
     Reader r(path);
-    std::ifstream in(path);
-    if (!in) r.fail("cannot read the run record");
+    LineSource in(path, r);
     RunReplay rp;
     std::string text;
     size_t n = 0;
     bool ended = false;
     uint64_t lastFrame = 0;
     bool anyFrame = false;
-    while (std::getline(in, text)) {
-        r.setLine(++n);
-        if (text.size() > (64u << 20)) r.fail("a line longer than 64 MB");
+    for (;;) {
+        r.setLine(n + 1);  // a line too long is refused while it is read
+        if (!in.next(text)) break;
+        ++n;
         if (ended) r.fail("more after the end line");
         Json j = Json::parse(text, nullptr, false);
         if (j.is_discarded() || !j.is_object()) r.fail("not a JSON object");
@@ -196,16 +293,12 @@ RunReplay RunReplay::load(const std::string& path) {
             anyFrame = true;
             lastFrame = f;
             Frame fr;
-            if (j.contains("dt")) {
-                float dt = r.get<float>(j, "dt", "a frame length");
-                if (!(dt >= 0 && dt <= 1)) r.fail("\"dt\" is not a frame length");
-                fr.dt = dt;
+            if (auto it = j.find("dt"); it != j.end()) {
+                auto dt = jsonNumber(*it, 0, 1);
+                if (!dt) r.fail("\"dt\" is not a frame length of 0 to 1 s");
+                fr.dt = float(*dt);
             }
-            if (j.contains("size")) {
-                auto s = r.get<std::vector<int>>(j, "size", "[width, height]");
-                if (s.size() != 2 || s[0] < 1 || s[1] < 1 || s[0] > 16384 || s[1] > 16384) r.fail("\"size\" is not a screen size");
-                fr.size = std::make_pair(s[0], s[1]);
-            }
+            if (j.contains("size")) fr.size = r.size(j);
             if (auto it = j.find("e"); it != j.end()) {
                 if (!it->is_array()) r.fail("\"e\" is not a list of input events");
                 for (const auto& e : *it) fr.events.push_back(readEvent(e, r));
@@ -214,23 +307,25 @@ RunReplay RunReplay::load(const std::string& path) {
         } else if (j.contains("h")) {
             uint64_t from = r.frame(j, "h");
             if (from != rp.hashes_.size()) r.fail("the frame hashes are not in one run from frame 0");
-            for (const auto& v : r.get<std::vector<std::string>>(j, "v", "a list of hashes")) {
-                if (v.size() != 16 || v.find_first_not_of("0123456789abcdef") != std::string::npos)
-                    r.fail("\"" + v + "\" is not a hash");
-                rp.hashes_.push_back(std::stoull(v, nullptr, 16));
+            const Json& v = r.field(j, "v", "a list of hashes");
+            if (!v.is_array()) r.fail("\"v\" is not a list of hashes");
+            for (const Json& one : v) {
+                std::string h = one.is_string() ? one.get<std::string>() : std::string();
+                if (h.size() != 16 || h.find_first_not_of("0123456789abcdef") != std::string::npos)
+                    r.fail("\"v\" holds " + one.dump() + ", which is not a hash of 16 hex digits");
+                rp.hashes_.push_back(std::stoull(h, nullptr, 16));
             }
         } else if (j.contains("snap")) {
             uint64_t f = r.frame(j, "snap");
-            auto it = j.find("objects");
-            if (it == j.end()) r.fail("a snapshot without \"objects\"");
+            const Json& objects = r.field(j, "objects", "the snapshot's objects");
             try {
-                rp.snapshots_[f] = snapshotFromJson(*it);
+                rp.snapshots_[f] = snapshotFromJson(objects);
             } catch (const std::exception& e) {
-                r.fail(e.what());
+                r.fail(std::string("\"objects\": ") + e.what());
             }
         } else if (j.contains("end")) {
             rp.frames_ = r.frame(j, "end");
-            rp.finalHash_ = r.get<std::string>(j, "hash", "a hash");
+            rp.finalHash_ = r.text(j, "hash", "the final world hash");
             rp.summary_ = j.value("summary", Json(nullptr));
             ended = true;
         } else {

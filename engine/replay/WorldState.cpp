@@ -1,9 +1,12 @@
 // Snapshots of the world's visible state, for replays.
 #include "replay/WorldState.h"
 
+#include <cfloat>
+#include <cstdint>
 #include <cstdio>
 #include <stdexcept>
 
+#include "core/JsonNumbers.h"
 #include "core/World.h"
 #include "render/Sprites.h"
 #include "ui/Ui.h"
@@ -40,13 +43,21 @@ std::string text(size_t n) { return std::to_string(n); }
 Json toJson(Vec3 v) { return {v.x, v.y, v.z}; }
 Json toJson(Color c) { return {c.r, c.g, c.b, c.a}; }
 
+// A number that fits a float, or the complaint `what`.
+float floatFrom(const Json& j, const char* what) {
+    auto v = jsonNumber(j, -double(FLT_MAX), double(FLT_MAX));
+    if (!v) throw std::runtime_error(what);
+    return float(*v);
+}
 Vec3 vec3From(const Json& j) {
-    if (!j.is_array() || j.size() != 3) throw std::runtime_error("a position, rotation or scale is not three numbers");
-    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+    const char* what = "a position, rotation or scale is not three numbers";
+    if (!j.is_array() || j.size() != 3) throw std::runtime_error(what);
+    return {floatFrom(j[0], what), floatFrom(j[1], what), floatFrom(j[2], what)};
 }
 Color colorFrom(const Json& j) {
-    if (!j.is_array() || j.size() != 4) throw std::runtime_error("a colour is not four numbers");
-    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j[3].get<float>()};
+    const char* what = "a colour is not four numbers";
+    if (!j.is_array() || j.size() != 4) throw std::runtime_error(what);
+    return {floatFrom(j[0], what), floatFrom(j[1], what), floatFrom(j[2], what), floatFrom(j[3], what)};
 }
 
 }  // namespace
@@ -131,7 +142,9 @@ std::vector<ObjectState> snapshotFromJson(const Json& j) {
             s.position = vec3From(o.at("pos"));
             s.rotation = vec3From(o.at("rot"));
             s.scale = vec3From(o.at("scl"));
-            s.children = o.at("n").get<size_t>();
+            auto children = jsonWhole(o.at("n"), 0, INT32_MAX);
+            if (!children) throw std::runtime_error("an object of a snapshot has no count of children");
+            s.children = size_t(*children);
             if (o.contains("sc")) s.spriteColor = colorFrom(o["sc"]);
             if (o.contains("s")) s.sprite = o["s"].get<std::string>();
             if (o.contains("ic")) s.imageColor = colorFrom(o["ic"]);

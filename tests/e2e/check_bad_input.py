@@ -4,27 +4,56 @@ or argument ends the run with exit 2 and one message naming the file (or the
 flag) and the problem, within seconds -- never a crash, a hang or a silent
 empty game. A pipe in place of the settings file is taken as damaged settings.
 usage: check_bad_input.py PIZZA_COUNTER_BINARY ASSET_DIR WORK_DIR"""
-import json, os, shutil, subprocess, sys
+import json, os, shutil, subprocess, sys, tempfile, time
 
 game, assets, work = sys.argv[1], sys.argv[2], sys.argv[3]
 shutil.rmtree(work, ignore_errors=True)
 os.makedirs(work)
 failures = []
+# The runs' own temporary folder: whatever a run leaves there is a fault.
+tmp = os.path.join(work, "tmp")
+os.makedirs(tmp)
+env = dict(os.environ, TMPDIR=tmp)
 
 
 def messages(stderr):
-    """The warnings, errors and the program's own complaints (not its info lines, nor the usage text)."""
-    return [l for l in stderr.splitlines() if l.startswith(("error:", "warning:", "pizza-counter:"))]
+    """Every line on stderr: a library's own complaint counts as much as the game's."""
+    return [l for l in stderr.splitlines() if l.strip()]
 
 
-def run(args, asset_dir=assets, settings=None, timeout=30):
+def run(args, asset_dir=assets, settings=None, timeout=30, max_mb=None):
+    """Runs the game; None when it hung (killed at the timeout) or grew past max_mb
+    of resident memory. Whatever it leaves in the temporary folder is a failure."""
     settings = settings or os.path.join(work, "settings-" + str(len(os.listdir(work))))
     cmd = [game, "--headless", "--assets", asset_dir, "--settings", settings, *args]
-    try:
-        return subprocess.run(cmd, capture_output=True, text=True, timeout=timeout)
-    except subprocess.TimeoutExpired:
-        failures.append(f"{' '.join(args)}: still running after {timeout} s")
+    with tempfile.TemporaryFile(dir=work) as out, tempfile.TemporaryFile(dir=work) as err:
+        p = subprocess.Popen(cmd, stdout=out, stderr=err, env=env)
+        deadline = time.monotonic() + timeout
+        while True:  # wait4: the child's own peak memory comes with its status
+            pid, status, usage = os.wait4(p.pid, os.WNOHANG)
+            if pid:
+                break
+            if time.monotonic() > deadline:
+                p.kill()
+                os.wait4(p.pid, 0)
+                p.returncode = -9
+                failures.append(f"{' '.join(args)}: still running after {timeout} s")
+                return None
+            time.sleep(0.01)
+        p.returncode = os.waitstatus_to_exitcode(status)
+        out.seek(0)
+        err.seek(0)
+        done = subprocess.CompletedProcess(cmd, p.returncode, out.read().decode(errors="replace"),
+                                           err.read().decode(errors="replace"))
+    left = os.listdir(tmp)
+    if left:
+        failures.append(f"{' '.join(args)}: left {left} in the temporary folder")
+        for name in left:
+            shutil.rmtree(os.path.join(tmp, name), ignore_errors=True)
+    if max_mb is not None and usage.ru_maxrss > max_mb * 1024:
+        failures.append(f"{' '.join(args)}: grew to {usage.ru_maxrss // 1024} MB, more than {max_mb} MB")
         return None
+    return done
 
 
 def asset_copy(name, change):
@@ -105,6 +134,10 @@ arg_cases = [
     ("--seconds in hex", ["--seconds", "0x10"], "--seconds"),
     ("--seconds infinite", ["--seconds", "inf"], "--seconds"),
     ("--scene unknown", ["--scene", "Nowhere"], "Nowhere"),
+    ("--seconds with two dots", ["--seconds", "1.2.3"], "--seconds"),
+    ("--scene empty", ["--scene", ""], "--scene"),
+    ("--settings a file", ["--settings", os.path.join(assets, "game.json")], "--settings"),
+    ("--size with a sign", ["--size", "+1280x720"], "--size"),
 ]
 for name, args, word in arg_cases:
     p = run([*args, "--seconds", "1"] if "--seconds" not in args else args)
@@ -113,6 +146,101 @@ for name, args, word in arg_cases:
     said = messages(p.stderr)
     if p.returncode != 2 or len(said) != 1 or word not in said[0]:
         failures.append(f"{name}: want exit 2 and one message naming {word}; got exit {p.returncode}: {p.stderr[-600:]!r}")
+
+# Damaged run records: one message naming the file, the line and the field; no
+# hang, no temporary folder left behind, and memory bounded whatever the file is.
+base = os.path.join(work, "base.rec")
+p = run(["--autoplay", "--seconds", "6", "--record", base])
+lines = open(base).read().splitlines() if p is not None and p.returncode == 0 else []
+if not lines:
+    failures.append(f"could not record a run to damage: {p and p.stderr[-600:]!r}")
+else:
+    def header(**change):
+        h = json.loads(lines[0])
+        for key, value in change.items():
+            if key.startswith("options_"):
+                h["options"][key[len("options_"):]] = value
+            else:
+                h[key] = value
+        return "\n".join([json.dumps(h)] + lines[1:]) + "\n"
+
+    def first(kind, change):
+        """The record with the first line of that kind changed by change(line)."""
+        out, done = [], False
+        for line in lines:
+            j = json.loads(line)
+            if not done and kind in j:
+                change(j)
+                line, done = json.dumps(j), True
+            out.append(line)
+        return "\n".join(out) + "\n" if done else None
+
+    def event_far(j):
+        j["e"][0][1] = 1e300
+
+    def snap_far(j):
+        j["objects"][0]["pos"][0] = 1e300
+
+    def with_dt(j):
+        j["dt"] = 1e300
+
+    record_cases = [
+        ("version as text", header(version="1"), ["base.rec:1", "version"]),
+        ("version 1.5", header(version=1.5), ["base.rec:1", "version"]),
+        ("format a number", header(format=7), ["base.rec:1", "format"]),
+        ("ads mode a number", header(options_ads=5), ["base.rec:1", "options.ads"]),
+        ("scene a number", header(options_scene=5), ["base.rec:1", "options.scene"]),
+        ("test panel as text", header(options_ads_test_panel="no"), ["base.rec:1", "options.ads_test_panel"]),
+        ("monkey a number", header(options_monkey=1), ["base.rec:1", "options.monkey"]),
+        ("fps 1e20", header(fps=1e20), ["base.rec:1", "fps"]),
+        ("size 1e10 wide", header(size=[1e10, 720]), ["base.rec:1", "size"]),
+        ("seed 1e30", header(seed=1e30), ["base.rec:1", "seed"]),
+        ("seed negative", header(seed=-3), ["base.rec:1", "seed"]),
+        ("scene not built", header(options_scene="Nowhere"), ["Nowhere"]),
+        ("an event far away", first("e", event_far), ["base.rec:", "\"e\""]),
+        ("a frame 1e300 s long", first("f", with_dt), ["base.rec:", "dt"]),
+        ("a snapshot far away", first("snap", snap_far), ["base.rec:", "objects"]),
+    ]
+    for name, text, words in record_cases:
+        if text is None:
+            failures.append(f"{name}: the recorded run has no line to change")
+            continue
+        path = os.path.join(work, "base.rec")
+        damaged = os.path.join(work, "damaged")
+        os.makedirs(damaged, exist_ok=True)
+        path = os.path.join(damaged, "base.rec")
+        open(path, "w").write(text)
+        p = run(["--replay", path])
+        if p is None:
+            continue
+        said = messages(p.stderr)
+        if p.returncode != 2 or len(said) != 1 or not all(w in said[0] for w in words):
+            failures.append(f"record {name}: want exit 2 and one message with {words}; got exit {p.returncode}: {p.stderr[-600:]!r}")
+
+# Files that are no record at all, whatever their size or kind.
+fifo = os.path.join(work, "record-fifo")
+os.mkfifo(fifo)
+folder = os.path.join(work, "record-folder")
+os.makedirs(folder)
+sparse = os.path.join(work, "record-sparse")
+with open(sparse, "wb") as f:
+    f.truncate(1 << 30)
+long_line = os.path.join(work, "record-long-line")
+with open(long_line, "wb") as f:
+    f.write(b"{" + b" " * (20 << 20))
+for name, path, words in [
+    ("/dev/zero", "/dev/zero", ["/dev/zero", "regular file"]),
+    ("a pipe", fifo, ["record-fifo", "regular file"]),
+    ("a folder", folder, ["record-folder", "folder"]),
+    ("a sparse gigabyte", sparse, ["record-sparse", "MB"]),
+    ("a 20 MB line", long_line, ["record-long-line:1", "MB"]),
+]:
+    p = run(["--replay", path], timeout=20, max_mb=100)
+    if p is None:
+        continue
+    said = messages(p.stderr)
+    if p.returncode != 2 or len(said) != 1 or not all(w in said[0] for w in words):
+        failures.append(f"replay of {name}: want exit 2 and one message with {words}; got exit {p.returncode}: {p.stderr[-600:]!r}")
 
 # A pipe at the settings file: taken as unreadable settings, the game starts on defaults.
 piped = os.path.join(work, "piped")
