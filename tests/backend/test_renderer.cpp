@@ -398,8 +398,8 @@ TEST_F(RendererTest, SvgRasterIsReusedWithinASizeStep) {
     EXPECT_EQ(drawAt(98), first);
     EXPECT_EQ(drawAt(150), first + 1);
     EXPECT_EQ(drawAt(100), first + 1);  // still cached
-    EXPECT_GE(SdlRenderer::rasterStep(100), 100);
-    EXPECT_LE(SdlRenderer::rasterStep(1000), 1000 * 1.07);
+    EXPECT_GE(RasterCache::rasterStep(100), 100);
+    EXPECT_LE(RasterCache::rasterStep(1000), 1000 * 1.07);
 }
 
 // A veil of one colour (small art, one flat fill) keeps a raster of its own

@@ -90,20 +90,20 @@ void SdlPlatform::prepareFirstFrame(const std::vector<DrawSprite>& art) {
     // Half the cores at most: the renderer opening beside them has work of its own.
     if (!firstWorkers_) firstWorkers_ = std::make_unique<RasterWorkers>(std::clamp<size_t>(std::thread::hardware_concurrency() / 2, 1, 4));
     // The largest size each picture is drawn at, largest pictures first.
-    std::vector<SdlRenderer::Started> wanted;
+    std::vector<StartedRaster> wanted;
     for (const DrawSprite& d : art) {
         if (!d.sprite || !d.sprite->svg || d.color.a <= 0) continue;
         const Vec2 size = d.piece ? d.whole : d.size;
         int rw, rh;
         if (!(std::fabs(size.x) > 0) || !(std::fabs(size.y) > 0) ||
-            !SdlRenderer::rasterSizeAhead(*d.sprite, std::fabs(size.x), std::fabs(size.y), rw, rh))
+            !RasterCache::rasterSizeAhead(*d.sprite, std::fabs(size.x), std::fabs(size.y), rw, rh))
             continue;
         auto same = std::find_if(wanted.begin(), wanted.end(), [&](const auto& p) { return p.uid == d.sprite->uid; });
         if (same == wanted.end()) wanted.push_back({d.sprite->uid, d.sprite->name, rw, rh, nullptr});
         else if (rw * rh > same->w * same->h) same->w = rw, same->h = rh;
     }
     std::stable_sort(wanted.begin(), wanted.end(), [](const auto& x, const auto& y) { return x.w * x.h > y.w * y.h; });
-    for (SdlRenderer::Started& p : wanted) {
+    for (StartedRaster& p : wanted) {
         auto it = std::find_if(art.begin(), art.end(), [&](const DrawSprite& d) { return d.sprite && d.sprite->uid == p.uid; });
         p.ticket = firstWorkers_->add(it->sprite->svg, p.w, p.h, true);
         firstArt_.push_back(std::move(p));

@@ -77,7 +77,7 @@ private:
     std::unique_ptr<SdlRenderer> renderer_;
     std::unique_ptr<AudioDevice> audio_;
     std::unique_ptr<RasterWorkers> firstWorkers_;  // the first frame's art, until the renderer takes it
-    std::vector<SdlRenderer::Started> firstArt_;
+    std::vector<StartedRaster> firstArt_;
     bool vsync_ = false;
     int w_ = 0, h_ = 0;
     float mouseScaleX_ = 1, mouseScaleY_ = 1;  // window points to output pixels

@@ -1,0 +1,188 @@
+// HiddenArt: occluders from the opaque rectangles of kept rasters and of
+// opaque rectangles, taken from the top of the list down.
+#include "backend/sdl/HiddenArt.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace eng {
+
+namespace {
+
+// `p` less `o`, as up to four disjoint rectangles appended to `out`.
+void subtract(const PixelRect& p, const PixelRect& o, std::vector<PixelRect>& out) {
+    const int px1 = p.x + p.w, py1 = p.y + p.h, ox1 = o.x + o.w, oy1 = o.y + o.h;
+    if (o.x >= px1 || ox1 <= p.x || o.y >= py1 || oy1 <= p.y) {
+        out.push_back(p);
+        return;
+    }
+    if (o.y > p.y) out.push_back({p.x, p.y, p.w, o.y - p.y});
+    if (py1 > oy1) out.push_back({p.x, oy1, p.w, py1 - oy1});
+    const int my0 = std::max(p.y, o.y), my1 = std::min(py1, oy1);
+    if (o.x > p.x) out.push_back({p.x, my0, o.x - p.x, my1 - my0});
+    if (px1 > ox1) out.push_back({ox1, my0, px1 - ox1, my1 - my0});
+}
+
+void subtract(const RectF& p, const RectF& o, std::vector<RectF>& out) {
+    const float px1 = p.x + p.w, py1 = p.y + p.h, ox1 = o.x + o.w, oy1 = o.y + o.h;
+    if (o.x >= px1 || ox1 <= p.x || o.y >= py1 || oy1 <= p.y) {
+        out.push_back(p);
+        return;
+    }
+    constexpr float kSliver = 1e-3f;
+    if (o.y - p.y > kSliver) out.push_back({p.x, p.y, p.w, o.y - p.y});
+    if (py1 - oy1 > kSliver) out.push_back({p.x, oy1, p.w, py1 - oy1});
+    const float my0 = std::max(p.y, o.y), my1 = std::min(py1, oy1);
+    if (o.x - p.x > kSliver) out.push_back({p.x, my0, o.x - p.x, my1 - my0});
+    if (px1 - ox1 > kSliver) out.push_back({ox1, my0, px1 - ox1, my1 - my0});
+}
+
+}  // namespace
+
+void HiddenArt::find(const DrawList& list) {
+    shows_.assign(list.items.size(), ItemShows{});
+    texels_.clear();
+    if (!skip_) return;
+    occluders_.clear();
+    for (size_t i = list.items.size(); i-- > 0;) {
+        const DrawItem& item = list.items[i];
+        RectF box;
+        if (!occluders_.empty() && boundsOf(item, box)) {
+            RasterCache::PlacedCopy p;
+            const auto* d = std::get_if<DrawSprite>(&item);
+            if (!uncovered(box)) {
+                shows_[i].kind = ItemShows::Hidden;
+                ++target_.stats.hiddenDraws;
+            } else if (parts_ && d && rasters_.placed(*d, p)) {
+                const size_t first = texels_.size();
+                if (shownTexels(p)) {
+                    shows_[i] = {ItemShows::Part, uint32_t(first), uint32_t(texels_.size() - first)};
+                    ++target_.stats.clippedDraws;
+                }
+            }
+        }
+        RectF opaque;
+        if (opaqueOnScreen(item, opaque)) addOccluder(opaque);
+    }
+}
+
+bool HiddenArt::boundsOf(const DrawItem& item, RectF& out) const {
+    // A software renderer's copy may land a pixel off its rectangle.
+    const float margin = target_.software ? 1.f : 0.f;
+    auto onScreen = [&](RectF b) {
+        const float x0 = std::max(b.x - margin, 0.f), y0 = std::max(b.y - margin, 0.f);
+        const float x1 = std::min(b.x + b.w + margin, float(target_.listW)), y1 = std::min(b.y + b.h + margin, float(target_.listH));
+        out = {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+        return std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1);
+    };
+    if (const auto* r = std::get_if<DrawRect>(&item)) return onScreen(r->box);
+    const auto* d = std::get_if<DrawSprite>(&item);
+    if (!d || !d->sprite || !finite(d->at) || !finite(d->size) || !std::isfinite(d->angle)) return false;
+    if (d->piece) return onScreen({d->at.x, d->at.y, std::fabs(d->size.x), std::fabs(d->size.y)});
+    const Sprite& sp = *d->sprite;
+    const float w = std::fabs(d->size.x), h = std::fabs(d->size.y);
+    const float px = sp.pivot.x * w, py = (1.f - sp.pivot.y) * h;
+    if (std::fmod(d->angle, 360.f) == 0.f) {
+        const float cx = d->size.x < 0 ? w - px : px, cy = d->size.y < 0 ? h - py : py;
+        return onScreen({d->at.x - cx, d->at.y - cy, w, h});
+    }
+    // Turned about its pivot: within the circle through its farthest corner.
+    const float rad = std::hypot(std::max(px, w - px), std::max(py, h - py)) + 1;
+    return onScreen({d->at.x - rad, d->at.y - rad, 2 * rad, 2 * rad});
+}
+
+bool HiddenArt::opaqueOnScreen(const DrawItem& item, RectF& out) {
+    if (const auto* r = std::get_if<DrawRect>(&item)) {
+        const RectF& b = r->box;
+        if (channel(r->color.a) != 255 || !(b.w > 0) || !(b.h > 0) || !std::isfinite(b.x) || !std::isfinite(b.y)) return false;
+        const float rad = std::min({std::isfinite(r->radius) ? std::max(r->radius, 0.f) : 0.f, b.w * 0.5f, b.h * 0.5f});
+        out = b.w >= b.h ? RectF{b.x + rad, b.y, b.w - 2 * rad, b.h} : RectF{b.x, b.y + rad, b.w, b.h - 2 * rad};
+    } else {
+        const auto* d = std::get_if<DrawSprite>(&item);
+        RasterCache::PlacedCopy p;
+        if (!d || channel(d->color.a) != 255 || !rasters_.placed(*d, p) || !(p.raster->opaque.w > 0)) return false;
+        // Filtering blends an inner edge's texels with their clear neighbours
+        // half a texel in; at the texture's own edge it does not.
+        const RectF& o = p.raster->opaque;
+        const float t0 = o.x * float(p.texW), t1 = (o.x + o.w) * float(p.texW);
+        const float s0 = o.y * float(p.texH), s1 = (o.y + o.h) * float(p.texH);
+        const float u0 = t0 > 0 ? t0 + 0.5f : 0.f, u1 = std::min(float(p.srcW), t1 < float(p.texW) ? t1 - 0.5f : t1);
+        const float v0 = s0 > 0 ? s0 + 0.5f : 0.f, v1 = std::min(float(p.srcH), s1 < float(p.texH) ? s1 - 0.5f : s1);
+        const float kx = p.dst.w / float(p.srcW), ky = p.dst.h / float(p.srcH);
+        out = {p.dst.x + u0 * kx, p.dst.y + v0 * ky, (u1 - u0) * kx, (v1 - v0) * ky};
+    }
+    // An edge at or past the screen's stands for all beyond it; the others
+    // are pulled in past the pixels a software renderer may round them to.
+    const float margin = target_.software ? 2.f : 0.f, far = 1e6f;
+    float x0 = out.x <= 0 ? -far : out.x + margin, y0 = out.y <= 0 ? -far : out.y + margin;
+    float x1 = out.x + out.w >= float(target_.listW) + margin ? far : out.x + out.w - margin;
+    float y1 = out.y + out.h >= float(target_.listH) + margin ? far : out.y + out.h - margin;
+    out = {x0, y0, x1 - x0, y1 - y0};
+    return x1 > x0 && y1 > y0;
+}
+
+void HiddenArt::addOccluder(const RectF& r) {
+    if (r.w * r.h < kMinOccluderArea) return;
+    if (occluders_.size() < kMaxOccluders) {
+        occluders_.push_back(r);
+        return;
+    }
+    auto smallest = std::min_element(occluders_.begin(), occluders_.end(),
+                                     [](const RectF& a, const RectF& b) { return a.w * a.h < b.w * b.h; });
+    if (smallest->w * smallest->h < r.w * r.h) *smallest = r;
+}
+
+bool HiddenArt::uncovered(const RectF& box) {
+    constexpr size_t kMaxPieces = 64;  // past it, the box is taken as shown
+    pieces_.assign(1, box);
+    for (const RectF& o : occluders_) {
+        piecesNext_.clear();
+        for (const RectF& p : pieces_) subtract(p, o, piecesNext_);
+        std::swap(pieces_, piecesNext_);
+        if (pieces_.empty()) return false;
+        if (pieces_.size() > kMaxPieces) return true;
+    }
+    return true;
+}
+
+bool HiddenArt::shownTexels(const RasterCache::PlacedCopy& p) {
+    // In the copy's texels, each occluder taken in to the whole texels it
+    // covers: the rectangles left share exact edges, and every texel that
+    // shows is drawn once, where the whole copy would draw it.
+    constexpr size_t kMaxParts = 8;  // more: the box around them
+    const size_t first = texels_.size();
+    const float kx = p.dst.w / float(p.srcW), ky = p.dst.h / float(p.srcH);
+    texelsNext_.assign(1, PixelRect{0, 0, p.srcW, p.srcH});
+    for (const RectF& o : occluders_) {
+        auto texel = [](float t, int n) { return int(std::clamp(t, 0.f, float(n))); };
+        const int u0 = texel(std::ceil((o.x - p.dst.x) / kx), p.srcW);
+        const int u1 = texel(std::floor((o.x + o.w - p.dst.x) / kx), p.srcW);
+        const int v0 = texel(std::ceil((o.y - p.dst.y) / ky), p.srcH);
+        const int v1 = texel(std::floor((o.y + o.h - p.dst.y) / ky), p.srcH);
+        if (u1 <= u0 || v1 <= v0) continue;
+        texels_.resize(first);
+        for (const PixelRect& r : texelsNext_) subtract(r, PixelRect{u0, v0, u1 - u0, v1 - v0}, texels_);
+        texelsNext_.assign(texels_.begin() + long(first), texels_.end());
+        if (texelsNext_.size() > 4 * kMaxParts) break;
+    }
+    texels_.resize(first);
+    long shown = 0;
+    for (const PixelRect& r : texelsNext_) shown += long(r.w) * long(r.h);
+    if (float(shown) >= 0.9f * float(p.srcW) * float(p.srcH)) return false;
+    if (texelsNext_.size() <= kMaxParts) {
+        texels_.insert(texels_.end(), texelsNext_.begin(), texelsNext_.end());
+        return true;
+    }
+    int x0 = p.srcW, y0 = p.srcH, x1 = 0, y1 = 0;
+    for (const PixelRect& r : texelsNext_) {
+        x0 = std::min(x0, r.x), y0 = std::min(y0, r.y);
+        x1 = std::max(x1, r.x + r.w), y1 = std::max(y1, r.y + r.h);
+    }
+    if (float(x1 - x0) * float(y1 - y0) >= 0.9f * float(p.srcW) * float(p.srcH)) return false;
+    texels_.push_back({x0, y0, x1 - x0, y1 - y0});
+    return true;
+}
+
+}  // namespace eng

@@ -1,0 +1,54 @@
+// What of each item of a draw list shows under the opaque art drawn above it:
+// all of it, none (it is not drawn), or some texels of a plain copy (only
+// those are drawn). Software GL pays for every pixel of every layer, and a
+// closing curtain or a full-screen panel would otherwise have the whole scene
+// under it drawn for nothing. Depends on the raster cache's opaque rectangles.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "backend/sdl/DrawTarget.h"
+#include "backend/sdl/RasterCache.h"
+#include "backend/sdl/SvgRaster.h"
+
+namespace eng {
+
+class HiddenArt {
+public:
+    struct ItemShows {
+        enum Kind : uint8_t { Whole, Hidden, Part } kind = Whole;
+        uint32_t first = 0, count = 0;  // Part: its texel rectangles that show, in parts()
+    };
+
+    // `skip` false: everything shows. `parts` false: a picture partly hidden is drawn whole.
+    HiddenArt(DrawTarget& target, RasterCache& rasters, bool skip, bool parts)
+        : target_(target), rasters_(rasters), skip_(skip), parts_(skip && parts) {}
+
+    // From the top of the list down: what the occluders above each item cover.
+    void find(const DrawList& list);
+    const ItemShows& of(size_t item) const { return shows_[item]; }
+    const PixelRect& part(uint32_t k) const { return texels_[k]; }
+
+private:
+    // The screen rectangle an item may draw on; false when not known (text).
+    bool boundsOf(const DrawItem& item, RectF& out) const;
+    // The screen rectangle that the item surely covers with opaque pixels.
+    bool opaqueOnScreen(const DrawItem& item, RectF& out);
+    void addOccluder(const RectF& r);
+    // Whether anything of `box` is left uncovered by the occluders.
+    bool uncovered(const RectF& box);
+    // The texels of a placed copy that the occluders leave, appended to
+    // texels_ as disjoint rectangles; false when that saves too little.
+    bool shownTexels(const RasterCache::PlacedCopy& p);
+
+    DrawTarget& target_;
+    RasterCache& rasters_;
+    bool skip_, parts_;
+    std::vector<ItemShows> shows_;  // for the list being drawn
+    std::vector<PixelRect> texels_, texelsNext_;
+    std::vector<RectF> occluders_, pieces_, piecesNext_;  // scratch
+    static constexpr size_t kMaxOccluders = 8;
+    static constexpr float kMinOccluderArea = 48 * 48;  // screen pixels
+};
+
+}  // namespace eng

@@ -1,0 +1,84 @@
+// OpaqueCells: the opaque cells of a raster's rows, and the largest rectangle of them.
+#include "backend/sdl/OpaqueCells.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+namespace eng {
+
+void OpaqueCells::add(SDL_Surface* rows, int firstRow, int width, int height) {
+    if (!rows || width < kMinSide || height < kMinSide || rows->format->BytesPerPixel != 4) return;
+    const int cw = (width + kCell - 1) / kCell, ch = (height + kCell - 1) / kCell;
+    if (solid.empty()) {
+        w = width;
+        h = height;
+        solid.assign(size_t(cw) * size_t(ch), 1);
+    }
+    if (w != width || h != height) return;
+    const Uint32 amask = rows->format->Amask;
+    if (amask == 0) {  // no alpha: opaque all over
+        rowsSeen += std::max(0, std::min(firstRow + rows->h, height) - std::max(firstRow, 0));
+        return;
+    }
+    if (SDL_MUSTLOCK(rows) && SDL_LockSurface(rows) != 0) {
+        std::fill(solid.begin(), solid.end(), uint8_t(0));
+        return;
+    }
+    // Each cell's pixels in these rows ANDed together: its alpha bits stay
+    // set only when every pixel is fully opaque (a loop that vectorises).
+    const int whole = std::min(rows->w, width) / kCell;
+    std::vector<Uint32> acc(static_cast<size_t>(cw));
+    const int y1 = std::min(firstRow + rows->h, height);
+    rowsSeen += std::max(0, y1 - std::max(firstRow, 0));
+    for (int y = std::max(firstRow, 0); y < y1;) {
+        const int cy = y / kCell, yEnd = std::min(y1, (cy + 1) * kCell);
+        std::fill(acc.begin(), acc.end(), ~Uint32(0));
+        for (; y < yEnd; ++y) {
+            const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(rows->pixels) +
+                                                                size_t(y - firstRow) * size_t(rows->pitch));
+            for (int c = 0; c < whole; ++c) {
+                const Uint32* px = row + c * kCell;
+                acc[size_t(c)] &= px[0] & px[1] & px[2] & px[3];
+            }
+            for (int x = whole * kCell; x < std::min(rows->w, width); ++x) acc[size_t(x / kCell)] &= row[x];
+            for (int c = std::min(rows->w, width) / kCell; c < cw && rows->w < width; ++c) acc[size_t(c)] = 0;
+        }
+        uint8_t* line = solid.data() + size_t(cy) * size_t(cw);
+        for (int c = 0; c < cw; ++c) line[c] &= uint8_t((acc[size_t(c)] & amask) == amask);
+    }
+    if (SDL_MUSTLOCK(rows)) SDL_UnlockSurface(rows);
+}
+
+RectF OpaqueCells::largest() const {
+    if (solid.empty() || rowsSeen < h) return {};  // rows not seen are not known to be opaque
+    const int cw = (w + kCell - 1) / kCell, ch = (h + kCell - 1) / kCell;
+    // Row by row, each column's run of solid cells up to it; the largest
+    // rectangle under that histogram (a last column of height 0 ends it).
+    std::vector<int> height(size_t(cw) + 1, 0), stack;
+    stack.reserve(size_t(cw) + 1);
+    int best = 0, bx0 = 0, bx1 = 0, by0 = 0, by1 = 0;
+    for (int cy = 0; cy < ch; ++cy) {
+        const uint8_t* line = solid.data() + size_t(cy) * size_t(cw);
+        for (int c = 0; c < cw; ++c) height[size_t(c)] = line[c] ? height[size_t(c)] + 1 : 0;
+        stack.clear();
+        for (int c = 0; c <= cw; ++c) {
+            while (!stack.empty() && height[size_t(stack.back())] >= height[size_t(c)]) {
+                const int hgt = height[size_t(stack.back())];
+                stack.pop_back();
+                const int from = stack.empty() ? 0 : stack.back() + 1;
+                if (hgt * (c - from) > best) {
+                    best = hgt * (c - from);
+                    bx0 = from, bx1 = c, by0 = cy + 1 - hgt, by1 = cy + 1;
+                }
+            }
+            stack.push_back(c);
+        }
+    }
+    if (best == 0) return {};
+    const float x0 = float(bx0 * kCell), x1 = float(std::min(w, bx1 * kCell));
+    const float y0 = float(by0 * kCell), y1 = float(std::min(h, by1 * kCell));
+    return {x0 / float(w), y0 / float(h), (x1 - x0) / float(w), (y1 - y0) / float(h)};
+}
+
+}  // namespace eng

@@ -1,0 +1,27 @@
+// Which cells of a raster are fully opaque, read from its rows as they are
+// made: the largest opaque rectangle of a picture lets the art under it go
+// undrawn. Depends on SDL2.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "core/Math.h"
+
+struct SDL_Surface;
+
+namespace eng {
+
+// Cells of kCell x kCell pixels, from the raster's rows as they come (in any
+// order); the largest rectangle of them is never larger than the raster's
+// opaque pixels. Small rasters hide little and are not looked at.
+struct OpaqueCells {
+    static constexpr int kCell = 4, kMinSide = 64;
+    int w = 0, h = 0, rowsSeen = 0;
+    std::vector<uint8_t> solid;
+    // Rows [firstRow, firstRow + rows->h) of a width x height raster.
+    void add(SDL_Surface* rows, int firstRow, int width, int height);
+    // As fractions of the raster's size; w = 0: none.
+    RectF largest() const;
+};
+
+}  // namespace eng
