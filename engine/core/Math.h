@@ -66,4 +66,16 @@ struct RectF {
 
 constexpr float kDegToRad = 3.14159265358979f / 180.f;
 
+// The trigonometry the game's motion is made of. The C libraries of the
+// desktop and the browser round sin and cos differently in the last bit, and
+// one bit is enough for a run to go its own way; these use only +, -, *, / and
+// sqrt, which every platform rounds alike, so a run record replays to the same
+// world on both. Game and engine code call these, never std::sin and friends
+// (add a function here before using another of the C library's).
+double sin(double x);
+double cos(double x);
+inline float sin(float x) { return float(sin(double(x))); }
+inline float cos(float x) { return float(cos(double(x))); }
+inline float hypot(float x, float y) { return float(std::sqrt(double(x) * x + double(y) * y)); }
+
 }  // namespace eng

@@ -17,7 +17,7 @@ Transform* Transform::parent() const {
 
 Vec3 Transform::transformPoint(Vec3 l) const {
     // local -> world: scale, rotate about z, translate; then the parent's map.
-    float a = localEulerAngles.z * kDegToRad, c = std::cos(a), s = std::sin(a);
+    float a = localEulerAngles.z * kDegToRad, c = eng::cos(a), s = eng::sin(a);
     float x = l.x * localScale.x, y = l.y * localScale.y;
     Vec3 p{localPosition.x + c * x - s * y, localPosition.y + s * x + c * y, localPosition.z + l.z};
     Transform* par = parent();
@@ -27,7 +27,7 @@ Vec3 Transform::transformPoint(Vec3 l) const {
 Vec3 Transform::inverseTransformPoint(Vec3 w) const {
     Transform* par = parent();
     Vec3 p = par ? par->inverseTransformPoint(w) : w;
-    float a = -localEulerAngles.z * kDegToRad, c = std::cos(a), s = std::sin(a);
+    float a = -localEulerAngles.z * kDegToRad, c = eng::cos(a), s = eng::sin(a);
     float dx = p.x - localPosition.x, dy = p.y - localPosition.y;
     float x = c * dx - s * dy, y = s * dx + c * dy;
     return {localScale.x != 0 ? x / localScale.x : 0, localScale.y != 0 ? y / localScale.y : 0, p.z - localPosition.z};

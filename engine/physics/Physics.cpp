@@ -24,7 +24,7 @@ Bounds BoxCollider::bounds() const {
     Vec3 half{std::abs(size.x * s.x) / 2, std::abs(size.y * s.y) / 2, std::abs(size.z * s.z) / 2};
     Vec3 c = t.transformPoint(center);
     // An object turned about z gets the box around its turned corners.
-    float a = t.eulerAngles().z * kDegToRad, ca = std::abs(std::cos(a)), sa = std::abs(std::sin(a));
+    float a = t.eulerAngles().z * kDegToRad, ca = std::abs(eng::cos(a)), sa = std::abs(eng::sin(a));
     Vec3 ext{half.x * ca + half.y * sa, half.x * sa + half.y * ca, half.z};
     b.encapsulate(c - ext);
     b.encapsulate(c + ext);

@@ -54,7 +54,7 @@ void ParticleSystem::emit(int n) {
         float a = (direction + rng_.range(-spread / 2, spread / 2)) * kDegToRad;
         float v = rng_.range(speed.x, speed.y);
         p.pos = origin + Vec3{rng_.range(-shapeBox.x / 2, shapeBox.x / 2), rng_.range(-shapeBox.y / 2, shapeBox.y / 2), 0};
-        p.vel = {std::cos(a) * v, std::sin(a) * v, 0};
+        p.vel = {eng::cos(a) * v, eng::sin(a) * v, 0};
         p.age = 0;
         p.life = rng_.range(lifetime.x, lifetime.y);
         p.size = rng_.range(size.x, size.y);

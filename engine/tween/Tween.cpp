@@ -17,7 +17,7 @@ float applyEase(Ease e, float t) {
         case Ease::InQuad: return t * t;
         case Ease::OutQuad: return t * (2 - t);
         case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
-        case Ease::InOutSine: return -(std::cos(3.14159265f * t) - 1) / 2;
+        case Ease::InOutSine: return -(eng::cos(3.14159265f * t) - 1) / 2;
         case Ease::OutCubic: { float u = t - 1; return u * u * u + 1; }
         case Ease::OutBack: {
             const float c1 = 1.70158f, c3 = c1 + 1;

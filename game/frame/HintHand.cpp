@@ -46,14 +46,14 @@ void HintHand::moveHand(float alpha) {
     eng::SceneObject* h = hand.get();
     if (!h) return;
     if (auto* sr = h->getComponent<eng::SpriteRenderer>()) sr->color = {1, 1, 1, alpha};
-    float wave = 0.5f * (1 - std::cos(phase_ * 6.2831853f));  // 0 -> 1 -> 0
+    float wave = 0.5f * (1 - eng::cos(phase_ * 6.2831853f));  // 0 -> 1 -> 0
     eng::Vec3 p = handHome_;
     float press = 1;
     if (motion == "slide") {
         p.x += travel * phase_;
-        p.y += 0.3f * std::abs(travel) * std::sin(phase_ * 3.1415927f);
+        p.y += 0.3f * std::abs(travel) * eng::sin(phase_ * 3.1415927f);
     } else if (motion == "rub") {
-        p.x += travel * std::sin(phase_ * 6.2831853f);
+        p.x += travel * eng::sin(phase_ * 6.2831853f);
     } else if (motion == "hold") {
         // Down onto the spot, then it stays pressed for most of the cycle.
         float down = std::min(1.f, phase_ * 4);

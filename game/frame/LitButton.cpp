@@ -34,13 +34,13 @@ void LitButton::update() {
     bool lit = b && b->interactable;
     float dt = eng::deltaTime();
     phase_ = lit ? std::fmod(phase_ + dt / period, 1.f) : 0;
-    float grow = lit ? pulse * 0.5f * (1 - std::cos(phase_ * 6.2831853f)) : 0;
+    float grow = lit ? pulse * 0.5f * (1 - eng::cos(phase_ * 6.2831853f)) : 0;
     transform().localScale = {baseScale_.x * (1 + grow), baseScale_.y * (1 + grow), baseScale_.z};
 
     shakeLeft_ = std::max(0.f, shakeLeft_ - dt);
     float t = kShakeTime - shakeLeft_;
     float fadeOut = shakeLeft_ / kShakeTime;
-    transform().localEulerAngles.z = shakeLeft_ > 0 ? kShakeDegrees * fadeOut * std::sin(t * 50.f) : 0;
+    transform().localEulerAngles.z = shakeLeft_ > 0 ? kShakeDegrees * fadeOut * eng::sin(t * 50.f) : 0;
 }
 
 }  // namespace pizza

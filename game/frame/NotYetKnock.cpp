@@ -41,7 +41,7 @@ void NotYetKnock::shake() {
     if (shakeLeft_ <= 0) return;
     shakeLeft_ = std::max(0.f, shakeLeft_ - eng::deltaTime());
     float t = kShakeTime - shakeLeft_;
-    transform().localEulerAngles.z = shakeLeft_ > 0 ? kShakeDegrees * (shakeLeft_ / kShakeTime) * std::sin(t * 50.f) : 0;
+    transform().localEulerAngles.z = shakeLeft_ > 0 ? kShakeDegrees * (shakeLeft_ / kShakeTime) * eng::sin(t * 50.f) : 0;
 }
 
 }  // namespace pizza

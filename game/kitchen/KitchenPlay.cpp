@@ -90,7 +90,7 @@ private:
         std::vector<Vec2> ring;
         for (int i = 0; i <= 24; ++i) {
             float a = float(i) / 24.f * 6.2832f * 3;
-            ring.push_back(p.toScreen(c + Vec3{0.35f * std::cos(a), 0.2f * std::sin(a), 0}));
+            ring.push_back(p.toScreen(c + Vec3{0.35f * eng::cos(a), 0.2f * eng::sin(a), 0}));
         }
         p.stroke(ring, shot("mixing") ? 7.5f : 3.f);
         if (!shot("mixing")) {

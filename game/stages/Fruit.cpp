@@ -18,7 +18,7 @@ void Fruit::start() {
     rb = eng::Handle<eng::Rigidbody2D>(sceneObject().getComponent<eng::Rigidbody2D>());
     startForce = eng::random().range(kMinForce, kMaxForce);
     float a = transform().eulerAngles().z * eng::kDegToRad;
-    eng::Vec2 up{-std::sin(a), std::cos(a)};
+    eng::Vec2 up{-eng::sin(a), eng::cos(a)};
     if (auto* body = rb.get()) body->addImpulse(up * startForce);
 }
 

@@ -64,7 +64,7 @@ void OvenHints::shake() {
     if (!button || (shakeLeft_ <= 0 && button->transform.localEulerAngles.z == 0)) return;
     shakeLeft_ = std::max(0.f, shakeLeft_ - eng::deltaTime());
     float t = kShakeTime - shakeLeft_;
-    button->transform.localEulerAngles.z = shakeLeft_ > 0 ? kShakeDegrees * (shakeLeft_ / kShakeTime) * std::sin(t * 50.f) : 0;
+    button->transform.localEulerAngles.z = shakeLeft_ > 0 ? kShakeDegrees * (shakeLeft_ / kShakeTime) * eng::sin(t * 50.f) : 0;
 }
 
 }  // namespace pizza

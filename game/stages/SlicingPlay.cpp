@@ -57,7 +57,7 @@ private:
         float a = p.random().range(-25.f, 25.f) * eng::kDegToRad;
         float dir = fromLeft_ ? 1.f : -1.f;
         fromLeft_ = !fromLeft_;
-        Vec2 half{std::cos(a) * kSwipeLength * 0.5f * dir, std::sin(a) * kSwipeLength * 0.5f};
+        Vec2 half{eng::cos(a) * kSwipeLength * 0.5f * dir, eng::sin(a) * kSwipeLength * 0.5f};
         Vec2 from = c - half, to = c + half;
         p.stroke({p.toScreen({from.x, from.y, 0}), p.toScreen({c.x, c.y, 0}), p.toScreen({to.x, to.y, 0})}, kSwipeTime);
         if (swipes_++ == 0) p.screenshot("swipe");  // the trail still fading behind the blade

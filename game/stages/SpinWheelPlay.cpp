@@ -39,7 +39,7 @@ private:
         if (!target_) {
             float a = p.random().range(40.f, 140.f) * eng::kDegToRad;
             float r = p.random().range(0.8f, 1.4f);
-            target_ = Vec3{_7SpinWheel::kAimCentre.x + r * std::cos(a), _7SpinWheel::kAimCentre.y + r * std::sin(a), 0};
+            target_ = Vec3{_7SpinWheel::kAimCentre.x + r * eng::cos(a), _7SpinWheel::kAimCentre.y + r * eng::sin(a), 0};
         }
         eng::SceneObject* aim = stage.CrossArrow.get();
         if (!aim) return p.wait(0.5f);

@@ -59,7 +59,7 @@ float _7SpinWheel::calculatingJoyStickValues(eng::Vec3 p, float XFixed, float yF
 }
 
 float _7SpinWheel::CalculatingCircle(eng::Vec3 p, float XFixed, float yFixed) const {
-    return std::hypot(p.x - XFixed, p.y - yFixed);
+    return eng::hypot(p.x - XFixed, p.y - yFixed);
 }
 
 void _7SpinWheel::update() {
