@@ -31,6 +31,11 @@ struct RunState {
         float value = 10;  // rolling left to do (DoughCollision::kStart)
     } dough;
     struct {
+        int takings = 0;      // the money in the till this shift: notes collected and wheel bonuses
+        int ordersServed = 0;
+        int wheelHits = 0;    // this order's best go at the bonus wheel, paid at the counter
+    } shift;
+    struct {
         int ordersPaid = 0;  // orders paid in full, counted from the counter's event
     } stats;
 };

@@ -1,6 +1,6 @@
 // How the built-in player plays the counter: in a new-order visit it waits
 // for the order and taps it; in a hand-over visit it drags the box to the
-// customer and taps every note until the next customer walks in.
+// customer, taps every note, and puts the results card away for the next customer.
 #include <vector>
 
 #include "cashier/CashClicking.h"
@@ -21,6 +21,7 @@ public:
         if (p.sceneTime() < 1.2) return p.wait(0.2f);  // the curtain opens
         auto* cashier = componentOfType<_2Cashier>(p.find("CashierScene"));
         if (!cashier) return p.wait(0.5f);
+        if (p.visible("Canvas/ResultsCard")) return putAwayResults(p);
         if (eng::SceneObject* box = p.find("Box"); box && handOver(p, *box)) return;
         if (collectNotes(p)) return;
         if (paid_ && !shotNext_ && cashier->customer() != handOverCustomer_) {
@@ -48,6 +49,17 @@ private:
         p.dragWorld(from, {-1.5f, 0.45f, 0}, 0.8f);
         p.wait(0.3f);
         return true;
+    }
+
+    // A look at what the order brought, then on to the next customer.
+    void putAwayResults(AutoPlayer& p) {
+        if (!shotResults_) {
+            shotResults_ = true;
+            p.screenshot("results");
+        }
+        p.wait(0.5f);
+        p.tapUi("Canvas/ResultsCard/Panel/NextButton");
+        p.wait(0.2f);
     }
 
     // Every note on the counter, the one drawn on top first.
@@ -97,7 +109,7 @@ private:
 
     CharacterController* tapped_ = nullptr;
     eng::SceneObject* handOverCustomer_ = nullptr;
-    bool shotOrder_ = false, shotBox_ = false, shotNotes_ = false, shotNext_ = false, paid_ = false;
+    bool shotResults_ = false, shotOrder_ = false, shotBox_ = false, shotNotes_ = false, shotNext_ = false, paid_ = false;
 };
 
 }  // namespace

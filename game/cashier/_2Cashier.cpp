@@ -10,6 +10,7 @@
 #include "core/Random.h"
 #include "frame/GameManager.h"
 #include "frame/LoadingScene.h"
+#include "RunState.h"
 #include "frame/SoundManager.h"
 #include "frame/StageLooks.h"
 #include "render/Particles.h"
@@ -31,10 +32,13 @@ void _2Cashier::reflect(eng::TypeBuilder<_2Cashier>& t) {
         .field("arrayOfGeneratedNotes", &_2Cashier::arrayOfGeneratedNotes)
         .field("ps", &_2Cashier::ps)
         .field("priceTag", &_2Cashier::priceTag)
+        .field("tillText", &_2Cashier::tillText)
+        .field("resultsCard", &_2Cashier::resultsCard)
         .field("boxDrop", &_2Cashier::boxDrop)
         .field("cashRegister", &_2Cashier::cashRegister)
         .method("handedBox", &_2Cashier::handedBox)
-        .method("playBoxDrop", &_2Cashier::playBoxDrop);
+        .method("playBoxDrop", &_2Cashier::playBoxDrop)
+        .method("nextCustomer", &_2Cashier::nextCustomer);
 }
 
 static std::vector<std::function<void()>>& orderPaidListeners() {
@@ -54,7 +58,13 @@ static void playEffect(const eng::ClipRef& clip) {
 
 void _2Cashier::start() {
     if (auto* tag = priceTag.get()) tag->setActive(false);
+    if (auto* card = resultsCard.get()) card->setActive(false);
+    showTill();
     generateCharacter();
+}
+
+void _2Cashier::showTill() {
+    if (auto* t = tillText.get()) t->text = "Till: " + std::to_string(runState().shift.takings) + "$";
 }
 
 // ---------------------------------------------------------------- the customer
@@ -109,6 +119,8 @@ eng::Routine _2Cashier::handingOver() {
 
 void _2Cashier::takePayment() {
     priceForCustomer = eng::random().range(kLowestPrice, kHighestPrice + 1);
+    orderPrice_ = priceForCustomer;
+    orderTip_ = 0;
     if (auto* t = prizeText.get()) t->text = std::to_string(priceForCustomer) + "$";
     if (auto* tag = priceTag.get()) tag->setActive(true);
     if (auto* m = cashMachine.get()) eng::tweens().localMoveY(*m, kMachineOpenY, 0.5f);
@@ -169,27 +181,78 @@ void _2Cashier::generateTip() {
     for (size_t i = 0; i < 3 && i < tip->childCount(); ++i) {
         tip->child(i)->setActive(true);
         arrayOfGeneratedNotes.emplace_back(tip->child(i));
+        orderTip_ += kTipNoteValue;
     }
 }
 
 // ---------------------------------------------------------------- end of payment
 
+int _2Cashier::valueOf(const eng::SceneObject& note) {
+    for (int v : kNoteValues)
+        if (note.name() == std::to_string(v)) return v;
+    return kTipNoteValue;
+}
+
+// Each note counts in the till as it lands there.
 void _2Cashier::removingCash(eng::SceneObject* cash) {
+    if (cash) {
+        runState().shift.takings += valueOf(*cash);
+        showTill();
+    }
     std::erase_if(arrayOfGeneratedNotes, [cash](const eng::Handle<eng::SceneObject>& h) { return h.get() == cash; });
     if (!arrayOfGeneratedNotes.empty()) return;
     startRoutine(closeTill());
 }
 
-// The till closes: the customer walks out and the next one walks in.
+// The till closes and the customer walks out; the wheel's bonus goes into the
+// till, the results card shows what the order brought, and once it is put
+// away the next customer walks in.
 eng::Routine _2Cashier::closeTill() {
     if (eng::SceneObject* m = cashMachine.get()) co_await eng::tweens().localMoveY(*m, kMachineRestY, 0.5f);
     if (auto* t = prizeText.get()) t->text.clear();
     if (auto* tag = priceTag.get()) tag->setActive(false);
     if (auto* c = componentOfType<CharacterController>(GeneratedCharacter.get())) c->CharacterDone();
     GameManager::Instance().afterCooking = false;
+    auto& shift = runState().shift;
+    int bonus = shift.wheelHits * kBonusPerWheelHit;
+    shift.takings += bonus;
+    shift.ordersServed += 1;
+    showTill();
     LoadingScene::orderPaid();
     orderPaid();
+    if (eng::SceneObject* card = resultsCard.get()) {
+        showResults(bonus);
+        shift.wheelHits = 0;
+        cardAnswered_ = false;
+        co_await eng::until([this] { return cardAnswered_; });
+        card->setActive(false);
+    }
+    shift.wheelHits = 0;
     generateCharacter();
+}
+
+static void setText(eng::SceneObject* card, const std::string& path, const std::string& text) {
+    if (auto* t = componentOfType<eng::Text>(card ? card->find(path) : nullptr)) t->text = text;
+}
+
+void _2Cashier::showResults(int bonus) {
+    eng::SceneObject* card = resultsCard.get();
+    const auto& shift = runState().shift;
+    setText(card, "Panel/Price/Value", std::to_string(orderPrice_) + "$");
+    setText(card, "Panel/Tip/Value", orderTip_ ? std::to_string(orderTip_) + "$" : "no tip");
+    setText(card, "Panel/Bonus/Label",
+            "Wheel bonus (" + std::to_string(shift.wheelHits) + (shift.wheelHits == 1 ? " pizza hit)" : " pizzas hit)"));
+    setText(card, "Panel/Bonus/Value", std::to_string(bonus) + "$");
+    setText(card, "Panel/Total/Value", std::to_string(shift.takings) + "$");
+    setText(card, "Panel/Served/Value", std::to_string(shift.ordersServed));
+    card->setActive(true);
+    playEffect(cashRegister);
+}
+
+void _2Cashier::nextCustomer() {
+    if (cardAnswered_) return;
+    if (auto* s = sound()) s->PlayEffect(s->buttonClick);
+    cardAnswered_ = true;
 }
 
 }  // namespace pizza

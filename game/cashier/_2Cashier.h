@@ -30,6 +30,8 @@ public:
     std::vector<eng::Handle<eng::SceneObject>> arrayOfGeneratedNotes;  // notes still to collect
     eng::Handle<eng::SceneObject> ps;               // one celebration effect per child
     eng::Handle<eng::SceneObject> priceTag;         // the plate the price is written on, shown with it
+    eng::Handle<eng::Text> tillText;                // the shift's takings, on the plate above the till
+    eng::Handle<eng::SceneObject> resultsCard;      // after each payment: what the order brought
     // Sounds of the counter.
     eng::ClipRef boxDrop;
     eng::ClipRef cashRegister;
@@ -44,12 +46,18 @@ public:
     static constexpr float kNoteSpacing = 0.4f;
     static constexpr int kNoteValues[4] = {10, 5, 2, 1};
     static constexpr int kLowestPrice = 20, kHighestPrice = 49;
+    static constexpr int kTipNoteValue = 2;    // each of the three tip notes
+    static constexpr int kBonusPerWheelHit = 5;
 
     static void reflect(eng::TypeBuilder<_2Cashier>& t);
     void start() override;
 
     void handedBox();
     void removingCash(eng::SceneObject* cash);
+    void nextCustomer();  // the results card's button
+
+    // What a note is worth when it reaches the till: its name for the price's notes, the tip's value for the others.
+    static int valueOf(const eng::SceneObject& note);
 
     // "Order paid": the last note is in the till and the till has closed. The
     // listeners are registered once for the program (the built-in player's statistics).
@@ -71,9 +79,13 @@ private:
     void layOutNotes();
     void generateTip();
     eng::Routine closeTill();
+    void showTill();
+    void showResults(int bonus);
 
     eng::Handle<eng::SceneObject> GeneratedCharacter;
     int priceForCustomer = 0;
+    int orderPrice_ = 0, orderTip_ = 0;  // this order's, for the results card
+    bool cardAnswered_ = false;
 };
 
 }  // namespace pizza

@@ -1,9 +1,13 @@
 // The bonus wheel's stage controller.
 #include "stages/_7SpinWheel.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "Engine.h"
+#include "RunState.h"
+#include "cashier/_2Cashier.h"
 #include "frame/LeaveStage.h"
 #include "frame/SoundManager.h"
 #include "frame/StageLooks.h"
@@ -28,6 +32,7 @@ void _7SpinWheel::reflect(eng::TypeBuilder<_7SpinWheel>& t) {
         .field("chance", &_7SpinWheel::chance)
         .field("ForkToThrow", &_7SpinWheel::ForkToThrow)
         .field("hittingSound", &_7SpinWheel::hittingSound)
+        .field("bonusText", &_7SpinWheel::bonusText)
         .method("throwBtnPress", &_7SpinWheel::throwBtnPress)
         .method("SceneToLoad", &_7SpinWheel::SceneToLoad);
 }
@@ -43,6 +48,7 @@ static eng::Vec3 flat(eng::Vec3 p) { return {p.x, p.y, 0}; }
 // The wheel turns steadily, half a turn every 5 s, one way for ever.
 void _7SpinWheel::start() {
     myCamera = eng::Camera::main();
+    showBonus();
     if (eng::SceneObject* w = Wheel.get())
         eng::tweens()
             .rotate(*w, {0, 0, 180}, kHalfTurnSeconds)
@@ -140,8 +146,19 @@ void _7SpinWheel::scoreHit(eng::SceneObject& segment) {
         if (auto* col = dynamic_cast<eng::Collider*>(c.get()); col && !col->is3D()) col->setEnabled(false);
     if (size_t(NumberOfRight) < PizzaToTurnOn.size()) setShown(PizzaToTurnOn[size_t(NumberOfRight)], true);
     ++NumberOfRight;
+    // The best go of this order is paid at the counter (a retry may do better, never worse).
+    int& best = runState().shift.wheelHits;
+    best = std::max(best, NumberOfRight);
+    showBonus();
     celebrate(ps.get());
     if (NumberOfRight == kHitsToWin) throwingOver();
+}
+
+// What the counter will pay for this order's best go (a retry starts from it).
+void _7SpinWheel::showBonus() {
+    eng::Text* t = bonusText.get();
+    if (!t) return;
+    t->text = "Bonus: " + std::to_string(runState().shift.wheelHits * _2Cashier::kBonusPerWheelHit) + "$";
 }
 
 // No fork is thrown any more; the way on (and another go) is offered.

@@ -14,6 +14,7 @@
 namespace eng {
 class Camera;
 class Button;
+class Text;
 }  // namespace eng
 
 namespace pizza {
@@ -32,6 +33,7 @@ public:
     std::vector<eng::Handle<eng::SceneObject>> chance;         // marks of the throws left
     std::vector<eng::Handle<eng::SceneObject>> ForkToThrow;    // thrown in this order
     eng::ClipRef hittingSound;
+    eng::Handle<eng::Text> bonusText;  // what the hits earn at the counter
 
     static constexpr eng::Vec3 kJoystickCentre{3.14f, 0.55f, 0};
     static constexpr float kKnobReach = 0.6f;
@@ -70,6 +72,7 @@ private:
     void forkLanded(eng::Handle<eng::SceneObject> fork);
     void scoreHit(eng::SceneObject& segment);
     void throwingOver();
+    void showBonus();
     eng::Button* throwButton() const;
 
     bool Dragging = false;

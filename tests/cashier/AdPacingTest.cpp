@@ -55,7 +55,7 @@ protected:
         enterHandOver(0, 1, 1);
         handOverBox();
         collectAllNotes();
-        ASSERT_TRUE(runUntil([] { return !GameManager::Instance().afterCooking; }, 3)) << "the order was never paid";
+        putAwayResults();
     }
     bool passFromStageShowsAnAd(const std::string& stage, const SceneId& to) {
         load(stage);

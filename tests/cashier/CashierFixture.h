@@ -140,6 +140,13 @@ protected:
         }
     }
 
+    // Once the till has closed: the results card, put away for the next customer.
+    void putAwayResults() {
+        ASSERT_TRUE(runUntil([&] { return find("Canvas/ResultsCard") != nullptr; }, 3)) << "no results card";
+        tapUi("Canvas/ResultsCard/Panel/NextButton");
+        step();
+    }
+
     // ---- pictures for people: written only when PIZZA_CASHIER_SHOTS names a folder
     void shot(const std::string& name) {
         const char* dir = std::getenv("PIZZA_CASHIER_SHOTS");

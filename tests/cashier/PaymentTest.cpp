@@ -7,6 +7,7 @@
 #include <numeric>
 #include <set>
 
+#include "RunState.h"
 #include "play/Stats.h"
 #include "render/Particles.h"
 
@@ -159,6 +160,46 @@ TEST_F(PaymentTest, CollectedNoteRisesOnItsWayToTheTill) {
     EXPECT_EQ(notes().size(), 2u) << "still counted while it flies";
 }
 
+// The results card: the price and the tip as the notes paid them, the wheel's
+// bonus, and the shift's total and count carried from order to order.
+TEST_F(PaymentTest, ResultsCardAddsTheNotesPaidAndTheWheelBonus) {
+    struct Case {
+        int order, made, price, wheelHits;
+    };
+    auto card = [&](const std::string& row) { return get<eng::Text>("Canvas/ResultsCard/Panel/" + row + "/Value")->text; };
+    auto till = [&] { return get<eng::Text>("Canvas/Till/Words")->text; };
+    int total = 0, served = 0;
+    for (Case c : {Case{2, 2, 37, 3}, Case{1, 0, 23, 0}, Case{0, 0, 49, 1}}) {
+        SCOPED_TRACE(c.price);
+        runState().shift.wheelHits = c.wheelHits;
+        enterHandOver(0, c.order, c.made);
+        EXPECT_EQ(till(), "Till: " + std::to_string(total) + "$") << "the till keeps the shift's takings";
+        waitForBox();
+        dragBoxTo({-1.5f, 0.4f, 0});
+        nextPriceIs(c.price);
+        ASSERT_TRUE(runUntil([&] { return !priceText().empty(); }, 2));
+        int paid = 0;
+        for (auto* n : notes()) paid += _2Cashier::valueOf(*n);
+        collectAllNotes();
+        ASSERT_TRUE(runUntil([&] { return find("Canvas/ResultsCard") != nullptr; }, 2));
+        int tip = c.order == c.made ? 3 * _2Cashier::kTipNoteValue : 0;
+        int bonus = c.wheelHits * _2Cashier::kBonusPerWheelHit;
+        EXPECT_EQ(paid, c.price + tip) << "the notes laid out are the price and the tip";
+        total += paid + bonus;
+        ++served;
+        EXPECT_EQ(card("Price"), std::to_string(c.price) + "$");
+        EXPECT_EQ(card("Tip"), tip ? std::to_string(tip) + "$" : "no tip");
+        EXPECT_EQ(card("Bonus"), std::to_string(bonus) + "$");
+        EXPECT_EQ(card("Total"), std::to_string(total) + "$");
+        EXPECT_EQ(card("Served"), std::to_string(served));
+        EXPECT_EQ(till(), "Till: " + std::to_string(total) + "$");
+        shot("cashier_results_" + std::to_string(served));
+        tapUi("Canvas/ResultsCard/Panel/NextButton");
+        step();
+        EXPECT_EQ(runState().shift.wheelHits, 0) << "the bonus is paid once";
+    }
+}
+
 // The customer waits for every note, payment and tip; then walks out, and the
 // next customer walks in and orders in the same scene.
 TEST_F(PaymentTest, NextCustomerComesOnlyAfterTheLastNote) {
@@ -189,6 +230,11 @@ TEST_F(PaymentTest, NextCustomerComesOnlyAfterTheLastNote) {
     EXPECT_FALSE(GameManager::Instance().afterCooking);
     EXPECT_TRUE(priceText().empty());
     EXPECT_EQ(Stats::ordersPaid, paid + 1);
+    ASSERT_TRUE(find("Canvas/ResultsCard"));
+    EXPECT_EQ(customer(), first) << "the next customer waits for the results card";
+    tapUi("Canvas/ResultsCard/Panel/NextButton");
+    step();
+    EXPECT_FALSE(find("Canvas/ResultsCard"));
     ASSERT_NE(customer(), first) << "a new copy";
     EXPECT_FALSE(findAny("PriceTag")->activeSelf());
     eng::SceneObject* next = customer();

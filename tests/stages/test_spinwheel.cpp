@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "SceneTest.h"
+#include "RunState.h"
+#include "cashier/_2Cashier.h"
 #include "frame/LoadingScene.h"
 #include "play/AutoPlayer.h"
 #include "physics/Physics.h"
@@ -323,6 +325,30 @@ TEST_F(SpinWheelTest, NextGoesToTheCounterAndRetryGivesFourFreshForks) {
     EXPECT_EQ(currentScene(), "LoadingScene");
     EXPECT_EQ(pizza::LoadingScene::loadingLevel, _7SpinWheel::kCounterLevel);
     ASSERT_TRUE(runUntil([&] { return currentScene() == "2.CashierScene"; }, 8));
+}
+
+// The hits of the order's best go are its bonus at the counter; a worse retry keeps it.
+TEST_F(SpinWheelTest, HitsEarnTheBonusShownOnTheWheel) {
+    auto bonusText = [&] { return get<eng::Text>("Canvas/BonusBoard/Bonus")->text; };
+    EXPECT_EQ(bonusText(), "Bonus: 0$");
+    holdWheel();
+    for (int k : {1, 2, 3, 4}) {
+        aimAtPoint(onSegment(k));
+        throwFork();
+    }
+    ASSERT_EQ(stage->hits(), 2);
+    EXPECT_EQ(pizza::runState().shift.wheelHits, 2);
+    EXPECT_EQ(bonusText(), "Bonus: " + std::to_string(2 * pizza::_2Cashier::kBonusPerWheelHit) + "$");
+
+    enterStage();  // a retry that hits once
+    EXPECT_EQ(bonusText(), "Bonus: " + std::to_string(2 * pizza::_2Cashier::kBonusPerWheelHit) + "$");
+    holdWheel();
+    for (int k : {1, 2, 4, 5}) {
+        aimAtPoint(onSegment(k));
+        throwFork();
+    }
+    EXPECT_EQ(stage->hits(), 1);
+    EXPECT_EQ(pizza::runState().shift.wheelHits, 2) << "the better go counts";
 }
 
 // ---------------------------------------------------------------- the built-in player
