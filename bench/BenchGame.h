@@ -11,7 +11,7 @@
 #include "backend/headless/HeadlessPlatform.h"
 #include "core/Log.h"
 #include "input/Input.h"
-#include "kitchen/_3Cooking.h"
+#include "kitchen/DoughKitchen.h"
 #include "render/Camera.h"
 #include "scene/SceneManager.h"
 
@@ -47,10 +47,10 @@ struct BenchGame {
     // slow circle over the table (never dropped) by `moveHeld(i)` before each
     // frame i, a drag step every frame. False when the kitchen is not there.
     bool holdKitchenItem() {
-        auto& cooks = engine->world().all<pizza::_3Cooking>();
+        auto& cooks = engine->world().all<pizza::DoughKitchen>();
         if (cooks.empty()) return false;
-        pizza::_3Cooking* cook = cooks.front();
-        cook->OnGridButtonPress(0);
+        pizza::DoughKitchen* cook = cooks.front();
+        cook->onGridButtonPress(0);
         for (int i = 0; i < 90; ++i) engine->step();  // the water slides in
         eng::SceneObject* water = cook->ItemsToDrag.empty() ? nullptr : cook->ItemsToDrag[0].get();
         if (!water || !eng::Camera::main()) return false;

@@ -15,7 +15,7 @@
 #include "scene/SceneManager.h"
 #include "settings/Settings.h"
 #include "stages/PaintRevealMask.h"
-#include "stages/_5Topping.h"
+#include "stages/Topping.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ struct Stage : bench::BenchGame {
 
     explicit Stage(bool drawing) {
         start("5.Topping", drawing, 90);  // the curtain opens
-        pizza::_5Topping* t = engine->world().all<pizza::_5Topping>().front();
+        pizza::Topping* t = engine->world().all<pizza::Topping>().front();
         eng::SceneObject* base = t->Pizza[size_t(t->shape())].get();
         centre = base->transform.position();
         sauce = base->child(0)->getComponent<pizza::PaintRevealMask>();
@@ -64,7 +64,7 @@ void BM_Stamp_Radius24(benchmark::State& state) {
     Stage s(false);
     int x = 0;
     for (auto _ : state) {
-        s.sauce->DrawCircle(100 + (x++ & 31), 128);
+        s.sauce->drawCircle(100 + (x++ & 31), 128);
         benchmark::DoNotOptimize(s.sauce->pixels().data());
     }
 }

@@ -13,7 +13,7 @@
 #include "frame/LoadingScene.h"
 #include "frame/SoundManager.h"
 #include "frame/RateUsPanel.h"
-#include "frame/_1MainMenu.h"
+#include "frame/MainMenu.h"
 #include "Subsystems.h"
 #include "core/Reflect.h"
 #include "frame/DragItem.h"
@@ -30,14 +30,14 @@ void registerComponents() {
     eng::TypeRegistry& r = eng::TypeRegistry::get();
     r.add<MobAdsNetwork>("MobAdsNetwork");
     r.add<AdsConsent>("AdsConsent");
-    r.add<ConcentAndPolicy>("ConcentAndPolicy");
+    r.add<ConsentQuestion>("ConsentQuestion");
     r.add<AdsCallingScript>("AdsCallingScript");
     r.add<SoundManager>("SoundManager");
     r.add<BgSoundController>("BgSoundController");
     r.add<LoadingScene>("LoadingScene");
     r.add<HomeBtn>("HomeBtn");
     r.add<splash>("splash");
-    r.add<_1MainMenu>("_1MainMenu");
+    r.add<MainMenu>("MainMenu");
     r.add<BlinkEffect>("BlinkEffect");
     r.add<LitButton>("LitButton");
     r.add<NotYetKnock>("NotYetKnock");

@@ -4,7 +4,7 @@
 //   {"objects": [
 //     {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
 //      "components": [{"type": "Camera", "orthographicSize": 3.4}]},
-//     {"name": "Menu", "components": [{"type": "_1MainMenu", "Splash": "Canvas/Splash"}],
+//     {"name": "Menu", "components": [{"type": "MainMenu", "Splash": "Canvas/Splash"}],
 //      "children": [ ... ]},
 //     {"template": "common/Curtain", "name": "Splash", "position": [0, 0]}
 //   ]}

@@ -7,7 +7,7 @@
 #include "frame/StageLooks.h"
 #include "ads/ConsentPanels.h"
 #include "ads/MobAdsNetwork.h"
-#include "frame/_1MainMenu.h"
+#include "frame/MainMenu.h"
 #include "settings/Settings.h"
 
 namespace pizza {
@@ -20,15 +20,15 @@ void AdsCallingScript::reflect(eng::TypeBuilder<AdsCallingScript>& t) {
         .field("successCount", &AdsCallingScript::successCount)
         .field("failCOunt", &AdsCallingScript::failCOunt)
         .field("panel", &AdsCallingScript::panel)
-        .method("InitializeAds", &AdsCallingScript::InitializeAds)
-        .method("ShowIntersitial", &AdsCallingScript::ShowIntersitial)
-        .method("ShowBanner", &AdsCallingScript::ShowBanner)
-        .method("HideBanner", &AdsCallingScript::HideBanner)
-        .method("ShowRewardedAd", &AdsCallingScript::ShowRewardedAd)
-        .method("RewardSuccessfull", &AdsCallingScript::RewardSuccessfull)
-        .method("RewardFailed", &AdsCallingScript::RewardFailed)
-        .method("OpenPanel", &AdsCallingScript::OpenPanel)
-        .method("ClosePanel", &AdsCallingScript::ClosePanel);
+        .method("initializeAds", &AdsCallingScript::initializeAds)
+        .method("showInterstitial", &AdsCallingScript::showInterstitial)
+        .method("showBanner", &AdsCallingScript::showBanner)
+        .method("hideBanner", &AdsCallingScript::hideBanner)
+        .method("showRewardedAd", &AdsCallingScript::showRewardedAd)
+        .method("rewardSuccessful", &AdsCallingScript::rewardSuccessful)
+        .method("rewardFailed", &AdsCallingScript::rewardFailed)
+        .method("openPanel", &AdsCallingScript::openPanel)
+        .method("closePanel", &AdsCallingScript::closePanel);
 }
 
 void AdsCallingScript::start() {
@@ -40,41 +40,41 @@ static void setText(const eng::Handle<eng::Text>& h, const std::string& s) {
     if (auto* t = h.get()) t->text = s;
 }
 
-void AdsCallingScript::InitializeAds() {
-    initializeAds();
+void AdsCallingScript::initializeAds() {
+    pizza::initializeAds();  // the free function, not this button's method
     setText(successCount, "0");
     setText(failCOunt, "0");
 }
 
-void AdsCallingScript::ShowIntersitial() {
-    if (auto* ads = MobAdsNetwork::instance.get()) ads->ShowInterstitial();
+void AdsCallingScript::showInterstitial() {
+    if (auto* ads = MobAdsNetwork::instance.get()) ads->showInterstitial();
 }
-void AdsCallingScript::ShowBanner() {
+void AdsCallingScript::showBanner() {
     if (auto* ads = MobAdsNetwork::instance.get()) ads->showBanner();
 }
-void AdsCallingScript::HideBanner() {
-    if (auto* ads = MobAdsNetwork::instance.get()) ads->HideBanner();
+void AdsCallingScript::hideBanner() {
+    if (auto* ads = MobAdsNetwork::instance.get()) ads->hideBanner();
 }
 
-void AdsCallingScript::ShowRewardedAd() {
+void AdsCallingScript::showRewardedAd() {
     auto* ads = MobAdsNetwork::instance.get();
     if (!ads) return;
     eng::Handle<AdsCallingScript> self(this);
-    ads->ShowRewardedAd([self] { if (auto* s = self.get()) s->RewardSuccessfull(); },
-                        [self] { if (auto* s = self.get()) s->RewardFailed(); });
+    ads->showRewardedAd([self] { if (auto* s = self.get()) s->rewardSuccessful(); },
+                        [self] { if (auto* s = self.get()) s->rewardFailed(); });
 }
 
-void AdsCallingScript::RewardSuccessfull() {
+void AdsCallingScript::rewardSuccessful() {
     ++success;
     setText(successCount, std::to_string(success));
 }
 
-void AdsCallingScript::RewardFailed() {
+void AdsCallingScript::rewardFailed() {
     ++fails;
     setText(failCOunt, std::to_string(fails));
 }
 
-void AdsCallingScript::OpenPanel() { setShown(panel, true); }
-void AdsCallingScript::ClosePanel() { setShown(panel, false); }
+void AdsCallingScript::openPanel() { setShown(panel, true); }
+void AdsCallingScript::closePanel() { setShown(panel, false); }
 
 }  // namespace pizza

@@ -17,15 +17,15 @@ public:
 
     static void reflect(eng::TypeBuilder<AdsCallingScript>& t);
     void start() override;
-    void InitializeAds();
-    void ShowIntersitial();
-    void ShowBanner();
-    void HideBanner();
-    void ShowRewardedAd();
-    void RewardSuccessfull();
-    void RewardFailed();
-    void OpenPanel();
-    void ClosePanel();
+    void initializeAds();
+    void showInterstitial();
+    void showBanner();
+    void hideBanner();
+    void showRewardedAd();
+    void rewardSuccessful();
+    void rewardFailed();
+    void openPanel();
+    void closePanel();
 };
 
 }  // namespace pizza

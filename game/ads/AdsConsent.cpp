@@ -7,13 +7,13 @@
 #include "frame/StageLooks.h"
 #include "ads/ConsentPanels.h"
 #include "ads/MobAdsNetwork.h"
-#include "frame/_1MainMenu.h"
+#include "frame/MainMenu.h"
 #include "settings/Settings.h"
 
 namespace pizza {
 
 void AdsConsent::reflect(eng::TypeBuilder<AdsConsent>& t) {
-    t.field("PolicyButton", &AdsConsent::PolicyButton).method("ButtonTapped", &AdsConsent::ButtonTapped);
+    t.field("PolicyButton", &AdsConsent::PolicyButton).method("buttonTapped", &AdsConsent::buttonTapped);
 }
 
 void AdsConsent::start() {
@@ -21,25 +21,25 @@ void AdsConsent::start() {
     eng::Handle<AdsConsent> self(this);
     if (auto* b = PolicyButton.get())
         b->addListener([self] {
-            if (auto* c = self.get()) c->ButtonTapped();
+            if (auto* c = self.get()) c->buttonTapped();
         });
     if (eng::settings().getInt("PolicyOff") == kAcknowledged) {
         sceneObject().setActive(false);
-        _1MainMenu::isAllowedToTap = true;
+        MainMenu::isAllowedToTap = true;
         initializeAds();
     } else {
-        _1MainMenu::isAllowedToTap = false;
+        MainMenu::isAllowedToTap = false;
     }
 }
 
-void AdsConsent::ButtonTapped() {
+void AdsConsent::buttonTapped() {
     if (eng::settings().getInt("PolicyOff") != 0) return;
     eng::settings().setInt("PolicyOff", kAcknowledged);
     sceneObject().setActive(false);
     initializeAds();
-    _1MainMenu::isAllowedToTap = true;
+    MainMenu::isAllowedToTap = true;
     // One panel at a time: the consent question waits for the notice.
-    for (ConcentAndPolicy* c : world().all<ConcentAndPolicy>()) c->AskAfterNotice();
+    for (ConsentQuestion* c : world().all<ConsentQuestion>()) c->askAfterNotice();
 }
 
 }  // namespace pizza

@@ -11,7 +11,7 @@ public:
     eng::Handle<eng::Button> PolicyButton;
     static void reflect(eng::TypeBuilder<AdsConsent>& t);
     void start() override;
-    void ButtonTapped();
+    void buttonTapped();
 
     static constexpr int kAcknowledged = 100;
 };

@@ -6,13 +6,13 @@
 #include "Engine.h"
 #include "frame/StageLooks.h"
 #include "ads/MobAdsNetwork.h"
-#include "frame/_1MainMenu.h"
+#include "frame/MainMenu.h"
 #include "settings/Settings.h"
 
 namespace pizza {
 
 void initializeAds() {
-    if (auto* ads = MobAdsNetwork::instance.get()) ads->InitializeAds();
+    if (auto* ads = MobAdsNetwork::instance.get()) ads->initializeAds();
 }
 
 static bool shown(const eng::Handle<eng::SceneObject>& h) { return h && h->activeInTree(); }
@@ -20,7 +20,7 @@ static bool shown(const eng::Handle<eng::SceneObject>& h) { return h && h->activ
 bool consentPanelsUp(eng::World& world) {
     for (AdsConsent* notice : world.all<AdsConsent>())
         if (notice->sceneObject().activeInTree()) return true;
-    for (ConcentAndPolicy* c : world.all<ConcentAndPolicy>())
+    for (ConsentQuestion* c : world.all<ConsentQuestion>())
         if (shown(c->consentPanel) || shown(c->privacyPanel)) return true;
     return false;
 }

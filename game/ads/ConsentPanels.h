@@ -1,10 +1,10 @@
 // The panels that let the ads start: the policy notice (AdsConsent.h), the
-// consent question with the privacy text (ConcentAndPolicy.h), and the ads
+// consent question with the privacy text (ConsentQuestion.h), and the ads
 // test panel (AdsCallingScript.h).
 #pragma once
 #include "ads/AdsCallingScript.h"
 #include "ads/AdsConsent.h"
-#include "ads/ConcentAndPolicy.h"
+#include "ads/ConsentQuestion.h"
 
 namespace pizza {
 

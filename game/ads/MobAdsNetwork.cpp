@@ -30,15 +30,15 @@ void MobAdsNetwork::reflect(eng::TypeBuilder<MobAdsNetwork>& t) {
         .field("bannerUsed", &MobAdsNetwork::bannerUsed)
         .field("intersitialUsed", &MobAdsNetwork::intersitialUsed)
         .field("rewardedAdUsed", &MobAdsNetwork::rewardedAdUsed)
-        .method("InitializeAds", &MobAdsNetwork::InitializeAds)
+        .method("initializeAds", &MobAdsNetwork::initializeAds)
         .method("loadBanner", &MobAdsNetwork::loadBanner)
         .method("showBanner", &MobAdsNetwork::showBanner)
-        .method("HideBanner", &MobAdsNetwork::HideBanner)
-        .method("LoadInterstitial", static_cast<void (MobAdsNetwork::*)()>(&MobAdsNetwork::LoadInterstitial))
-        .method("ShowInterstitial", &MobAdsNetwork::ShowInterstitial)
-        .method("CreateAndLoadRewardedAd", &MobAdsNetwork::CreateAndLoadRewardedAd)
-        .method("RemoveRewardedEvents", &MobAdsNetwork::RemoveRewardedEvents)
-        .method("RateUs", &MobAdsNetwork::RateUs);
+        .method("hideBanner", &MobAdsNetwork::hideBanner)
+        .method("loadInterstitial", static_cast<void (MobAdsNetwork::*)()>(&MobAdsNetwork::loadInterstitial))
+        .method("showInterstitial", &MobAdsNetwork::showInterstitial)
+        .method("createAndLoadRewardedAd", &MobAdsNetwork::createAndLoadRewardedAd)
+        .method("removeRewardedEvents", &MobAdsNetwork::removeRewardedEvents)
+        .method("rateUs", &MobAdsNetwork::rateUs);
 }
 
 void MobAdsNetwork::useServices(const AdsServices* s) { gServices = s; }
@@ -121,7 +121,7 @@ void MobAdsNetwork::onDestroy() {
 
 // ---------------------------------------------------------------- start-up
 
-void MobAdsNetwork::InitializeAds() {
+void MobAdsNetwork::initializeAds() {
     AdsServices s = services();
     // The stored choice goes to the SDK on every call, started or not: a choice
     // made after the notice started the ads reaches the mediated networks at once.
@@ -141,14 +141,14 @@ void MobAdsNetwork::InitializeAds() {
 
 void MobAdsNetwork::completeInitialisation() {
     initialized = true;
-    if (intersitialUsed) LoadInterstitial(0);
+    if (intersitialUsed) loadInterstitial(0);
     if (bannerUsed) loadBanner();
-    if (rewardedAdUsed) CreateAndLoadRewardedAd();
+    if (rewardedAdUsed) createAndLoadRewardedAd();
     interstitialCounter = 0;
     services().sdk->setiOSAppPauseOnBackground(true);
 }
 
-eng::AdRequest MobAdsNetwork::CreateAdRequest() {
+eng::AdRequest MobAdsNetwork::createAdRequest() {
     AdsServices s = services();
     // Read at every request, so a change of consent applies to the next load.
     // Until the player has chosen (no key), ads are non-personalised.
@@ -167,48 +167,48 @@ void MobAdsNetwork::loadBanner() {
         bannerView->destroy();
     }
     bannerView = services().sdk->createBanner(BannerID, eng::AdSize::SmartBanner, eng::AdPosition::Top);
-    subscribe(bannerSubs_, bannerView, &eng::BannerView::onAdLoaded, &MobAdsNetwork::HandleAdLoaded);
-    subscribe(bannerSubs_, bannerView, &eng::BannerView::onAdFailedToLoad, &MobAdsNetwork::HandleAdFailedToLoad);
-    subscribe(bannerSubs_, bannerView, &eng::BannerView::onAdOpening, &MobAdsNetwork::HandleAdOpened);
-    subscribe(bannerSubs_, bannerView, &eng::BannerView::onAdClosed, &MobAdsNetwork::HandleAdClosed);
-    subscribe(bannerSubs_, bannerView, &eng::BannerView::onAdLeavingApplication, &MobAdsNetwork::HandleAdLeftApplication);
-    bannerView->loadAd(CreateAdRequest());
+    subscribe(bannerSubs_, bannerView, &eng::BannerView::onAdLoaded, &MobAdsNetwork::handleAdLoaded);
+    subscribe(bannerSubs_, bannerView, &eng::BannerView::onAdFailedToLoad, &MobAdsNetwork::handleAdFailedToLoad);
+    subscribe(bannerSubs_, bannerView, &eng::BannerView::onAdOpening, &MobAdsNetwork::handleAdOpened);
+    subscribe(bannerSubs_, bannerView, &eng::BannerView::onAdClosed, &MobAdsNetwork::handleAdClosed);
+    subscribe(bannerSubs_, bannerView, &eng::BannerView::onAdLeavingApplication, &MobAdsNetwork::handleAdLeftApplication);
+    bannerView->loadAd(createAdRequest());
 }
 
 void MobAdsNetwork::showBanner() {
     if (bannerView) bannerView->show();
 }
 
-void MobAdsNetwork::HideBanner() {
+void MobAdsNetwork::hideBanner() {
     if (bannerView) bannerView->hide();
 }
 
-void MobAdsNetwork::HandleAdLoaded(eng::AdObject&, const eng::AdEventArgs&) {
+void MobAdsNetwork::handleAdLoaded(eng::AdObject&, const eng::AdEventArgs&) {
     bannerFails_ = 0;
     eng::logInfo("HandleAdLoaded event received");
 }
 // One banner identifier: each failure is a whole round, so each waits longer.
-void MobAdsNetwork::HandleAdFailedToLoad(eng::AdObject&, const eng::AdEventArgs& args) {
+void MobAdsNetwork::handleAdFailedToLoad(eng::AdObject&, const eng::AdEventArgs& args) {
     eng::logInfo("HandleFailedToReceiveAd event received with message: " + args.message);
     ++bannerFails_;
     invoke("loadBanner", retryDelay(bannerFails_));
 }
-void MobAdsNetwork::HandleAdOpened(eng::AdObject&, const eng::AdEventArgs&) {
+void MobAdsNetwork::handleAdOpened(eng::AdObject&, const eng::AdEventArgs&) {
     eng::logInfo("HandleAdOpened event received");
 }
-void MobAdsNetwork::HandleAdClosed(eng::AdObject&, const eng::AdEventArgs&) {
+void MobAdsNetwork::handleAdClosed(eng::AdObject&, const eng::AdEventArgs&) {
     eng::logInfo("HandleAdClosed event received");
 }
-void MobAdsNetwork::HandleAdLeftApplication(eng::AdObject&, const eng::AdEventArgs&) {
+void MobAdsNetwork::handleAdLeftApplication(eng::AdObject&, const eng::AdEventArgs&) {
     eng::logInfo("HandleAdLeftApplication event received");
 }
 
 // ---------------------------------------------------------------- interstitials
 
-void MobAdsNetwork::LoadInterstitial(int id) {
+void MobAdsNetwork::loadInterstitial(int id) {
     if (InterstitialIds.empty()) return;  // no identifiers: no interstitial at all
     if (id < 0 || size_t(id) >= InterstitialIds.size()) {
-        LoadInterstitial();
+        loadInterstitial();
         return;
     }
     if (interstitial) {
@@ -216,28 +216,28 @@ void MobAdsNetwork::LoadInterstitial(int id) {
         interstitial->destroy();
     }
     interstitial = services().sdk->createInterstitial(InterstitialIds[size_t(id)]);
-    subscribe(interstitialSubs_, interstitial, &eng::InterstitialAd::onAdLoaded, &MobAdsNetwork::HandleInterstitialLoaded);
+    subscribe(interstitialSubs_, interstitial, &eng::InterstitialAd::onAdLoaded, &MobAdsNetwork::handleInterstitialLoaded);
     subscribe(interstitialSubs_, interstitial, &eng::InterstitialAd::onAdFailedToLoad,
-              &MobAdsNetwork::HandleInterstitialFailedToLoad);
-    subscribe(interstitialSubs_, interstitial, &eng::InterstitialAd::onAdOpening, &MobAdsNetwork::HandleInterstitialOpened);
-    subscribe(interstitialSubs_, interstitial, &eng::InterstitialAd::onAdClosed, &MobAdsNetwork::HandleInterstitialClosed);
+              &MobAdsNetwork::handleInterstitialFailedToLoad);
+    subscribe(interstitialSubs_, interstitial, &eng::InterstitialAd::onAdOpening, &MobAdsNetwork::handleInterstitialOpened);
+    subscribe(interstitialSubs_, interstitial, &eng::InterstitialAd::onAdClosed, &MobAdsNetwork::handleInterstitialClosed);
     subscribe(interstitialSubs_, interstitial, &eng::InterstitialAd::onAdLeavingApplication,
-              &MobAdsNetwork::HandleInterstitialLeftApplication);
-    interstitial->loadAd(CreateAdRequest());
+              &MobAdsNetwork::handleInterstitialLeftApplication);
+    interstitial->loadAd(createAdRequest());
 }
 
-void MobAdsNetwork::LoadInterstitial() {
+void MobAdsNetwork::loadInterstitial() {
     if (InterstitialIds.empty()) return;
     interstitialCounter = interstitialCounter + 1;
     if (size_t(interstitialCounter) >= InterstitialIds.size() || interstitialCounter < 0) interstitialCounter = 0;
-    LoadInterstitial(interstitialCounter);
+    loadInterstitial(interstitialCounter);
 }
 
-void MobAdsNetwork::ShowInterstitial() {
+void MobAdsNetwork::showInterstitial() {
     if (interstitial && interstitial->isLoaded()) interstitial->show();
 }
 
-void MobAdsNetwork::RemoveInterstitialEvents() { interstitialSubs_.clear(); }
+void MobAdsNetwork::removeInterstitialEvents() { interstitialSubs_.clear(); }
 
 float MobAdsNetwork::retryDelay(int roundsFailed) {
     float d = kFirstRetryDelay;
@@ -245,54 +245,54 @@ float MobAdsNetwork::retryDelay(int roundsFailed) {
     return std::min(d, kMaxRetryDelay);
 }
 
-void MobAdsNetwork::HandleInterstitialLoaded(eng::AdObject&, const eng::AdEventArgs&) {
+void MobAdsNetwork::handleInterstitialLoaded(eng::AdObject&, const eng::AdEventArgs&) {
     interstitialFails_ = 0;
     eng::logInfo("HandleInterstitialLoaded event received");
 }
 
-void MobAdsNetwork::HandleInterstitialFailedToLoad(eng::AdObject&, const eng::AdEventArgs& args) {
+void MobAdsNetwork::handleInterstitialFailedToLoad(eng::AdObject&, const eng::AdEventArgs& args) {
     eng::logInfo("HandleInterstitialFailedToLoad event received with message: " + args.message);
-    RemoveInterstitialEvents();
+    removeInterstitialEvents();
     ++interstitialFails_;
     int n = int(InterstitialIds.size());
     if (n > 0 && interstitialFails_ % n == 0) {
         // Every identifier failed in a row: offline or no fill anywhere. Wait.
-        invoke("LoadInterstitial", retryDelay(interstitialFails_ / n));
+        invoke("loadInterstitial", retryDelay(interstitialFails_ / n));
         return;
     }
-    LoadInterstitial();
+    loadInterstitial();
 }
 
-void MobAdsNetwork::HandleInterstitialOpened(eng::AdObject&, const eng::AdEventArgs&) {
+void MobAdsNetwork::handleInterstitialOpened(eng::AdObject&, const eng::AdEventArgs&) {
     eng::logInfo("HandleInterstitialOpened event received");
 }
 
-void MobAdsNetwork::HandleInterstitialClosed(eng::AdObject&, const eng::AdEventArgs&) {
+void MobAdsNetwork::handleInterstitialClosed(eng::AdObject&, const eng::AdEventArgs&) {
     eng::logInfo("HandleInterstitialClosed event received");
-    RemoveInterstitialEvents();
-    LoadInterstitial();
+    removeInterstitialEvents();
+    loadInterstitial();
 }
 
-void MobAdsNetwork::HandleInterstitialLeftApplication(eng::AdObject&, const eng::AdEventArgs&) {
+void MobAdsNetwork::handleInterstitialLeftApplication(eng::AdObject&, const eng::AdEventArgs&) {
     eng::logInfo("HandleInterstitialLeftApplication event received");
 }
 
 // ---------------------------------------------------------------- rewarded ads
 
-void MobAdsNetwork::CreateAndLoadRewardedAd() {
+void MobAdsNetwork::createAndLoadRewardedAd() {
     // The previous ad is replaced, not destroyed; its events no longer reach us.
     rewardedSubs_.clear();
     rewardedAd = services().sdk->createRewarded(RewardedVideoId);
-    subscribe(rewardedSubs_, rewardedAd, &eng::RewardedAd::onAdLoaded, &MobAdsNetwork::HandleRewardedAdLoaded);
-    subscribe(rewardedSubs_, rewardedAd, &eng::RewardedAd::onAdFailedToLoad, &MobAdsNetwork::HandleRewardedAdFailedToLoad);
-    subscribe(rewardedSubs_, rewardedAd, &eng::RewardedAd::onAdOpening, &MobAdsNetwork::HandleRewardedAdOpening);
-    subscribe(rewardedSubs_, rewardedAd, &eng::RewardedAd::onAdFailedToShow, &MobAdsNetwork::HandleRewardedAdFailedToShow);
-    subscribe(rewardedSubs_, rewardedAd, &eng::RewardedAd::onUserEarnedReward, &MobAdsNetwork::OnSuccess);
-    subscribe(rewardedSubs_, rewardedAd, &eng::RewardedAd::onAdClosed, &MobAdsNetwork::HandleRewardedAdClosed);
-    rewardedAd->loadAd(CreateAdRequest());
+    subscribe(rewardedSubs_, rewardedAd, &eng::RewardedAd::onAdLoaded, &MobAdsNetwork::handleRewardedAdLoaded);
+    subscribe(rewardedSubs_, rewardedAd, &eng::RewardedAd::onAdFailedToLoad, &MobAdsNetwork::handleRewardedAdFailedToLoad);
+    subscribe(rewardedSubs_, rewardedAd, &eng::RewardedAd::onAdOpening, &MobAdsNetwork::handleRewardedAdOpening);
+    subscribe(rewardedSubs_, rewardedAd, &eng::RewardedAd::onAdFailedToShow, &MobAdsNetwork::handleRewardedAdFailedToShow);
+    subscribe(rewardedSubs_, rewardedAd, &eng::RewardedAd::onUserEarnedReward, &MobAdsNetwork::onSuccess);
+    subscribe(rewardedSubs_, rewardedAd, &eng::RewardedAd::onAdClosed, &MobAdsNetwork::handleRewardedAdClosed);
+    rewardedAd->loadAd(createAdRequest());
 }
 
-void MobAdsNetwork::ShowRewardedAd(std::function<void()> Success, std::function<void()> Fail) {
+void MobAdsNetwork::showRewardedAd(std::function<void()> Success, std::function<void()> Fail) {
     if (!rewardedAd) {
         if (Fail) Fail();
         return;
@@ -307,46 +307,46 @@ void MobAdsNetwork::ShowRewardedAd(std::function<void()> Success, std::function<
     eng::logInfo("Rewarded ad is not ready yet");
 }
 
-void MobAdsNetwork::RemoveRewardedEvents() { rewardedSubs_.clear(); }
+void MobAdsNetwork::removeRewardedEvents() { rewardedSubs_.clear(); }
 
-void MobAdsNetwork::OnSuccess(eng::AdObject&, const eng::Reward&) {
+void MobAdsNetwork::onSuccess(eng::AdObject&, const eng::Reward&) {
     if (successAction) successAction();
 }
 
-void MobAdsNetwork::HandleRewardedAdLoaded(eng::AdObject&, const eng::AdEventArgs&) {
+void MobAdsNetwork::handleRewardedAdLoaded(eng::AdObject&, const eng::AdEventArgs&) {
     rewardedFails_ = 0;
     eng::logInfo("RewardedAdLoaded event received");
 }
 
-void MobAdsNetwork::HandleRewardedAdFailedToLoad(eng::AdObject&, const eng::AdEventArgs& args) {
-    RemoveRewardedEvents();
+void MobAdsNetwork::handleRewardedAdFailedToLoad(eng::AdObject&, const eng::AdEventArgs& args) {
+    removeRewardedEvents();
     ++rewardedFails_;
     if (rewardedFails_ % kRewardedFailuresPerRound == 0)
-        invoke("CreateAndLoadRewardedAd", retryDelay(rewardedFails_ / kRewardedFailuresPerRound));
+        invoke("createAndLoadRewardedAd", retryDelay(rewardedFails_ / kRewardedFailuresPerRound));
     else
-        CreateAndLoadRewardedAd();
+        createAndLoadRewardedAd();
     eng::logInfo("RewardedAdFailedToLoad event received with message: " + args.message);
 }
 
-void MobAdsNetwork::HandleRewardedAdOpening(eng::AdObject&, const eng::AdEventArgs&) {
+void MobAdsNetwork::handleRewardedAdOpening(eng::AdObject&, const eng::AdEventArgs&) {
     eng::logInfo("RewardedAdOpening event received");
 }
 
-void MobAdsNetwork::HandleRewardedAdFailedToShow(eng::AdObject&, const eng::AdEventArgs& args) {
-    RemoveRewardedEvents();
+void MobAdsNetwork::handleRewardedAdFailedToShow(eng::AdObject&, const eng::AdEventArgs& args) {
+    removeRewardedEvents();
     if (failAction) failAction();
-    CreateAndLoadRewardedAd();
+    createAndLoadRewardedAd();
     eng::logInfo("RewardedAdFailedToShow event received with message: " + args.message);
 }
 
-void MobAdsNetwork::HandleRewardedAdClosed(eng::AdObject&, const eng::AdEventArgs&) {
-    RemoveRewardedEvents();
-    CreateAndLoadRewardedAd();
+void MobAdsNetwork::handleRewardedAdClosed(eng::AdObject&, const eng::AdEventArgs&) {
+    removeRewardedEvents();
+    createAndLoadRewardedAd();
     eng::logInfo("RewardedAdClosed event received");
 }
 
 // ---------------------------------------------------------------- store link
 
-void MobAdsNetwork::RateUs() { services().openUrl("market://details?id=" + PackageName); }
+void MobAdsNetwork::rateUs() { services().openUrl("market://details?id=" + PackageName); }
 
 }  // namespace pizza

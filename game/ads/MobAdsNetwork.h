@@ -51,7 +51,7 @@ public:
     std::function<void()> successAction;
     std::function<void()> failAction;
 
-    static void OutputMessage(const std::string& text) { outputMessage = text; }
+    static void setOutputMessage(const std::string& text) { outputMessage = text; }
 
     static void reflect(eng::TypeBuilder<MobAdsNetwork>& t);
 
@@ -64,36 +64,36 @@ public:
     void onDestroy() override;
 
     // --- operations
-    void InitializeAds();
-    eng::AdRequest CreateAdRequest();
+    void initializeAds();
+    eng::AdRequest createAdRequest();
     void loadBanner();
     void showBanner();
-    void HideBanner();
-    void LoadInterstitial(int id);
-    void LoadInterstitial();
-    void ShowInterstitial();
-    void CreateAndLoadRewardedAd();
-    void ShowRewardedAd(std::function<void()> Success, std::function<void()> Fail);
-    void RemoveRewardedEvents();
-    void RateUs();
+    void hideBanner();
+    void loadInterstitial(int id);
+    void loadInterstitial();
+    void showInterstitial();
+    void createAndLoadRewardedAd();
+    void showRewardedAd(std::function<void()> Success, std::function<void()> Fail);
+    void removeRewardedEvents();
+    void rateUs();
 
     // --- SDK events (main thread)
-    void HandleAdLoaded(eng::AdObject& sender, const eng::AdEventArgs& args);
-    void HandleAdFailedToLoad(eng::AdObject& sender, const eng::AdEventArgs& args);
-    void HandleAdOpened(eng::AdObject& sender, const eng::AdEventArgs& args);
-    void HandleAdClosed(eng::AdObject& sender, const eng::AdEventArgs& args);
-    void HandleAdLeftApplication(eng::AdObject& sender, const eng::AdEventArgs& args);
-    void HandleInterstitialLoaded(eng::AdObject& sender, const eng::AdEventArgs& args);
-    void HandleInterstitialFailedToLoad(eng::AdObject& sender, const eng::AdEventArgs& args);
-    void HandleInterstitialOpened(eng::AdObject& sender, const eng::AdEventArgs& args);
-    void HandleInterstitialClosed(eng::AdObject& sender, const eng::AdEventArgs& args);
-    void HandleInterstitialLeftApplication(eng::AdObject& sender, const eng::AdEventArgs& args);
-    void HandleRewardedAdLoaded(eng::AdObject& sender, const eng::AdEventArgs& args);
-    void HandleRewardedAdFailedToLoad(eng::AdObject& sender, const eng::AdEventArgs& args);
-    void HandleRewardedAdOpening(eng::AdObject& sender, const eng::AdEventArgs& args);
-    void HandleRewardedAdFailedToShow(eng::AdObject& sender, const eng::AdEventArgs& args);
-    void HandleRewardedAdClosed(eng::AdObject& sender, const eng::AdEventArgs& args);
-    void OnSuccess(eng::AdObject& sender, const eng::Reward& reward);
+    void handleAdLoaded(eng::AdObject& sender, const eng::AdEventArgs& args);
+    void handleAdFailedToLoad(eng::AdObject& sender, const eng::AdEventArgs& args);
+    void handleAdOpened(eng::AdObject& sender, const eng::AdEventArgs& args);
+    void handleAdClosed(eng::AdObject& sender, const eng::AdEventArgs& args);
+    void handleAdLeftApplication(eng::AdObject& sender, const eng::AdEventArgs& args);
+    void handleInterstitialLoaded(eng::AdObject& sender, const eng::AdEventArgs& args);
+    void handleInterstitialFailedToLoad(eng::AdObject& sender, const eng::AdEventArgs& args);
+    void handleInterstitialOpened(eng::AdObject& sender, const eng::AdEventArgs& args);
+    void handleInterstitialClosed(eng::AdObject& sender, const eng::AdEventArgs& args);
+    void handleInterstitialLeftApplication(eng::AdObject& sender, const eng::AdEventArgs& args);
+    void handleRewardedAdLoaded(eng::AdObject& sender, const eng::AdEventArgs& args);
+    void handleRewardedAdFailedToLoad(eng::AdObject& sender, const eng::AdEventArgs& args);
+    void handleRewardedAdOpening(eng::AdObject& sender, const eng::AdEventArgs& args);
+    void handleRewardedAdFailedToShow(eng::AdObject& sender, const eng::AdEventArgs& args);
+    void handleRewardedAdClosed(eng::AdObject& sender, const eng::AdEventArgs& args);
+    void onSuccess(eng::AdObject& sender, const eng::Reward& reward);
 
     // --- retry pacing after failed loads
     // The banner waits after each failure (it has one identifier). For the
@@ -123,7 +123,7 @@ private:
                    void (MobAdsNetwork::*handler)(eng::AdObject&, const Args&));
     static AdsServices services();
     void completeInitialisation();
-    void RemoveInterstitialEvents();
+    void removeInterstitialEvents();
 
     Subscriptions bannerSubs_, interstitialSubs_, rewardedSubs_;
     int bannerFails_ = 0;

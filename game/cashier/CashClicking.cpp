@@ -2,7 +2,7 @@
 #include "cashier/CashClicking.h"
 
 #include "Engine.h"
-#include "cashier/_2Cashier.h"
+#include "cashier/Cashier.h"
 #include "frame/SoundManager.h"
 #include "input/Input.h"
 #include "physics/Physics.h"
@@ -31,8 +31,8 @@ void CashClicking::update() {
     eng::BoxCollider2D* c = myCollider.get();
     if (!c || !eng::pointerOver(*c, myCamera.get())) return;
     if (auto* s = sound()) {
-        s->PlayEffect(s->buttonClick);
-        if (collectSound) s->PlayEffect(collectSound);
+        s->playEffect(s->buttonClick);
+        if (collectSound) s->playEffect(collectSound);
     }
     c->setEnabled(false);  // collected once
     eng::Vec3 till = MoveTowards ? MoveTowards->transform.position() : transform().position();
@@ -43,7 +43,7 @@ void CashClicking::update() {
 }
 
 void CashClicking::collected() {
-    if (auto* cashier = componentOfType<_2Cashier>(eng::find("CashierScene"))) cashier->removingCash(&sceneObject());
+    if (auto* cashier = componentOfType<Cashier>(eng::find("CashierScene"))) cashier->removingCash(&sceneObject());
     sceneObject().setActive(false);
 }
 

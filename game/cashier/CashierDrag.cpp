@@ -3,7 +3,7 @@
 #include "frame/StageLooks.h"
 
 #include "Engine.h"
-#include "cashier/_2Cashier.h"
+#include "cashier/Cashier.h"
 #include "render/Sprites.h"
 
 namespace pizza {
@@ -16,7 +16,7 @@ bool CashierDrag::inDropZone(eng::Vec3 p) {
 void CashierDrag::drop() {
     endDragging();
     setDrawLayer(sceneObject(), "Default");
-    if (auto* cashier = componentOfType<_2Cashier>(eng::find("CashierScene"))) cashier->handedBox();
+    if (auto* cashier = componentOfType<Cashier>(eng::find("CashierScene"))) cashier->handedBox();
 }
 
 }  // namespace pizza

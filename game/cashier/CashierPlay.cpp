@@ -6,7 +6,7 @@
 #include "cashier/CashClicking.h"
 #include "cashier/CashierDrag.h"
 #include "cashier/CharacterController.h"
-#include "cashier/_2Cashier.h"
+#include "cashier/Cashier.h"
 #include "physics/Physics.h"
 #include "play/AutoPlayer.h"
 #include "play/Stats.h"
@@ -19,7 +19,7 @@ class CashierPlay : public ScenePlay {
 public:
     void think(AutoPlayer& p) override {
         if (p.sceneTime() < 1.2) return p.wait(0.2f);  // the curtain opens
-        auto* cashier = componentOfType<_2Cashier>(p.find("CashierScene"));
+        auto* cashier = componentOfType<Cashier>(p.find("CashierScene"));
         if (!cashier) return p.wait(0.5f);
         if (p.visible("Canvas/ResultsCard")) return putAwayResults(p);
         if (eng::SceneObject* box = p.find("Box"); box && handOver(p, *box)) return;
@@ -43,7 +43,7 @@ private:
             shotBox_ = true;
             p.screenshot("box_landed");
         }
-        auto* cashier = componentOfType<_2Cashier>(p.find("CashierScene"));
+        auto* cashier = componentOfType<Cashier>(p.find("CashierScene"));
         handOverCustomer_ = cashier ? cashier->customer() : nullptr;
         eng::Vec3 from = box.transform.position();
         p.dragWorld(from, {-1.5f, 0.45f, 0}, 0.8f);
@@ -116,7 +116,7 @@ private:
 
 void registerCashierPlay() {
     AutoPlayer::registerPlay("2.CashierScene", [] { return std::make_unique<CashierPlay>(); });
-    _2Cashier::whenOrderPaid([] { ++Stats::ordersPaid; });
+    Cashier::whenOrderPaid([] { ++Stats::ordersPaid; });
 }
 
 }  // namespace pizza

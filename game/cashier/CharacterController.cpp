@@ -23,11 +23,11 @@ void CharacterController::reflect(eng::TypeBuilder<CharacterController>& t) {
         .field("footsteps", &CharacterController::footsteps)
         .field("happyVoice", &CharacterController::happyVoice)
         .field("sadVoice", &CharacterController::sadVoice)
-        .method("CharacterDone", &CharacterController::CharacterDone);
+        .method("characterDone", &CharacterController::characterDone);
 }
 
 void CharacterController::playSound(const eng::ClipRef& clip) {
-    if (auto* s = sound(); s && clip) s->PlayEffect(clip);
+    if (auto* s = sound(); s && clip) s->playEffect(clip);
 }
 
 // ---------------------------------------------------------------- arrival
@@ -92,13 +92,13 @@ void CharacterController::takeOrder(eng::BoxCollider2D& target) {
 
 // ---------------------------------------------------------------- hand-over
 
-void CharacterController::AfterOrderTaken(bool taken) {
+void CharacterController::afterOrderTaken(bool taken) {
     setShown(Happy, taken);
     setShown(Sad, !taken);
     playSound(taken ? happyVoice : sadVoice);
 }
 
-void CharacterController::CharacterDone() {
+void CharacterController::characterDone() {
     playSound(footsteps);
     eng::tweens().moveX(sceneObject(), kExitX, kWalkOutSeconds).setEase(eng::Ease::Linear);
 }

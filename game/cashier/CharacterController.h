@@ -37,8 +37,8 @@ public:
     void start() override;
     void update() override;
 
-    void AfterOrderTaken(bool taken);
-    void CharacterDone();
+    void afterOrderTaken(bool taken);
+    void characterDone();
 
     bool orderShown() const;  // for the tests and the built-in player
 

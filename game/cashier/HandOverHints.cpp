@@ -2,7 +2,7 @@
 #include "cashier/HandOverHints.h"
 
 #include "cashier/CashierDrag.h"
-#include "cashier/_2Cashier.h"
+#include "cashier/Cashier.h"
 #include "Engine.h"
 #include "frame/StageLooks.h"
 #include "input/Input.h"
@@ -16,7 +16,7 @@ void HandOverHints::reflect(eng::TypeBuilder<HandOverHints>& t) {
 
 // The box rests on the counter and can be dragged, and nobody holds it.
 eng::SceneObject* HandOverHints::boxWaiting() const {
-    auto* counter = sceneObject().getComponent<_2Cashier>();
+    auto* counter = sceneObject().getComponent<Cashier>();
     eng::SceneObject* b = counter ? counter->box.get() : nullptr;
     auto* drag = b ? b->getComponent<CashierDrag>() : nullptr;
     if (!drag || drag->returning() || eng::input().pointerHeld()) return nullptr;
@@ -25,7 +25,7 @@ eng::SceneObject* HandOverHints::boxWaiting() const {
 
 // The first note of the payment that has not been tapped yet.
 eng::SceneObject* HandOverHints::noteWaiting() const {
-    auto* counter = sceneObject().getComponent<_2Cashier>();
+    auto* counter = sceneObject().getComponent<Cashier>();
     if (!counter) return nullptr;
     for (const auto& h : counter->arrayOfGeneratedNotes) {
         eng::SceneObject* note = h.get();

@@ -2,7 +2,7 @@
 // box has landed, a hand glides it over to the customer ("drag the box to the
 // customer") until it is picked up; while notes wait on the counter, a hand
 // taps the next one ("tap each note"). From the counter's own state; on the
-// counter's controller object, beside _2Cashier.
+// counter's controller object, beside Cashier.
 #pragma once
 #include "core/Component.h"
 

@@ -5,14 +5,14 @@
 #include "cashier/CharacterController.h"
 #include "cashier/HandOverHints.h"
 #include "cashier/MenuBoard.h"
-#include "cashier/_2Cashier.h"
+#include "cashier/Cashier.h"
 
 namespace pizza {
 
 void registerCashierPlay();  // CashierPlay.cpp
 
 void registerCashierComponents(eng::TypeRegistry& r) {
-    r.add<_2Cashier>("_2Cashier");
+    r.add<Cashier>("Cashier");
     r.add<CharacterController>("CharacterController");
     r.add<CashierDrag>("CashierDrag");
     r.add<CashClicking>("CashClicking");

@@ -56,7 +56,7 @@ eng::Vec3 DragItem::pointerWorld() const {
 }
 
 void DragItem::pressSound() {
-    if (auto* s = sound()) s->PlayEffect(s->buttonClick);
+    if (auto* s = sound()) s->playEffect(s->buttonClick);
 }
 
 void DragItem::onPointerDown() {

@@ -15,12 +15,12 @@ namespace pizza {
 
 void HomeBtn::reflect(eng::TypeBuilder<HomeBtn>& t) {
     t.field("Splash", &HomeBtn::Splash)
-        .method("OnBtnPress", &HomeBtn::OnBtnPress);
+        .method("onBtnPress", &HomeBtn::onBtnPress);
 }
 
 // Play resumes at the dough kitchen, which makes a new pizza: the one carried
 // now would only show over the menu, so it is let go once the curtain is shut.
-void HomeBtn::OnBtnPress() {
+void HomeBtn::onBtnPress() {
     leaveStage(*this, Splash.get(), [] {
         GameManager::Instance().releaseCarriedPizza();
         return Destination::straight(scene::MainMenu);
@@ -32,11 +32,11 @@ void HomeBtn::update() {
     if (leaving_ || !eng::input().backPressed()) return;
     // A dialog over the stage closes first, as its "Later" would.
     for (RateUsPanel* popup : world().all<RateUsPanel>())
-        if (popup->isActiveAndEnabled()) return popup->Later();
+        if (popup->isActiveAndEnabled()) return popup->later();
     auto* b = sceneObject().getComponent<eng::Button>();
     if (!b || !b->interactable) return;
     leaving_ = true;
-    OnBtnPress();
+    onBtnPress();
 }
 
 }  // namespace pizza

@@ -12,7 +12,7 @@ public:
     eng::Handle<eng::SceneObject> Splash;
     static void reflect(eng::TypeBuilder<HomeBtn>& t);
     void update() override;
-    void OnBtnPress();
+    void onBtnPress();
 
 private:
     bool leaving_ = false;

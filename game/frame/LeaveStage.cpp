@@ -18,15 +18,15 @@ void goTo(const Destination& to) {
     switch (to.way) {
         case Destination::Way::Nowhere: break;
         case Destination::Way::Straight: eng::scenes().load(std::string(to.to.name)); break;
-        case Destination::Way::ThroughLoading: LoadingScene::LoadingNextScene(to.to.level); break;
+        case Destination::Way::ThroughLoading: LoadingScene::loadingNextScene(to.to.level); break;
     }
 }
 
 static void playExitSound(ExitSound sound) {
     SoundManager* s = pizza::sound();
     if (!s) return;
-    if (sound == ExitSound::Click) s->PlayEffect(s->buttonClick);
-    else if (sound == ExitSound::LetsPlay) s->PlayEffect(s->LetsPlay);
+    if (sound == ExitSound::Click) s->playEffect(s->buttonClick);
+    else if (sound == ExitSound::LetsPlay) s->playEffect(s->LetsPlay);
 }
 
 // A free routine: `choose` is a parameter, so it lives in the coroutine frame.

@@ -24,7 +24,7 @@ void LitButton::awake() {
 
 void LitButton::notYetPressed() {
     shakeLeft_ = kShakeTime;
-    if (auto* s = sound()) s->PlayEffect(notYet);
+    if (auto* s = sound()) s->playEffect(notYet);
 }
 
 // The pulse and the shake are drawn here, frame by frame: both only scale or

@@ -15,7 +15,7 @@ void LoadingScene::reflect(eng::TypeBuilder<LoadingScene>& t) {
         .staticField("AdNumber", &LoadingScene::AdNumber);
 }
 
-void LoadingScene::LoadingNextScene(int level) {
+void LoadingScene::loadingNextScene(int level) {
     loadingLevel = level;
     runState().loading.fromCounter = eng::scenes().current() == scene::Cashier.name;
     eng::scenes().load(std::string(scene::Loading.name));
@@ -43,7 +43,7 @@ void LoadingScene::update() {
         const SceneId* next = scene::ofLevel(loadingLevel);
         return next ? Destination::straight(*next) : Destination::nowhere();
     }, ExitSound::None);
-    if (auto* ads = MobAdsNetwork::instance.get()) ads->HideBanner();
+    if (auto* ads = MobAdsNetwork::instance.get()) ads->hideBanner();
 }
 
 bool LoadingScene::interstitialDue() {
@@ -56,7 +56,7 @@ bool LoadingScene::interstitialDue() {
 void LoadingScene::showAd() {
     if (interstitialDue()) {
         runState().loading.interstitialOwed = false;
-        if (auto* ads = MobAdsNetwork::instance.get()) ads->ShowInterstitial();
+        if (auto* ads = MobAdsNetwork::instance.get()) ads->showInterstitial();
     }
     if (++AdNumber == 5) AdNumber = 1;
 }

@@ -21,7 +21,7 @@ public:
     static constexpr float kLastAngle = 179.f;
 
     // Into the loading scene, which then loads the stage of `level` (SceneId::level).
-    static void LoadingNextScene(int level);
+    static void loadingNextScene(int level);
 
     static void reflect(eng::TypeBuilder<LoadingScene>& t);
     void start() override;

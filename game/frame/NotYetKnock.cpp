@@ -17,7 +17,7 @@ void NotYetKnock::reflect(eng::TypeBuilder<NotYetKnock>& t) { t.field("notYet", 
 void NotYetKnock::update() {
     if (pressedWhileOff()) {
         shakeLeft_ = kShakeTime;
-        if (auto* s = sound(); s && notYet) s->PlayEffect(notYet);
+        if (auto* s = sound(); s && notYet) s->playEffect(notYet);
     }
     auto* c = sceneObject().getComponent<eng::BoxCollider2D>();
     offBefore_ = c && !c->enabled();

@@ -6,7 +6,7 @@
 
 #include "Engine.h"
 #include "frame/SoundManager.h"
-#include "frame/_1MainMenu.h"
+#include "frame/MainMenu.h"
 #include "scene/Assets.h"
 
 namespace pizza {
@@ -16,10 +16,10 @@ void PrivacyNotice::reflect(eng::TypeBuilder<PrivacyNotice>& t) {
         .field("moreButton", &PrivacyNotice::moreButton)
         .field("file", &PrivacyNotice::file)
         .field("pageChars", &PrivacyNotice::pageChars)
-        .method("Open", &PrivacyNotice::Open)
-        .method("More", &PrivacyNotice::More)
-        .method("Close", &PrivacyNotice::Close)
-        .method("OpenLink", &PrivacyNotice::OpenLink);
+        .method("open", &PrivacyNotice::open)
+        .method("more", &PrivacyNotice::more)
+        .method("close", &PrivacyNotice::close)
+        .method("openLink", &PrivacyNotice::openLink);
 }
 
 // ---------------------------------------------------------------- the words
@@ -83,7 +83,7 @@ std::vector<std::string> PrivacyNotice::paragraphs(const std::string& html) {
 
 // ---------------------------------------------------------------- pages
 
-void PrivacyNotice::Open() {
+void PrivacyNotice::open() {
     pages_.clear();
     std::string page;
     if (auto bytes = eng::Engine::current().assets().read(file)) {
@@ -107,19 +107,19 @@ void PrivacyNotice::showPage(int i) {
     if (eng::SceneObject* m = moreButton.get()) m->setActive(page_ + 1 < int(pages_.size()));
 }
 
-void PrivacyNotice::More() {
-    if (auto* s = sound()) s->PlayEffect(s->buttonClick);
+void PrivacyNotice::more() {
+    if (auto* s = sound()) s->playEffect(s->buttonClick);
     showPage(page_ + 1);
 }
 
-void PrivacyNotice::Close() {
-    if (auto* s = sound()) s->PlayEffect(s->buttonClick);
+void PrivacyNotice::close() {
+    if (auto* s = sound()) s->playEffect(s->buttonClick);
     sceneObject().setActive(false);
 }
 
-void PrivacyNotice::OpenLink() {
+void PrivacyNotice::openLink() {
     eng::Engine& e = eng::Engine::current();
-    auto* menu = eng::componentOfType<_1MainMenu>(eng::find("Menu"));
+    auto* menu = eng::componentOfType<MainMenu>(eng::find("Menu"));
     std::string url = menu && !menu->privacyPolicyUrl.empty() ? menu->privacyPolicyUrl : e.assetUrl(file);
     e.openUrl(url);
 }

@@ -20,10 +20,10 @@ public:
 
     static void reflect(eng::TypeBuilder<PrivacyNotice>& t);
 
-    void Open();
-    void More();
-    void Close();
-    void OpenLink();
+    void open();
+    void more();
+    void close();
+    void openLink();
 
     bool isOpen() const { return sceneObject().activeSelf(); }
     const std::vector<std::string>& pages() const { return pages_; }

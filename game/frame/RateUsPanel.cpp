@@ -10,26 +10,26 @@
 namespace pizza {
 
 void RateUsPanel::reflect(eng::TypeBuilder<RateUsPanel>& t) {
-    t.method("Rate", &RateUsPanel::Rate).method("Later", &RateUsPanel::Later).method("NoThanks", &RateUsPanel::NoThanks);
+    t.method("rate", &RateUsPanel::rate).method("later", &RateUsPanel::later).method("noThanks", &RateUsPanel::noThanks);
 }
 
-void RateUsPanel::RequestShow() {
+void RateUsPanel::requestShow() {
     if (!eng::ratePrompt().requestShow()) return;
     eng::scenes().loader().copyInPlace(*eng::assets().objectTemplate(kTemplate));
 }
 
-void RateUsPanel::Rate() {
+void RateUsPanel::rate() {
     eng::ratePrompt().answer(eng::RatePrompt::Answer::Rate);
-    if (MobAdsNetwork* ads = MobAdsNetwork::instance.get()) ads->RateUs();
+    if (MobAdsNetwork* ads = MobAdsNetwork::instance.get()) ads->rateUs();
     close();
 }
 
-void RateUsPanel::Later() {
+void RateUsPanel::later() {
     eng::ratePrompt().answer(eng::RatePrompt::Answer::Later);
     close();
 }
 
-void RateUsPanel::NoThanks() {
+void RateUsPanel::noThanks() {
     eng::ratePrompt().answer(eng::RatePrompt::Answer::NoThanks);
     close();
 }
@@ -38,7 +38,7 @@ void RateUsPanel::NoThanks() {
 void RateUsPanel::onDestroy() { eng::ratePrompt().closed(); }
 
 void RateUsPanel::close() {
-    if (auto* s = sound()) s->PlayEffect(s->buttonClick);
+    if (auto* s = sound()) s->playEffect(s->buttonClick);
     eng::destroy(&sceneObject());
 }
 

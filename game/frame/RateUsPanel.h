@@ -1,7 +1,7 @@
 // The rate-the-app popup as the game draws it: a panel asking the player to
 // rate the game, with "Rate", "Later" and "No thanks". Whether it shows is
 // decided by the engine's rate prompt (its rules and counts live in the stored
-// settings); "Rate" opens the store page through the ad service's RateUs.
+// settings); "Rate" opens the store page through the ad service's rateUs.
 #pragma once
 #include "core/Component.h"
 
@@ -13,11 +13,11 @@ public:
 
     static void reflect(eng::TypeBuilder<RateUsPanel>& t);
     // Asks the prompt; shows the panel when its rules say so. No completion.
-    static void RequestShow();
+    static void requestShow();
 
-    void Rate();
-    void Later();
-    void NoThanks();
+    void rate();
+    void later();
+    void noThanks();
     void onDestroy() override;
 
 private:

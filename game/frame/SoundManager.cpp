@@ -17,9 +17,9 @@ void SoundManager::reflect(eng::TypeBuilder<SoundManager>& t) {
         .field("arrayOfCheerUps", &SoundManager::arrayOfCheerUps)
         .field("LetsPlay", &SoundManager::LetsPlay)
         .field("Mixing", &SoundManager::Mixing)
-        .method("PlayCheerUp", &SoundManager::PlayCheerUp)
-        .method("PlayhitEffect", &SoundManager::PlayhitEffect)
-        .method("StopLoop", &SoundManager::StopLoop);
+        .method("playCheerUp", &SoundManager::playCheerUp)
+        .method("playHitEffect", &SoundManager::playHitEffect)
+        .method("stopLoop", &SoundManager::stopLoop);
 }
 
 void SoundManager::awake() {
@@ -35,32 +35,32 @@ void SoundManager::applyEffectsSwitch(bool on) {
     if (auto* l = loopSource.get()) l->setVolume(v);
 }
 
-void SoundManager::PlayEffect(const eng::ClipRef& x) {
+void SoundManager::playEffect(const eng::ClipRef& x) {
     if (auto* e = effectSource.get()) e->playOneShot(x);
 }
 
-void SoundManager::PlayLoop(const eng::ClipRef& x) {
+void SoundManager::playLoop(const eng::ClipRef& x) {
     auto* l = loopSource.get();
     if (!l) return;
     l->clip = x;
     l->play();
 }
 
-void SoundManager::StopLoop() {
+void SoundManager::stopLoop() {
     auto* l = loopSource.get();
     if (!l) return;
     l->stop();
     l->clip.reset();
 }
 
-void SoundManager::PlayCheerUp() {
+void SoundManager::playCheerUp() {
     if (arrayOfCheerUps.empty()) return;
-    PlayEffect(arrayOfCheerUps[size_t(eng::random().range(0, int(arrayOfCheerUps.size())))]);
+    playEffect(arrayOfCheerUps[size_t(eng::random().range(0, int(arrayOfCheerUps.size())))]);
 }
 
-void SoundManager::PlayhitEffect() {
+void SoundManager::playHitEffect() {
     if (hitPSEffect.empty()) return;
-    PlayEffect(hitPSEffect[size_t(eng::random().range(0, int(hitPSEffect.size())))]);
+    playEffect(hitPSEffect[size_t(eng::random().range(0, int(hitPSEffect.size())))]);
 }
 
 }  // namespace pizza

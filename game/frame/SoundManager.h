@@ -23,11 +23,11 @@ public:
     static void reflect(eng::TypeBuilder<SoundManager>& t);
     void awake() override;
 
-    void PlayEffect(const eng::ClipRef& x);
-    void PlayLoop(const eng::ClipRef& x);
-    void StopLoop();
-    void PlayCheerUp();
-    void PlayhitEffect();
+    void playEffect(const eng::ClipRef& x);
+    void playLoop(const eng::ClipRef& x);
+    void stopLoop();
+    void playCheerUp();
+    void playHitEffect();
     // Both effect volumes: 0.3 when effects are on, else 0.
     void applyEffectsSwitch(bool on);
 

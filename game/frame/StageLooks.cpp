@@ -19,8 +19,8 @@ void celebrate(eng::SceneObject* ps) {
         if (auto* fx = pick->findInTree<eng::ParticleSystem>()) fx->play();
     }
     if (auto* s = sound()) {
-        s->PlayCheerUp();
-        s->PlayhitEffect();
+        s->playCheerUp();
+        s->playHitEffect();
     }
 }
 

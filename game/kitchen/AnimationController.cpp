@@ -1,20 +1,20 @@
 // The kitchen's animation events, handed to the stage controller.
 #include "kitchen/AnimationController.h"
 
-#include "kitchen/_3Cooking.h"
+#include "kitchen/DoughKitchen.h"
 
 namespace pizza {
 
 void AnimationController::reflect(eng::TypeBuilder<AnimationController>& t) {
-    t.method("eggCracked", &AnimationController::eggCracked).method("RotatedBowl", &AnimationController::RotatedBowl);
+    t.method("eggCracked", &AnimationController::eggCracked).method("rotatedBowl", &AnimationController::rotatedBowl);
 }
 
 void AnimationController::eggCracked() {
-    if (_3Cooking* c = cooking()) c->afterEggCracked();
+    if (DoughKitchen* c = cooking()) c->afterEggCracked();
 }
 
-void AnimationController::RotatedBowl() {
-    if (_3Cooking* c = cooking()) c->afterBowlRotated();
+void AnimationController::rotatedBowl() {
+    if (DoughKitchen* c = cooking()) c->afterBowlRotated();
 }
 
 }  // namespace pizza

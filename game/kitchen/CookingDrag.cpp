@@ -3,7 +3,7 @@
 
 #include "Engine.h"
 #include "frame/StageLooks.h"
-#include "kitchen/_3Cooking.h"
+#include "kitchen/DoughKitchen.h"
 #include "render/Sprites.h"
 #include "tween/Tween.h"
 
@@ -34,10 +34,10 @@ void CookingDrag::drop() {
     eng::tweens().kill(*item);  // its waiting bob, paused by the press, is over
     endDragging();
     showHint(eng::find("Indicator"), false);
-    if (_3Cooking* c = cooking()) c->ItemPermormingAction(item);
+    if (DoughKitchen* c = cooking()) c->itemPerformingAction(item);
     if (item->name() != "mold") return;
     showHint(eng::find("Indicator"), false);
-    if (_3Cooking* c = cooking()) c->ShapeDone(item);
+    if (DoughKitchen* c = cooking()) c->shapeDone(item);
     showHint(mouldHint(), false);
 }
 

@@ -7,7 +7,7 @@
 #include "frame/StageLooks.h"
 #include "core/Log.h"
 #include "kitchen/CookingDrag.h"
-#include "kitchen/_3Cooking.h"
+#include "kitchen/DoughKitchen.h"
 #include "physics/Physics.h"
 #include "render/Sprites.h"
 #include "tween/Tween.h"
@@ -33,13 +33,13 @@ bool DoughCollision::ours(const eng::Collider& other) const {
 void DoughCollision::onTriggerEnter(eng::Collider& other) {
     if (!ours(other)) return;
     isAnimating = true;
-    applingAnimation();
+    applyingAnimation();
 }
 
-void DoughCollision::applingAnimation() {
+void DoughCollision::applyingAnimation() {
     if (!isAnimating) return;
     eng::tweens().scale(sceneObject(), {0.9f, 1, 1}, 0.5f).onComplete(this, [this] {
-        eng::tweens().scale(sceneObject(), {1, 0.9f, 1}, 0.5f).onComplete(this, [this] { applingAnimation(); });
+        eng::tweens().scale(sceneObject(), {1, 0.9f, 1}, 0.5f).onComplete(this, [this] { applyingAnimation(); });
     });
 }
 
@@ -61,7 +61,7 @@ void DoughCollision::rolled(eng::SceneObject* roller) {
     if (auto* sr = sceneObject().getComponent<eng::SpriteRenderer>()) sr->sprite = imagetoChange;
     if (auto* box = sceneObject().getComponent<eng::BoxCollider>()) box->setEnabled(false);
     showHint(eng::find("DoughIndicator"), false);
-    if (_3Cooking* c = cooking()) c->afterDoughCompleted(roller);
+    if (DoughKitchen* c = cooking()) c->afterDoughCompleted(roller);
 }
 
 void DoughCollision::onTriggerExit(eng::Collider& other) {

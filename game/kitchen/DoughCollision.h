@@ -25,7 +25,7 @@ public:
 
 private:
     bool ours(const eng::Collider& other) const;
-    void applingAnimation();
+    void applyingAnimation();
     void rolled(eng::SceneObject* roller);
     bool isAnimating = true;
 };

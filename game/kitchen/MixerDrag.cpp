@@ -8,7 +8,7 @@
 #include "anim/Animation.h"
 #include "frame/SoundManager.h"
 #include "kitchen/CookingDrag.h"
-#include "kitchen/_3Cooking.h"
+#include "kitchen/DoughKitchen.h"
 #include "render/Sprites.h"
 
 namespace pizza {
@@ -31,7 +31,7 @@ static eng::SpriteRenderer* growingLayer() {
 }
 
 void MixerDrag::pressSound() {
-    if (auto* s = sound()) s->PlayLoop(s->Mixing);
+    if (auto* s = sound()) s->playLoop(s->Mixing);
 }
 
 void MixerDrag::onPressed() {
@@ -50,8 +50,8 @@ void MixerDrag::drop() {
     eng::SceneObject* mixer = &sceneObject();
     endDragging();
     showHint(eng::find("MixingIndicator"), false);
-    if (auto* s = sound()) s->StopLoop();
-    if (_3Cooking* c = cooking()) c->afterMixing(mixer);
+    if (auto* s = sound()) s->stopLoop();
+    if (DoughKitchen* c = cooking()) c->afterMixing(mixer);
 }
 
 // Not clamped: an alpha of 1 or more counts as full on the next frame.
@@ -62,7 +62,7 @@ void MixerDrag::onDragged(eng::Vec3) {
 
 void MixerDrag::onReleased() {
     mixtureAnimation(false);
-    if (auto* s = sound()) s->StopLoop();
+    if (auto* s = sound()) s->stopLoop();
     showHint(eng::find("MixingIndicator"), true);
 }
 

@@ -4,14 +4,14 @@
 #include "kitchen/CookingDrag.h"
 #include "kitchen/DoughCollision.h"
 #include "kitchen/MixerDrag.h"
-#include "kitchen/_3Cooking.h"
+#include "kitchen/DoughKitchen.h"
 
 namespace pizza {
 
 void registerKitchenPlay();  // kitchen/KitchenPlay.cpp
 
 void registerKitchenComponents(eng::TypeRegistry& r) {
-    r.add<_3Cooking>("_3Cooking");
+    r.add<DoughKitchen>("DoughKitchen");
     r.add<AnimationController>("AnimationController");
     r.add<CookingDrag>("CookingDrag");
     r.add<MixerDrag>("MixerDrag");

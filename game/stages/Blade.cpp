@@ -19,9 +19,9 @@ void Blade::start() {
 void Blade::update() {
     if (IsStopped) return;
     eng::Input& in = eng::input();
-    if (in.pointerDown()) StartCutting();
-    if (in.pointerUp()) StopCutting();
-    if (isCutting) UpdateBlade();
+    if (in.pointerDown()) startCutting();
+    if (in.pointerUp()) stopCutting();
+    if (isCutting) updateBlade();
 }
 
 eng::Vec2 Blade::pointerInWorld() const {
@@ -30,20 +30,20 @@ eng::Vec2 Blade::pointerInWorld() const {
     return c->screenToWorld(eng::input().pointerPosition()).xy();
 }
 
-void Blade::StartCutting() {
+void Blade::startCutting() {
     isCutting = true;
     if (trail) currentTrail = eng::Handle<eng::SceneObject>(eng::scenes().loader().copy(*trail, transform().position(), &sceneObject()));
     prePosition = pointerInWorld();
     if (auto* c = cir.get()) c->setEnabled(false);
 }
 
-void Blade::StopCutting() {
+void Blade::stopCutting() {
     isCutting = false;
     if (auto* c = cir.get()) c->setEnabled(false);
     if (auto* t = currentTrail.get()) eng::destroy(t, 2.f);
 }
 
-void Blade::UpdateBlade() {
+void Blade::updateBlade() {
     eng::Vec2 newPosition = pointerInWorld();
     if (auto* body = rb.get()) body->movePosition(newPosition);
     // Speed, not distance: the same swipe cuts alike at any frame rate.

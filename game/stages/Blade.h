@@ -25,9 +25,9 @@ public:
     eng::SceneObject* currentTrailObject() const { return currentTrail.get(); }
 
 private:
-    void StartCutting();
-    void StopCutting();
-    void UpdateBlade();
+    void startCutting();
+    void stopCutting();
+    void updateBlade();
     eng::Vec2 pointerInWorld() const;
 
     bool isCutting = false;

@@ -5,7 +5,7 @@
 #include "frame/SoundManager.h"
 #include "physics/Physics.h"
 #include "render/Sprites.h"
-#include "stages/_9Cleaning.h"
+#include "stages/Cleaning.h"
 
 namespace pizza {
 
@@ -17,7 +17,7 @@ static bool isDuster(const eng::Collider& other) { return other.sceneObject().na
 
 void CleaningCollision::onTriggerEnter(eng::Collider& other) {
     if (!isDuster(other)) return;
-    if (auto* s = sound()) s->PlayLoop(DusterSound);
+    if (auto* s = sound()) s->playLoop(DusterSound);
 }
 
 void CleaningCollision::onTriggerStay(eng::Collider& other) {
@@ -30,14 +30,14 @@ void CleaningCollision::onTriggerStay(eng::Collider& other) {
     }
     // Gone: it reports once, then the object is off for the rest of the stage.
     if (auto* box = sceneObject().getComponent<eng::BoxCollider>()) box->setEnabled(false);
-    if (auto* s = sound()) s->StopLoop();
-    if (auto* stage = cleaningStage()) stage->AfterDuster();
+    if (auto* s = sound()) s->stopLoop();
+    if (auto* stage = cleaningStage()) stage->afterDuster();
     sceneObject().setActive(false);
 }
 
 void CleaningCollision::onTriggerExit(eng::Collider& other) {
     if (!isDuster(other)) return;
-    if (auto* s = sound()) s->StopLoop();
+    if (auto* s = sound()) s->stopLoop();
 }
 
 }  // namespace pizza

@@ -5,7 +5,7 @@
 #include "frame/GameManager.h"
 #include "frame/SoundManager.h"
 #include "render/Sprites.h"
-#include "stages/_9Cleaning.h"
+#include "stages/Cleaning.h"
 
 namespace pizza {
 
@@ -20,7 +20,7 @@ static float alphaOf(const char* name) { return layer(name)->color.a; }
 static void setAlpha(const char* name, float a) { layer(name)->color = {1, 1, 1, a}; }
 
 void CleaningDrag::pressSound() {
-    if (auto* s = sound(); s && soundtoPlay) s->PlayLoop(soundtoPlay);
+    if (auto* s = sound(); s && soundtoPlay) s->playLoop(soundtoPlay);
 }
 
 void CleaningDrag::onPressed() {
@@ -28,7 +28,7 @@ void CleaningDrag::onPressed() {
 }
 
 void CleaningDrag::onReleased() {
-    if (auto* s = sound()) s->StopLoop();
+    if (auto* s = sound()) s->stopLoop();
     if (auto* stage = cleaningStage()) stage->showRubHint(true);
 }
 
@@ -51,7 +51,7 @@ void CleaningDrag::soap() {
     setAlpha("WashLayer", 1);
     setAlpha("BublesLayer", 1);
     finishPass();
-    if (auto* stage = cleaningStage()) stage->AfterSponge();
+    if (auto* stage = cleaningStage()) stage->afterSponge();
 }
 
 void CleaningDrag::wipe() {
@@ -63,7 +63,7 @@ void CleaningDrag::wipe() {
     }
     for (const char* l : kLayers) setAlpha(l, 0);
     finishPass();
-    if (auto* stage = cleaningStage()) stage->AfterCloth();
+    if (auto* stage = cleaningStage()) stage->afterCloth();
 }
 
 // The second pass works only while the cloth is over the dust.
@@ -76,11 +76,11 @@ void CleaningDrag::dust(eng::Vec3) {
     }
     setAlpha("DustLayer", 0);
     finishPass();
-    if (auto* stage = cleaningStage()) stage->AfterCloth();
+    if (auto* stage = cleaningStage()) stage->afterCloth();
 }
 
 void CleaningDrag::finishPass() {
-    if (auto* s = sound()) s->StopLoop();
+    if (auto* s = sound()) s->stopLoop();
     endDragging();
 }
 

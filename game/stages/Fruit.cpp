@@ -6,7 +6,7 @@
 #include "core/Random.h"
 #include "frame/SoundManager.h"
 #include "scene/SceneManager.h"
-#include "stages/_4FruitCutting.h"
+#include "stages/Slicing.h"
 
 namespace pizza {
 
@@ -24,12 +24,12 @@ void Fruit::start() {
 
 void Fruit::onTriggerEnter(eng::Collider& other) {
     if (other.sceneObject().tag != "Blade") return;
-    if (auto* s = sound()) s->PlayEffect(cuttingSound);
+    if (auto* s = sound()) s->playEffect(cuttingSound);
     eng::Vec3 here = transform().position();
     eng::SceneLoader& loader = eng::scenes().loader();
     if (splash) loader.copy(*splash, here);
     eng::SceneObject* sliced = SlicedTomato ? loader.copy(*SlicedTomato, here) : nullptr;
-    if (_4FruitCutting* stage = slicingStage()) stage->barFilling();
+    if (Slicing* stage = slicingStage()) stage->barFilling();
     eng::destroy(&sceneObject());
     if (sliced) eng::destroy(sliced, kSlicedLifetime);
 }

@@ -10,7 +10,7 @@
 #include "physics/Physics.h"
 #include "render/Camera.h"
 #include "render/Sprites.h"
-#include "stages/_6Baking.h"
+#include "stages/Oven.h"
 
 namespace pizza {
 
@@ -23,21 +23,21 @@ void OvenHints::reflect(eng::TypeBuilder<OvenHints>& t) {
 }
 
 void OvenHints::update() {
-    auto* oven = sceneObject().getComponent<_6Baking>();
+    auto* oven = sceneObject().getComponent<Oven>();
     if (!oven) return;
     auto* c = eng::componentOfType<eng::BoxCollider2D>(oven->OvenButton.get());
     bool buttonOn = c && c->enabled();
     showSteps(*oven, buttonOn);
     if (lockedPress(*oven, buttonOn)) {
         shakeLeft_ = kShakeTime;
-        if (auto* s = sound()) s->PlayEffect(notYet);
+        if (auto* s = sound()) s->playEffect(notYet);
     }
     shake();
     buttonOnBefore_ = buttonOn;
     bakingBefore_ = oven->startedCooking();
 }
 
-void OvenHints::showSteps(const _6Baking& oven, bool buttonOn) {
+void OvenHints::showSteps(const Oven& oven, bool buttonOn) {
     bool baking = oven.startedCooking();
     showHint(startHint.get(), buttonOn && !baking && !oven.whenCooked());
     showHint(waitHint.get(), baking && !oven.whenCooked());
@@ -47,7 +47,7 @@ void OvenHints::showSteps(const _6Baking& oven, bool buttonOn) {
 
 // A press on the button's picture that the oven did not take: the button was
 // off before this frame and still is, and the oven neither started nor stopped.
-bool OvenHints::lockedPress(const _6Baking& oven, bool buttonOn) const {
+bool OvenHints::lockedPress(const Oven& oven, bool buttonOn) const {
     if (!eng::input().pointerDown() || buttonOn || buttonOnBefore_ || oven.startedCooking() != bakingBefore_) return false;
     auto* sr = eng::componentOfType<eng::SpriteRenderer>(oven.OvenButton.get());
     eng::Camera* cam = eng::Camera::main();
@@ -59,7 +59,7 @@ bool OvenHints::lockedPress(const _6Baking& oven, bool buttonOn) const {
 
 // The shake only turns the button about its centre and settles back upright.
 void OvenHints::shake() {
-    auto* oven = sceneObject().getComponent<_6Baking>();
+    auto* oven = sceneObject().getComponent<Oven>();
     eng::SceneObject* button = oven ? oven->OvenButton.get() : nullptr;
     if (!button || (shakeLeft_ <= 0 && button->transform.localEulerAngles.z == 0)) return;
     shakeLeft_ = std::max(0.f, shakeLeft_ - eng::deltaTime());

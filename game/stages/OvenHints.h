@@ -4,7 +4,7 @@
 // burnt, that it did and that replay tries again. A press on
 // the button while it cannot be pressed (the tray still moving, the pizza not
 // yet cooked, the oven done) answers "not yet": a short shake and a dull
-// knock, and nothing else. On the stage's controller object, beside _6Baking.
+// knock, and nothing else. On the stage's controller object, beside Oven.
 #pragma once
 #include "audio/Audio.h"
 #include "core/Component.h"
@@ -12,7 +12,7 @@
 
 namespace pizza {
 
-class _6Baking;
+class Oven;
 
 class OvenHints : public eng::Component {
 public:
@@ -31,8 +31,8 @@ public:
     static constexpr float kShakeDegrees = 6;
 
 private:
-    void showSteps(const _6Baking& oven, bool buttonOn);
-    bool lockedPress(const _6Baking& oven, bool buttonOn) const;
+    void showSteps(const Oven& oven, bool buttonOn);
+    bool lockedPress(const Oven& oven, bool buttonOn) const;
     void shake();
 
     bool buttonOnBefore_ = false;

@@ -6,8 +6,8 @@
 #include "physics/Physics.h"
 #include "play/AutoPlayer.h"
 #include "stages/PackingDrag.h"
-#include "stages/_6Baking.h"
-#include "stages/_8Packing.h"
+#include "stages/Oven.h"
+#include "stages/Packing.h"
 
 namespace pizza {
 
@@ -24,7 +24,7 @@ eng::Collider* pressable(AutoPlayer& p, const char* name) {
 class OvenPlay : public ScenePlay {
 public:
     void think(AutoPlayer& p) override {
-        auto* oven = p.engine().world().all<_6Baking>().empty() ? nullptr : p.engine().world().all<_6Baking>().front();
+        auto* oven = p.engine().world().all<Oven>().empty() ? nullptr : p.engine().world().all<Oven>().front();
         if (!oven || p.sceneTime() < 1.2) return p.wait(0.2f);  // the curtain opens
         if (p.visible("ReplayBtn")) return replay(p);
         if (p.visible("NextBtn")) return leave(p);

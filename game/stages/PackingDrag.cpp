@@ -1,7 +1,7 @@
 // The baked pizza's drag at packing.
 #include "stages/PackingDrag.h"
 
-#include "stages/_8Packing.h"
+#include "stages/Packing.h"
 
 namespace pizza {
 
@@ -9,7 +9,7 @@ void PackingDrag::reflect(eng::TypeBuilder<PackingDrag>& t) { reflectSkeleton(t)
 
 void PackingDrag::drop() {
     endDragging();
-    if (auto* stage = packingStage()) stage->InBox();
+    if (auto* stage = packingStage()) stage->inBox();
 }
 
 }  // namespace pizza

@@ -8,7 +8,7 @@
 #include "physics/Physics.h"
 #include "render/Mesh.h"
 #include "render/Sprites.h"
-#include "stages/_5Topping.h"
+#include "stages/Topping.h"
 #include "ui/Ui.h"
 
 namespace pizza {
@@ -26,7 +26,7 @@ void PaintRevealMask::reflect(eng::TypeBuilder<PaintRevealMask>& t) {
         .field("textureUpdateSpeed", &PaintRevealMask::textureUpdateSpeed)
         .field("isInitialAlphaZero", &PaintRevealMask::isInitialAlphaZero)
         .field("ToSendCallBack", &PaintRevealMask::ToSendCallBack)
-        .method("ClearImageWithImage", &PaintRevealMask::ClearImageWithImage);
+        .method("clearImageWithImage", &PaintRevealMask::clearImageWithImage);
 }
 
 eng::MeshRenderer* PaintRevealMask::mesh() const { return sceneObject().getComponent<eng::MeshRenderer>(); }
@@ -118,10 +118,10 @@ void PaintRevealMask::paintTouches() {
         if (!brushPoint(t.pos, p)) continue;
         Point& previous = touchPrevious_[t.finger];
         if (t.down) previous = p;
-        DrawCircle(p.x, p.y);
+        drawCircle(p.x, p.y);
         textureNeedsUpdate = true;
         if (connectBrushStokes && textureNeedsUpdate) {
-            DrawLine(previous.x, previous.y, p.x, p.y);
+            drawLine(previous.x, previous.y, p.x, p.y);
             previous = p;
         }
     }
@@ -143,18 +143,18 @@ void PaintRevealMask::paintMouse() {
         mousePrevious_ = mouseNew_;
         wentOutside_ = false;
     }
-    DrawCircle(p.x, p.y);
+    drawCircle(p.x, p.y);
     textureNeedsUpdate = true;
     if (in.pointerDown()) mousePrevious_ = mouseNew_;
     if (connectBrushStokes && textureNeedsUpdate) {
-        DrawLine(mousePrevious_.x, mousePrevious_.y, mouseNew_.x, mouseNew_.y);
+        drawLine(mousePrevious_.x, mousePrevious_.y, mouseNew_.x, mouseNew_.y);
         mousePrevious_ = mouseNew_;
     }
 }
 
 // ---------------------------------------------------------------- the brush
 
-void PaintRevealMask::DrawCircle(int x, int y) {
+void PaintRevealMask::drawCircle(int x, int y) {
     std::vector<uint8_t>& canvas = pixels();
     const std::vector<uint8_t>& clear = clearPixels();
     if (canvas.size() != clear.size() || size_t(texWidth) * size_t(texHeight) * 4 != canvas.size()) return;
@@ -176,14 +176,14 @@ void PaintRevealMask::DrawCircle(int x, int y) {
     }
 }
 
-void PaintRevealMask::DrawLine(int x0, int y0, int x1, int y1) {
+void PaintRevealMask::drawLine(int x0, int y0, int x1, int y1) {
     int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
     int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
     int err = dx + dy;
     int counted = 0;
     for (;;) {
-        if (hiQualityBrush) DrawCircle(x0, y0);
-        else if (++counted % std::max(1, brushSizeDiv4 + 1) == 0) DrawCircle(x0, y0);
+        if (hiQualityBrush) drawCircle(x0, y0);
+        else if (++counted % std::max(1, brushSizeDiv4 + 1) == 0) drawCircle(x0, y0);
         if (x0 == x1 && y0 == y1) break;
         int e2 = 2 * err;
         if (e2 >= dy) { err += dy; x0 += sx; }
@@ -191,7 +191,7 @@ void PaintRevealMask::DrawLine(int x0, int y0, int x1, int y1) {
     }
 }
 
-void PaintRevealMask::ClearImageWithImage() {
+void PaintRevealMask::clearImageWithImage() {
     eng::MeshRenderer* m = mesh();
     if (!m) return;
     std::vector<uint8_t>& canvas = m->canvas().rgba;
@@ -201,8 +201,8 @@ void PaintRevealMask::ClearImageWithImage() {
 }
 
 void PaintRevealMask::report() {
-    if (!stage_) stage_ = eng::Handle<_5Topping>(eng::componentOfType<_5Topping>(ToSendCallBack.get()));
-    if (_5Topping* s = stage_.get()) s->CheeseComplete();
+    if (!stage_) stage_ = eng::Handle<Topping>(eng::componentOfType<Topping>(ToSendCallBack.get()));
+    if (Topping* s = stage_.get()) s->cheeseComplete();
 }
 
 }  // namespace pizza

@@ -20,7 +20,7 @@ struct PixelImage;
 
 namespace pizza {
 
-class _5Topping;
+class Topping;
 
 class PaintRevealMask : public eng::Component {
 public:
@@ -45,9 +45,9 @@ public:
     void update() override;
 
     // Reveal-all: the whole picture at once, no reports.
-    void ClearImageWithImage();
-    void DrawCircle(int x, int y);
-    void DrawLine(int x0, int y0, int x1, int y1);
+    void clearImageWithImage();
+    void drawCircle(int x, int y);
+    void drawLine(int x0, int y0, int x1, int y1);
 
     // The canvas, RGBA rows (what the layer shows).
     std::vector<uint8_t>& pixels();
@@ -71,7 +71,7 @@ private:
     std::shared_ptr<const eng::PixelImage> picture_;
     std::vector<uint8_t> ownPicture_;
     bool ownsPicture_ = false;
-    eng::Handle<_5Topping> stage_;
+    eng::Handle<Topping> stage_;
     std::map<int64_t, Point> touchPrevious_;
     std::map<int64_t, eng::Vec2> touchScreen_;
     Point mouseNew_, mousePrevious_;

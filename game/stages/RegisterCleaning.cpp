@@ -2,12 +2,12 @@
 #include "Subsystems.h"
 #include "stages/CleaningCollision.h"
 #include "stages/CleaningDrag.h"
-#include "stages/_9Cleaning.h"
+#include "stages/Cleaning.h"
 
 namespace pizza {
 
 void registerCleaningComponents(eng::TypeRegistry& r) {
-    r.add<_9Cleaning>("_9Cleaning");
+    r.add<Cleaning>("Cleaning");
     r.add<CleaningDrag>("CleaningDrag");
     r.add<CleaningCollision>("CleaningCollision");
 }

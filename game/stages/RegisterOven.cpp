@@ -3,16 +3,16 @@
 #include "stages/Ingredients.h"
 #include "stages/OvenHints.h"
 #include "stages/PackingDrag.h"
-#include "stages/_6Baking.h"
-#include "stages/_8Packing.h"
+#include "stages/Oven.h"
+#include "stages/Packing.h"
 
 namespace pizza {
 
 void registerOvenComponents(eng::TypeRegistry& r) {
     r.add<OvenHints>("OvenHints");
-    r.add<_6Baking>("_6Baking");
+    r.add<Oven>("Oven");
     r.add<Ingredients>("Ingredients");
-    r.add<_8Packing>("_8Packing");
+    r.add<Packing>("Packing");
     r.add<PackingDrag>("PackingDrag");
 }
 

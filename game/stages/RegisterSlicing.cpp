@@ -3,12 +3,12 @@
 #include "stages/Blade.h"
 #include "stages/Fruit.h"
 #include "stages/FruitSpawner.h"
-#include "stages/_4FruitCutting.h"
+#include "stages/Slicing.h"
 
 namespace pizza {
 
 void registerSlicingComponents(eng::TypeRegistry& r) {
-    r.add<_4FruitCutting>("_4FruitCutting");
+    r.add<Slicing>("Slicing");
     r.add<Blade>("Blade");
     r.add<FruitSpawner>("FruitSpawner");
     r.add<Fruit>("Fruit");

@@ -3,13 +3,13 @@
 #include "stages/SpinWheelCollision.h"
 #include "stages/WheelChilds.h"
 #include "stages/WheelHints.h"
-#include "stages/_7SpinWheel.h"
+#include "stages/SpinWheel.h"
 
 namespace pizza {
 
 void registerSpinWheelComponents(eng::TypeRegistry& r) {
     r.add<WheelHints>("WheelHints");
-    r.add<_7SpinWheel>("_7SpinWheel");
+    r.add<SpinWheel>("SpinWheel");
     r.add<SpinWheelCollision>("SpinWheelCollision");
     r.add<WheelChilds>("WheelChilds");
 }

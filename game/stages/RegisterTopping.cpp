@@ -2,14 +2,14 @@
 #include "Subsystems.h"
 #include "stages/PaintRevealMask.h"
 #include "stages/ToppingHints.h"
-#include "stages/_5Topping.h"
+#include "stages/Topping.h"
 
 namespace pizza {
 
 void registerToppingPlay();  // stages/ToppingPlay.cpp
 
 void registerToppingComponents(eng::TypeRegistry& r) {
-    r.add<_5Topping>("_5Topping");
+    r.add<Topping>("Topping");
     r.add<PaintRevealMask>("PaintRevealMask");
     r.add<ToppingHints>("ToppingHints");
 }

@@ -7,7 +7,7 @@
 #include "physics/Physics.h"
 #include "play/AutoPlayer.h"
 #include "stages/Fruit.h"
-#include "stages/_4FruitCutting.h"
+#include "stages/Slicing.h"
 
 namespace pizza {
 
@@ -64,7 +64,7 @@ private:
     }
 
     void shots(AutoPlayer& p) {
-        _4FruitCutting* stage = slicingStage();
+        Slicing* stage = slicingStage();
         if (!shotFlight_ && p.engine().world().all<Fruit>().size() >= 2) {
             shotFlight_ = true;
             p.screenshot("flight");

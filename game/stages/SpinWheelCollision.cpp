@@ -4,7 +4,7 @@
 #include "Engine.h"
 #include "core/Log.h"
 #include "physics/Physics.h"
-#include "stages/_7SpinWheel.h"
+#include "stages/SpinWheel.h"
 
 namespace pizza {
 
@@ -13,13 +13,13 @@ static bool isCrossHair(eng::Collider& other) { return other.sceneObject().name(
 void SpinWheelCollision::onTriggerEnter(eng::Collider& other) {
     if (!isCrossHair(other)) return;
     eng::logInfo(other.sceneObject().name());
-    if (auto* stage = spinWheelStage()) stage->CollidedWith(&sceneObject());
+    if (auto* stage = spinWheelStage()) stage->collidedWith(&sceneObject());
 }
 
 // Whichever segment the stage holds: on a border of two, leaving either clears it.
 void SpinWheelCollision::onTriggerExit(eng::Collider& other) {
     if (!isCrossHair(other)) return;
-    if (auto* stage = spinWheelStage()) stage->CollidedAfter();
+    if (auto* stage = spinWheelStage()) stage->collidedAfter();
 }
 
 }  // namespace pizza

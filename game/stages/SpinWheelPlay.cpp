@@ -7,7 +7,7 @@
 
 #include "physics/Physics.h"
 #include "play/AutoPlayer.h"
-#include "stages/_7SpinWheel.h"
+#include "stages/SpinWheel.h"
 
 namespace pizza {
 
@@ -20,7 +20,7 @@ class SpinWheelPlay : public ScenePlay {
 public:
     void think(AutoPlayer& p) override {
         if (p.sceneTime() < 1.2) return p.wait(0.2f);  // the curtain opens
-        _7SpinWheel* stage = spinWheelStage();
+        SpinWheel* stage = spinWheelStage();
         if (!stage) return p.wait(0.5f);
         if (p.visible("NextBtn")) return leave(p, *stage);
         if (stage->throwing()) return p.wait(kFrame);
@@ -35,11 +35,11 @@ private:
 
     // A new spot on the upper half of the wheel, then the joystick until the
     // cross-hair is there.
-    void aim(AutoPlayer& p, _7SpinWheel& stage) {
+    void aim(AutoPlayer& p, SpinWheel& stage) {
         if (!target_) {
             float a = p.random().range(40.f, 140.f) * eng::kDegToRad;
             float r = p.random().range(0.8f, 1.4f);
-            target_ = Vec3{_7SpinWheel::kAimCentre.x + r * eng::cos(a), _7SpinWheel::kAimCentre.y + r * eng::sin(a), 0};
+            target_ = Vec3{SpinWheel::kAimCentre.x + r * eng::cos(a), SpinWheel::kAimCentre.y + r * eng::sin(a), 0};
         }
         eng::SceneObject* aim = stage.CrossArrow.get();
         if (!aim) return p.wait(0.5f);
@@ -53,8 +53,8 @@ private:
         }
         ++steers_;
         Vec3 offset = to * (kFingerOffset / d);
-        Vec2 knob = p.toScreen(_7SpinWheel::kJoystickCentre);
-        Vec2 held = p.toScreen(_7SpinWheel::kJoystickCentre + offset);
+        Vec2 knob = p.toScreen(SpinWheel::kJoystickCentre);
+        Vec2 held = p.toScreen(SpinWheel::kJoystickCentre + offset);
         float hold = d / kFingerOffset;
         p.press(knob);
         p.moveFinger(knob, held, 0.1f);
@@ -71,9 +71,9 @@ private:
 
     // Throws once a pizza not yet hit has been under the cross-hair a moment,
     // so the fork lands well inside it while the wheel turns on.
-    void watchAndThrow(AutoPlayer& p, _7SpinWheel& stage) {
+    void watchAndThrow(AutoPlayer& p, SpinWheel& stage) {
         eng::SceneObject* seg = stage.segmentUnderCrossHair();
-        bool pizza = seg && _7SpinWheel::isPizzaSegment(seg->name());
+        bool pizza = seg && SpinWheel::isPizzaSegment(seg->name());
         if (seg != watched_) {
             watched_ = seg;
             since_ = p.sceneTime();
@@ -99,7 +99,7 @@ private:
     }
 
     // A look at the fork in the wheel (and at the celebration of a hit).
-    void lookAtLanding(AutoPlayer& p, _7SpinWheel& stage) {
+    void lookAtLanding(AutoPlayer& p, SpinWheel& stage) {
         landed_ = stage.forksThrown();
         bool hit = stage.hits() > hits_;
         hits_ = stage.hits();
@@ -115,12 +115,12 @@ private:
         p.wait(kFrame);
     }
 
-    void leave(AutoPlayer& p, _7SpinWheel& stage) {
+    void leave(AutoPlayer& p, SpinWheel& stage) {
         if (left_) return p.wait(0.5f);
         left_ = true;
         p.wait(0.6f);
-        p.screenshot(stage.hits() == _7SpinWheel::kHitsToWin ? "all_hit" : "throwing_over");
-        bool again = p.options().mistakes && p.firstVisit() && stage.hits() < _7SpinWheel::kHitsToWin;
+        p.screenshot(stage.hits() == SpinWheel::kHitsToWin ? "all_hit" : "throwing_over");
+        bool again = p.options().mistakes && p.firstVisit() && stage.hits() < SpinWheel::kHitsToWin;
         p.tapUi(again ? "RetryBtn" : "NextBtn");
         p.wait(0.5f);
     }

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "frame/StageLooks.h"
-#include "stages/_5Topping.h"
+#include "stages/Topping.h"
 
 namespace pizza {
 
@@ -13,7 +13,7 @@ void ToppingHints::reflect(eng::TypeBuilder<ToppingHints>& t) {
 }
 
 void ToppingHints::update() {
-    auto* stage = sceneObject().getComponent<_5Topping>();
+    auto* stage = sceneObject().getComponent<Topping>();
     if (!stage) return;
     eng::SceneObject* shaker = stage->BlackPepper.get();
     eng::SceneObject* extras = stage->ExtraToppings.get();
@@ -22,7 +22,7 @@ void ToppingHints::update() {
     // The shaker rests at its place (called in by the pepper button) and has not
     // been picked up yet.
     bool shakerResting = shaker && extras && !extras->activeInTree() &&
-                         std::abs(shaker->transform.position().x - _5Topping::kShakerRestX) < 0.05f;
+                         std::abs(shaker->transform.position().x - Topping::kShakerRestX) < 0.05f;
     showHint(shakerHint.get(), shakerResting && !shakerTaken_ && stage->specksShown() == 0);
     showHint(placeHint.get(), toppings && toppings->activeInTree() && stage->toppingsPlaced() == 0);
 }

@@ -3,7 +3,7 @@
 // pizza") until it is first picked up; and once the toppings are out, a hand
 // tapping the pizza ("pick a topping, then tap the pizza") until the first one
 // lies on it. From the stage's own state; on the stage's controller object,
-// beside _5Topping.
+// beside Topping.
 #pragma once
 #include "core/Component.h"
 

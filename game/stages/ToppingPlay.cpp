@@ -7,7 +7,7 @@
 
 #include "physics/Physics.h"
 #include "play/AutoPlayer.h"
-#include "stages/_5Topping.h"
+#include "stages/Topping.h"
 #include "ui/Ui.h"
 
 namespace pizza {
@@ -21,10 +21,10 @@ class ToppingPlay : public ScenePlay {
 public:
     void think(AutoPlayer& p) override {
         if (p.sceneTime() < 1.2) return p.wait(0.2f);  // the curtain opens
-        _5Topping* stage = topping();
+        Topping* stage = topping();
         if (!stage) return p.wait(0.5f);
         if (p.visible("RatePopup")) return answerRatePopup(p);
-        if (p.visible("NextBtn") && stage->toppingsPlaced() >= _5Topping::kToppingsToGo) return leave(p);
+        if (p.visible("NextBtn") && stage->toppingsPlaced() >= Topping::kToppingsToGo) return leave(p);
         if (p.visible("Toppings")) return placeTopping(p, *stage);
         if (unlocked(p, 7)) return tapButton(p, 7);
         if (painting_ && stage->paintPhase() == 1) return paint(p, *stage, "sauce_half");
@@ -63,7 +63,7 @@ private:
     }
 
     // Back and forth across the pizza, a little lower or higher each time.
-    void paint(AutoPlayer& p, _5Topping& stage, const char* shotName) {
+    void paint(AutoPlayer& p, Topping& stage, const char* shotName) {
         static const float rows[] = {0.35f, -0.35f, 0.f, 0.7f, -0.7f, 0.175f, -0.525f, 0.525f, -0.175f, 0.85f, -0.85f};
         Vec3 c = baseCentre(stage);
         float y = rows[strokes_ % 11];
@@ -77,7 +77,7 @@ private:
         eng::SceneObject* shaker = p.find("BlackPepper");
         if (!shaker) return p.wait(0.3f);
         Vec3 at = shaker->transform.position();
-        if (std::abs(at.x - _5Topping::kShakerRestX) > 0.05f) return p.wait(0.2f);  // still bouncing in
+        if (std::abs(at.x - Topping::kShakerRestX) > 0.05f) return p.wait(0.2f);  // still bouncing in
         poured_ = true;
         p.dragWorld(at, {-1.36f, -1.0f, 0}, 0.6f);
         p.wait(1.6f);
@@ -85,7 +85,7 @@ private:
     }
 
     // Two of each kind but the last, one place after the other over the pizza.
-    void placeTopping(AutoPlayer& p, _5Topping& stage) {
+    void placeTopping(AutoPlayer& p, Topping& stage) {
         int placed = stage.toppingsPlaced();
         int kind = std::min(placed / 2, 4);
         if (!stage.selecting() || selectedKind_ != kind) {
@@ -110,7 +110,7 @@ private:
         p.wait(0.5f);
     }
 
-    static Vec3 baseCentre(_5Topping& stage) {
+    static Vec3 baseCentre(Topping& stage) {
         int k = stage.shape();
         if (k >= 0 && size_t(k) < stage.Pizza.size())
             if (eng::SceneObject* b = stage.Pizza[size_t(k)].get()) return b->transform.position();

@@ -2,7 +2,7 @@
 #include "stages/WheelHints.h"
 
 #include "frame/StageLooks.h"
-#include "stages/_7SpinWheel.h"
+#include "stages/SpinWheel.h"
 
 namespace pizza {
 
@@ -11,7 +11,7 @@ void WheelHints::reflect(eng::TypeBuilder<WheelHints>& t) {
 }
 
 void WheelHints::update() {
-    auto* wheel = sceneObject().getComponent<_7SpinWheel>();
+    auto* wheel = sceneObject().getComponent<SpinWheel>();
     if (!wheel) return;
     steered_ = steered_ || wheel->dragging();
     bool firstFork = wheel->forksThrown() == 0 && !wheel->throwing();

@@ -1,7 +1,7 @@
 // What the bonus wheel shows a first-time player: a hand on the joystick's
 // knob ("drag to aim at a pizza") until the knob is first held; then, once it
 // is let go, a hand on the throw button, until the first fork flies. From the
-// wheel's own state; on the wheel's controller object, beside _7SpinWheel.
+// wheel's own state; on the wheel's controller object, beside SpinWheel.
 #pragma once
 #include "core/Component.h"
 

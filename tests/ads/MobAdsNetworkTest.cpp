@@ -91,7 +91,7 @@ public:
     MobAdsNetwork* started(std::vector<std::string> ids = {A, B, C}) {
         MobAdsNetwork* m = spawn(std::move(ids));
         frame();
-        m->InitializeAds();
+        m->initializeAds();
         run(AdsSdk::kInitSeconds + 2 * dt);
         EXPECT_TRUE(m->initialized);
         return m;
@@ -111,7 +111,7 @@ public:
     // Shows the current interstitial once it is loaded and closes it with its button.
     void watchAndCloseInterstitial(MobAdsNetwork* m) {
         ASSERT_TRUE(runUntil([&] { return MobAdsNetwork::interstitial->isLoaded(); }));
-        m->ShowInterstitial();
+        m->showInterstitial();
         ASSERT_EQ(sdk->openFormat(), AdFormat::Interstitial);
         frame();
         tapClose();
@@ -163,13 +163,13 @@ TEST_F(AdsServiceTest, InitializeAdsAsksOncePerCallUntilCompletionThenNever) {
         SetUp();
         MobAdsNetwork* m = spawn();
         frame();
-        for (int i = 0; i < callsBefore; ++i) m->InitializeAds();
+        for (int i = 0; i < callsBefore; ++i) m->initializeAds();
         EXPECT_FALSE(m->initialized);
         EXPECT_EQ(sdk->initializeCalls(), callsBefore);
         EXPECT_TRUE(loadsOf(AdFormat::Interstitial).empty());  // nothing is created before completion
         run(AdsSdk::kInitSeconds + 2 * dt);
         EXPECT_TRUE(m->initialized);
-        m->InitializeAds();
+        m->initializeAds();
         EXPECT_EQ(sdk->initializeCalls(), callsBefore);  // after completion: nothing
         // Each completion loads: the interstitial of index 0, a banner, a rewarded ad.
         EXPECT_EQ(loadsOf(AdFormat::Interstitial), std::vector<std::string>(size_t(callsBefore), A));
@@ -185,13 +185,13 @@ TEST_F(AdsServiceTest, FormatsSwitchedOffAreNotLoaded) {
     m->bannerUsed = false;
     m->rewardedAdUsed = false;
     frame();
-    m->InitializeAds();
+    m->initializeAds();
     run(0.5);
     EXPECT_EQ(loadsOf(AdFormat::Interstitial), std::vector<std::string>{A});
     EXPECT_TRUE(loadsOf(AdFormat::Banner).empty());
     EXPECT_TRUE(loadsOf(AdFormat::Rewarded).empty());
     int fails = 0;
-    m->ShowRewardedAd([] {}, [&] { ++fails; });
+    m->showRewardedAd([] {}, [&] { ++fails; });
     EXPECT_EQ(fails, 1);
 }
 
@@ -264,7 +264,7 @@ TEST_F(AdsServiceTest, LoadInterstitialPastTheEndActsLikeTheNextInRotation) {
         TearDown();
         SetUp();
         MobAdsNetwork* m = started();
-        m->LoadInterstitial(id);
+        m->loadInterstitial(id);
         EXPECT_EQ(loadsOf(AdFormat::Interstitial), (std::vector<std::string>{A, B}));
         EXPECT_EQ(m->interstitialCounter, 1);
     }
@@ -273,20 +273,20 @@ TEST_F(AdsServiceTest, LoadInterstitialPastTheEndActsLikeTheNextInRotation) {
 TEST_F(AdsServiceTest, ShowInterstitialWhileLoadingDoesNothingThenTheNextCallShows) {
     MobAdsNetwork* m = started();
     ASSERT_FALSE(MobAdsNetwork::interstitial->isLoaded());
-    m->ShowInterstitial();
+    m->showInterstitial();
     frame();
     EXPECT_FALSE(sdk->fullScreenOpen());
     EXPECT_EQ(loadsOf(AdFormat::Interstitial).size(), 1u);  // no extra load asked for
     ASSERT_TRUE(runUntil([&] { return MobAdsNetwork::interstitial->isLoaded(); }));
-    m->ShowInterstitial();
+    m->showInterstitial();
     EXPECT_EQ(sdk->openFormat(), AdFormat::Interstitial);
 }
 
 TEST_F(AdsServiceTest, AnEmptyIdentifierListLoadsNoInterstitial) {
     MobAdsNetwork* m = started({});
-    m->LoadInterstitial();
-    m->LoadInterstitial(0);
-    m->ShowInterstitial();
+    m->loadInterstitial();
+    m->loadInterstitial(0);
+    m->showInterstitial();
     run(3);
     EXPECT_TRUE(loadsOf(AdFormat::Interstitial).empty());
     EXPECT_EQ(MobAdsNetwork::interstitial, nullptr);
@@ -324,7 +324,7 @@ TEST_F(AdsServiceTest, RewardedFlows) {
         if (c.play == Play::NotInitialised) {
             m = spawn();
             frame();
-            m->ShowRewardedAd(success, fail);
+            m->showRewardedAd(success, fail);
             EXPECT_FALSE(m->failAction);  // nothing stored
         } else {
             m = started();
@@ -333,8 +333,8 @@ TEST_F(AdsServiceTest, RewardedFlows) {
                     return MobAdsNetwork::rewardedAd->isLoaded() && MobAdsNetwork::interstitial->isLoaded();
                 }));
             }
-            if (c.play == Play::AnotherAdOpen) m->ShowInterstitial();
-            m->ShowRewardedAd(success, fail);
+            if (c.play == Play::AnotherAdOpen) m->showInterstitial();
+            m->showRewardedAd(success, fail);
             if (c.play == Play::NotLoadedYet) {
                 EXPECT_EQ(fails, 1);  // at once, before any frame
             } else {
@@ -365,7 +365,7 @@ TEST_F(AdsServiceTest, EventsCrossFromTheWorkerAndRunOnlyWhenTheQueueDrains) {
     frame();
     // The SDK raises from its worker: our own subscriber on the same SDK says so.
     std::thread::id raisedOn;
-    m->InitializeAds();
+    m->initializeAds();
     sdk->initialize([&](const eng::InitStatus&) { raisedOn = std::this_thread::get_id(); });
     sdk->advance(0.5);  // the worker has raised the completions...
     EXPECT_EQ(raisedOn, sdk->workerThreadId());
@@ -433,7 +433,7 @@ TEST_F(AdsServiceTest, FailedLoadsWaitLongerEachRoundAndASuccessResetsIt) {
         m->intersitialUsed = c.format == AdFormat::Interstitial;
         m->rewardedAdUsed = c.format == AdFormat::Rewarded;
         frame();
-        m->InitializeAds();
+        m->initializeAds();
         const std::string line =
             c.format == AdFormat::Rewarded       ? "RewardedAdFailedToLoad event received with message: Network error"
             : c.format == AdFormat::Interstitial ? "HandleInterstitialFailedToLoad event received with message: Network error"
@@ -460,11 +460,11 @@ TEST_F(AdsServiceTest, FailedLoadsWaitLongerEachRoundAndASuccessResetsIt) {
         if (c.format == AdFormat::Banner) {
             m->loadBanner();  // a new banner, which fails offline
         } else if (c.format == AdFormat::Rewarded) {
-            m->ShowRewardedAd([] {}, [] {});
+            m->showRewardedAd([] {}, [] {});
             frame();
             tapClose();  // closing loads a new one, which fails offline
         } else {
-            m->ShowInterstitial();
+            m->showInterstitial();
             frame();
             tapClose();
         }
@@ -524,7 +524,7 @@ TEST_F(AdsServiceTest, LogLinesAreExact) {
          [](AdsServiceTest& t) {
              MobAdsNetwork* m = t.started();
              t.run(2.1);
-             m->ShowRewardedAd([] {}, [] {});
+             m->showRewardedAd([] {}, [] {});
              t.run(5.2);
              t.tapClose();
              t.frame();
@@ -549,7 +549,7 @@ TEST_F(AdsServiceTest, LogLinesAreExact) {
 
 TEST_F(AdsServiceTest, RateUsOpensTheStorePage) {
     MobAdsNetwork* m = spawn();
-    m->RateUs();
+    m->rateUs();
     EXPECT_EQ(opened, std::vector<std::string>{"market://details?id=com.example.pizza"});
 }
 
@@ -557,12 +557,12 @@ TEST_F(AdsServiceTest, BannerShowsAndHidesOnRequestOnlyOnceItExists) {
     MobAdsNetwork* m = spawn();
     frame();
     m->showBanner();  // before start-up: nothing to show, nothing breaks
-    m->InitializeAds();
+    m->initializeAds();
     run(2.5);
     EXPECT_FALSE(sdk->bannerShowing());
     m->showBanner();
     EXPECT_TRUE(sdk->bannerShowing());
-    m->HideBanner();
+    m->hideBanner();
     EXPECT_FALSE(sdk->bannerShowing());
 }
 

@@ -59,7 +59,7 @@ protected:
     }
     bool passFromStageShowsAnAd(const std::string& stage, const SceneId& to) {
         load(stage);
-        LoadingScene::LoadingNextScene(to.level);
+        LoadingScene::loadingNextScene(to.level);
         return passShowsAnAd(to.name);
     }
 };

@@ -12,7 +12,7 @@
 #include "cashier/CashClicking.h"
 #include "cashier/CashierDrag.h"
 #include "cashier/CharacterController.h"
-#include "cashier/_2Cashier.h"
+#include "cashier/Cashier.h"
 #include "core/Random.h"
 #include "frame/GameManager.h"
 #include "physics/Physics.h"
@@ -42,7 +42,7 @@ protected:
         step();  // the customer copied in the first frame starts in the next
     }
 
-    _2Cashier* cashier() const { return get<_2Cashier>("CashierScene"); }
+    Cashier* cashier() const { return get<Cashier>("CashierScene"); }
     eng::SceneObject* customer() const { return cashier()->customer(); }
     CharacterController* controller() const { return customer()->getComponent<CharacterController>(); }
     eng::SceneObject* bubble() const { return customer()->find("Bubble"); }
@@ -92,7 +92,7 @@ protected:
     void nextPriceIs(int price) {
         for (uint64_t s = 1;; ++s) {
             eng::Random r(s);
-            if (r.range(_2Cashier::kLowestPrice, _2Cashier::kHighestPrice + 1) == price) {
+            if (r.range(Cashier::kLowestPrice, Cashier::kHighestPrice + 1) == price) {
                 engine().random().reseed(s);
                 return;
             }

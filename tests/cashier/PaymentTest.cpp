@@ -179,11 +179,11 @@ TEST_F(PaymentTest, ResultsCardAddsTheNotesPaidAndTheWheelBonus) {
         nextPriceIs(c.price);
         ASSERT_TRUE(runUntil([&] { return !priceText().empty(); }, 2));
         int paid = 0;
-        for (auto* n : notes()) paid += _2Cashier::valueOf(*n);
+        for (auto* n : notes()) paid += Cashier::valueOf(*n);
         collectAllNotes();
         ASSERT_TRUE(runUntil([&] { return find("Canvas/ResultsCard") != nullptr; }, 2));
-        int tip = c.order == c.made ? 3 * _2Cashier::kTipNoteValue : 0;
-        int bonus = c.wheelHits * _2Cashier::kBonusPerWheelHit;
+        int tip = c.order == c.made ? 3 * Cashier::kTipNoteValue : 0;
+        int bonus = c.wheelHits * Cashier::kBonusPerWheelHit;
         EXPECT_EQ(paid, c.price + tip) << "the notes laid out are the price and the tip";
         total += paid + bonus;
         ++served;

@@ -74,7 +74,7 @@ cashier = os.path.join(stuck_assets, "scenes", "2.CashierScene.json")
 scene = json.load(open(cashier))
 for o in scene["objects"]:
     for c in o.get("components", []):
-        if c.get("type") == "_2Cashier":
+        if c.get("type") == "Cashier":
             c["characters"] = []
 json.dump(scene, open(cashier, "w"))
 s, p = run("--autoplay", "--assets", stuck_assets, "--scene", "2.CashierScene", "--seconds", "300", expect_status=1)

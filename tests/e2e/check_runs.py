@@ -85,9 +85,9 @@ assets = os.path.join(work, "assets")
 shutil.copytree(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets"), assets)
 menu = os.path.join(assets, "scenes", "1.MainMenu.json")
 text = open(menu).read()
-open(menu, "w").write(text.replace('"type": "_1MainMenu"', '"type": "_1MainMenuX"', 1))
+open(menu, "w").write(text.replace('"type": "MainMenu"', '"type": "MainMenuX"', 1))
 p = subprocess.run([game, "--headless", "--assets", assets, "--seconds", "2"], capture_output=True, text=True)
-expect(p.returncode == 2 and "scenes/1.MainMenu.json" in p.stderr and "_1MainMenuX" in p.stderr,
+expect(p.returncode == 2 and "scenes/1.MainMenu.json" in p.stderr and "MainMenuX" in p.stderr,
        f"a malformed scene exits 2 naming file and problem: {p.returncode} {p.stderr[-500:]}")
 open(menu, "w").write(text[: len(text) // 2])
 p = subprocess.run([game, "--headless", "--assets", assets, "--seconds", "2"], capture_output=True, text=True)

@@ -11,7 +11,7 @@
 #include "frame/GameManager.h"
 #include "frame/LoadingScene.h"
 #include "frame/SoundManager.h"
-#include "frame/_1MainMenu.h"
+#include "frame/MainMenu.h"
 #include "ui/Ui.h"
 
 namespace pizza::test {

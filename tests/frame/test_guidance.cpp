@@ -11,18 +11,18 @@
 #include <gtest/gtest.h>
 
 #include "SceneTest.h"
-#include "cashier/_2Cashier.h"
+#include "cashier/Cashier.h"
 #include "frame/GameManager.h"
 #include "frame/HomeBtn.h"
 #include "frame/LitButton.h"
 #include "frame/OrderTicket.h"
 #include "kitchen/CookingDrag.h"
 #include "kitchen/MixerDrag.h"
-#include "kitchen/_3Cooking.h"
+#include "kitchen/DoughKitchen.h"
 #include "render/DrawSystem.h"
 #include "render/Sprites.h"
 #include "stages/CleaningDrag.h"
-#include "stages/_9Cleaning.h"
+#include "stages/Cleaning.h"
 #include "ui/Ui.h"
 
 namespace pizza::test {
@@ -97,11 +97,11 @@ TEST_F(GuidanceTest, ALockedButtonShakesAndKnocksAndNothingElseHappens) {
         EXPECT_GT(grew, 0.05f);
 
         std::vector<eng::SceneObject*> movers;
-        if (auto* k = first<_3Cooking>())
+        if (auto* k = first<DoughKitchen>())
             for (auto& h : k->ItemsToDrag) movers.push_back(h.get());
-        if (auto* s = first<_9Cleaning>()) movers = {s->sponge.get(), s->Cloth.get(), s->Duster.get(), s->CleaningGrid.get()};
+        if (auto* s = first<Cleaning>()) movers = {s->sponge.get(), s->Cloth.get(), s->Duster.get(), s->CleaningGrid.get()};
         std::string before = all(movers);
-        int selection = first<_3Cooking>() ? first<_3Cooking>()->selection() : -1;
+        int selection = first<DoughKitchen>() ? first<DoughKitchen>()->selection() : -1;
         size_t knocks = heard("not_yet"), clicks = heard("buttonClick");
 
         tapUi(c.pressOn);
@@ -116,7 +116,7 @@ TEST_F(GuidanceTest, ALockedButtonShakesAndKnocksAndNothingElseHappens) {
         EXPECT_FLOAT_EQ(locked->transform().localEulerAngles.z, 0.f);
         EXPECT_FALSE(get<eng::Button>(c.locked)->interactable);
         EXPECT_EQ(all(movers), before);
-        if (auto* k = first<_3Cooking>()) {
+        if (auto* k = first<DoughKitchen>()) {
             EXPECT_EQ(k->selection(), selection);
         }
     }
@@ -126,11 +126,11 @@ TEST_F(GuidanceTest, ALockedButtonShakesAndKnocksAndNothingElseHappens) {
 
 TEST_F(GuidanceTest, KitchenHintsShowWhileTheyHelp) {
     open("3.Cooking");
-    _3Cooking& cook = *first<_3Cooking>();
+    DoughKitchen& cook = *first<DoughKitchen>();
     EXPECT_FALSE(hintSeen("Indicator", "DropHand", "DropCaption"));
 
     // "Drag here" over the bowl while an item is held, gone when it is let go.
-    cook.OnGridButtonPress(0);
+    cook.onGridButtonPress(0);
     eng::SceneObject* jug = cook.ItemsToDrag[0].get();
     ASSERT_TRUE(runUntil([&] { return jug->getComponent<CookingDrag>() != nullptr; }, 1));
     Vec3 at = jug->transform.position();
@@ -143,8 +143,8 @@ TEST_F(GuidanceTest, KitchenHintsShowWhileTheyHelp) {
 
     // The mixer: "press and hold to stir" as soon as it rests in the bowl.
     open("3.Cooking");
-    first<_3Cooking>()->OnGridButtonPress(7);
-    eng::SceneObject* mixer = first<_3Cooking>()->ItemsToDrag[7].get();
+    first<DoughKitchen>()->onGridButtonPress(7);
+    eng::SceneObject* mixer = first<DoughKitchen>()->ItemsToDrag[7].get();
     ASSERT_TRUE(runUntil([&] { return mixer->getComponent<CookingDrag>() != nullptr; }, 1));
     const Vec3 grip{0, 0.5f, 0};
     Vec3 m = mixer->transform.position() + grip;
@@ -161,8 +161,8 @@ TEST_F(GuidanceTest, KitchenHintsShowWhileTheyHelp) {
 
 TEST_F(GuidanceTest, TheRollingHintShowsWhileThePinWaitsNotUnderIt) {
     open("3.Cooking");
-    _3Cooking& cook = *first<_3Cooking>();
-    cook.OnGridButtonPress(8);
+    DoughKitchen& cook = *first<DoughKitchen>();
+    cook.onGridButtonPress(8);
     eng::SceneObject* pin = cook.ItemsToDrag[8].get();
     EXPECT_FALSE(hintSeen("DoughIndicator", "RollHand", "RollCaption"));
     ASSERT_TRUE(runUntil([&] { return pin->getComponent<CookingDrag>() != nullptr; }, 1));
@@ -180,7 +180,7 @@ TEST_F(GuidanceTest, TheRollingHintShowsWhileThePinWaitsNotUnderIt) {
 // inside it, over the mixture and under the rim.
 TEST_F(GuidanceTest, StreamsAndDoughAreDrawnInsideTheBowl) {
     open("3.Cooking");
-    _3Cooking& cook = *first<_3Cooking>();
+    DoughKitchen& cook = *first<DoughKitchen>();
     auto* front = get<eng::SpriteRenderer>("Bowl/BowlFront");
     auto* mixture = get<eng::SpriteRenderer>("Bowl/BowlContent/FinalLayer");
     auto* dough = get<eng::SpriteRenderer>("Bowl/Dough");
@@ -189,7 +189,7 @@ TEST_F(GuidanceTest, StreamsAndDoughAreDrawnInsideTheBowl) {
                sr->sortingOrder < front->sortingOrder && sr->sortingOrder > mixture->sortingOrder;
     };
     EXPECT_TRUE(behindRim(dough));
-    cook.OnGridButtonPress(0);
+    cook.onGridButtonPress(0);
     eng::SceneObject* jug = cook.ItemsToDrag[0].get();
     ASSERT_TRUE(runUntil([&] { return jug->getComponent<CookingDrag>() != nullptr; }, 1));
     Vec3 at = jug->transform.position();
@@ -344,7 +344,7 @@ TEST_F(GuidanceTest, TheMenuBoardNamesEveryShapeAndItsPrice) {
         std::string lower = name->text;
         for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
         EXPECT_EQ(lower, OrderTicket::shapeName(shape));
-        EXPECT_EQ(price->text, "from " + std::to_string(_2Cashier::kLowestPrice) + "$");
+        EXPECT_EQ(price->text, "from " + std::to_string(Cashier::kLowestPrice) + "$");
     }
 }
 

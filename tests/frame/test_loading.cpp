@@ -21,7 +21,7 @@ protected:
         waitForAds();
         run(2.5f);
         ASSERT_TRUE(sdk().bannerShowing()) << "the menu shows the banner after 2 s";
-        LoadingScene::LoadingNextScene(level);
+        LoadingScene::loadingNextScene(level);
         step();
         ASSERT_EQ(currentScene(), "LoadingScene");
         step();  // its start
@@ -65,14 +65,14 @@ TEST_F(Loading, WithoutALoadedInterstitialItGoesOnTheSameWay) {
 }
 
 TEST_F(Loading, AdNumberIsOnePlusPassesModFour) {
-    LoadingScene::LoadingNextScene(-1);
+    LoadingScene::loadingNextScene(-1);
     step();
     for (int n = 1; n <= 9; ++n) {
         ASSERT_EQ(currentScene(), "LoadingScene");
         step();
         ASSERT_TRUE(runUntil([&] { return !loading()->turning(); }));
         EXPECT_EQ(LoadingScene::AdNumber, 1 + n % 4) << "after " << n << " passes";
-        LoadingScene::LoadingNextScene(-1);  // once more through the loading scene
+        LoadingScene::loadingNextScene(-1);  // once more through the loading scene
         step();
     }
 }
@@ -84,7 +84,7 @@ TEST_F(Loading, LevelsNameTheirScenesAndOthersLoadNothing) {
     };
     for (Case c : {Case{0, "1.MainMenu"}, Case{2, "3.Cooking"}, Case{-1, nullptr}, Case{9, nullptr}, Case{100, nullptr}}) {
         SCOPED_TRACE(c.level);
-        LoadingScene::LoadingNextScene(c.level);
+        LoadingScene::loadingNextScene(c.level);
         step();
         ASSERT_EQ(currentScene(), "LoadingScene");
         size_t entered = engine().scenes().history().size();

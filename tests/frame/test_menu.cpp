@@ -27,12 +27,12 @@ TEST_F(Play, FirstPlayGoesToCleaningThroughTheLoadingScene) {
     waitForAds();
     run(2.5f);
     ASSERT_TRUE(sdk().bannerShowing());
-    eng::SceneObject* curtain = get<_1MainMenu>("Menu")->Splash.get();
+    eng::SceneObject* curtain = get<MainMenu>("Menu")->Splash.get();
     tapUi("PlayButton");
     EXPECT_EQ(clipsPlayed().back(), "LetsPlay");
     EXPECT_EQ(curtainState(curtain), "Closing");
     EXPECT_FALSE(sdk().bannerShowing()) << "the banner hides at once, not after the curtain";
-    EXPECT_FALSE(_1MainMenu::isAllowedToTap);
+    EXPECT_FALSE(MainMenu::isAllowedToTap);
     EXPECT_FALSE(GameManager::Instance().isPlayedCleaning);
     run(1.2f - 2.f / 60.f);
     EXPECT_EQ(currentScene(), "1.MainMenu");
@@ -64,7 +64,7 @@ TEST_F(Play, HomeThenPlayResumesWithTheGameStateUnchanged) {
     gm.GeneratedOrder = 0;
     gm.afterCooking = true;
     gm.isPlayedCleaning = true;
-    LoadingScene::LoadingNextScene(-1);  // a scene that stays put while we press Home
+    LoadingScene::loadingNextScene(-1);  // a scene that stays put while we press Home
     step();
     // No scene carries a home button yet: give this one a button the way a stage would.
     eng::SceneObject* canvas = find("Canvas");
@@ -76,7 +76,7 @@ TEST_F(Play, HomeThenPlayResumesWithTheGameStateUnchanged) {
     home->addComponent<eng::Image>();
     auto* btn = home->addComponent<HomeBtn>();
     btn->Splash = first<LoadingScene>()->Splash;
-    home->addComponent<eng::Button>()->onClick.push_back({eng::Handle<eng::SceneObject>(home), "HomeBtn", "OnBtnPress"});
+    home->addComponent<eng::Button>()->onClick.push_back({eng::Handle<eng::SceneObject>(home), "HomeBtn", "onBtnPress"});
     run(1);  // the curtain has opened
     tapUi("HomeButton");
     EXPECT_EQ(clipsPlayed().back(), "buttonClick");

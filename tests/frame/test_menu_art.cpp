@@ -11,7 +11,7 @@
 #include "FrameTest.h"
 
 #include "backend/sdl/SdlRenderer.h"
-#include "frame/_1MainMenu.h"
+#include "frame/MainMenu.h"
 #include "render/DrawSystem.h"
 
 namespace pizza::test {
@@ -80,7 +80,7 @@ TEST_F(MenuArt, TheFirstFrameMakesWhatItShowsAndTheRestFollows) {
     waitForArt();
     run(2.f);  // the curtain opens, the play button's pulse passes its largest
     const uint64_t ready = rasters(), texts = renderer().stats().textRenders;
-    get<_1MainMenu>("Menu")->SettingPanelBtn();
+    get<MainMenu>("Menu")->settingPanelBtn();
     run(1.f);
     ASSERT_NE(find("SettingPanel/Panel"), nullptr);
     EXPECT_EQ(rasters(), ready) << "the settings panel's art was made before it was opened";
@@ -92,8 +92,8 @@ TEST_F(MenuArt, TheFirstFrameMakesWhatItShowsAndTheRestFollows) {
 // away so that the first frames show it).
 TEST_F(MenuArt, APanelOpenedBeforeItsArtIsReadyStillDraws) {
     auto openSettings = [this] {
-        get<_1MainMenu>("Menu")->Splash->setActive(false);
-        get<_1MainMenu>("Menu")->SettingPanelBtn();
+        get<MainMenu>("Menu")->Splash->setActive(false);
+        get<MainMenu>("Menu")->settingPanelBtn();
         step();
     };
     startGame();

@@ -86,7 +86,7 @@ TEST_F(Panels, ExitQuestionNoHidesItYesQuits) {
     openMenu();
     back();
     ASSERT_TRUE(exitShown());
-    EXPECT_TRUE(_1MainMenu::isAllowedToTap) << "showing the question does not take the back key";
+    EXPECT_TRUE(MainMenu::isAllowedToTap) << "showing the question does not take the back key";
     tapUi("NoButton");
     EXPECT_FALSE(exitShown());
     EXPECT_FALSE(engine().quitRequested());
@@ -172,12 +172,12 @@ TEST_F(Panels, FirstRunNoticeThenConsent) {
     for (bool accept : {true, false}) {
         SCOPED_TRACE(accept ? "accept" : "decline");
         firstRunMenu();
-        EXPECT_FALSE(_1MainMenu::isAllowedToTap);
+        EXPECT_FALSE(MainMenu::isAllowedToTap);
         EXPECT_EQ(find("ConsentPanel"), nullptr) << "one panel at a time: the notice first";
         tapUi("PolicyButton");
         EXPECT_EQ(stored("PolicyOff"), 100);
         EXPECT_EQ(find("PolicyNotice"), nullptr);
-        EXPECT_TRUE(_1MainMenu::isAllowedToTap);
+        EXPECT_TRUE(MainMenu::isAllowedToTap);
         EXPECT_EQ(sdk().initializeCalls(), 1);
         // A second tap in the same scene does nothing.
         findAny("PolicyNotice")->setActive(true);
@@ -222,7 +222,7 @@ TEST_F(Panels, ALateChoiceReachesTheRunningAds) {
         EXPECT_EQ(sdk().mediationConsent(), std::optional<bool>(false));
         tapUi(accept ? "AcceptButton" : "DeclineButton");
         EXPECT_EQ(sdk().mediationConsent(), std::optional<bool>(accept));
-        EXPECT_EQ(ads()->CreateAdRequest().extras.count("npa") == 0, accept);
+        EXPECT_EQ(ads()->createAdRequest().extras.count("npa") == 0, accept);
     }
 }
 
@@ -245,7 +245,7 @@ TEST_F(Panels, TheAdsChoiceChangesFromThePrivacyPopup) {
         EXPECT_EQ(find("ConsentPanel"), nullptr);
         EXPECT_EQ(stored("ConsentSet"), before == 1 ? 0 : 1);
         EXPECT_EQ(sdk().mediationConsent(), std::optional<bool>(before == 0));
-        EXPECT_EQ(ads()->CreateAdRequest().extras.count("npa") == 0, before == 0);
+        EXPECT_EQ(ads()->createAdRequest().extras.count("npa") == 0, before == 0);
         back();
         EXPECT_TRUE(exitShown()) << "the back key is the menu's again";
         restartProgram();

@@ -11,12 +11,12 @@
 #include "backend/sdl/SdlRenderer.h"
 #include "cashier/CashierDrag.h"
 #include "cashier/CharacterController.h"
-#include "cashier/_2Cashier.h"
+#include "cashier/Cashier.h"
 #include "play/AutoPlayer.h"
 #include "render/DrawList.h"
 #include "render/DrawSystem.h"
 #include "render/Sprites.h"
-#include "stages/_8Packing.h"
+#include "stages/Packing.h"
 #include "scene/Assets.h"
 
 namespace pizza::test {
@@ -302,7 +302,7 @@ TEST_F(Layouts, TheMenuBoardIsWholeAndClearOfTheOrder) {
         startOn(s);
         GameManager::Instance().afterCooking = false;
         load("2.CashierScene");
-        auto* counter = get<_2Cashier>("CashierScene");
+        auto* counter = get<Cashier>("CashierScene");
         ASSERT_TRUE(runUntil([&] { return counter->customer() && counter->customer()->getComponent<CharacterController>()->box->activeInTree(); }, 3))
             << "no order shown";
         run(0.5f);
@@ -427,7 +427,7 @@ TEST_F(Layouts, ThePackingWordsLeaveTheBoxFree) {
         Box drag = ui("Canvas/DragCaption");
         EXPECT_FALSE(drag.overlaps(top)) << "words " << drag << ", box top " << top;
         EXPECT_FALSE(drag.overlaps(box)) << "words " << drag << ", box " << box;
-        eng::SceneObject* pizza = first<_8Packing>()->Holder.get();
+        eng::SceneObject* pizza = first<Packing>()->Holder.get();
         ASSERT_NE(pizza, nullptr);
         dragWorld(pizza->transform.position(), {1.33f, -2.17f, 0}, 0.4f);
         run(1.2f);

@@ -12,8 +12,8 @@ protected:
         engine().scenes().loadNow("1.MainMenu");
         for (const char* s : {"Bg Sound", "SoundManager/EffectSource", "SoundManager/LoopSource"})
             get<eng::AudioSource>(s)->volume = 0.9f;
-        get<_1MainMenu>("Menu")->VolumeButton->sprite.reset();
-        get<_1MainMenu>("Menu")->MusicButton->sprite.reset();
+        get<MainMenu>("Menu")->VolumeButton->sprite.reset();
+        get<MainMenu>("Menu")->MusicButton->sprite.reset();
         step();
     }
     std::string picture(const char* button) const {
@@ -94,7 +94,7 @@ TEST_F(Sound, SwitchesActAtOnceAreStoredAtOnceAndLeaveTheOtherSoundAlone) {
     EXPECT_FLOAT_EQ(volumeOf("SoundManager/LoopSource"), 0);
     EXPECT_FLOAT_EQ(volumeOf("Bg Sound"), 0.25f) << "the music stays audible";
     EXPECT_EQ(picture("MusicBtn"), "ui/switch_off");
-    sound()->PlayEffect(sound()->buttonClick);
+    sound()->playEffect(sound()->buttonClick);
     EXPECT_FLOAT_EQ(plays().back().volume, 0);
     tapUi("MusicBtn");
     EXPECT_EQ(stored("Music"), 1);

@@ -14,10 +14,10 @@
 #include "render/DrawSystem.h"
 #include "render/Sprites.h"
 #include "stages/OvenHints.h"
-#include "stages/_5Topping.h"
-#include "stages/_6Baking.h"
-#include "stages/_7SpinWheel.h"
-#include "stages/_8Packing.h"
+#include "stages/Topping.h"
+#include "stages/Oven.h"
+#include "stages/SpinWheel.h"
+#include "stages/Packing.h"
 #include "ui/Ui.h"
 
 namespace pizza::test {
@@ -57,7 +57,7 @@ protected:
 // rubbing words show while a layer is being spread.
 TEST_F(StageHintsTest, ToppingLightsTheSauceFirstAndSaysHowToSpreadIt) {
     open("5.Topping");
-    _5Topping& stage = *first<_5Topping>();
+    Topping& stage = *first<Topping>();
     auto* sauce = get<LitButton>("Canvas/ExtraToppings/SelectionButton7");
     auto* cheese = get<LitButton>("Canvas/ExtraToppings/SelectionButton5");
     ASSERT_TRUE(sauce && cheese);
@@ -86,8 +86,8 @@ TEST_F(StageHintsTest, ToppingLightsTheSauceFirstAndSaysHowToSpreadIt) {
 
 TEST_F(StageHintsTest, TheOvenShowsEachStepAndKnocksOnAPressItCannotTake) {
     open("6.Baking");
-    ASSERT_TRUE(first<_6Baking>() && first<OvenHints>());
-    _6Baking& oven = *first<_6Baking>();
+    ASSERT_TRUE(first<Oven>() && first<OvenHints>());
+    Oven& oven = *first<Oven>();
     OvenHints& hints = *first<OvenHints>();
     Vec3 button = oven.OvenButton->transform.position();
     auto buttonOn = [&] { return oven.OvenButton->getComponent<eng::BoxCollider2D>()->enabled(); };
@@ -131,7 +131,7 @@ TEST_F(StageHintsTest, TheOvenShowsEachStepAndKnocksOnAPressItCannotTake) {
 
 TEST_F(StageHintsTest, ALeftOvenBurnsAndSaysSo) {
     open("6.Baking");
-    _6Baking& oven = *first<_6Baking>();
+    Oven& oven = *first<Oven>();
     ASSERT_TRUE(runUntil([&] { return oven.OvenButton->getComponent<eng::BoxCollider2D>()->enabled(); }, 6));
     tapWorld(oven.OvenButton->transform.position());
     EXPECT_FALSE(captionSeen("BurntCaption"));
@@ -146,7 +146,7 @@ TEST_F(StageHintsTest, ALeftOvenBurnsAndSaysSo) {
 
 TEST_F(StageHintsTest, PackingLeadsFromTheDragToTheTapOnTheLid) {
     open("8.Packing");
-    eng::SceneObject* pizza = first<_8Packing>()->Holder.get();  // a plain one, baked for a packing table opened alone
+    eng::SceneObject* pizza = first<Packing>()->Holder.get();  // a plain one, baked for a packing table opened alone
     ASSERT_NE(pizza, nullptr);
     EXPECT_TRUE(captionSeen("DragCaption"));
     EXPECT_FALSE(captionSeen("TapCaption"));
@@ -168,7 +168,7 @@ TEST_F(StageHintsTest, PackingLeadsFromTheDragToTheTapOnTheLid) {
 // tap closes the box without a knock.
 TEST_F(StageHintsTest, PackingKnocksOnTheLidUntilThePizzaHasSettled) {
     open("8.Packing");
-    eng::SceneObject* pizza = first<_8Packing>()->Holder.get();
+    eng::SceneObject* pizza = first<Packing>()->Holder.get();
     eng::SceneObject* top = findAny("BoxTop");
     auto* knock = get<NotYetKnock>("BoxTop");
     ASSERT_TRUE(pizza && top && knock);
@@ -196,13 +196,13 @@ TEST_F(StageHintsTest, PackingKnocksOnTheLidUntilThePizzaHasSettled) {
 
 TEST_F(StageHintsTest, TheWheelShowsAimThenThrowAndTheThrowButtonKnocksWhileAForkFlies) {
     open("7.Spinwheel");
-    _7SpinWheel& wheel = *first<_7SpinWheel>();
+    SpinWheel& wheel = *first<SpinWheel>();
     auto* lit = get<LitButton>("Canvas/ThrowBtn");
     ASSERT_NE(lit, nullptr);
     EXPECT_TRUE(captionSeen("AimCaption"));
     EXPECT_FALSE(captionSeen("ThrowCaption"));
 
-    Vec3 knob = _7SpinWheel::kJoystickCentre;
+    Vec3 knob = SpinWheel::kJoystickCentre;
     pressWorld(knob);
     moveWorld(knob + Vec3{0.3f, 0.2f, 0});
     ASSERT_TRUE(wheel.dragging());

@@ -12,7 +12,7 @@
 #include "kitchen/CookingDrag.h"
 #include "kitchen/DoughCollision.h"
 #include "kitchen/MixerDrag.h"
-#include "kitchen/_3Cooking.h"
+#include "kitchen/DoughKitchen.h"
 #include "physics/Physics.h"
 #include "render/Sprites.h"
 #include "tween/Tween.h"
@@ -32,7 +32,7 @@ protected:
         load("3.Cooking");
         run(1.0f);  // the curtain opens
     }
-    _3Cooking& cook() { return *get<_3Cooking>("Cooking"); }
+    DoughKitchen& cook() { return *get<DoughKitchen>("Cooking"); }
     eng::SceneObject* item(int i) { return cook().ItemsToDrag[size_t(i)].get(); }
     eng::Button* button(int i) { return cook().ListOfButtons[size_t(i)].get(); }
     float alphaOf(const std::string& name) { return get<eng::SpriteRenderer>(name)->color.a; }
@@ -80,7 +80,7 @@ TEST_F(KitchenTest, OnlyTheNextButtonIsEverUnlockedAndAPressedOneStaysLocked) {
     callIn(0);
     EXPECT_FALSE(button(0)->interactable);
     EXPECT_FLOAT_EQ(iconAlpha(0), 0.5f);
-    EXPECT_NEAR(item(0)->transform.position().x, _3Cooking::kCallInX, 0.21f);
+    EXPECT_NEAR(item(0)->transform.position().x, DoughKitchen::kCallInX, 0.21f);
     playIngredients(0);
     dropInBowl(item(0));
     releaseWorld(kBowlMiddle);
@@ -95,11 +95,11 @@ TEST_F(KitchenTest, OnlyTheNextButtonIsEverUnlockedAndAPressedOneStaysLocked) {
 // A drop while the selected button is the rolling pin's reaches the item
 // action and does nothing there.
 TEST_F(KitchenTest, ADropWithTheRollingPinSelectedDoesNothing) {
-    cook().OnGridButtonPress(8);
+    cook().onGridButtonPress(8);
     EXPECT_FALSE(find("IngredientGrid"));
     eng::SceneObject* water = item(0);
     Vec3 before = water->transform.position();
-    cook().ItemPermormingAction(water);
+    cook().itemPerformingAction(water);
     frames(7);
     EXPECT_EQ(water->transform.position().x, before.x);
     EXPECT_EQ(eng::tweens().count(*water), 0);
@@ -258,7 +258,7 @@ class MixerTest : public KitchenTest {
 protected:
     void SetUp() override {
         KitchenTest::SetUp();
-        cook().OnGridButtonPress(7);
+        cook().onGridButtonPress(7);
         ASSERT_TRUE(runUntil([&] { return mixer()->getComponent<CookingDrag>() != nullptr; }, 1));
         dropInBowl(mixer(), grip);
         releaseWorld(kBowlMiddle + grip);
@@ -373,7 +373,7 @@ protected:
     void reachRolling() {
         const Vec3 grip{0, 0.5f, 0};
         eng::SceneObject* mixer = item(7);
-        cook().OnGridButtonPress(7);
+        cook().onGridButtonPress(7);
         ASSERT_TRUE(runUntil([&] { return mixer->getComponent<CookingDrag>() != nullptr; }, 1));
         dropInBowl(mixer, grip);
         releaseWorld(kBowlMiddle);
@@ -471,7 +471,7 @@ TEST_F(DoughTest, TheShapeIsWrittenAtOnceAndTheCutRunsToItsTimes) {
     EXPECT_FALSE(find("ShapeGrid"));
     eng::SceneObject* mould = cook().selectedShapes[2].get();
     ASSERT_TRUE(runUntil([&] { return mould->getComponent<CookingDrag>() != nullptr; }, 1));
-    EXPECT_NEAR(mould->transform.position().x, _3Cooking::kMouldX, 1e-4);
+    EXPECT_NEAR(mould->transform.position().x, DoughKitchen::kMouldX, 1e-4);
     EXPECT_EQ(eng::tweens().count(*mould), 0);  // no bobbing
     Vec3 at = mould->transform.position();
     pressWorld(at);

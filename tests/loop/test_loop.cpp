@@ -11,7 +11,7 @@
 
 #include "SceneTest.h"
 #include "cashier/CharacterController.h"
-#include "cashier/_2Cashier.h"
+#include "cashier/Cashier.h"
 #include "frame/GameManager.h"
 #include "play/AutoPlayer.h"
 #include "play/Stats.h"
@@ -43,7 +43,7 @@ protected:
         eng::SceneObject* tip = findAny("Tip");
         for (size_t i = 0; tip && i < tip->childCount(); ++i)
             if (tip->child(i)->activeInTree()) tipSeen[size_t(Stats::ordersPaid)] = true;
-        auto* cashier = first<_2Cashier>();
+        auto* cashier = first<Cashier>();
         auto* customer = cashier ? componentOfType<CharacterController>(cashier->customer()) : nullptr;
         if (customer && customer->Sad && customer->Sad->activeInTree()) sadSeen[size_t(Stats::ordersPaid)] = true;
     }

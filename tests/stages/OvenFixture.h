@@ -11,7 +11,7 @@
 #include "frame/GameManager.h"
 #include "render/Sprites.h"
 #include "stages/Ingredients.h"
-#include "stages/_5Topping.h"
+#include "stages/Topping.h"
 
 namespace pizza::test {
 
@@ -34,12 +34,12 @@ protected:
     void handOnDressedPizza(int toppings = 3) {
         load("5.Topping");
         run(1.0f);  // the curtain opens
-        auto* stage = first<_5Topping>();
+        auto* stage = first<Topping>();
         ASSERT_NE(stage, nullptr);
         eng::SceneObject* base = stage->Pizza[size_t(GameManager::Instance().GeneratedOrder)].get();
         eng::Vec3 c = base->transform.position();
         for (int i = 0; i < toppings; ++i) {
-            stage->TappingButtons(i % 5);
+            stage->tappingButtons(i % 5);
             tapWorld({c.x - 0.6f + 0.4f * float(i), c.y + 0.3f * float(i % 2), 0});
         }
         ASSERT_EQ(stage->toppingsPlaced(), toppings);

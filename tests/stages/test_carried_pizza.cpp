@@ -4,15 +4,15 @@
 // each leaving the chain a different way, leave the number of live objects
 // where one order left it.
 #include "OvenFixture.h"
-#include "stages/_6Baking.h"
+#include "stages/Oven.h"
 #include "physics/Physics.h"
-#include "stages/_8Packing.h"
+#include "stages/Packing.h"
 
 namespace {
 
 using eng::Vec3;
 using pizza::GameManager;
-using pizza::_6Baking;
+using pizza::Oven;
 using namespace pizza::test;
 
 class CarriedPizzaTest : public CarriedPizzaScene {
@@ -28,7 +28,7 @@ protected:
         handOnDressedPizza();
         run(1.0f);  // the curtain opens
     }
-    _6Baking* oven() { return first<_6Baking>(); }
+    Oven* oven() { return first<Oven>(); }
     void pressOvenButton() { tapWorld(findAny("OvenButton")->transform.position()); }
     void bake(bool burn) {
         ASSERT_TRUE(runUntil([&] { return get<eng::BoxCollider2D>("OvenButton")->enabled(); }, 6));

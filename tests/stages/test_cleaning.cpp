@@ -11,7 +11,7 @@
 #include "physics/Physics.h"
 #include "render/Sprites.h"
 #include "stages/CleaningDrag.h"
-#include "stages/_9Cleaning.h"
+#include "stages/Cleaning.h"
 #include "tween/Tween.h"
 #include "ui/Ui.h"
 
@@ -38,7 +38,7 @@ protected:
         registered = true;
         load("9.Cleaning");
         run(1.0f);
-        stage = first<pizza::_9Cleaning>();
+        stage = first<pizza::Cleaning>();
         ASSERT_NE(stage, nullptr);
     }
 
@@ -95,7 +95,7 @@ protected:
         run(0.7f);
     }
 
-    pizza::_9Cleaning* stage = nullptr;
+    pizza::Cleaning* stage = nullptr;
 };
 
 // ---------------------------------------------------------------- the drag skeleton
@@ -434,7 +434,7 @@ TEST_F(CleaningTest, TheThirdCobwebEndsTheDusting) {
     EXPECT_EQ(drag("Duster"), nullptr);
     EXPECT_EQ(get<eng::BoxCollider>("Duster"), nullptr);
     EXPECT_NEAR(at("Duster").x, -9, 1e-4f);
-    stage->AfterDuster();  // extra reports change nothing
+    stage->afterDuster();  // extra reports change nothing
     run(1);
     EXPECT_TRUE(button("ClothBtn")->interactable);
     EXPECT_FALSE(button("DusterBtn")->interactable);

@@ -7,14 +7,14 @@
 #include "anim/Animation.h"
 #include "physics/Physics.h"
 #include "stages/PaintRevealMask.h"
-#include "stages/_6Baking.h"
+#include "stages/Oven.h"
 #include "tween/Tween.h"
 
 namespace {
 
 using eng::Vec3;
 using pizza::GameManager;
-using pizza::_6Baking;
+using pizza::Oven;
 using namespace pizza::test;
 
 class OvenTest : public CarriedPizzaScene {
@@ -23,7 +23,7 @@ protected:
         SceneTest::SetUp();
         GameManager::Instance().GeneratedOrder = 2;
         handOnDressedPizza();
-        oven = first<_6Baking>();
+        oven = first<Oven>();
         ASSERT_NE(oven, nullptr);
     }
 
@@ -66,7 +66,7 @@ protected:
         return m && m->pixels() == m->clearPixels();
     }
 
-    _6Baking* oven = nullptr;
+    Oven* oven = nullptr;
 };
 
 TEST_F(OvenTest, TrayCarriesTheCopyInWhilePressesDoNothing) {
@@ -136,7 +136,7 @@ TEST_F(OvenTest, TheButtonPulsesOnlyWhileAPressTakes) {
             bool pulsing = engine().tweens().count(*button) > 0;
             EXPECT_EQ(pulsing, takes) << phase << " at " << time();
             if (!takes) {
-                eng::Color still = oven->whenBurned() ? _6Baking::kSpentButton : eng::Color{1, 1, 1, 1};
+                eng::Color still = oven->whenBurned() ? Oven::kSpentButton : eng::Color{1, 1, 1, 1};
                 EXPECT_EQ(sr->color, still) << phase << " at " << time();
                 ++calmFrames;
             } else {
@@ -180,7 +180,7 @@ TEST_F(OvenTest, BarMarksFromWidthZero) {
     EXPECT_TRUE(shown("ReplayBtn"));
     EXPECT_FALSE(shown("NextBtn"));
     EXPECT_FALSE(buttonCollider()->enabled());
-    EXPECT_EQ(get<eng::SpriteRenderer>("OvenButton/Label")->color.a, _6Baking::kSpentLabelAlpha) << "its \"stop\" is spent";
+    EXPECT_EQ(get<eng::SpriteRenderer>("OvenButton/Label")->color.a, Oven::kSpentLabelAlpha) << "its \"stop\" is spent";
     EXPECT_EQ(engine().tweens().count(*findAny("OvenLight")), 0);
 
     // From 1.25 to 1.34 nothing more happens, then the bar stops; the fan goes on.
@@ -211,8 +211,8 @@ TEST_F(OvenTest, StopBetweenTheMarksCelebratesAndKeepsTheBar) {
     EXPECT_FALSE(shown("ReplayBtn"));
     EXPECT_EQ(spriteName(findAny("OvenButton/Label")), "oven/label_start");
     // Its "start" does not ask for another bake: button and word are dimmed.
-    EXPECT_EQ(get<eng::SpriteRenderer>("OvenButton")->color, _6Baking::kSpentButton);
-    EXPECT_EQ(get<eng::SpriteRenderer>("OvenButton/Label")->color.a, _6Baking::kSpentLabelAlpha);
+    EXPECT_EQ(get<eng::SpriteRenderer>("OvenButton")->color, Oven::kSpentButton);
+    EXPECT_EQ(get<eng::SpriteRenderer>("OvenButton/Label")->color.a, Oven::kSpentLabelAlpha);
     EXPECT_FALSE(get<eng::Animator>("Fan")->enabled());
     EXPECT_FALSE(oven->Steam->isPlaying());
     EXPECT_EQ(get<eng::SpriteRenderer>("OvenLight")->color.a, 1.f);
@@ -256,7 +256,7 @@ TEST_F(OvenTest, ReplayBakesTheUnbakedPizzaAgainAnyNumberOfTimes) {
         EXPECT_EQ(clipsPlayed().size(), before);  // no click
         run(1.3f);
         ASSERT_EQ(currentScene(), "6.Baking");
-        oven = first<_6Baking>();
+        oven = first<Oven>();
         // A fresh copy of the unbaked pizza: raw toppings, sauce and cheese shown.
         EXPECT_EQ(GameManager::Instance().Holder.get(), carrier.get());
         ASSERT_EQ(toppingsOf(base()).size(), 4u);

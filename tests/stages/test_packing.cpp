@@ -4,8 +4,8 @@
 #include "OvenFixture.h"
 #include "physics/Physics.h"
 #include "stages/PackingDrag.h"
-#include "stages/_6Baking.h"
-#include "stages/_8Packing.h"
+#include "stages/Oven.h"
+#include "stages/Packing.h"
 #include "tween/Tween.h"
 
 namespace {
@@ -13,7 +13,7 @@ namespace {
 using eng::Vec3;
 using pizza::GameManager;
 using pizza::PackingDrag;
-using pizza::_8Packing;
+using pizza::Packing;
 using namespace pizza::test;
 
 class PackingTest : public CarriedPizzaScene {
@@ -24,12 +24,12 @@ protected:
         handOnDressedPizza();
         ASSERT_TRUE(runUntil([&] { return get<eng::BoxCollider2D>("OvenButton")->enabled(); }, 6));
         tapWorld(findAny("OvenButton")->transform.position());
-        ASSERT_TRUE(runUntil([&] { return first<pizza::_6Baking>()->whenCooked(); }, 8));
+        ASSERT_TRUE(runUntil([&] { return first<pizza::Oven>()->whenCooked(); }, 8));
         tapWorld(findAny("OvenButton")->transform.position());
         tapUi("NextBtn");
         ASSERT_TRUE(runUntil([&] { return currentScene() == "8.Packing"; }, 2));
         run(1.0f);  // the curtain opens
-        stage = first<_8Packing>();
+        stage = first<Packing>();
         ASSERT_NE(stage, nullptr);
         pizza = GameManager::Instance().Holder;
     }
@@ -45,7 +45,7 @@ protected:
         run(1.05f);
     }
 
-    _8Packing* stage = nullptr;
+    Packing* stage = nullptr;
     eng::Handle<eng::SceneObject> pizza;
 };
 

@@ -14,7 +14,7 @@
 #include "stages/Blade.h"
 #include "stages/Fruit.h"
 #include "stages/FruitSpawner.h"
-#include "stages/_4FruitCutting.h"
+#include "stages/Slicing.h"
 #include "ui/Ui.h"
 
 namespace pizza::test {
@@ -33,7 +33,7 @@ protected:
         load("4.Slicing");
         run(1.3f);  // the curtain opens
     }
-    _4FruitCutting& stage() { return *slicingStage(); }
+    Slicing& stage() { return *slicingStage(); }
     FruitSpawner& spawner() { return *get<FruitSpawner>("Spawner"); }
     Blade& blade() { return *get<Blade>("Blade"); }
     eng::Image& bar() { return *get<eng::Image>("Canvas/BarFrame/Bar"); }

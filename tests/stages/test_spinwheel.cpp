@@ -6,21 +6,21 @@
 
 #include "SceneTest.h"
 #include "RunState.h"
-#include "cashier/_2Cashier.h"
+#include "cashier/Cashier.h"
 #include "frame/LoadingScene.h"
 #include "play/AutoPlayer.h"
 #include "physics/Physics.h"
-#include "stages/_7SpinWheel.h"
+#include "stages/SpinWheel.h"
 #include "tween/Tween.h"
 #include "ui/Ui.h"
 
 namespace {
 
 using eng::Vec3;
-using pizza::_7SpinWheel;
+using pizza::SpinWheel;
 
-constexpr Vec3 kCentre = _7SpinWheel::kAimCentre;
-constexpr Vec3 kStick = _7SpinWheel::kJoystickCentre;
+constexpr Vec3 kCentre = SpinWheel::kAimCentre;
+constexpr Vec3 kStick = SpinWheel::kJoystickCentre;
 
 class SpinWheelTest : public pizza::test::SceneTest {
 protected:
@@ -30,7 +30,7 @@ protected:
     }
     void enterStage() {
         load("7.Spinwheel");
-        stage = first<_7SpinWheel>();
+        stage = first<SpinWheel>();
         ASSERT_NE(stage, nullptr);
         run(1.2f);  // the curtain opens
     }
@@ -77,7 +77,7 @@ protected:
         run(0.25f);
     }
 
-    _7SpinWheel* stage = nullptr;
+    SpinWheel* stage = nullptr;
 };
 
 // ---------------------------------------------------------------- the wheel
@@ -149,8 +149,8 @@ TEST_F(SpinWheelTest, CrossHairNeverLeavesTheCircle) {
             last = aimAt();
         }
         releaseWorld(kStick + dir);
-        EXPECT_LT(farthest, _7SpinWheel::kAimRadius);
-        EXPECT_GT(farthest, _7SpinWheel::kAimRadius - 0.02f) << "it got to the edge";
+        EXPECT_LT(farthest, SpinWheel::kAimRadius);
+        EXPECT_GT(farthest, SpinWheel::kAimRadius - 0.02f) << "it got to the edge";
         EXPECT_GT(stillFrames, 30);
         EXPECT_EQ(aimAt(), stopped) << "no sliding along the edge";
     }
@@ -304,10 +304,10 @@ TEST_F(SpinWheelTest, NextGoesToTheCounterAndRetryGivesFourFreshForks) {
     tapUi("Canvas/RetryBtn");
     run(1.3f);
     EXPECT_EQ(currentScene(), "LoadingScene");
-    EXPECT_EQ(pizza::LoadingScene::loadingLevel, _7SpinWheel::kThisLevel);
+    EXPECT_EQ(pizza::LoadingScene::loadingLevel, SpinWheel::kThisLevel);
     ASSERT_TRUE(runUntil([&] { return currentScene() == "7.Spinwheel"; }, 8));
     run(1.2f);
-    stage = first<_7SpinWheel>();
+    stage = first<SpinWheel>();
     EXPECT_EQ(stage->forksThrown(), 0);
     EXPECT_EQ(stage->hits(), 0);
     EXPECT_EQ(chancesShown(), 4);
@@ -323,7 +323,7 @@ TEST_F(SpinWheelTest, NextGoesToTheCounterAndRetryGivesFourFreshForks) {
     tapUi("Canvas/RetryBtn");  // too late: the way out is taken
     run(1.3f);
     EXPECT_EQ(currentScene(), "LoadingScene");
-    EXPECT_EQ(pizza::LoadingScene::loadingLevel, _7SpinWheel::kCounterLevel);
+    EXPECT_EQ(pizza::LoadingScene::loadingLevel, SpinWheel::kCounterLevel);
     ASSERT_TRUE(runUntil([&] { return currentScene() == "2.CashierScene"; }, 8));
 }
 
@@ -338,10 +338,10 @@ TEST_F(SpinWheelTest, HitsEarnTheBonusShownOnTheWheel) {
     }
     ASSERT_EQ(stage->hits(), 2);
     EXPECT_EQ(pizza::runState().shift.wheelHits, 2);
-    EXPECT_EQ(bonusText(), "Bonus: " + std::to_string(2 * pizza::_2Cashier::kBonusPerWheelHit) + "$");
+    EXPECT_EQ(bonusText(), "Bonus: " + std::to_string(2 * pizza::Cashier::kBonusPerWheelHit) + "$");
 
     enterStage();  // a retry that hits once
-    EXPECT_EQ(bonusText(), "Bonus: " + std::to_string(2 * pizza::_2Cashier::kBonusPerWheelHit) + "$");
+    EXPECT_EQ(bonusText(), "Bonus: " + std::to_string(2 * pizza::Cashier::kBonusPerWheelHit) + "$");
     holdWheel();
     for (int k : {1, 2, 4, 5}) {
         aimAtPoint(onSegment(k));
@@ -361,7 +361,7 @@ TEST_F(SpinWheelTest, BuiltInPlayerAimsThrowsAndGoesOnToTheCounter) {
     EXPECT_GE(stage->hits(), 2) << "it aims at the pizzas";
     EXPECT_GT(stage->forksThrown(), 0);
     ASSERT_TRUE(runUntil([&] { return currentScene() == "LoadingScene"; }, 5));
-    EXPECT_EQ(pizza::LoadingScene::loadingLevel, _7SpinWheel::kCounterLevel);
+    EXPECT_EQ(pizza::LoadingScene::loadingLevel, SpinWheel::kCounterLevel);
     EXPECT_FALSE(player.stuck());
 }
 

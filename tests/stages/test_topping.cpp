@@ -20,7 +20,7 @@
 #include "render/Particles.h"
 #include "render/Sprites.h"
 #include "stages/PaintRevealMask.h"
-#include "stages/_5Topping.h"
+#include "stages/Topping.h"
 #include "ui/Ui.h"
 
 namespace pizza::test {
@@ -42,7 +42,7 @@ protected:
         // Each visit counts for the rate popup; from the fourth on it may ask.
         if (find("RatePopup")) tapUi("RatePopup/Panel/NoThanksButton");
     }
-    _5Topping& stage() { return *first<_5Topping>(); }
+    Topping& stage() { return *first<Topping>(); }
     eng::SceneObject* base() { return stage().Pizza[size_t(stage().shape())].get(); }
     Vec3 centre() { return base()->transform.position(); }
     PaintRevealMask* sauce() { return base()->child(0)->getComponent<PaintRevealMask>(); }
@@ -69,9 +69,9 @@ protected:
     }
     void sauceAndCheese() {
         tapUi(buttonPath(7));
-        ASSERT_GE(paintUntil(_5Topping::kSauceReports), 0);
+        ASSERT_GE(paintUntil(Topping::kSauceReports), 0);
         tapUi(buttonPath(5));
-        ASSERT_GE(paintUntil(_5Topping::kCheeseReports), 0);
+        ASSERT_GE(paintUntil(Topping::kCheeseReports), 0);
     }
     Vec3 shaker() { return find("BlackPepper")->transform.position(); }
     // Picked up at its resting place, moved to `to` in one step, let go there.
@@ -125,7 +125,7 @@ TEST_F(ToppingTest, ButtonsUnlockInTurnWithTheirLooks) {
     EXPECT_FALSE(stage().selecting());
 
     int cheers = count("cheer_");
-    ASSERT_GE(paintUntil(_5Topping::kSauceReports), 0);
+    ASSERT_GE(paintUntil(Topping::kSauceReports), 0);
     EXPECT_EQ(stage().paintPhase(), 2);
     EXPECT_TRUE(sauce()->stopTouch);
     EXPECT_EQ(sauce()->pixels(), sauce()->clearPixels()) << "the done layer shows whole";
@@ -139,7 +139,7 @@ TEST_F(ToppingTest, ButtonsUnlockInTurnWithTheirLooks) {
     tapUi(buttonPath(5));
     EXPECT_FALSE(cheese()->stopTouch);
     EXPECT_EQ(hintAlpha(), 1);
-    ASSERT_GE(paintUntil(_5Topping::kCheeseReports), 0);
+    ASSERT_GE(paintUntil(Topping::kCheeseReports), 0);
     EXPECT_TRUE(cheese()->stopTouch);
     EXPECT_EQ(cheese()->pixels(), cheese()->clearPixels());
     EXPECT_TRUE(button(6)->interactable);
@@ -148,8 +148,8 @@ TEST_F(ToppingTest, ButtonsUnlockInTurnWithTheirLooks) {
     tapUi(buttonPath(6));
     EXPECT_EQ(find("ExtraToppings"), nullptr);
     run(0.6f);
-    EXPECT_NEAR(shaker().x, _5Topping::kShakerRestX, 1e-4);
-    EXPECT_NEAR(shaker().y, _5Topping::kShakerRest.y, 1e-4);
+    EXPECT_NEAR(shaker().x, Topping::kShakerRestX, 1e-4);
+    EXPECT_NEAR(shaker().y, Topping::kShakerRest.y, 1e-4);
 }
 
 // A topping button selects (grey); another moves the selection; the same again deselects.
@@ -234,10 +234,10 @@ TEST_F(ToppingTest, TheShakerPoursOnlyStrictlyInsideTheZone) {
         Vec3 at;
         bool pours;
     } cases[] = {
-        {{_5Topping::kPourMinX - e, -1, 0}, false}, {{_5Topping::kPourMinX + e, -1, 0}, true},
-        {{_5Topping::kPourMaxX + e, -1, 0}, false}, {{_5Topping::kPourMaxX - e, -1, 0}, true},
-        {{-1, _5Topping::kPourMinY - e, 0}, false}, {{-1, _5Topping::kPourMinY + e, 0}, true},
-        {{-1, _5Topping::kPourMaxY + e, 0}, false}, {{-1, _5Topping::kPourMaxY - e, 0}, true},
+        {{Topping::kPourMinX - e, -1, 0}, false}, {{Topping::kPourMinX + e, -1, 0}, true},
+        {{Topping::kPourMaxX + e, -1, 0}, false}, {{Topping::kPourMaxX - e, -1, 0}, true},
+        {{-1, Topping::kPourMinY - e, 0}, false}, {{-1, Topping::kPourMinY + e, 0}, true},
+        {{-1, Topping::kPourMaxY + e, 0}, false}, {{-1, Topping::kPourMaxY - e, 0}, true},
     };
     enter();
     toPepper();
@@ -251,7 +251,7 @@ TEST_F(ToppingTest, TheShakerPoursOnlyStrictlyInsideTheZone) {
             moveWorld(c.at);
             EXPECT_TRUE(stage().carryingShaker());
             releaseWorld(c.at);
-            EXPECT_NEAR(shaker().x, _5Topping::kShakerRest.x, 1e-4) << "back to its resting place";
+            EXPECT_NEAR(shaker().x, Topping::kShakerRest.x, 1e-4) << "back to its resting place";
             run(0.8f);
             EXPECT_EQ(stage().specksShown(), 0);
         }
@@ -267,8 +267,8 @@ TEST_F(ToppingTest, TheShakerPoursOnlyStrictlyInsideTheZone) {
         EXPECT_EQ(get<eng::SpriteRenderer>("IndicatorTopping/Zone")->color.a, 0);
         releaseWorld(c.at);
         run(0.55f);  // turned over the pizza
-        EXPECT_NEAR(shaker().x, _5Topping::kShakerPour.x, 1e-3);
-        EXPECT_NEAR(shaker().y, _5Topping::kShakerPour.y, 1e-3);
+        EXPECT_NEAR(shaker().x, Topping::kShakerPour.x, 1e-3);
+        EXPECT_NEAR(shaker().y, Topping::kShakerPour.y, 1e-3);
         run(0.5f);
         EXPECT_GT(stage().specksShown(), 0);
         EXPECT_TRUE(find("BlackPepper")->child(0)->getComponent<eng::ParticleSystem>()->isPlaying());
@@ -307,10 +307,10 @@ TEST_F(ToppingTest, ThePouredShakerGoesBackUprightToItsRest) {
     enter();
     toToppings();
     eng::SceneObject* s = find("BlackPepper");
-    run(_5Topping::kShakerBackTime + 0.1f);
+    run(Topping::kShakerBackTime + 0.1f);
     for (int i = 0; i < 2; ++i, run(0.5f)) {
-        EXPECT_NEAR(shaker().x, _5Topping::kShakerRest.x, 1e-3);
-        EXPECT_NEAR(shaker().y, _5Topping::kShakerRest.y, 1e-3);
+        EXPECT_NEAR(shaker().x, Topping::kShakerRest.x, 1e-3);
+        EXPECT_NEAR(shaker().y, Topping::kShakerRest.y, 1e-3);
         EXPECT_NEAR(std::remainder(s->transform.localEulerAngles.z, 360.f), 0.f, 1e-3) << "upright, and it stays so";
         EXPECT_FALSE(s->getComponent<eng::Animator>()->enabled()) << "no longer shaking";
     }
@@ -321,8 +321,8 @@ TEST_F(ToppingTest, ThePouredShakerGoesBackUprightToItsRest) {
     int cheers = count("cheer_");
     carryShakerTo({-1.2f, -1.0f, 0});
     ASSERT_TRUE(runUntil([&] { return count("cheer_") == cheers + 1; }, 3)) << "a second pour finishes too";
-    run(_5Topping::kShakerBackTime + 0.1f);
-    EXPECT_NEAR(shaker().x, _5Topping::kShakerRest.x, 1e-3);
+    run(Topping::kShakerBackTime + 0.1f);
+    EXPECT_NEAR(shaker().x, Topping::kShakerRest.x, 1e-3);
     EXPECT_NEAR(std::remainder(s->transform.localEulerAngles.z, 360.f), 0.f, 1e-3);
 }
 
@@ -354,10 +354,10 @@ TEST_F(ToppingTest, AStampReportsTheMarkedTexelsUnderItsDisc) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
         int before = stage().reports();
-        l.DrawCircle(c.x, c.y);
+        l.drawCircle(c.x, c.y);
         EXPECT_EQ(stage().reports() - before, expected(c.x, c.y));
         before = stage().reports();
-        l.DrawCircle(c.x, c.y);  // the same spot again counts again
+        l.drawCircle(c.x, c.y);  // the same spot again counts again
         EXPECT_EQ(stage().reports() - before, expected(c.x, c.y));
     }
     EXPECT_GT(expected(128, 128), 150);
@@ -422,7 +422,7 @@ TEST_F(ToppingTest, RevealAllShowsTheLayerAndReportsNothing) {
     markEvery(l, 3);
     int before = stage().reports();
     uint64_t uploads = l.uploads();
-    l.ClearImageWithImage();
+    l.clearImageWithImage();
     EXPECT_EQ(l.pixels(), l.clearPixels());
     EXPECT_EQ(stage().reports(), before);
     EXPECT_EQ(l.uploads(), uploads + 1);
@@ -446,11 +446,11 @@ TEST_F(ToppingTest, EachShapesLayersFinishInAFewStrokes) {
         SCOPED_TRACE(testing::Message() << "shape " << shape);
         enter(shape);
         tapUi(buttonPath(7));
-        int sauceStrokes = paintUntil(_5Topping::kSauceReports, 12);
+        int sauceStrokes = paintUntil(Topping::kSauceReports, 12);
         EXPECT_GE(sauceStrokes, 2);
         EXPECT_LE(sauceStrokes, 3);
         tapUi(buttonPath(5));
-        int cheeseStrokes = paintUntil(_5Topping::kCheeseReports, 16);
+        int cheeseStrokes = paintUntil(Topping::kCheeseReports, 16);
         EXPECT_GE(cheeseStrokes, 5);
         EXPECT_LE(cheeseStrokes, 8);
     }

@@ -8,11 +8,11 @@
 
 namespace pizza {
 
-class _4FruitCutting : public eng::Component {
+class Slicing : public eng::Component {
 public:
     eng::Handle<eng::SceneObject> bar;        // a UI image filled from the left
     eng::Handle<eng::SceneObject> Blade;
-    eng::Handle<eng::SceneObject> Spawer;
+    eng::Handle<eng::SceneObject> Spawner;
     eng::Handle<eng::SceneObject> nextBtn;
     eng::Handle<eng::SceneObject> replayBtn;
     eng::Handle<eng::SceneObject> Splash;
@@ -23,11 +23,11 @@ public:
     static constexpr float kViewAspect = 1.5f;
     static constexpr float kFillPerCut = 0.05f;
 
-    static void reflect(eng::TypeBuilder<_4FruitCutting>& t);
+    static void reflect(eng::TypeBuilder<Slicing>& t);
     void start() override;
 
     void barFilling();
-    void SceneToLoad(int scene);
+    void sceneToLoad(int scene);
 
     bool finished() const { return isCalled; }
     float fill() const;
@@ -39,6 +39,6 @@ private:
 };
 
 // The stage controller, found by its object's name.
-_4FruitCutting* slicingStage();
+Slicing* slicingStage();
 
 }  // namespace pizza

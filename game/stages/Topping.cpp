@@ -1,4 +1,4 @@
-#include "stages/_5Topping.h"
+#include "stages/Topping.h"
 
 #include "Engine.h"
 #include "anim/Animation.h"
@@ -22,42 +22,42 @@ using eng::Handle;
 using eng::SceneObject;
 using eng::Vec3;
 
-_5Topping* topping() { return eng::componentOfType<_5Topping>(eng::find("Topping")); }
+Topping* topping() { return eng::componentOfType<Topping>(eng::find("Topping")); }
 
-void _5Topping::reflect(eng::TypeBuilder<_5Topping>& t) {
-    t.field("holder", &_5Topping::holder)
-        .field("Pizza", &_5Topping::Pizza)
-        .field("generatingObject", &_5Topping::generatingObject)
-        .field("SelectionButtons", &_5Topping::SelectionButtons)
-        .field("Cheese", &_5Topping::Cheese)
-        .field("ketchup", &_5Topping::ketchup)
-        .field("BlackPepper", &_5Topping::BlackPepper)
-        .field("BlackPepperLayer", &_5Topping::BlackPepperLayer)
-        .field("ExtraToppings", &_5Topping::ExtraToppings)
-        .field("Toppings", &_5Topping::Toppings)
-        .field("NextBtn", &_5Topping::NextBtn)
-        .field("Splash", &_5Topping::Splash)
-        .field("ps", &_5Topping::ps)
-        .field("BlackPepperSound", &_5Topping::BlackPepperSound)
-        .field("selectedIndex", &_5Topping::selectedIndex)
-        .field("counterForCheese", &_5Topping::counterForCheese)
-        .field("counterForBlackPepper", &_5Topping::counterForBlackPepper)
-        .field("counterForTopping", &_5Topping::counterForTopping)
-        .field("SortingOrder", &_5Topping::SortingOrder)
-        .field("counterForKetchup", &_5Topping::counterForKetchup)
-        .method("TappingButtons", &_5Topping::TappingButtons)
-        .method("CheeseComplete", &_5Topping::CheeseComplete)
-        .method("nextSceneLoad", &_5Topping::nextSceneLoad);
+void Topping::reflect(eng::TypeBuilder<Topping>& t) {
+    t.field("holder", &Topping::holder)
+        .field("Pizza", &Topping::Pizza)
+        .field("generatingObject", &Topping::generatingObject)
+        .field("SelectionButtons", &Topping::SelectionButtons)
+        .field("Cheese", &Topping::Cheese)
+        .field("ketchup", &Topping::ketchup)
+        .field("BlackPepper", &Topping::BlackPepper)
+        .field("BlackPepperLayer", &Topping::BlackPepperLayer)
+        .field("ExtraToppings", &Topping::ExtraToppings)
+        .field("Toppings", &Topping::Toppings)
+        .field("NextBtn", &Topping::NextBtn)
+        .field("Splash", &Topping::Splash)
+        .field("ps", &Topping::ps)
+        .field("BlackPepperSound", &Topping::BlackPepperSound)
+        .field("selectedIndex", &Topping::selectedIndex)
+        .field("counterForCheese", &Topping::counterForCheese)
+        .field("counterForBlackPepper", &Topping::counterForBlackPepper)
+        .field("counterForTopping", &Topping::counterForTopping)
+        .field("SortingOrder", &Topping::SortingOrder)
+        .field("counterForKetchup", &Topping::counterForKetchup)
+        .method("tappingButtons", &Topping::tappingButtons)
+        .method("cheeseComplete", &Topping::cheeseComplete)
+        .method("nextSceneLoad", &Topping::nextSceneLoad);
 }
 
-int _5Topping::shape() const { return GameManager::Instance().GeneratedOrder; }
+int Topping::shape() const { return GameManager::Instance().GeneratedOrder; }
 
-SceneObject* _5Topping::current(const std::vector<Handle<SceneObject>>& byShape) const {
+SceneObject* Topping::current(const std::vector<Handle<SceneObject>>& byShape) const {
     int k = shape();
     return k >= 0 && size_t(k) < byShape.size() ? byShape[size_t(k)].get() : nullptr;
 }
 
-PaintRevealMask* _5Topping::layer(const std::vector<Handle<SceneObject>>& byShape) const {
+PaintRevealMask* Topping::layer(const std::vector<Handle<SceneObject>>& byShape) const {
     return eng::componentOfType<PaintRevealMask>(current(byShape));
 }
 
@@ -70,11 +70,11 @@ static constexpr eng::Color kGrey{0.5f, 0.5f, 0.5f, 1};
 
 // ---------------------------------------------------------------- start
 
-void _5Topping::start() {
+void Topping::start() {
     myCamera = Handle<eng::Camera>(eng::Camera::main());
     for (size_t k = 0; k < Pizza.size(); ++k)
         if (SceneObject* base = Pizza[k].get()) base->setActive(int(k) == shape());
-    RateUsPanel::RequestShow();
+    RateUsPanel::requestShow();
     eng::ratePrompt().countCustomEvent();
     selected.reset();
     counterForKetchup = 1;
@@ -85,7 +85,7 @@ void _5Topping::start() {
 
 // ---------------------------------------------------------------- buttons
 
-void _5Topping::select(eng::Button* b) {
+void Topping::select(eng::Button* b) {
     if (b && b == selected.get()) {
         tintButton(b, kWhite);
         isSelected = false;
@@ -98,8 +98,8 @@ void _5Topping::select(eng::Button* b) {
     selected = Handle<eng::Button>(b);
 }
 
-void _5Topping::TappingButtons(int index) {
-    if (auto* s = sound()) s->PlayEffect(s->buttonClick);
+void Topping::tappingButtons(int index) {
+    if (auto* s = sound()) s->playEffect(s->buttonClick);
     selectedIndex = index;
     eng::Button* b = index >= 0 && size_t(index) < SelectionButtons.size() ? SelectionButtons[size_t(index)].get() : nullptr;
     select(b);
@@ -128,7 +128,7 @@ void _5Topping::TappingButtons(int index) {
     }
 }
 
-void _5Topping::startPainting(const std::vector<Handle<SceneObject>>& byShape) {
+void Topping::startPainting(const std::vector<Handle<SceneObject>>& byShape) {
     if (PaintRevealMask* l = layer(byShape)) l->stopTouch = false;
     showHint(eng::find("KetchupIndicator"), true);
     if (auto* c = eng::componentOfType<eng::MeshCollider>(current(byShape))) c->setEnabled(true);
@@ -136,7 +136,7 @@ void _5Topping::startPainting(const std::vector<Handle<SceneObject>>& byShape) {
 
 // ---------------------------------------------------------------- paint reports
 
-void _5Topping::CheeseComplete() {
+void Topping::cheeseComplete() {
     ++counterForCheese;
     if (counterForKetchup == 2 && counterForCheese == kCheeseReports) {
         layerDone(Cheese);
@@ -153,17 +153,17 @@ void _5Topping::CheeseComplete() {
     }
 }
 
-void _5Topping::layerDone(const std::vector<Handle<SceneObject>>& byShape) {
+void Topping::layerDone(const std::vector<Handle<SceneObject>>& byShape) {
     if (PaintRevealMask* l = layer(byShape)) {
         l->stopTouch = true;
-        l->ClearImageWithImage();
+        l->clearImageWithImage();
     }
     tintButton(selected.get(), kWhite);
 }
 
 // ---------------------------------------------------------------- each frame
 
-void _5Topping::update() {
+void Topping::update() {
     eng::Input& in = eng::input();
     if (in.pointerDown()) {
         Vec3 at = eng::pointerWorldPoint(myCamera.get());
@@ -179,14 +179,14 @@ void _5Topping::update() {
 
 // The test is the base's collider box, not its outline: a tap just outside a
 // round pizza but inside its box still places.
-void _5Topping::placeTopping(Vec3 at) {
+void Topping::placeTopping(Vec3 at) {
     SceneObject* base = current(Pizza);
     auto* outline = eng::componentOfType<eng::PolygonCollider2D>(base);
     if (!outline || !outline->bounds().contains(at) || !isSelected) return;
     if (selectedIndex < 0 || selectedIndex >= 5 || size_t(selectedIndex) >= generatingObject.size()) return;
     if (counterForEveryTopping[size_t(selectedIndex)] > kMaxPerKind - 1 || !generatingObject[size_t(selectedIndex)]) return;
     SceneObject* t = eng::scenes().loader().copy(*generatingObject[size_t(selectedIndex)], at);
-    if (auto* s = sound()) s->PlayEffect(s->buttonClick);
+    if (auto* s = sound()) s->playEffect(s->buttonClick);
     if (auto* sr = t->getComponent<eng::SpriteRenderer>()) sr->sortingOrder = SortingOrder++;
     t->setParent(base);
     counterForEveryTopping[size_t(selectedIndex)] += 1;
@@ -196,7 +196,7 @@ void _5Topping::placeTopping(Vec3 at) {
     }
 }
 
-void _5Topping::carryShaker() {
+void Topping::carryShaker() {
     SceneObject* shaker = BlackPepper.get();
     if (!shaker) return;
     Vec3 at = eng::pointerWorldPoint(myCamera.get());
@@ -219,17 +219,17 @@ void _5Topping::carryShaker() {
 
 // ---------------------------------------------------------------- pepper
 
-void _5Topping::pour() {
+void Topping::pour() {
     SceneObject* shaker = BlackPepper.get();
     if (!shaker) return;
     if (auto* fx = eng::componentOfType<eng::ParticleSystem>(shaker->child(0))) fx->play();
     if (auto* a = shaker->getComponent<eng::Animator>()) a->setEnabled(true);
-    if (auto* s = sound()) s->PlayLoop(BlackPepperSound);
+    if (auto* s = sound()) s->playLoop(BlackPepperSound);
     startRoutine(pepper());
 }
 
 // One speck every 0.2 s; a second pour shares the count, so no speck shows twice.
-eng::Routine _5Topping::pepper() {
+eng::Routine Topping::pepper() {
     for (;;) {
         co_await eng::wait(0.2f);
         SceneObject* specks = current(BlackPepperLayer);
@@ -239,7 +239,7 @@ eng::Routine _5Topping::pepper() {
         ++counterForBlackPepper;
     }
     setShown(Toppings, true);
-    if (auto* s = sound()) s->StopLoop();
+    if (auto* s = sound()) s->stopLoop();
     if (SceneObject* shaker = BlackPepper.get())
         if (auto* fx = eng::componentOfType<eng::ParticleSystem>(shaker->child(0))) fx->stop();
     celebrate(ps.get());
@@ -249,7 +249,7 @@ eng::Routine _5Topping::pepper() {
 // Done pouring, the shaker stops shaking, turns upright and goes back to its
 // place beside the pizza, where it can be picked up again. Not while it is
 // held or on its way to pour again.
-void _5Topping::putShakerBack() {
+void Topping::putShakerBack() {
     SceneObject* shaker = BlackPepper.get();
     if (!shaker || isBlackPepper || poursComing_ > 0) return;
     if (auto* a = shaker->getComponent<eng::Animator>()) a->setEnabled(false);
@@ -260,7 +260,7 @@ void _5Topping::putShakerBack() {
 }
 
 // Picked up on its way back: it is upright in the hand at once.
-void _5Topping::stopReturning() {
+void Topping::stopReturning() {
     returning_ = false;
     if (SceneObject* shaker = BlackPepper.get()) {
         eng::tweens().kill(*shaker);
@@ -270,7 +270,7 @@ void _5Topping::stopReturning() {
 
 // ---------------------------------------------------------------- leaving
 
-void _5Topping::nextSceneLoad() {
+void Topping::nextSceneLoad() {
     // Stored in the game state and kept across the load (an older carried pizza goes).
     if (SceneObject* h = holder.get()) GameManager::Instance().carry(h);
     leaveStage(*this, Splash.get(), Destination::straight(scene::Baking));

@@ -19,7 +19,7 @@ class Text;
 
 namespace pizza {
 
-class _2Cashier : public eng::Component {
+class Cashier : public eng::Component {
 public:
     std::vector<eng::TemplateRef> characters;       // the customer templates
     eng::Handle<eng::SceneObject> box;              // the pizza box of the hand-over
@@ -49,7 +49,7 @@ public:
     static constexpr int kTipNoteValue = 2;    // each of the three tip notes
     static constexpr int kBonusPerWheelHit = 5;
 
-    static void reflect(eng::TypeBuilder<_2Cashier>& t);
+    static void reflect(eng::TypeBuilder<Cashier>& t);
     void start() override;
 
     void handedBox();
@@ -74,7 +74,7 @@ private:
     void takePayment();
     void celebrate();
     void generatingCash(int totalCash);
-    int GetNotesOf(int money);
+    int getNotesOf(int money);
     void createNotes(size_t denomination, int count);
     void layOutNotes();
     void generateTip();

@@ -19,7 +19,7 @@ class Text;
 
 namespace pizza {
 
-class _7SpinWheel : public eng::Component {
+class SpinWheel : public eng::Component {
 public:
     eng::Handle<eng::SceneObject> Wheel;                       // turns; thrown forks become its children
     std::vector<eng::Handle<eng::SceneObject>> PizzaToTurnOn;  // score marks, one shown per hit
@@ -48,16 +48,16 @@ public:
     static constexpr int kCounterLevel = scene::Cashier.level;
     static constexpr int kThisLevel = scene::Spinwheel.level;
 
-    static void reflect(eng::TypeBuilder<_7SpinWheel>& t);
+    static void reflect(eng::TypeBuilder<SpinWheel>& t);
     void start() override;
     void update() override;
 
     float calculatingJoyStickValues(eng::Vec3 currnentPoints, float XFixed, float yFixed);
-    float CalculatingCircle(eng::Vec3 currnentPoints, float XFixed, float yFixed) const;
-    void CollidedWith(eng::SceneObject* temp);
-    void CollidedAfter();
+    float calculatingCircle(eng::Vec3 currnentPoints, float XFixed, float yFixed) const;
+    void collidedWith(eng::SceneObject* temp);
+    void collidedAfter();
     void throwBtnPress();
-    void SceneToLoad(int sceneNumber);
+    void sceneToLoad(int sceneNumber);
 
     // For the tests and the built-in player.
     int forksThrown() const { return numberOfTurn; }
@@ -87,6 +87,6 @@ private:
 };
 
 // The stage controller of the scene, found by its object's name.
-_7SpinWheel* spinWheelStage();
+SpinWheel* spinWheelStage();
 
 }  // namespace pizza

@@ -1,5 +1,5 @@
 // The oven stage's controller: the tray's ride as a routine, the button, the bar and its marks, next and replay.
-#include "stages/_6Baking.h"
+#include "stages/Oven.h"
 
 #include "Engine.h"
 #include "anim/Animation.h"
@@ -22,49 +22,49 @@ constexpr eng::Color kGrey{0.5f, 0.5f, 0.5f, 1};
 constexpr eng::Color kClear{1, 1, 1, 0};
 }  // namespace
 
-const eng::Color _6Baking::kSpentButton{0.7f, 0.68f, 0.66f, 1};
+const eng::Color Oven::kSpentButton{0.7f, 0.68f, 0.66f, 1};
 
-void _6Baking::reflect(eng::TypeBuilder<_6Baking>& t) {
-    t.field("holder", &_6Baking::holder)
-        .field("holderChild", &_6Baking::holderChild)
-        .field("OvenButton", &_6Baking::OvenButton)
-        .field("OvenLight", &_6Baking::OvenLight)
-        .field("CookingLayer", &_6Baking::CookingLayer)
-        .field("BurnLayer", &_6Baking::BurnLayer)
-        .field("fan", &_6Baking::fan)
-        .field("TestForState", &_6Baking::TestForState)
-        .field("Bar", &_6Baking::Bar)
-        .field("NextBtn", &_6Baking::NextBtn)
-        .field("ReplayBtn", &_6Baking::ReplayBtn)
-        .field("Splash", &_6Baking::Splash)
-        .field("ps", &_6Baking::ps)
-        .field("StartText", &_6Baking::StartText)
-        .field("StopText", &_6Baking::StopText)
-        .field("Steam", &_6Baking::Steam)
-        .field("Smoke", &_6Baking::Smoke)
-        .field("Tray", &_6Baking::Tray)
-        .field("Spare", &_6Baking::Spare)
-        .field("CookedSound", &_6Baking::CookedSound)
-        .field("BurntSound", &_6Baking::BurntSound)
-        .method("NextBtnPress", &_6Baking::NextBtnPress)
-        .method("ReplayBtnPress", &_6Baking::ReplayBtnPress)
+void Oven::reflect(eng::TypeBuilder<Oven>& t) {
+    t.field("holder", &Oven::holder)
+        .field("holderChild", &Oven::holderChild)
+        .field("OvenButton", &Oven::OvenButton)
+        .field("OvenLight", &Oven::OvenLight)
+        .field("CookingLayer", &Oven::CookingLayer)
+        .field("BurnLayer", &Oven::BurnLayer)
+        .field("fan", &Oven::fan)
+        .field("TestForState", &Oven::TestForState)
+        .field("Bar", &Oven::Bar)
+        .field("NextBtn", &Oven::NextBtn)
+        .field("ReplayBtn", &Oven::ReplayBtn)
+        .field("Splash", &Oven::Splash)
+        .field("ps", &Oven::ps)
+        .field("StartText", &Oven::StartText)
+        .field("StopText", &Oven::StopText)
+        .field("Steam", &Oven::Steam)
+        .field("Smoke", &Oven::Smoke)
+        .field("Tray", &Oven::Tray)
+        .field("Spare", &Oven::Spare)
+        .field("CookedSound", &Oven::CookedSound)
+        .field("BurntSound", &Oven::BurntSound)
+        .method("nextBtnPress", &Oven::nextBtnPress)
+        .method("replayBtnPress", &Oven::replayBtnPress)
         .unique();
 }
 
-eng::SpriteRenderer* _6Baking::spriteOf(const eng::Handle<eng::SceneObject>& h) const {
+eng::SpriteRenderer* Oven::spriteOf(const eng::Handle<eng::SceneObject>& h) const {
     return eng::componentOfType<eng::SpriteRenderer>(h.get());
 }
 
-float _6Baking::barWidth() const { return Bar ? Bar->size.x : 0.f; }
+float Oven::barWidth() const { return Bar ? Bar->size.x : 0.f; }
 
 static eng::Collider* colliderOf(eng::SceneObject* go) { return eng::componentOfType<eng::BoxCollider2D>(go); }
 
 static void play(const eng::ClipRef& clip) {
-    if (auto* s = sound(); s && clip) s->PlayEffect(clip);
+    if (auto* s = sound(); s && clip) s->playEffect(clip);
 }
 
 static void click() {
-    if (auto* s = sound()) s->PlayEffect(s->buttonClick);
+    if (auto* s = sound()) s->playEffect(s->buttonClick);
 }
 
 // ---------------------------------------------------------------- the tray comes in
@@ -72,7 +72,7 @@ static void click() {
 // The pizza the topping stage handed on. An oven entered with none (started
 // on this scene directly) bakes a plain pizza of its own, carried the same way
 // so that a replay finds it again.
-eng::SceneObject* _6Baking::carriedPizza() {
+eng::SceneObject* Oven::carriedPizza() {
     GameManager& gm = GameManager::Instance();
     if (!gm.Holder && Spare) {
         eng::logInfo("oven: no pizza carried, baking a plain one");
@@ -89,7 +89,7 @@ eng::SceneObject* copyPlainPizza(const eng::Template& plain, eng::Vec3 at) {
     return carrier;
 }
 
-void _6Baking::start() {
+void Oven::start() {
     if (TestForState) TestForState->sprite = StopText;
     eng::SceneObject* carried = carriedPizza();
     if (!carried) return;
@@ -109,7 +109,7 @@ void _6Baking::start() {
 
 // The tray rides with the copy, right under the pizza's base, and stays behind
 // when the pizza goes into the oven.
-void _6Baking::putOnTray(eng::SceneObject& copy) {
+void Oven::putOnTray(eng::SceneObject& copy) {
     if (!Tray) return;
     eng::SceneObject* tray = world().createObject("Tray", &copy);
     eng::SceneObject* base = currentBase();
@@ -121,14 +121,14 @@ void _6Baking::putOnTray(eng::SceneObject& copy) {
 }
 
 // The copied sauce and cheese start hidden again: they are shown whole.
-void _6Baking::revealLayers() {
+void Oven::revealLayers() {
     eng::SceneObject* base = currentBase();
     if (!base) return;
     for (size_t i = 0; i < 2 && i < base->childCount(); ++i)
-        if (auto* layer = base->child(i)->getComponent<PaintRevealMask>()) layer->ClearImageWithImage();
+        if (auto* layer = base->child(i)->getComponent<PaintRevealMask>()) layer->clearImageWithImage();
 }
 
-eng::SceneObject* _6Baking::currentBase() const {
+eng::SceneObject* Oven::currentBase() const {
     eng::SceneObject* pizza = holderChild.get();
     int k = GameManager::Instance().GeneratedOrder;
     return pizza && k >= 0 ? pizza->child(size_t(k)) : nullptr;
@@ -136,7 +136,7 @@ eng::SceneObject* _6Baking::currentBase() const {
 
 // The tray slides into view, the pizza goes into the oven and stays there, the
 // tray slides out, and the button starts to pulse.
-eng::Routine _6Baking::carryIn() {
+eng::Routine Oven::carryIn() {
     co_await eng::tweens().moveY(*holder, kTrayInY, 1).setDelay(1);
     if (!holderChild) co_return;
     eng::tweens().scale(*holderChild, {kOvenScale, kOvenScale, 1}, 1);
@@ -148,11 +148,11 @@ eng::Routine _6Baking::carryIn() {
 }
 
 // The button pulses to grey and back to the colour it had, again and again.
-void _6Baking::pulseButton() {
+void Oven::pulseButton() {
     if (auto* sr = spriteOf(OvenButton)) eng::tweens().color(*sr, kGrey, 1).setLoops(-1, eng::LoopType::Restart);
 }
 
-void _6Baking::calmButton() {
+void Oven::calmButton() {
     if (auto* c = colliderOf(OvenButton.get())) c->setEnabled(false);
     if (eng::SceneObject* b = OvenButton.get()) eng::tweens().kill(*b);
     if (auto* sr = spriteOf(OvenButton)) sr->color = kWhite;
@@ -160,7 +160,7 @@ void _6Baking::calmButton() {
 
 // Stopped or burnt, the button has done its work: dimmed, its word faded, as a
 // locked button looks, so that its "start" does not ask for another press.
-void _6Baking::spendButton() {
+void Oven::spendButton() {
     calmButton();
     if (auto* sr = spriteOf(OvenButton)) sr->color = kSpentButton;
     if (TestForState) TestForState->color = {1, 1, 1, kSpentLabelAlpha};
@@ -168,24 +168,24 @@ void _6Baking::spendButton() {
 
 // ---------------------------------------------------------------- each frame
 
-bool _6Baking::buttonPressed() const {
+bool Oven::buttonPressed() const {
     eng::Collider* c = colliderOf(OvenButton.get());
     return c && eng::input().pointerDown() && eng::pointerOver(*c, eng::Camera::main());
 }
 
-void _6Baking::update() {
+void Oven::update() {
     if (buttonPressed()) pressed();
     if (StartedCooking) bake();
 }
 
-void _6Baking::pressed() {
+void Oven::pressed() {
     click();
     calmButton();
     if (StartedCooking) stopOven();
     else startOven();
 }
 
-void _6Baking::startOven() {
+void Oven::startOven() {
     StartedCooking = true;
     if (TestForState) TestForState->sprite = StartText;
     if (auto* light = spriteOf(OvenLight)) eng::tweens().color(*light, kClear, 1).setLoops(-1, eng::LoopType::Yoyo);
@@ -193,7 +193,7 @@ void _6Baking::startOven() {
     if (auto* a = eng::componentOfType<eng::Animator>(fan.get())) a->setEnabled(true);
 }
 
-void _6Baking::stopOven() {
+void Oven::stopOven() {
     StartedCooking = false;
     if (eng::SceneObject* l = OvenLight.get()) eng::tweens().kill(*l);
     if (auto* light = spriteOf(OvenLight)) light->color = kWhite;
@@ -208,7 +208,7 @@ void _6Baking::stopOven() {
     }
 }
 
-void _6Baking::bake() {
+void Oven::bake() {
     if (Bar) {
         if (Bar->size.x < kBarEnd) Bar->size.x += eng::deltaTime() * kGrowth;
         else StartedCooking = false;
@@ -218,7 +218,7 @@ void _6Baking::bake() {
     if (w >= kBurntMark && !WhenBurned) burnt();
 }
 
-void _6Baking::cooked() {
+void Oven::cooked() {
     WhenCooked = true;
     if (auto* c = colliderOf(OvenButton.get())) c->setEnabled(true);
     pulseButton();
@@ -230,7 +230,7 @@ void _6Baking::cooked() {
     showLooks(&Ingredients::CookedImage);
 }
 
-void _6Baking::burnt() {
+void Oven::burnt() {
     WhenBurned = true;
     spendButton();
     if (Smoke) Smoke->play();
@@ -242,7 +242,7 @@ void _6Baking::burnt() {
     showLooks(&Ingredients::BurnImage);
 }
 
-void _6Baking::showLooks(eng::SpriteRef Ingredients::*look) {
+void Oven::showLooks(eng::SpriteRef Ingredients::*look) {
     if (eng::SceneObject* pizza = holderChild.get())
         for (Ingredients* part : pizza->findAllInTree<Ingredients>(false)) part->show(part->*look);
 }
@@ -250,13 +250,13 @@ void _6Baking::showLooks(eng::SpriteRef Ingredients::*look) {
 // ---------------------------------------------------------------- leaving
 
 // The baked pizza goes on to packing; the unbaked one it was copied from is let go.
-void _6Baking::NextBtnPress() {
+void Oven::nextBtnPress() {
     GameManager::Instance().carry(holderChild.get());
     if (eng::SceneObject* tray = holder.get()) eng::destroy(tray);
     leaveStage(*this, Splash.get(), Destination::straight(scene::Packing));
 }
 
 // No click: the curtain closes and this stage starts again with the unbaked pizza.
-void _6Baking::ReplayBtnPress() { leaveStage(*this, Splash.get(), Destination::straight(scene::Baking), ExitSound::None); }
+void Oven::replayBtnPress() { leaveStage(*this, Splash.get(), Destination::straight(scene::Baking), ExitSound::None); }
 
 }  // namespace pizza

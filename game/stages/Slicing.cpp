@@ -1,4 +1,4 @@
-#include "stages/_4FruitCutting.h"
+#include "stages/Slicing.h"
 
 #include "Engine.h"
 #include "frame/LeaveStage.h"
@@ -13,39 +13,39 @@
 
 namespace pizza {
 
-void _4FruitCutting::reflect(eng::TypeBuilder<_4FruitCutting>& t) {
-    t.field("bar", &_4FruitCutting::bar)
-        .field("Blade", &_4FruitCutting::Blade)
-        .field("Spawer", &_4FruitCutting::Spawer)
-        .field("nextBtn", &_4FruitCutting::nextBtn)
-        .field("replayBtn", &_4FruitCutting::replayBtn)
-        .field("Splash", &_4FruitCutting::Splash)
-        .field("ps", &_4FruitCutting::ps)
-        .field("swipeHint", &_4FruitCutting::swipeHint)
-        .method("barFilling", &_4FruitCutting::barFilling)
-        .method("SceneToLoad", &_4FruitCutting::SceneToLoad)
+void Slicing::reflect(eng::TypeBuilder<Slicing>& t) {
+    t.field("bar", &Slicing::bar)
+        .field("Blade", &Slicing::Blade)
+        .field("Spawner", &Slicing::Spawner)
+        .field("nextBtn", &Slicing::nextBtn)
+        .field("replayBtn", &Slicing::replayBtn)
+        .field("Splash", &Slicing::Splash)
+        .field("ps", &Slicing::ps)
+        .field("swipeHint", &Slicing::swipeHint)
+        .method("barFilling", &Slicing::barFilling)
+        .method("sceneToLoad", &Slicing::sceneToLoad)
         .unique();
 }
 
-_4FruitCutting* slicingStage() { return eng::componentOfType<_4FruitCutting>(eng::find("Slicing")); }
+Slicing* slicingStage() { return eng::componentOfType<Slicing>(eng::find("Slicing")); }
 
 static eng::Image* barImage(const eng::Handle<eng::SceneObject>& bar) { return eng::componentOfType<eng::Image>(bar.get()); }
 
-void _4FruitCutting::start() {
+void Slicing::start() {
     if (eng::Camera* cam = eng::Camera::main()) cam->aspect = kViewAspect;
     isCalled = false;
     if (eng::Image* im = barImage(bar)) im->setFillAmount(0);
-    if (auto* spawner = eng::componentOfType<FruitSpawner>(Spawer.get())) spawner->generating();
+    if (auto* spawner = eng::componentOfType<FruitSpawner>(Spawner.get())) spawner->generating();
     if (auto* blade = eng::componentOfType<pizza::Blade>(Blade.get())) blade->IsStopped = false;
     showHint(swipeHint.get(), true);
 }
 
-float _4FruitCutting::fill() const {
+float Slicing::fill() const {
     eng::Image* im = barImage(bar);
     return im ? im->fillAmount : 0;
 }
 
-void _4FruitCutting::barFilling() {
+void Slicing::barFilling() {
     showHint(swipeHint.get(), false);  // the player knows how now
     eng::Image* im = barImage(bar);
     if (im && im->fillAmount < 1) {
@@ -56,10 +56,10 @@ void _4FruitCutting::barFilling() {
     endSequence();
 }
 
-void _4FruitCutting::endSequence() {
+void Slicing::endSequence() {
     isCalled = true;
     celebrate(ps.get());
-    if (auto* spawner = eng::componentOfType<FruitSpawner>(Spawer.get())) spawner->isStopped = false;
+    if (auto* spawner = eng::componentOfType<FruitSpawner>(Spawner.get())) spawner->isStopped = false;
     if (auto* blade = eng::componentOfType<pizza::Blade>(Blade.get())) blade->IsStopped = true;
     setShown(nextBtn, true);
     setShown(replayBtn, true);
@@ -70,7 +70,7 @@ void _4FruitCutting::endSequence() {
 // The buttons pass a build index: the next button the topping stage's, the
 // replay button this stage's own. It is loaded straight, not through the
 // loading scene.
-void _4FruitCutting::SceneToLoad(int scene) {
+void Slicing::sceneToLoad(int scene) {
     NextScene = scene;
     Destination to = Destination::nowhere();
     for (const SceneId& s : pizza::scene::kAll)

@@ -1,5 +1,5 @@
 // The bonus wheel's stage controller.
-#include "stages/_7SpinWheel.h"
+#include "stages/SpinWheel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 
 #include "Engine.h"
 #include "RunState.h"
-#include "cashier/_2Cashier.h"
+#include "cashier/Cashier.h"
 #include "frame/LeaveStage.h"
 #include "frame/SoundManager.h"
 #include "frame/StageLooks.h"
@@ -19,34 +19,34 @@
 
 namespace pizza {
 
-void _7SpinWheel::reflect(eng::TypeBuilder<_7SpinWheel>& t) {
-    t.field("Wheel", &_7SpinWheel::Wheel)
-        .field("PizzaToTurnOn", &_7SpinWheel::PizzaToTurnOn)
-        .field("joystick", &_7SpinWheel::joystick)
-        .field("CrossArrow", &_7SpinWheel::CrossArrow)
-        .field("ThrowBtn", &_7SpinWheel::ThrowBtn)
-        .field("NextBtn", &_7SpinWheel::NextBtn)
-        .field("RetryBtn", &_7SpinWheel::RetryBtn)
-        .field("Splash", &_7SpinWheel::Splash)
-        .field("ps", &_7SpinWheel::ps)
-        .field("chance", &_7SpinWheel::chance)
-        .field("ForkToThrow", &_7SpinWheel::ForkToThrow)
-        .field("hittingSound", &_7SpinWheel::hittingSound)
-        .field("bonusText", &_7SpinWheel::bonusText)
-        .method("throwBtnPress", &_7SpinWheel::throwBtnPress)
-        .method("SceneToLoad", &_7SpinWheel::SceneToLoad);
+void SpinWheel::reflect(eng::TypeBuilder<SpinWheel>& t) {
+    t.field("Wheel", &SpinWheel::Wheel)
+        .field("PizzaToTurnOn", &SpinWheel::PizzaToTurnOn)
+        .field("joystick", &SpinWheel::joystick)
+        .field("CrossArrow", &SpinWheel::CrossArrow)
+        .field("ThrowBtn", &SpinWheel::ThrowBtn)
+        .field("NextBtn", &SpinWheel::NextBtn)
+        .field("RetryBtn", &SpinWheel::RetryBtn)
+        .field("Splash", &SpinWheel::Splash)
+        .field("ps", &SpinWheel::ps)
+        .field("chance", &SpinWheel::chance)
+        .field("ForkToThrow", &SpinWheel::ForkToThrow)
+        .field("hittingSound", &SpinWheel::hittingSound)
+        .field("bonusText", &SpinWheel::bonusText)
+        .method("throwBtnPress", &SpinWheel::throwBtnPress)
+        .method("sceneToLoad", &SpinWheel::sceneToLoad);
 }
 
-_7SpinWheel* spinWheelStage() { return eng::componentOfType<_7SpinWheel>(eng::find("SpinWheel")); }
+SpinWheel* spinWheelStage() { return eng::componentOfType<SpinWheel>(eng::find("SpinWheel")); }
 
-bool _7SpinWheel::isPizzaSegment(const std::string& name) { return name == "P1" || name == "P3" || name == "P6"; }
+bool SpinWheel::isPizzaSegment(const std::string& name) { return name == "P1" || name == "P3" || name == "P6"; }
 
 static eng::Vec3 flat(eng::Vec3 p) { return {p.x, p.y, 0}; }
 
 // ---------------------------------------------------------------- start
 
 // The wheel turns steadily, half a turn every 5 s, one way for ever.
-void _7SpinWheel::start() {
+void SpinWheel::start() {
     myCamera = eng::Camera::main();
     showBonus();
     if (eng::SceneObject* w = Wheel.get())
@@ -58,22 +58,22 @@ void _7SpinWheel::start() {
 
 // ---------------------------------------------------------------- aiming
 
-float _7SpinWheel::calculatingJoyStickValues(eng::Vec3 p, float XFixed, float yFixed) {
+float SpinWheel::calculatingJoyStickValues(eng::Vec3 p, float XFixed, float yFixed) {
     xInc = p.x - XFixed;
     yInc = p.y - yFixed;
-    return CalculatingCircle(p, XFixed, yFixed);
+    return calculatingCircle(p, XFixed, yFixed);
 }
 
-float _7SpinWheel::CalculatingCircle(eng::Vec3 p, float XFixed, float yFixed) const {
+float SpinWheel::calculatingCircle(eng::Vec3 p, float XFixed, float yFixed) const {
     return eng::hypot(p.x - XFixed, p.y - yFixed);
 }
 
-void _7SpinWheel::update() {
+void SpinWheel::update() {
     eng::Input& in = eng::input();
     if (in.pointerDown())
         if (auto* knob = eng::componentOfType<eng::Collider>(joystick.get()); knob && eng::pointerOver(*knob, myCamera)) {
             Dragging = true;
-            if (auto* s = sound()) s->PlayEffect(s->buttonClick);
+            if (auto* s = sound()) s->playEffect(s->buttonClick);
         }
     if (!Dragging) return;
     if (in.pointerHeld()) steer();
@@ -86,34 +86,34 @@ void _7SpinWheel::update() {
 // The knob follows the finger within its reach; the cross-hair moves by the
 // finger's offset from the joystick centre, so a finger held far out steers
 // fast. A step that would take the cross-hair out of the circle is not taken.
-void _7SpinWheel::steer() {
+void SpinWheel::steer() {
     eng::Vec3 finger = eng::pointerWorldPoint(myCamera);
     float reach = calculatingJoyStickValues(finger, kJoystickCentre.x, kJoystickCentre.y);
     if (eng::SceneObject* knob = joystick.get(); knob && reach <= kKnobReach) knob->transform.setPosition(finger);
     eng::SceneObject* aim = CrossArrow.get();
     if (!aim) return;
     eng::Vec3 next = flat(aim->transform.position() + eng::Vec3{xInc, yInc, 0} * eng::deltaTime());
-    if (CalculatingCircle(next, kAimCentre.x, kAimCentre.y) < kAimRadius) aim->transform.setPosition(next);
+    if (calculatingCircle(next, kAimCentre.x, kAimCentre.y) < kAimRadius) aim->transform.setPosition(next);
 }
 
 // ---------------------------------------------------------------- the segment under the cross-hair
 
-void _7SpinWheel::CollidedWith(eng::SceneObject* temp) { tempSegment = eng::Handle<eng::SceneObject>(temp); }
+void SpinWheel::collidedWith(eng::SceneObject* temp) { tempSegment = eng::Handle<eng::SceneObject>(temp); }
 
-void _7SpinWheel::CollidedAfter() { tempSegment = {}; }
+void SpinWheel::collidedAfter() { tempSegment = {}; }
 
 // ---------------------------------------------------------------- throwing
 
-eng::Button* _7SpinWheel::throwButton() const { return eng::componentOfType<eng::Button>(ThrowBtn.get()); }
+eng::Button* SpinWheel::throwButton() const { return eng::componentOfType<eng::Button>(ThrowBtn.get()); }
 
-bool _7SpinWheel::throwing() const { return bool(flying_); }
+bool SpinWheel::throwing() const { return bool(flying_); }
 
-void _7SpinWheel::throwBtnPress() {
+void SpinWheel::throwBtnPress() {
     if (numberOfTurn < 0 || size_t(numberOfTurn) >= ForkToThrow.size()) return;
     eng::SceneObject* fork = ForkToThrow[size_t(numberOfTurn)].get();
     eng::SceneObject* aim = CrossArrow.get();
     if (!fork || !aim) return;
-    if (auto* s = sound(); s && hittingSound) s->PlayEffect(hittingSound);
+    if (auto* s = sound(); s && hittingSound) s->playEffect(hittingSound);
     if (auto* b = throwButton()) b->interactable = false;
     if (size_t(numberOfTurn) < chance.size()) setShown(chance[size_t(numberOfTurn)], false);
     flying_ = eng::Handle<eng::SceneObject>(fork);
@@ -126,21 +126,21 @@ void _7SpinWheel::throwBtnPress() {
 
 // The fork sticks: it turns with the wheel from now on, and scores if it went
 // into a pizza that has not been hit yet.
-void _7SpinWheel::forkLanded(eng::Handle<eng::SceneObject> fork) {
+void SpinWheel::forkLanded(eng::Handle<eng::SceneObject> fork) {
     flying_ = {};
     if (eng::SceneObject* f = fork.get(); f && Wheel) f->setParent(Wheel.get(), true);
     if (auto* b = throwButton()) b->interactable = true;
     if (eng::SceneObject* seg = tempSegment.get(); seg && NumberOfRight <= kHitsToWin - 1 && isPizzaSegment(seg->name()))
         scoreHit(*seg);
     if (numberOfTurn >= kForks - 1) {  // the last fork has landed
-        if (auto* s = sound()) s->PlayhitEffect();
+        if (auto* s = sound()) s->playHitEffect();
         throwingOver();
     } else {
         ++numberOfTurn;
     }
 }
 
-void _7SpinWheel::scoreHit(eng::SceneObject& segment) {
+void SpinWheel::scoreHit(eng::SceneObject& segment) {
     // That pizza cannot score again.
     for (auto& c : segment.components())
         if (auto* col = dynamic_cast<eng::Collider*>(c.get()); col && !col->is3D()) col->setEnabled(false);
@@ -155,14 +155,14 @@ void _7SpinWheel::scoreHit(eng::SceneObject& segment) {
 }
 
 // What the counter will pay for this order's best go (a retry starts from it).
-void _7SpinWheel::showBonus() {
+void SpinWheel::showBonus() {
     eng::Text* t = bonusText.get();
     if (!t) return;
-    t->text = "Bonus: " + std::to_string(runState().shift.wheelHits * _2Cashier::kBonusPerWheelHit) + "$";
+    t->text = "Bonus: " + std::to_string(runState().shift.wheelHits * Cashier::kBonusPerWheelHit) + "$";
 }
 
 // No fork is thrown any more; the way on (and another go) is offered.
-void _7SpinWheel::throwingOver() {
+void SpinWheel::throwingOver() {
     changingButtonState(throwButton(), false, 0.5f);
     setShown(RetryBtn, true);
     setShown(NextBtn, true);
@@ -172,7 +172,7 @@ void _7SpinWheel::throwingOver() {
 
 // Next passes the counter's level, retry this stage's own: four fresh forks.
 // Both go through the loading scene.
-void _7SpinWheel::SceneToLoad(int sceneNumber) {
+void SpinWheel::sceneToLoad(int sceneNumber) {
     // One way out: the other button is not taken as well while the curtain closes.
     for (auto* b : {eng::componentOfType<eng::Button>(NextBtn.get()), eng::componentOfType<eng::Button>(RetryBtn.get())})
         if (b) b->interactable = false;

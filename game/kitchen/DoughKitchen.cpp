@@ -1,5 +1,5 @@
 // The dough kitchen's stage controller: the buttons, and each action as a routine.
-#include "kitchen/_3Cooking.h"
+#include "kitchen/DoughKitchen.h"
 
 #include "Engine.h"
 #include "anim/Animation.h"
@@ -20,34 +20,34 @@ using eng::SceneObject;
 using eng::Handle;
 using eng::Vec3;
 
-_3Cooking* cooking() {
+DoughKitchen* cooking() {
     SceneObject* go = eng::find("Cooking");
-    return go ? go->getComponent<_3Cooking>() : nullptr;
+    return go ? go->getComponent<DoughKitchen>() : nullptr;
 }
 
-void _3Cooking::reflect(eng::TypeBuilder<_3Cooking>& t) {
-    t.field("IngridentGrid", &_3Cooking::IngridentGrid)
-        .field("ShapeGrid", &_3Cooking::ShapeGrid)
-        .field("ListOfButtons", &_3Cooking::ListOfButtons)
-        .field("ItemsToDrag", &_3Cooking::ItemsToDrag)
-        .field("BowlLayers", &_3Cooking::BowlLayers)
-        .field("selectedShapes", &_3Cooking::selectedShapes)
-        .field("ShapeDough", &_3Cooking::ShapeDough)
-        .field("eggCracking", &_3Cooking::eggCracking)
-        .field("Bowl", &_3Cooking::Bowl)
-        .field("waterSound", &_3Cooking::waterSound)
-        .field("saltSound", &_3Cooking::saltSound)
-        .field("EggSound", &_3Cooking::EggSound)
-        .field("NextBtn", &_3Cooking::NextBtn)
-        .field("Splash", &_3Cooking::Splash)
-        .field("ps", &_3Cooking::ps)
-        .field("OilLayer", &_3Cooking::OilLayer)
-        .field("BtnSelection", &_3Cooking::BtnSelection)
-        .method("OnGridButtonPress", &_3Cooking::OnGridButtonPress)
-        .method("afterEggCracked", &_3Cooking::afterEggCracked)
-        .method("afterBowlRotated", &_3Cooking::afterBowlRotated)
-        .method("shapeSelection", &_3Cooking::shapeSelection)
-        .method("LoadingNextScene", &_3Cooking::LoadingNextScene);
+void DoughKitchen::reflect(eng::TypeBuilder<DoughKitchen>& t) {
+    t.field("IngredientGrid", &DoughKitchen::IngredientGrid)
+        .field("ShapeGrid", &DoughKitchen::ShapeGrid)
+        .field("ListOfButtons", &DoughKitchen::ListOfButtons)
+        .field("ItemsToDrag", &DoughKitchen::ItemsToDrag)
+        .field("BowlLayers", &DoughKitchen::BowlLayers)
+        .field("selectedShapes", &DoughKitchen::selectedShapes)
+        .field("ShapeDough", &DoughKitchen::ShapeDough)
+        .field("eggCracking", &DoughKitchen::eggCracking)
+        .field("Bowl", &DoughKitchen::Bowl)
+        .field("waterSound", &DoughKitchen::waterSound)
+        .field("saltSound", &DoughKitchen::saltSound)
+        .field("EggSound", &DoughKitchen::EggSound)
+        .field("NextBtn", &DoughKitchen::NextBtn)
+        .field("Splash", &DoughKitchen::Splash)
+        .field("ps", &DoughKitchen::ps)
+        .field("OilLayer", &DoughKitchen::OilLayer)
+        .field("BtnSelection", &DoughKitchen::BtnSelection)
+        .method("onGridButtonPress", &DoughKitchen::onGridButtonPress)
+        .method("afterEggCracked", &DoughKitchen::afterEggCracked)
+        .method("afterBowlRotated", &DoughKitchen::afterBowlRotated)
+        .method("shapeSelection", &DoughKitchen::shapeSelection)
+        .method("loadingNextScene", &DoughKitchen::loadingNextScene);
 }
 
 static eng::SpriteRenderer* spriteOf(SceneObject* go) { return go ? go->getComponent<eng::SpriteRenderer>() : nullptr; }
@@ -56,7 +56,7 @@ static SceneObject* at(const std::vector<Handle<SceneObject>>& list, int i) {
 }
 
 // The items and moulds wait beside the view, out of it on any screen.
-void _3Cooking::start() {
+void DoughKitchen::start() {
     for (auto& h : ItemsToDrag)
         if (SceneObject* item = h.get()) placeOutOfView(*item);
     for (auto& h : selectedShapes)
@@ -65,26 +65,26 @@ void _3Cooking::start() {
 
 // ---------------------------------------------------------------- buttons
 
-void _3Cooking::changingButtonState(eng::Button* tempBtn, bool value, float clr) {
+void DoughKitchen::changingButtonState(eng::Button* tempBtn, bool value, float clr) {
     pizza::changingButtonState(tempBtn, value, clr);
 }
 
-void _3Cooking::OnGridButtonPress(int item) {
-    if (auto* s = sound()) s->PlayEffect(s->buttonClick);
+void DoughKitchen::onGridButtonPress(int item) {
+    if (auto* s = sound()) s->playEffect(s->buttonClick);
     BtnSelection = item;
     if (item >= 0 && size_t(item) < ListOfButtons.size()) changingButtonState(ListOfButtons[size_t(item)].get(), false, 0.5f);
-    if (SceneObject* called = at(ItemsToDrag, item)) startRoutine(CallingItems(Handle<SceneObject>(called)));
+    if (SceneObject* called = at(ItemsToDrag, item)) startRoutine(callingItems(Handle<SceneObject>(called)));
     if (item == 8)
-        if (SceneObject* g = IngridentGrid.get()) g->setActive(false);
+        if (SceneObject* g = IngredientGrid.get()) g->setActive(false);
 }
 
-void _3Cooking::unlockNextButton() {
+void DoughKitchen::unlockNextButton() {
     int next = BtnSelection + 1;
     if (next >= 0 && size_t(next) < ListOfButtons.size()) changingButtonState(ListOfButtons[size_t(next)].get(), true, 1);
 }
 
 // The item slides in with a bounce, becomes draggable, and bobs.
-eng::Routine _3Cooking::CallingItems(Handle<SceneObject> item) {
+eng::Routine DoughKitchen::callingItems(Handle<SceneObject> item) {
     co_await eng::tweens().moveX(*item, kCallInX, 0.5f).setEase(eng::Ease::OutBounce);
     item->addComponent<CookingDrag>();
     if (item->name() == "roller") showHint(eng::find("DoughIndicator"), true);
@@ -94,7 +94,7 @@ eng::Routine _3Cooking::CallingItems(Handle<SceneObject> item) {
 
 // ---------------------------------------------------------------- actions
 
-void _3Cooking::ItemPermormingAction(SceneObject* tempItem) {
+void DoughKitchen::itemPerformingAction(SceneObject* tempItem) {
     if (!tempItem) return;
     Handle<SceneObject> item(tempItem);
     switch (BtnSelection) {
@@ -107,7 +107,7 @@ void _3Cooking::ItemPermormingAction(SceneObject* tempItem) {
 }
 
 // Over the bowl, tilt, pour while the layer rises, tilt back, leave.
-eng::Routine _3Cooking::pouring(Handle<SceneObject> item) {
+eng::Routine DoughKitchen::pouring(Handle<SceneObject> item) {
     Handle<eng::ParticleSystem> fx(item->findInTree<eng::ParticleSystem>());
     float tilt = BtnSelection == 3 || BtnSelection == 5 ? -100.f : -68.f;
     co_await eng::tweens().move(*item, {-2.03f, 0.8f, 0}, 0.5f);
@@ -130,7 +130,7 @@ eng::Routine _3Cooking::pouring(Handle<SceneObject> item) {
 
 // The stream shows only while it pours (it would dangle under the item while
 // dragged), then thins out.
-void _3Cooking::startStream(SceneObject& item) {
+void DoughKitchen::startStream(SceneObject& item) {
     SceneObject* stream = item.child(0);
     if (!stream) return;
     auto* sr = spriteOf(stream);
@@ -140,7 +140,7 @@ void _3Cooking::startStream(SceneObject& item) {
 }
 
 // Upside down over the bowl, shaken by its own animation while the layer fades in.
-eng::Routine _3Cooking::shaking(Handle<SceneObject> item) {
+eng::Routine DoughKitchen::shaking(Handle<SceneObject> item) {
     Handle<eng::ParticleSystem> fx(item->findInTree<eng::ParticleSystem>());
     eng::tweens().rotate(*item, {0, 0, -130}, 0.5f);
     co_await eng::tweens().move(*item, {-1.66f, 0.58f, 0}, 0.5f);
@@ -159,12 +159,12 @@ eng::Routine _3Cooking::shaking(Handle<SceneObject> item) {
     unlockNextButton();
 }
 
-void _3Cooking::shakingAnimation(SceneObject& item, bool on) {
+void DoughKitchen::shakingAnimation(SceneObject& item, bool on) {
     if (auto* a = item.getComponent<eng::Animator>()) a->setEnabled(on);
 }
 
 // Over the rim, two hops, then the cracking animation takes over until its event.
-eng::Routine _3Cooking::cracking(Handle<SceneObject> item) {
+eng::Routine DoughKitchen::cracking(Handle<SceneObject> item) {
     co_await eng::tweens().move(*item, {-1.609f, -0.218f, 0}, 0.5f);
     co_await eng::tweens().jump(*item, {-1.3853f, -0.3f, 0}, 1, 2, 1);
     item->setActive(false);
@@ -172,14 +172,14 @@ eng::Routine _3Cooking::cracking(Handle<SceneObject> item) {
     soundPlaying(item->name(), true);
 }
 
-void _3Cooking::afterEggCracked() {
+void DoughKitchen::afterEggCracked() {
     if (SceneObject* layer = at(BowlLayers, BtnSelection)) layer->setActive(true);
     if (SceneObject* e = eggCracking.get()) e->setActive(false);
     unlockNextButton();
 }
 
 // Into the bowl, beaters down, then the player stirs (MixerDrag).
-eng::Routine _3Cooking::settlingMixer(Handle<SceneObject> mixer) {
+eng::Routine DoughKitchen::settlingMixer(Handle<SceneObject> mixer) {
     co_await eng::tweens().move(*mixer, {0.13f, -0.06f, 0}, 0.5f);
     changingSortingLayer(mixer.get(), "Default");
     co_await eng::tweens().moveY(*mixer, -0.75f, 0.2f);
@@ -187,38 +187,38 @@ eng::Routine _3Cooking::settlingMixer(Handle<SceneObject> mixer) {
     mixer->addComponent<MixerDrag>();
 }
 
-void _3Cooking::afterMixing(SceneObject* temp) {
+void DoughKitchen::afterMixing(SceneObject* temp) {
     if (temp) startRoutine(liftingMixer(Handle<SceneObject>(temp)));
 }
 
 // Up out of the dough, away, and the bowl turns the dough out.
-eng::Routine _3Cooking::liftingMixer(Handle<SceneObject> mixer) {
+eng::Routine DoughKitchen::liftingMixer(Handle<SceneObject> mixer) {
     co_await eng::tweens().moveY(*mixer, 1.04f, 0.5f);
     co_await eng::tweens().moveX(*mixer, outOfView(*mixer, -8.62f), 0.5f);
     if (SceneObject* b = Bowl.get())
         if (auto* a = b->getComponent<eng::Animator>()) a->setEnabled(true);
 }
 
-void _3Cooking::afterBowlRotated() { unlockNextButton(); }
+void DoughKitchen::afterBowlRotated() { unlockNextButton(); }
 
 // ---------------------------------------------------------------- sounds and layers
 
-void _3Cooking::soundPlaying(const std::string& itemName, bool playing) {
+void DoughKitchen::soundPlaying(const std::string& itemName, bool playing) {
     SoundManager* s = sound();
     if (!s) return;
-    if (itemName == "water jug") playing ? s->PlayLoop(waterSound) : s->StopLoop();
-    if (itemName == "olive bottle ") playing ? s->PlayLoop(waterSound) : s->StopLoop();
-    if (itemName == "Salt") playing ? s->PlayLoop(saltSound) : s->StopLoop();
-    if (itemName == "egg ") s->PlayEffect(EggSound);  // a one-shot, whatever `playing` says
+    if (itemName == "water jug") playing ? s->playLoop(waterSound) : s->stopLoop();
+    if (itemName == "olive bottle ") playing ? s->playLoop(waterSound) : s->stopLoop();
+    if (itemName == "Salt") playing ? s->playLoop(saltSound) : s->stopLoop();
+    if (itemName == "egg ") s->playEffect(EggSound);  // a one-shot, whatever `playing` says
 }
 
-void _3Cooking::changingSortingLayer(SceneObject* tempObject, const std::string& layer) {
+void DoughKitchen::changingSortingLayer(SceneObject* tempObject, const std::string& layer) {
     if (tempObject) setDrawLayer(*tempObject, layer, false);
 }
 
 // ---------------------------------------------------------------- rolling, shape, cut
 
-void _3Cooking::afterDoughCompleted(SceneObject* roller) {
+void DoughKitchen::afterDoughCompleted(SceneObject* roller) {
     if (!roller) return;
     if (auto* drag = roller->getComponent<CookingDrag>()) eng::destroy(drag);
     if (auto* box = roller->getComponent<eng::BoxCollider>()) eng::destroy(box);
@@ -227,8 +227,8 @@ void _3Cooking::afterDoughCompleted(SceneObject* roller) {
     });
 }
 
-void _3Cooking::shapeSelection(int shape) {
-    if (auto* s = sound()) s->PlayEffect(s->buttonClick);
+void DoughKitchen::shapeSelection(int shape) {
+    if (auto* s = sound()) s->playEffect(s->buttonClick);
     GameManager::Instance().GeneratedOrder = shape;
     if (SceneObject* g = ShapeGrid.get()) g->setActive(false);
     SceneObject* mould = at(selectedShapes, shape);
@@ -241,11 +241,11 @@ void _3Cooking::shapeSelection(int shape) {
 
 // Over the dough, press down, lift (the dough takes the shape as the lift
 // starts), leave, celebrate.
-void _3Cooking::ShapeDone(SceneObject* tempShape) {
+void DoughKitchen::shapeDone(SceneObject* tempShape) {
     if (tempShape) startRoutine(cutting(Handle<SceneObject>(tempShape)));
 }
 
-eng::Routine _3Cooking::cutting(Handle<SceneObject> mould) {
+eng::Routine DoughKitchen::cutting(Handle<SceneObject> mould) {
     co_await eng::tweens().move(*mould, {-1.62f, -0.38f, 0}, 0.5f);
     eng::tweens().scale(*mould, {0.5f, 0.5f, 1}, 0.5f);
     co_await eng::tweens().moveY(*mould, -0.98f, 0.5f);
@@ -254,7 +254,7 @@ eng::Routine _3Cooking::cutting(Handle<SceneObject> mould) {
     celebrate();
 }
 
-void _3Cooking::doughTakesShape(Handle<SceneObject> mould) {
+void DoughKitchen::doughTakesShape(Handle<SceneObject> mould) {
     SceneObject* b = Bowl.get();
     int shape = GameManager::Instance().GeneratedOrder;
     if (auto* dough = spriteOf(b ? b->child(1) : nullptr); dough && shape >= 0 && size_t(shape) < ShapeDough.size())
@@ -262,13 +262,13 @@ void _3Cooking::doughTakesShape(Handle<SceneObject> mould) {
     if (mould) eng::tweens().scale(*mould, {0.8f, 0.8f, 1}, 0.5f);
 }
 
-void _3Cooking::celebrate() {
+void DoughKitchen::celebrate() {
     pizza::celebrate(ps.get());
     if (SceneObject* n = NextBtn.get()) n->setActive(true);
 }
 
 // ---------------------------------------------------------------- exit
 
-void _3Cooking::LoadingNextScene() { leaveStage(*this, Splash.get(), Destination::throughLoading(scene::Slicing)); }
+void DoughKitchen::loadingNextScene() { leaveStage(*this, Splash.get(), Destination::throughLoading(scene::Slicing)); }
 
 }  // namespace pizza

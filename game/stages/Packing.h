@@ -10,7 +10,7 @@
 
 namespace pizza {
 
-class _8Packing : public eng::Component {
+class Packing : public eng::Component {
 public:
     eng::Handle<eng::SceneObject> Holder;   // the pizza, taken from the game state before the first frame
     eng::Handle<eng::SceneObject> BoxTop;   // the open top: its 2D box collider is the tap target (off at first)
@@ -29,11 +29,11 @@ public:
     static constexpr eng::Vec3 kInBoxScale{0.6f, 0.6f, 0};
     static constexpr float kSettleTime = 1;
 
-    static void reflect(eng::TypeBuilder<_8Packing>& t);
+    static void reflect(eng::TypeBuilder<Packing>& t);
     void start() override;
     void update() override;
 
-    void InBox();
+    void inBox();
     void nextBtnPress();
 
 private:
@@ -46,6 +46,6 @@ private:
 };
 
 // The stage controller of the scene, found by its object's name.
-_8Packing* packingStage();
+Packing* packingStage();
 
 }  // namespace pizza

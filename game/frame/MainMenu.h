@@ -13,7 +13,7 @@
 
 namespace pizza {
 
-class _1MainMenu : public eng::Component {
+class MainMenu : public eng::Component {
 public:
     eng::Handle<eng::SceneObject> exitPopup;
     eng::Handle<eng::SceneObject> policyPopup;
@@ -28,17 +28,17 @@ public:
     // Where the privacy link leads; empty: the notice shipped with the game.
     std::string privacyPolicyUrl;
 
-    static void reflect(eng::TypeBuilder<_1MainMenu>& t);
+    static void reflect(eng::TypeBuilder<MainMenu>& t);
     void start() override;
     void update() override;
 
-    void PlayPress();
-    void YesBtn();
-    void NoBtn();
-    void SettingPanelBtn();
-    void SettingPanelClose();
+    void playPress();
+    void yesBtn();
+    void noBtn();
+    void settingPanelBtn();
+    void settingPanelClose();
     void volumeBtn();
-    void MusicBtn();
+    void musicBtn();
     void policyBtn();
     void policyOk();
     void visitWebsite();

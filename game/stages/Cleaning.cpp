@@ -1,5 +1,5 @@
 // The cleaning stage's controller: the tool buttons, each tool in and out as a routine.
-#include "stages/_9Cleaning.h"
+#include "stages/Cleaning.h"
 
 #include "Engine.h"
 #include "anim/Animation.h"
@@ -17,43 +17,43 @@
 
 namespace pizza {
 
-void _9Cleaning::reflect(eng::TypeBuilder<_9Cleaning>& t) {
-    t.field("CleaningGrid", &_9Cleaning::CleaningGrid)
-        .field("arrayOfButtons", &_9Cleaning::arrayOfButtons)
-        .field("sponge", &_9Cleaning::sponge)
-        .field("Cloth", &_9Cleaning::Cloth)
-        .field("Duster", &_9Cleaning::Duster)
-        .field("WebAnim", &_9Cleaning::WebAnim)
-        .field("DustAnim", &_9Cleaning::DustAnim)
-        .field("NextBtn", &_9Cleaning::NextBtn)
-        .field("Splash", &_9Cleaning::Splash)
-        .field("ps", &_9Cleaning::ps)
-        .field("SpongeSound", &_9Cleaning::SpongeSound)
-        .field("ClothSound", &_9Cleaning::ClothSound)
-        .field("RubHint", &_9Cleaning::RubHint)
-        .method("ButtonPress", &_9Cleaning::ButtonPress)
-        .method("AfterSponge", &_9Cleaning::AfterSponge)
-        .method("AfterCloth", &_9Cleaning::AfterCloth)
-        .method("AfterDuster", &_9Cleaning::AfterDuster)
-        .method("NextSceneLoading", &_9Cleaning::NextSceneLoading);
+void Cleaning::reflect(eng::TypeBuilder<Cleaning>& t) {
+    t.field("CleaningGrid", &Cleaning::CleaningGrid)
+        .field("arrayOfButtons", &Cleaning::arrayOfButtons)
+        .field("sponge", &Cleaning::sponge)
+        .field("Cloth", &Cleaning::Cloth)
+        .field("Duster", &Cleaning::Duster)
+        .field("WebAnim", &Cleaning::WebAnim)
+        .field("DustAnim", &Cleaning::DustAnim)
+        .field("NextBtn", &Cleaning::NextBtn)
+        .field("Splash", &Cleaning::Splash)
+        .field("ps", &Cleaning::ps)
+        .field("SpongeSound", &Cleaning::SpongeSound)
+        .field("ClothSound", &Cleaning::ClothSound)
+        .field("RubHint", &Cleaning::RubHint)
+        .method("buttonPress", &Cleaning::buttonPress)
+        .method("afterSponge", &Cleaning::afterSponge)
+        .method("afterCloth", &Cleaning::afterCloth)
+        .method("afterDuster", &Cleaning::afterDuster)
+        .method("nextSceneLoading", &Cleaning::nextSceneLoading);
 }
 
-_9Cleaning* cleaningStage() { return eng::componentOfType<_9Cleaning>(eng::find("Cleaning")); }
+Cleaning* cleaningStage() { return eng::componentOfType<Cleaning>(eng::find("Cleaning")); }
 
 // ---------------------------------------------------------------- buttons
 
 // Locked: not pressable, the button's pictures at half alpha; unlocked: pressable, opaque.
-void _9Cleaning::changingButtonState(eng::Button* tempBtn, bool value, float clr) {
+void Cleaning::changingButtonState(eng::Button* tempBtn, bool value, float clr) {
     pizza::changingButtonState(tempBtn, value, clr);
 }
 
-eng::Button* _9Cleaning::button(int select) const {
+eng::Button* Cleaning::button(int select) const {
     return select >= 0 && size_t(select) < arrayOfButtons.size() ? arrayOfButtons[size_t(select)].get() : nullptr;
 }
 
-void _9Cleaning::unlock(int select) { changingButtonState(button(select), true, 1); }
+void Cleaning::unlock(int select) { changingButtonState(button(select), true, 1); }
 
-void _9Cleaning::start() {
+void Cleaning::start() {
     counterForDuster = 0;
     changingButtonState(button(1), false, 0.5f);
     changingButtonState(button(2), false, 0.5f);
@@ -61,7 +61,7 @@ void _9Cleaning::start() {
 
 // ---------------------------------------------------------------- a tool is chosen
 
-eng::SceneObject* _9Cleaning::toolOf(int select) const {
+eng::SceneObject* Cleaning::toolOf(int select) const {
     switch (select) {
         case 0: return sponge.get();
         case 1: return Duster.get();
@@ -70,22 +70,22 @@ eng::SceneObject* _9Cleaning::toolOf(int select) const {
     return nullptr;
 }
 
-void _9Cleaning::ButtonPress(int select) {
+void Cleaning::buttonPress(int select) {
     eng::SceneObject* tool = toolOf(select);
     if (!tool) return;
-    if (auto* s = sound()) s->PlayEffect(s->buttonClick);
+    if (auto* s = sound()) s->playEffect(s->buttonClick);
     changingButtonState(button(select), false, 0.5f);  // never twice in a row
     setShown(CleaningGrid, false);
     startRoutine(bringIn(select));
 }
 
 // The tool slides in and is ready to use.
-eng::Routine _9Cleaning::bringIn(int select) {
+eng::Routine Cleaning::bringIn(int select) {
     co_await eng::tweens().moveX(*toolOf(select), kToolInX, kSlideTime);
     toolArrived(select);
 }
 
-void _9Cleaning::toolArrived(int select) {
+void Cleaning::toolArrived(int select) {
     if (eng::SceneObject* hint = RubHint.get()) hint->transform.setPosition(toolOf(select)->transform.position());
     showRubHint(true);
     if (select == 0) {
@@ -100,9 +100,9 @@ void _9Cleaning::toolArrived(int select) {
     }
 }
 
-void _9Cleaning::showRubHint(bool shown) { showHint(RubHint.get(), shown); }
+void Cleaning::showRubHint(bool shown) { showHint(RubHint.get(), shown); }
 
-void _9Cleaning::setDust(float alpha) {
+void Cleaning::setDust(float alpha) {
     for (auto& d : DustAnim)
         if (auto* sr = eng::componentOfType<eng::SpriteRenderer>(d.get())) sr->color = {1, 1, 1, alpha};
 }
@@ -110,19 +110,19 @@ void _9Cleaning::setDust(float alpha) {
 // ---------------------------------------------------------------- a tool is done
 
 // One effect of `ps` at random, a cheer and a hit.
-void _9Cleaning::celebrate() { pizza::celebrate(ps.get()); }
+void Cleaning::celebrate() { pizza::celebrate(ps.get()); }
 
-eng::TweenRef _9Cleaning::slideOut(eng::SceneObject* tool) { return eng::tweens().moveX(*tool, kToolOutX, kSlideTime); }
+eng::TweenRef Cleaning::slideOut(eng::SceneObject* tool) { return eng::tweens().moveX(*tool, kToolOutX, kSlideTime); }
 
-void _9Cleaning::AfterSponge() { startRoutine(spongeDone()); }
-void _9Cleaning::AfterCloth() { startRoutine(clothDone()); }
+void Cleaning::afterSponge() { startRoutine(spongeDone()); }
+void Cleaning::afterCloth() { startRoutine(clothDone()); }
 
-void _9Cleaning::AfterDuster() {
+void Cleaning::afterDuster() {
     ++counterForDuster;
     if (counterForDuster == kCobwebs) startRoutine(dusterDone());
 }
 
-eng::Routine _9Cleaning::spongeDone() {
+eng::Routine Cleaning::spongeDone() {
     showRubHint(false);
     celebrate();
     co_await slideOut(sponge.get());
@@ -130,7 +130,7 @@ eng::Routine _9Cleaning::spongeDone() {
 }
 
 // The first cloth pass leads to the duster; the second, over the dust, ends the stage.
-eng::Routine _9Cleaning::clothDone() {
+eng::Routine Cleaning::clothDone() {
     showRubHint(false);
     celebrate();
     bool second = GameManager::Instance().CleaningCount;
@@ -140,7 +140,7 @@ eng::Routine _9Cleaning::clothDone() {
     else chooseDuster();
 }
 
-eng::Routine _9Cleaning::dusterDone() {
+eng::Routine Cleaning::dusterDone() {
     eng::SceneObject* duster = Duster.get();
     // The duster can no longer be pressed; a press in progress gets no release.
     if (auto* drag = duster->getComponent<CleaningDrag>()) eng::destroy(drag);
@@ -151,26 +151,26 @@ eng::Routine _9Cleaning::dusterDone() {
     chooseClothAgain();
 }
 
-void _9Cleaning::chooseCloth() {
+void Cleaning::chooseCloth() {
     setShown(CleaningGrid, true);
     unlock(2);
 }
 
-void _9Cleaning::chooseDuster() {
+void Cleaning::chooseDuster() {
     setShown(CleaningGrid, true);
     unlock(1);
 }
 
-void _9Cleaning::chooseClothAgain() {
+void Cleaning::chooseClothAgain() {
     setShown(CleaningGrid, true);
     GameManager::Instance().CleaningCount = true;
     unlock(2);
 }
 
-void _9Cleaning::showNext() { setShown(NextBtn, true); }
+void Cleaning::showNext() { setShown(NextBtn, true); }
 
 // ---------------------------------------------------------------- leaving
 
-void _9Cleaning::NextSceneLoading() { leaveStage(*this, Splash.get(), Destination::straight(scene::Cashier)); }
+void Cleaning::nextSceneLoading() { leaveStage(*this, Splash.get(), Destination::straight(scene::Cashier)); }
 
 }  // namespace pizza

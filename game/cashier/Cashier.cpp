@@ -1,5 +1,5 @@
 // The counter's sequences: a customer drawn, the box's fall and hand-over, the payment, the till.
-#include "cashier/_2Cashier.h"
+#include "cashier/Cashier.h"
 
 #include <algorithm>
 #include <string>
@@ -22,23 +22,23 @@
 
 namespace pizza {
 
-void _2Cashier::reflect(eng::TypeBuilder<_2Cashier>& t) {
-    t.field("characters", &_2Cashier::characters)
-        .field("box", &_2Cashier::box)
-        .field("cashMachine", &_2Cashier::cashMachine)
-        .field("Tip", &_2Cashier::Tip)
-        .field("prizeText", &_2Cashier::prizeText)
-        .field("arrayOfNotesTextures", &_2Cashier::arrayOfNotesTextures)
-        .field("arrayOfGeneratedNotes", &_2Cashier::arrayOfGeneratedNotes)
-        .field("ps", &_2Cashier::ps)
-        .field("priceTag", &_2Cashier::priceTag)
-        .field("tillText", &_2Cashier::tillText)
-        .field("resultsCard", &_2Cashier::resultsCard)
-        .field("boxDrop", &_2Cashier::boxDrop)
-        .field("cashRegister", &_2Cashier::cashRegister)
-        .method("handedBox", &_2Cashier::handedBox)
-        .method("playBoxDrop", &_2Cashier::playBoxDrop)
-        .method("nextCustomer", &_2Cashier::nextCustomer);
+void Cashier::reflect(eng::TypeBuilder<Cashier>& t) {
+    t.field("characters", &Cashier::characters)
+        .field("box", &Cashier::box)
+        .field("cashMachine", &Cashier::cashMachine)
+        .field("Tip", &Cashier::Tip)
+        .field("prizeText", &Cashier::prizeText)
+        .field("arrayOfNotesTextures", &Cashier::arrayOfNotesTextures)
+        .field("arrayOfGeneratedNotes", &Cashier::arrayOfGeneratedNotes)
+        .field("ps", &Cashier::ps)
+        .field("priceTag", &Cashier::priceTag)
+        .field("tillText", &Cashier::tillText)
+        .field("resultsCard", &Cashier::resultsCard)
+        .field("boxDrop", &Cashier::boxDrop)
+        .field("cashRegister", &Cashier::cashRegister)
+        .method("handedBox", &Cashier::handedBox)
+        .method("playBoxDrop", &Cashier::playBoxDrop)
+        .method("nextCustomer", &Cashier::nextCustomer);
 }
 
 static std::vector<std::function<void()>>& orderPaidListeners() {
@@ -46,31 +46,31 @@ static std::vector<std::function<void()>>& orderPaidListeners() {
     return listeners;
 }
 
-void _2Cashier::whenOrderPaid(std::function<void()> listener) { orderPaidListeners().push_back(std::move(listener)); }
+void Cashier::whenOrderPaid(std::function<void()> listener) { orderPaidListeners().push_back(std::move(listener)); }
 
 static void orderPaid() {
     for (auto& f : orderPaidListeners()) f();
 }
 
 static void playEffect(const eng::ClipRef& clip) {
-    if (auto* s = sound(); s && clip) s->PlayEffect(clip);
+    if (auto* s = sound(); s && clip) s->playEffect(clip);
 }
 
-void _2Cashier::start() {
+void Cashier::start() {
     if (auto* tag = priceTag.get()) tag->setActive(false);
     if (auto* card = resultsCard.get()) card->setActive(false);
     showTill();
     generateCharacter();
 }
 
-void _2Cashier::showTill() {
+void Cashier::showTill() {
     if (auto* t = tillText.get()) t->text = "Till: " + std::to_string(runState().shift.takings) + "$";
 }
 
 // ---------------------------------------------------------------- the customer
 
 // A new order draws a customer; a hand-over brings back the one who ordered.
-void _2Cashier::generateCharacter() {
+void Cashier::generateCharacter() {
     GameManager& gm = GameManager::Instance();
     if (characters.empty()) return;
     if (gm.afterCooking) {
@@ -88,7 +88,7 @@ void _2Cashier::generateCharacter() {
 // ---------------------------------------------------------------- the box
 
 // The box falls onto the counter and bounces to rest; then it can be dragged and bobs.
-eng::Routine _2Cashier::afterCooked() {
+eng::Routine Cashier::afterCooked() {
     eng::Handle<eng::SceneObject> b = box;
     if (!b) co_return;
     invoke("playBoxDrop", 1 / 2.75f);  // the first touch of the bounce
@@ -98,13 +98,13 @@ eng::Routine _2Cashier::afterCooked() {
     eng::tweens().moveY(*b, y + kBobHeight, 0.5f).setLoops(-1, eng::LoopType::Yoyo);
 }
 
-void _2Cashier::playBoxDrop() { playEffect(boxDrop); }
+void Cashier::playBoxDrop() { playEffect(boxDrop); }
 
-void _2Cashier::handedBox() { startRoutine(handingOver()); }
+void Cashier::handedBox() { startRoutine(handingOver()); }
 
 // The box shrinks into the customer's hands, settles against them, and the
 // customer holds it from now on (and carries it out); then the payment.
-eng::Routine _2Cashier::handingOver() {
+eng::Routine Cashier::handingOver() {
     eng::Handle<eng::SceneObject> b = box;
     if (!b) co_return;
     eng::tweens().scale(*b, {0.3f, 0.3f, 1}, 0.3f);
@@ -117,7 +117,7 @@ eng::Routine _2Cashier::handingOver() {
 
 // ---------------------------------------------------------------- payment
 
-void _2Cashier::takePayment() {
+void Cashier::takePayment() {
     priceForCustomer = eng::random().range(kLowestPrice, kHighestPrice + 1);
     orderPrice_ = priceForCustomer;
     orderTip_ = 0;
@@ -130,29 +130,29 @@ void _2Cashier::takePayment() {
     auto* customer = componentOfType<CharacterController>(GeneratedCharacter.get());
     if (gm.OrderNumber == gm.GeneratedOrder) {
         celebrate();
-        if (customer) customer->AfterOrderTaken(true);
+        if (customer) customer->afterOrderTaken(true);
         generateTip();
     } else if (customer) {
-        customer->AfterOrderTaken(false);
+        customer->afterOrderTaken(false);
     }
 }
 
-void _2Cashier::celebrate() { pizza::celebrate(ps.get()); }
+void Cashier::celebrate() { pizza::celebrate(ps.get()); }
 
-int _2Cashier::GetNotesOf(int money) {
+int Cashier::getNotesOf(int money) {
     int count = priceForCustomer / money;
     priceForCustomer %= money;
     return count;
 }
 
 // The price in notes, greedily from the largest, laid out in a row.
-void _2Cashier::generatingCash(int totalCash) {
+void Cashier::generatingCash(int totalCash) {
     for (size_t d = 0; d < 4; ++d)
-        if (totalCash >= kNoteValues[d]) createNotes(d, GetNotesOf(kNoteValues[d]));
+        if (totalCash >= kNoteValues[d]) createNotes(d, getNotesOf(kNoteValues[d]));
     layOutNotes();
 }
 
-void _2Cashier::createNotes(size_t denomination, int count) {
+void Cashier::createNotes(size_t denomination, int count) {
     eng::SceneObject* templ = denomination < arrayOfNotesTextures.size() ? arrayOfNotesTextures[denomination].get() : nullptr;
     if (!templ) return;
     for (int i = 0; i < count; ++i) {
@@ -166,7 +166,7 @@ void _2Cashier::createNotes(size_t denomination, int count) {
 }
 
 // Each note after the first lies 0.4 to the right of the one before it.
-void _2Cashier::layOutNotes() {
+void Cashier::layOutNotes() {
     for (size_t i = 1; i < arrayOfGeneratedNotes.size(); ++i) {
         eng::SceneObject* prev = arrayOfGeneratedNotes[i - 1].get();
         eng::SceneObject* note = arrayOfGeneratedNotes[i].get();
@@ -175,7 +175,7 @@ void _2Cashier::layOutNotes() {
     }
 }
 
-void _2Cashier::generateTip() {
+void Cashier::generateTip() {
     eng::SceneObject* tip = Tip.get();
     if (!tip) return;
     for (size_t i = 0; i < 3 && i < tip->childCount(); ++i) {
@@ -187,14 +187,14 @@ void _2Cashier::generateTip() {
 
 // ---------------------------------------------------------------- end of payment
 
-int _2Cashier::valueOf(const eng::SceneObject& note) {
+int Cashier::valueOf(const eng::SceneObject& note) {
     for (int v : kNoteValues)
         if (note.name() == std::to_string(v)) return v;
     return kTipNoteValue;
 }
 
 // Each note counts in the till as it lands there.
-void _2Cashier::removingCash(eng::SceneObject* cash) {
+void Cashier::removingCash(eng::SceneObject* cash) {
     if (cash) {
         runState().shift.takings += valueOf(*cash);
         showTill();
@@ -207,11 +207,11 @@ void _2Cashier::removingCash(eng::SceneObject* cash) {
 // The till closes and the customer walks out; the wheel's bonus goes into the
 // till, the results card shows what the order brought, and once it is put
 // away the next customer walks in.
-eng::Routine _2Cashier::closeTill() {
+eng::Routine Cashier::closeTill() {
     if (eng::SceneObject* m = cashMachine.get()) co_await eng::tweens().localMoveY(*m, kMachineRestY, 0.5f);
     if (auto* t = prizeText.get()) t->text.clear();
     if (auto* tag = priceTag.get()) tag->setActive(false);
-    if (auto* c = componentOfType<CharacterController>(GeneratedCharacter.get())) c->CharacterDone();
+    if (auto* c = componentOfType<CharacterController>(GeneratedCharacter.get())) c->characterDone();
     GameManager::Instance().afterCooking = false;
     auto& shift = runState().shift;
     int bonus = shift.wheelHits * kBonusPerWheelHit;
@@ -235,7 +235,7 @@ static void setText(eng::SceneObject* card, const std::string& path, const std::
     if (auto* t = componentOfType<eng::Text>(card ? card->find(path) : nullptr)) t->text = text;
 }
 
-void _2Cashier::showResults(int bonus) {
+void Cashier::showResults(int bonus) {
     eng::SceneObject* card = resultsCard.get();
     const auto& shift = runState().shift;
     setText(card, "Panel/Price/Value", std::to_string(orderPrice_) + "$");
@@ -249,9 +249,9 @@ void _2Cashier::showResults(int bonus) {
     playEffect(cashRegister);
 }
 
-void _2Cashier::nextCustomer() {
+void Cashier::nextCustomer() {
     if (cardAnswered_) return;
-    if (auto* s = sound()) s->PlayEffect(s->buttonClick);
+    if (auto* s = sound()) s->playEffect(s->buttonClick);
     cardAnswered_ = true;
 }
 

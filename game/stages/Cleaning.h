@@ -15,7 +15,7 @@
 
 namespace pizza {
 
-class _9Cleaning : public eng::Component {
+class Cleaning : public eng::Component {
 public:
     eng::Handle<eng::SceneObject> CleaningGrid;
     std::vector<eng::Handle<eng::Button>> arrayOfButtons;  // 0 sponge, 1 duster, 2 cloth
@@ -36,14 +36,14 @@ public:
     static constexpr float kSlideTime = 0.5f;
     static constexpr int kCobwebs = 3;
 
-    static void reflect(eng::TypeBuilder<_9Cleaning>& t);
+    static void reflect(eng::TypeBuilder<Cleaning>& t);
     void start() override;
 
-    void ButtonPress(int select);
-    void AfterSponge();
-    void AfterCloth();
-    void AfterDuster();
-    void NextSceneLoading();
+    void buttonPress(int select);
+    void afterSponge();
+    void afterCloth();
+    void afterDuster();
+    void nextSceneLoading();
 
     int dustedCobwebs() const { return counterForDuster; }
     // The rub hint over the tool in use: shown while the tool waits, hidden
@@ -72,6 +72,6 @@ private:
 };
 
 // The stage controller of the scene, found by its object's name.
-_9Cleaning* cleaningStage();
+Cleaning* cleaningStage();
 
 }  // namespace pizza

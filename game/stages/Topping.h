@@ -1,6 +1,6 @@
 // The topping stage's controller, on the scene object "Topping". The player
 // paints the sauce, then the cheese (paint-to-reveal layers that report to
-// CheeseComplete), drags the pepper shaker over the pizza so that it pours,
+// cheeseComplete), drags the pepper shaker over the pizza so that it pours,
 // and places toppings by tapping; the ninth topping shows the next button,
 // which hands the dressed pizza to the game state and goes on to the oven.
 //
@@ -23,7 +23,7 @@ namespace pizza {
 
 class PaintRevealMask;
 
-class _5Topping : public eng::Component {
+class Topping : public eng::Component {
 public:
     eng::Handle<eng::SceneObject> holder;
     std::vector<eng::Handle<eng::SceneObject>> Pizza;          // the bases, by shape
@@ -40,12 +40,12 @@ public:
     eng::Handle<eng::SceneObject> ps;
     eng::ClipRef BlackPepperSound;
 
-    static void reflect(eng::TypeBuilder<_5Topping>& t);
+    static void reflect(eng::TypeBuilder<Topping>& t);
     void start() override;
     void update() override;
 
-    void TappingButtons(int index);
-    void CheeseComplete();  // one painted marker texel, from a paint layer
+    void tappingButtons(int index);
+    void cheeseComplete();  // one painted marker texel, from a paint layer
     void nextSceneLoad();
 
     // The stage's places.
@@ -96,6 +96,6 @@ private:
 };
 
 // The controller of the open topping stage, found by its object's name.
-_5Topping* topping();
+Topping* topping();
 
 }  // namespace pizza

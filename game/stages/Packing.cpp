@@ -1,5 +1,5 @@
 // The packing stage's controller.
-#include "stages/_8Packing.h"
+#include "stages/Packing.h"
 
 #include "Engine.h"
 #include "core/Log.h"
@@ -11,28 +11,28 @@
 #include "physics/Physics.h"
 #include "scene/SceneManager.h"
 #include "stages/PackingDrag.h"
-#include "stages/_6Baking.h"
+#include "stages/Oven.h"
 #include "tween/Tween.h"
 
 namespace pizza {
 
-void _8Packing::reflect(eng::TypeBuilder<_8Packing>& t) {
-    t.field("Holder", &_8Packing::Holder)
-        .field("BoxTop", &_8Packing::BoxTop)
-        .field("BoxLid", &_8Packing::BoxLid)
-        .field("NextBtn", &_8Packing::NextBtn)
-        .field("Splash", &_8Packing::Splash)
-        .field("ps", &_8Packing::ps)
-        .field("Indicator", &_8Packing::Indicator)
-        .field("TappingIndicator", &_8Packing::TappingIndicator)
-        .field("Spare", &_8Packing::Spare)
-        .field("CloseSound", &_8Packing::CloseSound)
-        .method("InBox", &_8Packing::InBox)
-        .method("nextBtnPress", &_8Packing::nextBtnPress)
+void Packing::reflect(eng::TypeBuilder<Packing>& t) {
+    t.field("Holder", &Packing::Holder)
+        .field("BoxTop", &Packing::BoxTop)
+        .field("BoxLid", &Packing::BoxLid)
+        .field("NextBtn", &Packing::NextBtn)
+        .field("Splash", &Packing::Splash)
+        .field("ps", &Packing::ps)
+        .field("Indicator", &Packing::Indicator)
+        .field("TappingIndicator", &Packing::TappingIndicator)
+        .field("Spare", &Packing::Spare)
+        .field("CloseSound", &Packing::CloseSound)
+        .method("inBox", &Packing::inBox)
+        .method("nextBtnPress", &Packing::nextBtnPress)
         .unique();
 }
 
-_8Packing* packingStage() { return eng::componentOfType<_8Packing>(eng::find("Packing")); }
+Packing* packingStage() { return eng::componentOfType<Packing>(eng::find("Packing")); }
 
 static eng::BoxCollider2D* tapTarget(eng::SceneObject* boxTop) { return eng::componentOfType<eng::BoxCollider2D>(boxTop); }
 
@@ -40,7 +40,7 @@ static eng::BoxCollider2D* tapTarget(eng::SceneObject* boxTop) { return eng::com
 
 // The pizza the oven handed on; a stage entered with none (started on this
 // scene directly) packs a plain one of its own.
-eng::SceneObject* _8Packing::carriedPizza() {
+eng::SceneObject* Packing::carriedPizza() {
     GameManager& gm = GameManager::Instance();
     if (!gm.Holder && Spare) {
         eng::logInfo("packing: no pizza carried, packing a plain one");
@@ -52,7 +52,7 @@ eng::SceneObject* _8Packing::carriedPizza() {
     return gm.Holder.get();
 }
 
-void _8Packing::start() {
+void Packing::start() {
     myCamera = eng::Handle<eng::Camera>(eng::Camera::main());
     Holder = eng::Handle<eng::SceneObject>(carriedPizza());
     eng::SceneObject* pizza = Holder.get();
@@ -64,7 +64,7 @@ void _8Packing::start() {
 
 // The pizza is pressed on a 3D box collider; one that came without gets a box
 // around its sprites.
-void _8Packing::makeDraggable(eng::SceneObject& pizza) {
+void Packing::makeDraggable(eng::SceneObject& pizza) {
     if (!pizza.getComponent<PackingDrag>()) pizza.addComponent<PackingDrag>();  // one left from an earlier visit serves
     auto* box = pizza.getComponent<eng::BoxCollider>();
     if (!box) {
@@ -86,29 +86,29 @@ void _8Packing::makeDraggable(eng::SceneObject& pizza) {
 
 // ---------------------------------------------------------------- into the box
 
-void _8Packing::InBox() {
+void Packing::inBox() {
     setShown(Indicator, false);
     if (Holder) startRoutine(settle());
 }
 
 // The pizza shrinks into the box; once it lies still the box top can be tapped.
-eng::Routine _8Packing::settle() {
+eng::Routine Packing::settle() {
     eng::tweens().scale(*Holder, kInBoxScale, kSettleTime);
     co_await eng::tweens().move(*Holder, kInBox, kSettleTime);
     if (auto* c = tapTarget(BoxTop.get())) c->setEnabled(true);
     setShown(TappingIndicator, true);
 }
 
-void _8Packing::update() {
+void Packing::update() {
     if (!eng::input().pointerDown()) return;
     eng::BoxCollider2D* top = tapTarget(BoxTop.get());
     if (top && top->bounds().contains(eng::pointerWorldPoint(myCamera.get()))) closeBox();
 }
 
-void _8Packing::closeBox() {
+void Packing::closeBox() {
     if (auto* s = sound()) {
-        s->PlayEffect(s->buttonClick);
-        if (CloseSound) s->PlayEffect(CloseSound);
+        s->playEffect(s->buttonClick);
+        if (CloseSound) s->playEffect(CloseSound);
     }
     if (auto* c = tapTarget(BoxTop.get())) c->setEnabled(false);
     setShown(BoxLid, true);
@@ -121,6 +121,6 @@ void _8Packing::closeBox() {
 
 // ---------------------------------------------------------------- leaving
 
-void _8Packing::nextBtnPress() { leaveStage(*this, Splash.get(), Destination::straight(scene::Spinwheel)); }
+void Packing::nextBtnPress() { leaveStage(*this, Splash.get(), Destination::straight(scene::Spinwheel)); }
 
 }  // namespace pizza

@@ -5,20 +5,20 @@
 
 namespace pizza {
 
-class ConcentAndPolicy : public eng::Component {
+class ConsentQuestion : public eng::Component {
 public:
     eng::Handle<eng::SceneObject> consentPanel;
     eng::Handle<eng::SceneObject> privacyPanel;
-    static void reflect(eng::TypeBuilder<ConcentAndPolicy>& t);
+    static void reflect(eng::TypeBuilder<ConsentQuestion>& t);
     void start() override;
-    void Accept();
-    void Decline();
-    void ShowPrivacy();
-    void PrivacyOkay();
+    void accept();
+    void decline();
+    void showPrivacy();
+    void privacyOkay();
     // The notice was read: the question follows, unless it was answered before.
-    void AskAfterNotice();
+    void askAfterNotice();
     // The question again, from the privacy popup: the new answer replaces the old.
-    void AskAgain();
+    void askAgain();
 
 private:
     void choose(int consent);

@@ -16,9 +16,9 @@
 
 namespace pizza {
 
-class _3Cooking : public eng::Component {
+class DoughKitchen : public eng::Component {
 public:
-    eng::Handle<eng::SceneObject> IngridentGrid;
+    eng::Handle<eng::SceneObject> IngredientGrid;
     eng::Handle<eng::SceneObject> ShapeGrid;
     std::vector<eng::Handle<eng::Button>> ListOfButtons;    // indices 0..8
     std::vector<eng::Handle<eng::SceneObject>> ItemsToDrag;  // 7 the mixer, 8 the rolling pin
@@ -35,20 +35,20 @@ public:
     eng::Handle<eng::SceneObject> ps;
     eng::SpriteRef OilLayer;
 
-    static void reflect(eng::TypeBuilder<_3Cooking>& t);
+    static void reflect(eng::TypeBuilder<DoughKitchen>& t);
     void start() override;
 
     // ---- ingredients
-    void OnGridButtonPress(int item);
-    void ItemPermormingAction(eng::SceneObject* tempItem);
+    void onGridButtonPress(int item);
+    void itemPerformingAction(eng::SceneObject* tempItem);
     void afterEggCracked();
     void afterBowlRotated();
     // ---- mixing, rolling, the shape and the exit
     void afterMixing(eng::SceneObject* temp);
     void afterDoughCompleted(eng::SceneObject* roller);
     void shapeSelection(int shape);
-    void ShapeDone(eng::SceneObject* tempShape);
-    void LoadingNextScene();
+    void shapeDone(eng::SceneObject* tempShape);
+    void loadingNextScene();
 
     int selection() const { return BtnSelection; }
 
@@ -58,7 +58,7 @@ public:
 
 private:
     void changingButtonState(eng::Button* tempBtn, bool value, float clr);
-    eng::Routine CallingItems(eng::Handle<eng::SceneObject> item);
+    eng::Routine callingItems(eng::Handle<eng::SceneObject> item);
     void soundPlaying(const std::string& itemName, bool playing);
     void changingSortingLayer(eng::SceneObject* tempObject, const std::string& layer);
 
@@ -78,6 +78,6 @@ private:
 };
 
 // The controller of the open kitchen, found by its object's name each time.
-_3Cooking* cooking();
+DoughKitchen* cooking();
 
 }  // namespace pizza

@@ -14,7 +14,7 @@
 
 namespace pizza {
 
-class _6Baking : public eng::Component {
+class Oven : public eng::Component {
 public:
     eng::Handle<eng::SceneObject> holder;       // the carried pizza, then this stage's copy of it (the tray)
     eng::Handle<eng::SceneObject> holderChild;  // the copy's first child: the pizza that is baked and handed on
@@ -50,12 +50,12 @@ public:
     static const eng::Color kSpentButton;             // the button once stopped or burnt
     static constexpr float kSpentLabelAlpha = 0.45f;  // and its word
 
-    static void reflect(eng::TypeBuilder<_6Baking>& t);
+    static void reflect(eng::TypeBuilder<Oven>& t);
     void start() override;
     void update() override;
 
-    void NextBtnPress();
-    void ReplayBtnPress();
+    void nextBtnPress();
+    void replayBtnPress();
 
     bool startedCooking() const { return StartedCooking; }
     bool whenCooked() const { return WhenCooked; }
