@@ -18,7 +18,11 @@
 // scene or template: after every field of the whole file is set), or at its
 // object's first activation; onEnable() follows it.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 #include "core/SceneObject.h"
 #include "core/Reflect.h"
@@ -35,6 +39,8 @@ public:
     Transform& transform() const { return owner_->transform; }
     World& world() const { return owner_->world(); }
     const TypeInfo& type() const { return *type_; }
+    // Null for a component made outside the type registry.
+    const TypeInfo* typeIfKnown() const { return type_; }
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool on);
@@ -85,6 +91,29 @@ private:
     bool enabledCalled_ = false;
 };
 
+// The component as a T (a T or a subclass of it), or null. Asked with
+// dynamic_cast once per concrete type and then answered from a small table per
+// T: lookups by type run every frame, for every object they pass.
+template <class T>
+T* componentAs(Component* c) {
+    if constexpr (std::is_same_v<T, Component>) {
+        return c;
+    } else {
+        if (!c) return nullptr;
+        const TypeInfo* type = c->typeIfKnown();
+        if (!type) return dynamic_cast<T*>(c);
+        constexpr std::ptrdiff_t kUnknown = PTRDIFF_MIN, kNot = PTRDIFF_MIN + 1;
+        static std::vector<std::ptrdiff_t> offsets;  // by type serial: kUnknown, kNot, or the pointer's shift
+        if (type->serial >= offsets.size()) offsets.resize(type->serial + 1, kUnknown);
+        std::ptrdiff_t& shift = offsets[type->serial];
+        if (shift == kUnknown) {
+            T* t = dynamic_cast<T*>(c);
+            shift = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : kNot;
+        }
+        return shift == kNot ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + shift);
+    }
+}
+
 template <class T>
 T* SceneObject::addComponent() {
     extern const TypeInfo& typeInfoFor(std::type_index);
@@ -93,7 +122,7 @@ T* SceneObject::addComponent() {
 template <class T>
 T* SceneObject::getComponent() const {
     for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending()) return t;
+        if (auto* t = componentAs<T>(c.get()); t && !c->destroyPending()) return t;
     return nullptr;
 }
 template <class T>
@@ -113,7 +142,7 @@ void SceneObject::forEachInTree(F&& f, bool includeInactive) const {
     const_cast<SceneObject*>(this)->forEach(
         [&](SceneObject& g) {
             for (auto& c : g.components_)
-                if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending()) f(*t);
+                if (auto* t = componentAs<T>(c.get()); t && !c->destroyPending()) f(*t);
         },
         includeInactive);
 }

@@ -82,6 +82,7 @@ struct TypeInfo {
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
     bool unique = false;  // at most one per object
+    size_t serial = 0;    // 1, 2, ... in registration order: indexes the type tests' tables
 
     const FieldInfo* field(const std::string& n) const;
     const MethodInfo* method(const std::string& n) const;
@@ -174,6 +175,7 @@ public:
         auto info = std::make_unique<TypeInfo>();
         info->name = name;
         info->cpp = typeid(T);
+        info->serial = byName_.size() + 1;
         info->make = [] { return std::unique_ptr<Component>(new T()); };
         TypeBuilder<T> b(*info);
         T::reflect(b);

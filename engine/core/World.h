@@ -144,7 +144,7 @@ const std::vector<T*>& World::all() {
         c.items.clear();
         for (Component* comp : components_)
             if (comp && !comp->destroyPending())
-                if (T* t = dynamic_cast<T*>(comp)) c.items.push_back(t);
+                if (T* t = componentAs<T>(comp)) c.items.push_back(t);
         c.version = version_;
     }
     return c.items;

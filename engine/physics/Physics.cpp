@@ -2,6 +2,7 @@
 #include "physics/Physics.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "Engine.h"
@@ -11,6 +12,46 @@
 #include "render/Sprites.h"
 
 namespace eng {
+
+void Collider::keyOf(std::vector<uint32_t>& key, float v) { key.push_back(std::bit_cast<uint32_t>(v)); }
+void Collider::keyOf(std::vector<uint32_t>& key, Vec2 v) {
+    keyOf(key, v.x);
+    keyOf(key, v.y);
+}
+void Collider::keyOf(std::vector<uint32_t>& key, Vec3 v) {
+    keyOf(key, v.x);
+    keyOf(key, v.y);
+    keyOf(key, v.z);
+}
+
+bool BoxCollider::placeKey(std::vector<uint32_t>& key) const {
+    keyOf(key, center);
+    keyOf(key, size);
+    return true;
+}
+
+bool BoxCollider2D::placeKey(std::vector<uint32_t>& key) const {
+    keyOf(key, offset);
+    keyOf(key, size);
+    return true;
+}
+
+bool PolygonCollider2D::placeKey(std::vector<uint32_t>& key) const {
+    keyOf(key, offset);
+    key.push_back(uint32_t(points.size()));
+    for (Vec2 p : points) keyOf(key, p);
+    return true;
+}
+
+bool CircleCollider2D::placeKey(std::vector<uint32_t>& key) const {
+    keyOf(key, offset);
+    keyOf(key, radius);
+    // A kinematic body's circle sweeps from where the body stood.
+    auto* body = sceneObject().getComponent<Rigidbody2D>();
+    key.push_back(body ? 1 + uint32_t(body->isKinematic) : 0);
+    if (body && body->isKinematic) keyOf(key, body->sweepStart());
+    return true;
+}
 
 void BoxCollider::reflect(TypeBuilder<BoxCollider>& t) {
     t.field("center", &BoxCollider::center).field("size", &BoxCollider::size).field("isTrigger", &BoxCollider::isTrigger);
@@ -228,7 +269,7 @@ Collider* Physics::raycast(Vec2 p) {
     Collider* best = nullptr;
     float bestZ = 0;
     for (Collider* c : world_.all<Collider>()) {
-        if (!dynamic_cast<BoxCollider*>(c)) continue;  // presses are for boxes; meshes answer rays
+        if (!componentAs<BoxCollider>(c)) continue;  // presses are for boxes; meshes answer rays
         Bounds b = c->bounds();
         if (b.empty || p.x < b.min.x || p.x > b.max.x || p.y < b.min.y || p.y > b.max.y) continue;
         if (!best || b.min.z < bestZ) { best = c; bestZ = b.min.z; }
@@ -274,6 +315,42 @@ void Physics::moveBodies() {
     }
 }
 
+void Physics::place(size_t i) {
+    Collider& c = *cols_[i];
+    Collider::Kept& kept = c.kept_;
+    // The key: the collider's own values, whether it is on, then every
+    // transform from its object up to the root, as the world places it.
+    key_.clear();
+    bool keepable = c.placeKey(key_);
+    if (keepable) {
+        key_.push_back(c.isActiveAndEnabled());
+        for (const Transform* t = &c.transform(); t; t = t->parent()) {
+            Collider::keyOf(key_, t->localPosition);
+            Collider::keyOf(key_, t->localEulerAngles.z);
+            Collider::keyOf(key_, t->localScale);
+        }
+    }
+    if (!keepable || !kept.valid || kept.key != key_) {
+        if (c.is3D() || !c.isActiveAndEnabled()) {
+            kept.box = c.bounds();
+        } else {
+            // An outline's box is the box of its corners, as bounds() makes it.
+            static_cast<Collider2D&>(c).shapeInto(kept.shape);
+            if (kept.shape.kind == Shape2D::Kind::Polygon) {
+                kept.box = {};
+                const float z = c.transform().position().z;
+                for (Vec2 p : kept.shape.points) kept.box.encapsulate({p.x, p.y, z});
+            } else {
+                kept.box = c.bounds();
+            }
+        }
+        kept.valid = keepable;
+        kept.key.swap(key_);
+    }
+    boxes_[i] = kept.box;
+    shapes_[i] = &kept.shape;
+}
+
 void Physics::findContacts() {
     cols_.assign(world_.all<Collider>().begin(), world_.all<Collider>().end());
     const size_t n = cols_.size();
@@ -285,20 +362,60 @@ void Physics::findContacts() {
     boxes_.resize(n);
     shapes_.resize(n);
     bodied_.resize(n);
+    spans_.clear();
+    // A pair needs a trigger and a body between its two: per kind (2D, 3D),
+    // which of trigger only (1), body only (2) and both (3) are there at all.
+    uint8_t present[2] = {0, 0};
     for (size_t i = 0; i < n; ++i) {
-        boxes_[i] = cols_[i]->bounds();
-        if (!boxes_[i].empty && !cols_[i]->is3D()) static_cast<Collider2D*>(cols_[i])->shapeInto(shapes_[i]);
         bodied_[i] = std::binary_search(bodies_.begin(), bodies_.end(), &cols_[i]->sceneObject(), std::less<>());
+        present[cols_[i]->is3D()] |= uint8_t(1u << (cols_[i]->isTrigger + 2 * bodied_[i]));
     }
-    now_.clear();
+    auto canPair = [&](size_t i) {
+        const uint8_t kinds = present[cols_[i]->is3D()];
+        const unsigned role = cols_[i]->isTrigger + 2u * bodied_[i];
+        if (kinds & (1u << 3)) return true;  // one with both pairs with anything
+        if (role == 1) return (kinds & (1u << 2)) != 0;
+        if (role == 2) return (kinds & (1u << 1)) != 0;
+        return role == 3;
+    };
     for (size_t i = 0; i < n; ++i) {
+        boxes_[i] = {};
+        if (!canPair(i)) continue;  // its box would meet no test
+        place(i);
         if (boxes_[i].empty) continue;
-        for (size_t j = i + 1; j < n; ++j) {
+        // What the collider covers, a little wider than the exact tests could
+        // ever find a touch: the pair tests below decide.
+        Vec2 lo{boxes_[i].min.x, boxes_[i].min.y}, hi{boxes_[i].max.x, boxes_[i].max.y};
+        if (!cols_[i]->is3D()) {
+            const Shape2D& s = *shapes_[i];
+            if (s.kind == Shape2D::Kind::Round) {
+                lo = {std::min(s.from.x, s.to.x) - s.radius, std::min(s.from.y, s.to.y) - s.radius};
+                hi = {std::max(s.from.x, s.to.x) + s.radius, std::max(s.from.y, s.to.y) + s.radius};
+            } else if (!s.points.empty()) {
+                lo = hi = s.points[0];
+                for (Vec2 p : s.points) {
+                    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+                    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+                }
+            }
+        }
+        float margin = 1e-3f + 1e-5f * std::max({std::abs(lo.x), std::abs(lo.y), std::abs(hi.x), std::abs(hi.y)});
+        spans_.push_back({lo.x - margin, hi.x + margin, lo.y - margin, hi.y + margin, uint32_t(i)});
+    }
+    std::sort(spans_.begin(), spans_.end(),
+              [](const Span& a, const Span& b) { return a.left < b.left || (a.left == b.left && a.index < b.index); });
+    now_.clear();
+    for (size_t s = 0; s < spans_.size(); ++s) {
+        const Span& sa = spans_[s];
+        for (size_t t = s + 1; t < spans_.size() && spans_[t].left <= sa.right; ++t) {
+            const Span& sb = spans_[t];
+            if (sb.bottom > sa.top || sb.top < sa.bottom) continue;
+            size_t i = std::min(sa.index, sb.index), j = std::max(sa.index, sb.index);
             Collider *a = cols_[i], *b = cols_[j];
-            if (boxes_[j].empty || a->is3D() != b->is3D() || &a->sceneObject() == &b->sceneObject()) continue;
+            if (a->is3D() != b->is3D() || &a->sceneObject() == &b->sceneObject()) continue;
             if (!a->isTrigger && !b->isTrigger) continue;
             if (!bodied_[i] && !bodied_[j]) continue;
-            bool overlap = a->is3D() ? boxes_[i].intersects(boxes_[j]) : overlaps(shapes_[i], shapes_[j]);
+            bool overlap = a->is3D() ? boxes_[i].intersects(boxes_[j]) : overlaps(*shapes_[i], *shapes_[j]);
             if (overlap) now_.push_back(std::minmax(a->id().key(), b->id().key()));
         }
     }

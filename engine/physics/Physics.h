@@ -29,6 +29,26 @@ public:
     // World-space box; empty while the collider is disabled or its object inactive.
     virtual Bounds bounds() const = 0;
     virtual bool is3D() const = 0;
+
+protected:
+    // Appends every value the collider's box and outline are made from, besides
+    // its object's place in the world: when none changed since the last fixed
+    // step, what that step worked out is used again. False: always worked out anew.
+    virtual bool placeKey(std::vector<uint32_t>&) const { return false; }
+    static void keyOf(std::vector<uint32_t>& key, float v);
+    static void keyOf(std::vector<uint32_t>& key, Vec2 v);
+    static void keyOf(std::vector<uint32_t>& key, Vec3 v);
+
+private:
+    friend class Physics;
+    // What the last fixed step worked out for this collider, and from what.
+    struct Kept {
+        bool valid = false;
+        std::vector<uint32_t> key;
+        Bounds box;
+        Shape2D shape;
+    };
+    Kept kept_;
 };
 
 class BoxCollider : public Collider {
@@ -38,6 +58,9 @@ public:
     static void reflect(TypeBuilder<BoxCollider>& t);
     Bounds bounds() const override;
     bool is3D() const override { return true; }
+
+protected:
+    bool placeKey(std::vector<uint32_t>& key) const override;
 };
 
 // A 2D collider gives its outline in world space; it turns and scales with its
@@ -61,6 +84,9 @@ public:
     static void reflect(TypeBuilder<BoxCollider2D>& t);
     Bounds bounds() const override;  // z spans the object's own z
     void shapeInto(Shape2D& out) const override;  // the four turned corners
+
+protected:
+    bool placeKey(std::vector<uint32_t>& key) const override;
 };
 
 // A polygon: its corners in the object's own units, in order round the outline.
@@ -71,6 +97,9 @@ public:
     static void reflect(TypeBuilder<PolygonCollider2D>& t);
     Bounds bounds() const override;
     void shapeInto(Shape2D& out) const override;
+
+protected:
+    bool placeKey(std::vector<uint32_t>& key) const override;
 };
 
 // A circle; its radius grows with the larger of the object's x and y scales.
@@ -86,6 +115,9 @@ public:
     void shapeInto(Shape2D& out) const override;
     Vec2 worldCenter() const;
     float worldRadius() const;
+
+protected:
+    bool placeKey(std::vector<uint32_t>& key) const override;
 };
 
 // The triangles of the MeshRenderer on the same object, hit by rays. `layer`
@@ -180,6 +212,8 @@ public:
 private:
     void moveBodies();
     void findContacts();
+    // The box and (for a 2D collider) the outline of cols_[i] this step.
+    void place(size_t i);
     World& world_;
     double accumulator_ = 0;
     using Pair = std::pair<uint64_t, uint64_t>;  // collider id keys, the smaller first
@@ -187,7 +221,15 @@ private:
     // Kept from step to step so that a step allocates nothing once warm.
     std::vector<Collider*> cols_;
     std::vector<Bounds> boxes_;
-    std::vector<Shape2D> shapes_;
+    std::vector<const Shape2D*> shapes_;  // kept by each collider
+    std::vector<uint32_t> key_;
+    // The broad phase: colliders with a box, by the left edge of what they
+    // cover this step (a swept circle's whole way included).
+    struct Span {
+        float left, right, bottom, top;
+        uint32_t index;
+    };
+    std::vector<Span> spans_;
     std::vector<uint8_t> bodied_;
     std::vector<const SceneObject*> bodies_;
     std::vector<Handle<Component>> handlers_;
