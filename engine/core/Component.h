@@ -89,6 +89,7 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool enabledCalled_ = false;
+    bool unlisting_ = false;  // leaving the world's lists
 };
 
 // The component as a T (a T or a subclass of it), or null. Asked with

@@ -83,6 +83,10 @@ struct TypeInfo {
     std::vector<MethodInfo> methods;
     bool unique = false;  // at most one per object
     size_t serial = 0;    // 1, 2, ... in registration order: indexes the type tests' tables
+    // Whether the type (or a base below Component) has its own start() or
+    // update(): the world's frame passes over only the components that do.
+    bool starts = true;
+    bool updates = true;
 
     const FieldInfo* field(const std::string& n) const;
     const MethodInfo* method(const std::string& n) const;
@@ -176,6 +180,8 @@ public:
         info->name = name;
         info->cpp = typeid(T);
         info->serial = byName_.size() + 1;
+        info->updates = !std::is_same_v<decltype(&T::update), void (Component::*)()>;
+        info->starts = !std::is_same_v<decltype(&T::start), void (Component::*)()>;
         info->make = [] { return std::unique_ptr<Component>(new T()); };
         TypeBuilder<T> b(*info);
         T::reflect(b);

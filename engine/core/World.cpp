@@ -45,6 +45,9 @@ std::unique_ptr<SceneObject> World::detach(SceneObject* go) {
 
 void World::registerComponent(Component* c) {
     components_.push_back(c);
+    const TypeInfo* type = c->typeIfKnown();
+    if (!type || type->starts || type->updates) unstarted_.push_back(c);
+    if (!type || type->updates) updaters_.push_back(c);
     ++version_;
     if (!c->owner_->activeInTree()) return;  // wakes at first activation
     if (batch_ > 0) batchWaiting_.push_back(c);
@@ -101,22 +104,39 @@ void World::componentEnabledChanged(Component& c) {
 }
 
 void World::runStarts() {
-    size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+    size_t n = unstarted_.size();
+    bool someStarted = false;
+    for (size_t i = 0; i < n && i < unstarted_.size(); ++i) {
+        Component* c = unstarted_[i];
         if (!c || c->started_ || !c->awoken_ || !c->isActiveAndEnabled()) continue;
         c->started_ = true;
+        someStarted = true;
         c->start();
     }
+    if (someStarted)
+        unstarted_.erase(std::remove_if(unstarted_.begin(), unstarted_.end(), [](Component* c) { return c && c->started_; }),
+                         unstarted_.end());
 }
 
 void World::runUpdates() {
-    size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+    size_t n = updaters_.size();
+    for (size_t i = 0; i < n && i < updaters_.size(); ++i) {
+        Component* c = updaters_[i];
         if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
         c->update();
     }
+}
+
+void World::unlist() {
+    auto clear = [](std::vector<Component*>& list) {
+        for (Component*& c : list)
+            if (c && c->unlisting_) c = nullptr;
+    };
+    clear(components_);
+    clear(unstarted_);
+    clear(updaters_);
+    compactNeeded_ = true;
+    ++version_;
 }
 
 // ---------------------------------------------------------------- destroy
@@ -172,10 +192,9 @@ void World::destroyNow(SceneObject* go) {
     markPending(*go);
     callDestroy(*go);
     go->forEach([&](SceneObject& g) {
-        for (auto& c : g.components_) std::replace(components_.begin(), components_.end(), c.get(), (Component*)nullptr);
+        for (auto& c : g.components_) c->unlisting_ = true;
     });
-    compactNeeded_ = true;
-    ++version_;
+    unlist();
     detach(go).reset();
 }
 
@@ -193,11 +212,10 @@ void World::flushDestroyed() {
                     c->awoken_ = false;
                     c->onDestroy();
                 }
-                std::replace(components_.begin(), components_.end(), c, (Component*)nullptr);
+                c->unlisting_ = true;
+                unlist();
                 auto& list = c->owner_->components_;
                 list.erase(std::remove_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; }), list.end());
-                compactNeeded_ = true;
-                ++version_;
             }
         }
     }
@@ -205,7 +223,8 @@ void World::flushDestroyed() {
 }
 
 void World::compact() {
-    components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+    for (auto* list : {&components_, &unstarted_, &updaters_})
+        list->erase(std::remove(list->begin(), list->end(), nullptr), list->end());
     compactNeeded_ = false;
 }
 

@@ -101,6 +101,11 @@ private:
     std::unordered_map<std::string, std::vector<SceneObject*>, NameHash, std::equal_to<>> names_;
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<Component*> components_;  // creation order; nulls compacted
+    // The same order, only those whose type has a start() or an update() and
+    // that have not started yet; and those whose type has an update().
+    std::vector<Component*> unstarted_, updaters_;
+    // Clears the places of the components marked `unlisting_` in the lists above.
+    void unlist();
     std::vector<Id> destroyQueue_;
     std::vector<Component*> batchWaiting_;
     int batch_ = 0;

@@ -2,6 +2,8 @@
 // box is not its bounding box, a notch of a concave outline is empty), dynamic
 // bodies fall under the scene's gravity and take impulses the same at any frame
 // rate, and a circle the game moves fast sweeps the way it came.
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "EngineTest.h"
@@ -163,3 +165,72 @@ TEST_F(Bodies2D, ABoxTurnsWithItsParent) {
 }
 
 }  // namespace
+
+// A still collider's outline is kept from step to step: whatever it is made
+// of, changed without moving the collider's own object, is seen at the next step.
+TEST_F(Bodies2D, WhatAStillColliderIsMadeOfIsSeenAtTheNextStep) {
+    ContactCount* probe = target({3, 0}, 0.05f);
+    eng::SceneObject* base = make("Base");
+    eng::SceneObject* holder = make("Holder", base);
+    auto* box = holder->addComponent<eng::BoxCollider2D>();
+    auto* poly = make("Poly", base)->addComponent<eng::PolygonCollider2D>();
+    poly->points = {{-0.2f, -0.2f}, {0.2f, -0.2f}, {0, 0.2f}};
+    auto* ring = make("Ring", base)->addComponent<eng::CircleCollider2D>();
+    ring->radius = 0.1f;
+    struct Case {
+        const char* what;
+        std::function<void()> reach;  // brings one collider onto the probe
+    };
+    const Case cases[] = {
+        {"the grandparent moves", [&] { base->transform.localPosition = {3, 0, 0}; }},
+        {"the grandparent grows", [&] { holder->transform.localPosition = {1, 0, 0}; base->transform.localScale = {3, 3, 1}; }},
+        {"the grandparent turns", [&] { holder->transform.localPosition = {0, 3, 0}; base->transform.localEulerAngles.z = -90; }},
+        {"the box grows", [&] { box->size = {6.2f, 1}; }},
+        {"the box's offset", [&] { box->offset = {3, 0}; }},
+        {"a corner of the outline", [&] { poly->points[1] = {3.1f, 0}; }},
+        {"the circle's radius", [&] { ring->radius = 3.f; }},
+    };
+    auto reset = [&] {
+        base->transform.localPosition = {0, 0, 0};
+        base->transform.localScale = {1, 1, 1};
+        base->transform.localEulerAngles = {};
+        holder->transform.localPosition = {0, 0, 0};
+        box->size = {1, 1};
+        box->offset = {};
+        poly->points[1] = {0.2f, -0.2f};
+        ring->radius = 0.1f;
+    };
+    for (const Case& c : cases) {
+        reset();
+        step(3);
+        int before = probe->enters;
+        c.reach();
+        step(3);
+        EXPECT_GT(probe->enters, before) << c.what;
+    }
+    // Switched off, a collider leaves; on again, it is there once more.
+    reset();
+    ring->radius = 3.f;
+    step(3);
+    int enters = probe->enters;
+    ring->setEnabled(false);
+    step(3);
+    ring->setEnabled(true);
+    step(3);
+    EXPECT_EQ(probe->enters, enters + 1);
+}
+
+// Pairs far apart in the order they were made and touching edge to edge meet.
+TEST_F(Bodies2D, TouchingCollidersMeetWhateverTheirOrderAmongMany) {
+    ContactCount* probe = target({0.5f, 0}, 0.5f);  // x 0 to 1
+    for (int i = 0; i < 40; ++i) {
+        eng::SceneObject* filler = make("Filler");
+        filler->transform.localPosition = {-20.f + float(i) * 0.1f, 5, 0};
+        filler->addComponent<eng::BoxCollider2D>();
+    }
+    eng::SceneObject* edge = make("Edge");
+    edge->transform.localPosition = {1.5f, 0, 0};  // x 1 to 2: touches the probe at x = 1
+    edge->addComponent<eng::BoxCollider2D>();
+    step(3);
+    EXPECT_EQ(probe->enters, 1);
+}
