@@ -66,13 +66,26 @@ void HintHand::moveHand(float alpha) {
     h->transform.localScale = {handScale_.x * press, handScale_.y * press, handScale_.z};
 }
 
+void HintHand::findCaptionParts() {
+    captionImages_.clear();
+    captionTexts_.clear();
+    if (eng::SceneObject* c = caption.get()) {
+        c->forEachInTree<eng::Image>([&](eng::Image& im) { captionImages_.emplace_back(&im); }, true);
+        c->forEachInTree<eng::Text>([&](eng::Text& tx) { captionTexts_.emplace_back(&tx); }, true);
+    }
+    captionVersion_ = world().componentsVersion();
+}
+
 // The caption stays level and upright wherever the hint is: it lives in the
 // canvas, placed over the hint's world point as it shows on the screen.
 void HintHand::placeCaption(float alpha) {
     eng::SceneObject* c = caption.get();
     if (!c) return;
-    c->forEachInTree<eng::Image>([&](eng::Image& im) { im.color.a = alpha; }, true);
-    c->forEachInTree<eng::Text>([&](eng::Text& tx) { tx.color.a = alpha; }, true);
+    if (captionVersion_ != world().componentsVersion()) findCaptionParts();
+    for (auto& h : captionImages_)
+        if (eng::Image* im = h.get(); im && !im->destroyPending()) im->color.a = alpha;
+    for (auto& h : captionTexts_)
+        if (eng::Text* tx = h.get(); tx && !tx->destroyPending()) tx->color.a = alpha;
     eng::Camera* cam = eng::Camera::main();
     auto* canvas = c->parent() ? c->parent()->getComponent<eng::Canvas>() : nullptr;
     if (!cam || !canvas) return;

@@ -6,9 +6,12 @@
 // goes back and forth ("rub"), or glides to the right and up over the way a
 // dragged thing goes, then starts again ("slide").
 #pragma once
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/Component.h"
+#include "ui/Ui.h"
 
 namespace pizza {
 
@@ -32,6 +35,13 @@ public:
 private:
     void moveHand(float alpha);
     void placeCaption(float alpha);
+
+    // The caption's images and texts, found again only when components came
+    // or went since (the caption is walked once, not every frame).
+    void findCaptionParts();
+    std::vector<eng::Handle<eng::Image>> captionImages_;
+    std::vector<eng::Handle<eng::Text>> captionTexts_;
+    uint64_t captionVersion_ = ~0ull;
 
     eng::Vec3 handHome_;
     eng::Vec3 handScale_{1, 1, 1};

@@ -16,7 +16,8 @@ void LitButton::reflect(eng::TypeBuilder<LitButton>& t) {
 void LitButton::awake() {
     baseScale_ = transform().localScale;
     eng::Handle<LitButton> self(this);
-    if (auto* b = sceneObject().getComponent<eng::Button>())
+    button_ = sceneObject().getComponent<eng::Button>();
+    if (auto* b = button_.get())
         b->addLockedListener([self] {
             if (LitButton* lit = self.get()) lit->notYetPressed();
         });
@@ -30,8 +31,9 @@ void LitButton::notYetPressed() {
 // The pulse and the shake are drawn here, frame by frame: both only scale or
 // turn the button about its centre, so its place and its hit area never move.
 void LitButton::update() {
-    auto* b = sceneObject().getComponent<eng::Button>();
-    bool lit = b && b->interactable;
+    eng::Button* b = button_.get();
+    if (!b) button_ = b = sceneObject().getComponent<eng::Button>();  // given one later
+    bool lit = b && !b->destroyPending() && b->interactable;
     float dt = eng::deltaTime();
     phase_ = lit ? std::fmod(phase_ + dt / period, 1.f) : 0;
     float grow = lit ? pulse * 0.5f * (1 - eng::cos(phase_ * 6.2831853f)) : 0;

@@ -5,6 +5,7 @@
 #include "audio/Audio.h"
 #include "core/Component.h"
 #include "scene/Assets.h"
+#include "ui/Ui.h"
 
 namespace pizza {
 
@@ -27,6 +28,7 @@ public:
 private:
     void notYetPressed();
 
+    eng::Handle<eng::Button> button_;  // on the same object, found once
     eng::Vec3 baseScale_{1, 1, 1};
     float phase_ = 0;
     float shakeLeft_ = 0;
