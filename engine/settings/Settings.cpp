@@ -221,7 +221,10 @@ std::string Settings::getString(const std::string& key, const std::string& fallb
     return fallback;
 }
 
+// A value set to what it already holds writes nothing (unless the last write
+// failed: then the file is tried again).
 void Settings::setInt(const std::string& key, int value) {
+    if (auto it = values_.find(key); lastWriteOk_ && it != values_.end() && it->second == Value(value)) return;
     try {
         values_[key] = value;
     } catch (...) {
@@ -231,6 +234,7 @@ void Settings::setInt(const std::string& key, int value) {
 }
 
 void Settings::setString(const std::string& key, const std::string& value) {
+    if (auto it = values_.find(key); lastWriteOk_ && it != values_.end() && it->second == Value(value)) return;
     try {
         values_[key] = value;
     } catch (...) {

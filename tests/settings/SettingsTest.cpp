@@ -95,6 +95,20 @@ TEST_F(SettingsTest, WriteIsAtomicAndLeavesOnlyTheFile) {
     EXPECT_EQ(doc["k19"], 19);
 }
 
+TEST_F(SettingsTest, ASetToTheValueHeldWritesNothing) {
+    Settings s(file);
+    s.setInt("Music", 1);
+    s.setString("Privacy", "file:///privacy-policy.html");
+    fs::remove(file);  // any write from here on makes it again
+    s.setInt("Music", 1);
+    s.setString("Privacy", "file:///privacy-policy.html");
+    EXPECT_FALSE(fs::exists(file));
+    // A change writes the whole file, a number where a text was included.
+    s.setInt("Privacy", 1);
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_EQ(nlohmann::json::parse(read(file)), nlohmann::json({{"Music", 1}, {"Privacy", 1}}));
+}
+
 TEST_F(SettingsTest, MissingFoldersAreCreated) {
     std::string deep = (dir / "a" / "b" / "settings.json").string();
     Settings s(deep);
