@@ -69,7 +69,9 @@ Engine::Engine(Platform& platform, EngineOptions options) : platform_(platform),
     input_ = std::make_unique<Input>();
     tweens_ = std::make_unique<TweenManager>();
     physics_ = std::make_unique<Physics>(*world_);
-    audio_ = std::make_unique<AudioSystem>(platform_.audio());
+    audio_ = std::make_unique<AudioSystem>(platform_.audio(), *world_);
+    worldServices_ = {&platform_, audio_.get(), input_.get(), assets_.get(), 0};
+    world_->setServices(&worldServices_);
     scenes_ = std::make_unique<SceneManager>(*world_, *assets_);
     draw_ = std::make_unique<DrawSystem>(*world_, assets_.get());
     ui_ = std::make_unique<UiPointer>(*draw_);
@@ -216,7 +218,7 @@ bool Engine::uiPressInProgress() const { return ui_->pressInProgress(); }
 
 void Engine::pointerDown(Vec2 pos) {
     if (ui_->press(pos, platform_.width(), platform_.height())) return;  // the UI covers the world under it
-    Camera* cam = Camera::main();
+    Camera* cam = Camera::mainOf(*world_);
     if (!cam) return;
     Vec3 wp = cam->screenToWorld(pos);
     Collider* c = physics_->raycast({wp.x, wp.y});
@@ -300,7 +302,7 @@ void Engine::step() {
     }
     platform_.endFrame();
     tweens_->frameEnded();
-    ++frames_;
+    worldServices_.frame = ++frames_;
 }
 
 void Engine::drawFrame() {
@@ -333,6 +335,22 @@ void Engine::drawFrame() {
         prepareArt(true);
     }
 }
+
+// ---------------------------------------------------------------- game code's shortcuts
+
+// Game code asks these of the engine that runs; engine modules are handed
+// what they use instead (see WorldServices).
+
+Camera* Camera::main() { return mainOf(Engine::current().world()); }
+
+bool pointerOverUi(Vec2 screen) {
+    Engine& e = Engine::current();
+    return e.draw().uiHit(screen, e.platform().width(), e.platform().height()) != nullptr;
+}
+
+bool uiElementSelected() { return Engine::current().uiPressInProgress(); }
+
+int sortingLayerIndex(const std::string& name) { return sortingLayerIndex(Engine::current().assets().game(), name); }
 
 // ---------------------------------------------------------------- links
 

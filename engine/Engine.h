@@ -14,6 +14,7 @@
 #include "core/MainThreadQueue.h"
 #include "platform/Platform.h"
 #include "core/World.h"
+#include "core/WorldServices.h"
 
 namespace eng {
 
@@ -150,6 +151,7 @@ private:
     std::unique_ptr<Settings> settings_;
     std::unique_ptr<Random> random_;
     std::unique_ptr<World> world_;
+    WorldServices worldServices_;  // what the world's components are handed
     std::unique_ptr<Input> input_;
     std::unique_ptr<TweenManager> tweens_;
     std::unique_ptr<Physics> physics_;

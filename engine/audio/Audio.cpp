@@ -3,7 +3,8 @@
 
 #include <algorithm>
 
-#include "Engine.h"
+#include "core/Errors.h"
+#include "core/World.h"
 
 namespace eng {
 
@@ -14,12 +15,18 @@ void AudioSource::reflect(TypeBuilder<AudioSource>& t) {
         .field("playOnAwake", &AudioSource::playOnAwake);
 }
 
+AudioSystem& AudioSource::sound() const {
+    AudioSystem* sys = world().services().audio;
+    if (!sys) programmerError("an audio source in a world without sound; hand the world an AudioSystem");
+    return *sys;
+}
+
 void AudioSource::awake() {
     if (playOnAwake && clip) play();
 }
 
 void AudioSource::onDisable() {
-    AudioDevice& d = Engine::current().audio().device();
+    AudioDevice& d = sound().device();
     if (main_ >= 0) d.stop(main_);
     for (VoiceId v : shots_) d.stop(v);
     main_ = -1;
@@ -29,7 +36,7 @@ void AudioSource::onDisable() {
 void AudioSource::onDestroy() { onDisable(); }
 
 void AudioSource::play() {
-    AudioSystem& sys = Engine::current().audio();
+    AudioSystem& sys = sound();
     if (main_ >= 0) sys.device().stop(main_);
     main_ = -1;
     if (!clip || !isActiveAndEnabled()) return;
@@ -39,23 +46,23 @@ void AudioSource::play() {
 }
 
 void AudioSource::stop() {
-    if (main_ >= 0) Engine::current().audio().device().stop(main_);
+    if (main_ >= 0) sound().device().stop(main_);
     main_ = -1;
 }
 
 void AudioSource::playOneShot(const ClipRef& c) {
     if (!c || !isActiveAndEnabled()) return;
-    AudioSystem& sys = Engine::current().audio();
+    AudioSystem& sys = sound();
     VoiceId v = sys.device().play(c->id, std::clamp(volume, 0.f, 1.f), false);
     if (v >= 0) shots_.push_back(v);
     sys.record(*this, *c, true, false, volume);
 }
 
-bool AudioSource::isPlaying() const { return main_ >= 0 && Engine::current().audio().device().isPlaying(main_); }
+bool AudioSource::isPlaying() const { return main_ >= 0 && sound().device().isPlaying(main_); }
 
 void AudioSource::setVolume(float v) {
     volume = v;
-    AudioDevice& d = Engine::current().audio().device();
+    AudioDevice& d = sound().device();
     float clamped = std::clamp(v, 0.f, 1.f);
     if (main_ >= 0) d.setVolume(main_, clamped);
     for (VoiceId s : shots_) d.setVolume(s, clamped);
@@ -64,7 +71,7 @@ void AudioSource::setVolume(float v) {
 
 void AudioSystem::update(float dt) {
     device_.advance(dt);
-    for (AudioSource* s : Engine::current().world().all<AudioSource>()) {
+    for (AudioSource* s : world_.all<AudioSource>()) {
         std::erase_if(s->shots_, [&](VoiceId v) { return !device_.isPlaying(v); });
         if (s->applied_ != s->volume) s->setVolume(s->volume);
     }
@@ -72,7 +79,7 @@ void AudioSystem::update(float dt) {
 
 void AudioSystem::record(const AudioSource& s, const AudioClip& c, bool oneShot, bool loop, float vol) {
     if (history_.size() > 10000) history_.erase(history_.begin(), history_.begin() + 5000);
-    history_.push_back({s.sceneObject().name(), c.name, oneShot, loop, vol, Engine::current().world().time()});
+    history_.push_back({s.sceneObject().name(), c.name, oneShot, loop, vol, world_.time()});
 }
 
 }  // namespace eng

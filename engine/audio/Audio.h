@@ -11,6 +11,8 @@
 
 namespace eng {
 
+class AudioSystem;
+
 class AudioSource : public Component {
 public:
     ClipRef clip;
@@ -31,6 +33,7 @@ public:
 
 private:
     friend class AudioSystem;
+    AudioSystem& sound() const;
     VoiceId main_ = -1;
     std::vector<VoiceId> shots_;
     float applied_ = -1;
@@ -47,7 +50,8 @@ struct PlayRecord {
 
 class AudioSystem {
 public:
-    explicit AudioSystem(AudioDevice& device) : device_(device) {}
+    // `world`: whose sources it looks after (their volumes, their finished voices).
+    AudioSystem(AudioDevice& device, World& world) : device_(device), world_(world) {}
     AudioDevice& device() { return device_; }
     // Carries volume changes to live voices and forgets finished ones.
     void update(float dt);
@@ -57,6 +61,7 @@ public:
 
 private:
     AudioDevice& device_;
+    World& world_;
     std::vector<PlayRecord> history_;
 };
 

@@ -321,4 +321,9 @@ SceneObject* World::findByPath(std::string_view path) const {
     return nullptr;
 }
 
+const WorldServices& World::services() const {
+    if (!services_) programmerError("this world was made without the engine's services; make it through an Engine");
+    return *services_;
+}
+
 }  // namespace eng

@@ -13,6 +13,7 @@
 #include "core/Component.h"
 #include "core/SceneObject.h"
 #include "core/Scheduler.h"
+#include "core/WorldServices.h"
 
 namespace eng {
 
@@ -52,6 +53,11 @@ public:
     void runStarts();
     void runUpdates();
     void runTimers();
+
+    // The services its components use, handed by whoever made the world; a
+    // component that needs one it was not handed is a programmer's error.
+    void setServices(const WorldServices* services) { services_ = services; }
+    const WorldServices& services() const;
 
     Scheduler& scheduler() { return scheduler_; }
     double time() const { return time_; }
@@ -136,6 +142,7 @@ private:
     }
     std::vector<std::unique_ptr<CacheBase>> caches_;
     bool compactNeeded_ = false;
+    const WorldServices* services_ = nullptr;
 };
 
 template <class T>

@@ -5,7 +5,6 @@
 #include <bit>
 #include <cmath>
 
-#include "Engine.h"
 #include "core/World.h"
 #include "input/Input.h"
 #include "render/Mesh.h"
@@ -259,7 +258,9 @@ void Rigidbody::reflect(TypeBuilder<Rigidbody>& t) {
 Vec3 pointerWorldPoint(const Camera* camera) {
     const Camera* cam = camera ? camera : Camera::main();
     if (!cam) return {};
-    Vec3 w = cam->screenToWorld(Engine::current().input().pointerPosition());
+    const Input* input = cam->world().services().input;
+    if (!input) return {};
+    Vec3 w = cam->screenToWorld(input->pointerPosition());
     return {w.x, w.y, 0};
 }
 

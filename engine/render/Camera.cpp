@@ -4,7 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Engine.h"
+#include "core/Errors.h"
+#include "core/World.h"
 #include "physics/Physics.h"
 #include "platform/Platform.h"
 
@@ -17,9 +18,9 @@ void Camera::reflect(TypeBuilder<Camera>& t) {
         .unique();
 }
 
-Camera* Camera::main() {
+Camera* Camera::mainOf(World& world) {
     Camera* first = nullptr;
-    for (Camera* c : Engine::current().world().all<Camera>()) {
+    for (Camera* c : world.all<Camera>()) {
         if (!c->isActiveAndEnabled()) continue;
         if (c->sceneObject().tag == "MainCamera") return c;
         if (!first) first = c;
@@ -34,8 +35,14 @@ float Camera::pixelsPerUnit(int screenW, int screenH) const {
     return std::min(byHeight, float(screenW) / (2 * orthographicSize * aspect));
 }
 
+Platform& Camera::screen() const {
+    Platform* p = world().services().platform;
+    if (!p) programmerError("a camera in a world without a screen; hand the world its Platform");
+    return *p;
+}
+
 Vec2 Camera::viewSize() const {
-    Platform& p = Engine::current().platform();
+    Platform& p = screen();
     float ppu = pixelsPerUnit(p.width(), p.height());
     return {float(p.width()) / ppu, float(p.height()) / ppu};
 }
@@ -46,14 +53,14 @@ Vec2 Camera::fittedView() const {
 }
 
 Vec3 Camera::screenToWorld(Vec2 s, float depth) const {
-    Platform& p = Engine::current().platform();
+    Platform& p = screen();
     float ppu = pixelsPerUnit(p.width(), p.height());
     Vec3 c = transform().position();
     return {c.x + (s.x - float(p.width()) / 2) / ppu, c.y - (s.y - float(p.height()) / 2) / ppu, c.z + depth};
 }
 
 Vec2 Camera::worldToScreen(Vec3 w) const {
-    Platform& p = Engine::current().platform();
+    Platform& p = screen();
     float ppu = pixelsPerUnit(p.width(), p.height());
     Vec3 c = transform().position();
     return {float(p.width()) / 2 + (w.x - c.x) * ppu, float(p.height()) / 2 - (w.y - c.y) * ppu};

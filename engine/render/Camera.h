@@ -10,6 +10,7 @@
 namespace eng {
 
 struct Ray;  // physics/Physics.h
+class Platform;
 
 // The camera looks along +z; `orthographicSize` is half the visible height in
 // world units, so the visible width follows the screen's aspect.
@@ -24,7 +25,9 @@ public:
     Color background{0.1f, 0.08f, 0.06f, 1};
 
     static void reflect(TypeBuilder<Camera>& t);
-    static Camera* main();  // the first live camera tagged "MainCamera", else the first camera
+    // The first live camera of the world tagged "MainCamera", else its first camera.
+    static Camera* mainOf(World& world);
+    static Camera* main();  // mainOf the engine's world: for game code
 
     float pixelsPerUnit(int screenW, int screenH) const;
     // Screen pixels (origin top-left) -> world; z is the camera's z plus depth.
@@ -34,6 +37,9 @@ public:
     Ray screenPointToRay(Vec2 screen) const;
     Vec2 viewSize() const;    // visible width and height in world units, the whole screen
     Vec2 fittedView() const;  // the part always in sight: the aspect's rectangle (or the screen)
+
+private:
+    Platform& screen() const;
 };
 
 }  // namespace eng

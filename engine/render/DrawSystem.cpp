@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Engine.h"
+#include "render/Camera.h"
 #include "anim/Animation.h"
 #include "render/Mesh.h"
 #include "render/Particles.h"
@@ -35,8 +35,8 @@ void addArt(std::vector<DrawSprite>& out, const Sprite* sp, float w, float h) {
 }
 
 // The main camera's pixels per world unit; without one, the default view's.
-float worldPixelsPerUnit(int screenW, int screenH) {
-    Camera* cam = Camera::main();
+float worldPixelsPerUnit(World& world, int screenW, int screenH) {
+    Camera* cam = Camera::mainOf(world);
     return cam ? cam->pixelsPerUnit(screenW, screenH) : float(screenH) / 6.8f;
 }
 
@@ -186,7 +186,7 @@ void DrawSystem::sortWorld() {
     size_t seq = 0;
     // A layer that is not one of the game's sorts first here and is refused
     // once something of it is drawn.
-    const GameInfo& game = Engine::current().assets().game();
+    const GameInfo& game = world_.services().assets->game();
     auto add = [&](Drawer::Kind kind, auto& list) {
         for (auto* r : list)
             drawers_.push_back({kind, r, game.layerIndex(r->sortingLayer), r->sortingOrder, ++seq, r->sortingLayer});
@@ -229,7 +229,7 @@ void DrawSystem::build(DrawList& out, int screenW, int screenH) {
     out.begin();
     out.width = screenW;
     out.height = screenH;
-    Camera* cam = Camera::main();
+    Camera* cam = Camera::mainOf(world_);
     if (cam) out.clear = cam->background;
 
     // ---- world, renderer by renderer in draw order
@@ -294,7 +294,7 @@ void DrawSystem::build(DrawList& out, int screenW, int screenH) {
                     break;
                 }
             }
-            if (dr.layer < 0 && out.count() != before) sortingLayerIndex(dr.layerName);
+            if (dr.layer < 0 && out.count() != before) sortingLayerIndex(world_.services().assets->game(), dr.layerName);
         }
     }
 
@@ -340,7 +340,7 @@ void DrawSystem::build(DrawList& out, int screenW, int screenH) {
 void DrawSystem::artInView(std::vector<DrawSprite>& out, int screenW, int screenH) {
     out.clear();
     auto add = [&](const Sprite* sp, float w, float h) { addArt(out, sp, w, h); };
-    const float ppu = worldPixelsPerUnit(screenW, screenH);
+    const float ppu = worldPixelsPerUnit(world_, screenW, screenH);
     // Pictures held by a component's fields (sprites swapped in later) show at
     // the size of the object's own renderer; on a UI element at the canvas's
     // scale; else at their natural size in the world. Images are laid out below.
@@ -365,7 +365,7 @@ void DrawSystem::artInView(std::vector<DrawSprite>& out, int screenW, int screen
         }
     }
     // Sprite renderers where they stand now; sliced ones at their picture's size.
-    Camera* cam = Camera::main();
+    Camera* cam = Camera::mainOf(world_);
     for (SpriteRenderer* sr : world_.all<SpriteRenderer>()) {
         if (!sr->sprite || sr->destroyPending()) continue;
         const Sprite& sp = *sr->sprite;
@@ -469,7 +469,7 @@ void DrawSystem::templateArt(const Json& object, Vec3 scale, int depth, std::vec
     if (comps)
         for (const Json& c : *comps)
             if (c.is_object() && (c.value("type", "") == "RectTransform" || c.value("type", "") == "Image")) ui = true;
-    const float ppu = worldPixelsPerUnit(screenW, screenH), uiK = float(screenH) / 1080.f;
+    const float ppu = worldPixelsPerUnit(world_, screenW, screenH), uiK = float(screenH) / 1080.f;
     if (comps) {
         for (const Json& c : *comps) {
             if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) continue;
@@ -577,7 +577,7 @@ void DrawSystem::textInView(std::vector<DrawText>& out, int screenW, int screenH
 }
 
 void DrawSystem::artOfTree(SceneObject& root, Vec3 rootScale, std::vector<DrawSprite>& out, int screenW, int screenH) {
-    const float ppu = worldPixelsPerUnit(screenW, screenH);
+    const float ppu = worldPixelsPerUnit(world_, screenW, screenH);
     const float ui = float(screenH) / 1080.f;
     Vec3 above{1, 1, 1};
     if (SceneObject* p = root.parent()) above = p->transform.lossyScale();

@@ -1,7 +1,7 @@
 // Grid meshes and the canvas hand-over.
 #include "render/Mesh.h"
 
-#include "Engine.h"
+#include "core/World.h"
 
 namespace eng {
 
@@ -80,7 +80,7 @@ PixelImage& MeshRenderer::canvas() {
 
 void MeshRenderer::uploadCanvas() {
     PixelImage& c = canvas();
-    uint64_t frame = Engine::current().frameCount();
+    uint64_t frame = world().services().frame;
     if (uploadFrame_ == frame) return;
     uploadFrame_ = frame;
     ++c.version;

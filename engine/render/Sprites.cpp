@@ -4,7 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Engine.h"
+#include "core/World.h"
+#include "scene/Assets.h"
 #include "physics/Physics.h"
 #include "platform/Platform.h"
 
@@ -37,8 +38,8 @@ Bounds SpriteRenderer::bounds() const {
     return b;
 }
 
-int sortingLayerIndex(const std::string& name) {
-    int i = Engine::current().assets().game().layerIndex(name);
+int sortingLayerIndex(const GameInfo& game, const std::string& name) {
+    int i = game.layerIndex(name);
     if (i < 0) programmerError("draw layer \"" + name + "\" is not one of game.json's drawLayers; add it there or use one of them");
     return i;
 }

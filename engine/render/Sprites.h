@@ -33,6 +33,8 @@ public:
 
 // The place of a draw layer in game.json's list, back to front. A name that
 // is not there is a programmer's error (in a scene file, an asset error).
+int sortingLayerIndex(const GameInfo& game, const std::string& name);
+// The same in the running engine's game (for game code).
 int sortingLayerIndex(const std::string& name);
 
 // Throws AssetError (through ctx) for a name that is not one of the draw layers.

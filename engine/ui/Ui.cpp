@@ -1,7 +1,6 @@
 // UI components and button bindings.
 #include "ui/Ui.h"
 
-#include "Engine.h"
 #include "core/Log.h"
 #include "render/DrawSystem.h"
 
@@ -137,12 +136,5 @@ void Button::click() {
         if (!self) return;
     }
 }
-
-bool pointerOverUi(Vec2 screen) {
-    Engine& e = Engine::current();
-    return e.draw().uiHit(screen, e.platform().width(), e.platform().height()) != nullptr;
-}
-
-bool uiElementSelected() { return Engine::current().uiPressInProgress(); }
 
 }  // namespace eng
