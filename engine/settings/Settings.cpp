@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <climits>
+#include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -101,6 +103,51 @@ bool writeAll(int fd, const std::string& data) {
     return true;
 }
 
+// A number too large for a double (1e400) stops the JSON reader for the whole
+// file. Such a number is swapped, before the file is read, for a text that no
+// setting holds, so that only its own entry is dropped: every other value is
+// kept. Strings are stepped over whole, escapes included.
+const char kOverflowMark[] = "\x01number out of range";
+
+std::string markOverflows(const std::string& bytes, bool& any) {
+    any = false;
+    std::string out;
+    size_t copied = 0;
+    bool inString = false;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        char c = bytes[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+            continue;
+        }
+        if (c != '-' && (c < '0' || c > '9')) continue;
+        size_t end = i;
+        while (end < bytes.size() && std::strchr("0123456789+-.eE", bytes[end]) && bytes[end] != '\0') ++end;
+        std::string token = bytes.substr(i, end - i);
+        errno = 0;
+        char* stop = nullptr;
+        double v = std::strtod(token.c_str(), &stop);
+        bool whole = stop == token.c_str() + token.size();
+        if (whole && std::isinf(v)) {
+            out.append(bytes, copied, i - copied);
+            out += '"';
+            out += "\\u0001number out of range";
+            out += '"';
+            copied = end;
+            any = true;
+        }
+        i = end - 1;
+    }
+    if (!any) return bytes;
+    out.append(bytes, copied, std::string::npos);
+    return out;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- reading
@@ -118,7 +165,8 @@ bool Settings::parse(const std::string& bytes, std::map<std::string, Value>& out
         return false;
     }
     try {
-        Json doc = Json::parse(bytes);
+        bool overflows = false;
+        Json doc = Json::parse(markOverflows(bytes, overflows));
         if (!doc.is_object()) {
             problem = "expected an object of settings, found " + describe(doc);
             return false;
@@ -130,6 +178,9 @@ bool Settings::parse(const std::string& bytes, std::map<std::string, Value>& out
                 out[it.key()] = int(v.get<int64_t>());
             } else if (v.is_number_unsigned() && v.get<uint64_t>() <= uint64_t(INT_MAX)) {
                 out[it.key()] = int(v.get<uint64_t>());
+            } else if (overflows && v.is_string() && v.get_ref<const std::string&>() == kOverflowMark) {
+                if (!skipped.empty()) skipped += ", ";
+                skipped += "\"" + it.key() + "\" (a number out of range)";
             } else if (v.is_string()) {
                 out[it.key()] = v.get<std::string>();
             } else {

@@ -159,14 +159,19 @@ TEST_F(SettingsTest, DamagedFileGivesDefaultsOneLineAndIsKeptAside) {
 }
 
 TEST_F(SettingsTest, EntriesOfTheWrongTypeAreSkippedGoodOnesKept) {
+    // Numbers past a double's range too: the consent choice beside them is kept.
     write(R"({"Music": 1, "Volume": "loud", "Speed": 1.5, "Flag": true, "List": [1], "Obj": {"a": 1},
-              "Null": null, "TooBig": 3000000000, "TooSmall": -3000000000, "PolicyOff": 100, "Url": "x"})");
+              "Null": null, "TooBig": 3000000000, "TooSmall": -3000000000, "PolicyOff": 100, "Url": "x",
+              "Huge": 1e400, "HugeNegative": -2E+999, "Digits": 1)" + std::string(400, '7') + R"(,
+              "In\"a text": "1e400", "ConsentSet": 1})");
     Settings s(file);
     EXPECT_EQ(s.getInt("Music"), 1);
     EXPECT_EQ(s.getInt("PolicyOff"), 100);
+    EXPECT_EQ(s.getInt("ConsentSet"), 1);
     EXPECT_EQ(s.getString("Volume"), "loud");  // a text is a valid entry
     EXPECT_EQ(s.getString("Url"), "x");
-    for (const char* k : {"Speed", "Flag", "List", "Obj", "Null", "TooBig", "TooSmall"}) {
+    EXPECT_EQ(s.getString("In\"a text"), "1e400");
+    for (const char* k : {"Speed", "Flag", "List", "Obj", "Null", "TooBig", "TooSmall", "Huge", "HugeNegative", "Digits"}) {
         SCOPED_TRACE(k);
         EXPECT_FALSE(s.hasKey(k));
     }
@@ -175,6 +180,7 @@ TEST_F(SettingsTest, EntriesOfTheWrongTypeAreSkippedGoodOnesKept) {
     EXPECT_NE(line.find(file), std::string::npos);
     EXPECT_NE(line.find("\"Speed\""), std::string::npos) << line;
     EXPECT_NE(line.find("\"TooBig\""), std::string::npos) << line;
+    EXPECT_NE(line.find("\"Huge\" (a number out of range)"), std::string::npos) << line;
     EXPECT_FALSE(fs::exists(file + ".damaged"));  // the file itself was fine
 }
 
