@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 namespace eng {
@@ -22,24 +23,39 @@ void Log::write(LogLevel level, const std::string& text) {
     }
     const char* tag = level == LogLevel::Error ? "error: " : level == LogLevel::Warning ? "warning: " : "";
     if (file_) {
-        std::fprintf(file_, "%s%s\n", tag, text.c_str());
-        std::fflush(file_);
+        size_t bytes = std::strlen(tag) + text.size() + 1;
+        if (fileBytes_ > 0 && fileBytes_ + bytes > maxBytes_) openLocked();  // full: roll over
+        if (file_) {
+            std::fprintf(file_, "%s%s\n", tag, text.c_str());
+            std::fflush(file_);
+            fileBytes_ += bytes;
+        }
     }
     if (!quiet_ && (level != LogLevel::Info || infoOnStderr_)) std::fprintf(stderr, "%s%s\n", tag, text.c_str());
 }
 
-bool Log::openFile(const std::string& path, int keep) {
-    namespace fs = std::filesystem;
+bool Log::openFile(const std::string& path, int keep, size_t maxBytes) {
     closeFile();
-    std::error_code ec;
-    fs::create_directories(fs::path(path).parent_path(), ec);
-    // The oldest goes, the others move one along: path -> path.1 -> path.2 ...
-    for (int i = keep - 1; i >= 1; --i) {
-        fs::path from = i == 1 ? fs::path(path) : fs::path(path + "." + std::to_string(i - 1));
-        if (fs::exists(from, ec)) fs::rename(from, path + "." + std::to_string(i), ec);
-    }
     std::lock_guard<std::mutex> lock(mu_);
-    file_ = std::fopen(path.c_str(), "w");
+    path_ = path;
+    keep_ = std::max(1, keep);
+    maxBytes_ = std::max<size_t>(maxBytes, 1);
+    return openLocked();
+}
+
+bool Log::openLocked() {
+    namespace fs = std::filesystem;
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+    fileBytes_ = 0;
+    std::error_code ec;
+    fs::create_directories(fs::path(path_).parent_path(), ec);
+    // The oldest goes, the others move one along: path -> path.1 -> path.2 ...
+    for (int i = keep_ - 1; i >= 1; --i) {
+        fs::path from = i == 1 ? fs::path(path_) : fs::path(path_ + "." + std::to_string(i - 1));
+        if (fs::exists(from, ec)) fs::rename(from, path_ + "." + std::to_string(i), ec);
+    }
+    file_ = std::fopen(path_.c_str(), "w");
     return file_ != nullptr;
 }
 

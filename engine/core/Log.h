@@ -29,7 +29,10 @@ public:
     void setInfoOnStderr(bool on) { infoOnStderr_ = on; }
     // Opens `path` for this run's lines, first moving the older runs' logs
     // along (path.1, path.2, ...; `keep` in all). False when it cannot be written.
-    bool openFile(const std::string& path, int keep = 3);
+    // A file that reaches `maxBytes` rolls over the same way, so a long run
+    // keeps its newest lines and the logs never take more than keep x maxBytes.
+    bool openFile(const std::string& path, int keep = 3, size_t maxBytes = kMaxFileBytes);
+    static constexpr size_t kMaxFileBytes = 4u << 20;
     void closeFile();
     ~Log();
 
@@ -44,6 +47,10 @@ private:
     bool quiet_ = false;
     bool infoOnStderr_ = true;
     std::FILE* file_ = nullptr;
+    std::string path_;
+    int keep_ = 3;
+    size_t maxBytes_ = kMaxFileBytes, fileBytes_ = 0;
+    bool openLocked();  // moves the files along and opens a new one
 };
 
 inline void logInfo(const std::string& t) { Log::get().write(LogLevel::Info, t); }
