@@ -179,10 +179,10 @@ void Engine::prepareArt(bool inBackground) {
 
 void Engine::finishLoad() {
     if (!scenes_->loadPending()) return;
-    size_t entered = scenes_->history().size();
+    uint64_t entered = scenes_->entered();
     if (stats_) stats_->loadBegin();
     scenes_->finishFrame();
-    if (scenes_->history().size() == entered) return;  // nothing loaded (a scene not built yet)
+    if (scenes_->entered() == entered) return;  // nothing loaded (a scene not built yet)
     prepareArt();
     platform_.loadDone();
     if (stats_) {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <deque>
 #include <string_view>
 
 #include "core/Errors.h"
@@ -135,11 +136,19 @@ struct AdsCore {
     bool closePressed = false;
     std::weak_ptr<BannerView> bannerPressed;
 
-    // Records.
+    // Records: the newest requests and loads, so that a long run holds no more
+    // of them than a test reads; loads are counted by unit over the whole run.
     int initCalls = 0;
     std::optional<bool> consent, pauseOnBackground;
-    std::vector<AdRequest> requests;
-    std::vector<AdsSdk::LoadRecord> loads;
+    std::deque<AdRequest> requests;
+    std::deque<AdsSdk::LoadRecord> loads;
+    std::map<std::string, int> loadsByUnit;
+
+    template <class T>
+    static void keep(std::deque<T>& records, T record) {
+        if (records.size() >= AdsSdk::kRecordsKept) records.pop_front();
+        records.push_back(std::move(record));
+    }
 };
 
 }  // namespace detail
@@ -151,7 +160,7 @@ using detail::AdsCore;
 
 AdRequest AdRequestBuilder::build() {
     std::lock_guard<std::mutex> lock(core_->mu);
-    core_->requests.push_back(request_);
+    AdsCore::keep(core_->requests, request_);
     return request_;
 }
 
@@ -159,7 +168,8 @@ void AdObject::load(const AdRequest& request) {
     AdsCore* core = core_.get();
     std::lock_guard<std::mutex> lock(core->mu);
     if (destroyed_ || core->stopping) return;
-    core->loads.push_back({unit_, request, format_});
+    AdsCore::keep(core->loads, AdsSdk::LoadRecord{unit_, request, format_});
+    ++core->loadsByUnit[unit_];
     loaded_ = false;
     loading_ = true;
     uint64_t serial = ++loadSerial_;
@@ -641,17 +651,18 @@ std::optional<bool> AdsSdk::pauseOnBackground() const {
 
 std::vector<AdRequest> AdsSdk::requestsBuilt() const {
     std::lock_guard<std::mutex> lock(core_->mu);
-    return core_->requests;
+    return {core_->requests.begin(), core_->requests.end()};
 }
 
 std::vector<AdsSdk::LoadRecord> AdsSdk::loads() const {
     std::lock_guard<std::mutex> lock(core_->mu);
-    return core_->loads;
+    return {core_->loads.begin(), core_->loads.end()};
 }
 
 int AdsSdk::loadCount(const std::string& unit) const {
     std::lock_guard<std::mutex> lock(core_->mu);
-    return int(std::count_if(core_->loads.begin(), core_->loads.end(), [&](auto& l) { return l.unit == unit; }));
+    auto it = core_->loadsByUnit.find(unit);
+    return it == core_->loadsByUnit.end() ? 0 : it->second;
 }
 
 std::thread::id AdsSdk::workerThreadId() const { return core_->workerId; }
@@ -663,6 +674,7 @@ void AdsSdk::clearRecords() {
     core_->pauseOnBackground.reset();
     core_->requests.clear();
     core_->loads.clear();
+    core_->loadsByUnit.clear();
 }
 
 }  // namespace eng

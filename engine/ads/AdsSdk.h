@@ -288,6 +288,8 @@ public:
         AdRequest request;
         AdFormat format;
     };
+    // The newest kRecordsKept requests and loads are kept; loadCount counts them all.
+    static constexpr size_t kRecordsKept = 512;
     int initializeCalls() const;
     std::optional<bool> mediationConsent() const;  // last value set
     std::optional<bool> pauseOnBackground() const;

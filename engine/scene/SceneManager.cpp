@@ -77,7 +77,9 @@ void SceneManager::loadNow(const std::string& name) {
     }
     world_.unloadScene();
     current_ = name;
+    if (history_.size() >= kHistoryKept) history_.erase(history_.begin());
     history_.push_back(name);
+    ++entered_;
     settings_ = {};
     settings_ = loader_.loadScene(file);
     auto hooks = loaded_;

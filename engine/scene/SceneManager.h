@@ -38,7 +38,10 @@ public:
 
     const std::string& current() const { return current_; }
     const SceneSettings& sceneSettings() const { return settings_; }
-    const std::vector<std::string>& history() const { return history_; }  // scenes entered, in order
+    // The newest kHistoryKept scenes entered, in order; entered() counts them all.
+    const std::vector<std::string>& history() const { return history_; }
+    uint64_t entered() const { return entered_; }
+    static constexpr size_t kHistoryKept = 1000;
     const std::string& lastMissing() const { return missing_; }            // a request that had no scene file
     SceneLoader& loader() { return loader_; }
     // Called after each scene has loaded (the autoplay player, screenshots).
@@ -53,6 +56,7 @@ private:
     SceneSettings settings_;
     std::string current_, missing_, keep_;
     std::vector<std::string> history_;
+    uint64_t entered_ = 0;
     std::vector<std::function<void(const std::string&)>> loaded_;
 };
 

@@ -434,3 +434,27 @@ TEST_F(SdkTest, AnAdOutlivingItsSdkIsHarmless) {
 }
 
 }  // namespace
+
+namespace {
+
+// A long run asks for thousands of ads: the SDK keeps only the newest records,
+// in order, and still counts every load.
+TEST_F(SdkTest, RecordsStayBoundedOverALongRun) {
+    make(AdsSdk::Mode::Offline);
+    const int total = int(AdsSdk::kRecordsKept) * 3 + 7;
+    for (int i = 0; i < total; ++i) {
+        auto ad = sdk->createInterstitial(i % 2 ? "odd" : "even");
+        ad->loadAd(sdk->requestBuilder().addKeyword(std::to_string(i)).build());
+        run(0.01);
+    }
+    auto loads = sdk->loads();
+    auto requests = sdk->requestsBuilt();
+    ASSERT_EQ(loads.size(), AdsSdk::kRecordsKept);
+    ASSERT_EQ(requests.size(), AdsSdk::kRecordsKept);
+    EXPECT_EQ(requests.back().keywords, std::vector<std::string>{std::to_string(total - 1)});
+    EXPECT_EQ(loads.front().request.keywords,
+              std::vector<std::string>{std::to_string(total - int(AdsSdk::kRecordsKept))});
+    EXPECT_EQ(sdk->loadCount("odd") + sdk->loadCount("even"), total);
+}
+
+}  // namespace

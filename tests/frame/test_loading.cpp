@@ -87,13 +87,13 @@ TEST_F(Loading, LevelsNameTheirScenesAndOthersLoadNothing) {
         LoadingScene::loadingNextScene(c.level);
         step();
         ASSERT_EQ(currentScene(), "LoadingScene");
-        size_t entered = engine().scenes().history().size();
+        uint64_t entered = engine().scenes().entered();
         run(179.f / 50.f + 1.2f + 0.5f);
         if (c.scene) {
             EXPECT_TRUE(reached(c.scene));
         } else {
             EXPECT_EQ(currentScene(), "LoadingScene") << "stays behind its closed curtain";
-            EXPECT_EQ(engine().scenes().history().size(), entered);
+            EXPECT_EQ(engine().scenes().entered(), entered);
             EXPECT_FALSE(engine().scenes().loadPending());
             EXPECT_EQ(curtainState(loading()->Splash.get()), "Closing");
         }
