@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(build-essential cmake pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-  nlohmann-json3-dev libsndfile1-dev desktop-file-utils libgtest-dev libgmock-dev googletest libbenchmark-dev python3)
+  nlohmann-json3-dev libsndfile1-dev libpng-dev desktop-file-utils libgtest-dev libgmock-dev googletest libbenchmark-dev python3)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

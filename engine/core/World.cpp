@@ -75,6 +75,11 @@ void World::endBatch() {
         if (Component* c = h.get(); c && c->owner_->activeInTree()) wake(*c);
 }
 
+void World::abandonBatch() {
+    if (--batch_ > 0) return;
+    batchWaiting_.clear();
+}
+
 void World::activationChanged(SceneObject& go, bool nowActive) {
     std::vector<Handle<Component>> comps;
     for (auto& c : go.components_) comps.emplace_back(c.get());

@@ -48,6 +48,9 @@ public:
     // are set, so references inside it are resolved before awake()).
     void beginBatch() { ++batch_; }
     void endBatch();
+    // Closes a batch whose file turned out bad: nothing of it wakes, so no
+    // component of a half-read file speaks before the file's one message.
+    void abandonBatch();
 
     // The per-frame phases owned by the World.
     void runStarts();

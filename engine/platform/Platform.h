@@ -61,8 +61,10 @@ using VoiceId = int64_t;  // -1: none
 class AudioDevice {
 public:
     virtual ~AudioDevice() = default;
-    // Decodes a WAV/OGG file's bytes; -1 with a log line when they are not a sound.
+    // Decodes a WAV/OGG file's bytes; -1 when they are not a sound, with the
+    // decoder's reason in loadProblem() (the caller names the file).
     virtual ClipId load(const std::vector<uint8_t>& bytes, const std::string& name) = 0;
+    virtual std::string loadProblem() const { return {}; }
     virtual float length(ClipId clip) const = 0;  // seconds
     virtual VoiceId play(ClipId clip, float volume, bool loop) = 0;
     virtual void stop(VoiceId v) = 0;

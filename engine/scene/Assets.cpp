@@ -117,6 +117,81 @@ Vec2 Assets::svgSize(const std::string& svg) {
     return size;
 }
 
+// The document's shape only: every tag closed, and closed in turn, one root
+// element <svg>, nothing but comments after it. What the elements mean is the
+// rasteriser's business.
+std::optional<std::pair<size_t, std::string>> Assets::svgProblem(const std::string& svg) {
+    using Problem = std::pair<size_t, std::string>;
+    struct Open {
+        std::string_view name;
+        size_t at;
+    };
+    std::vector<Open> open;
+    std::string_view text(svg);
+    bool rootDone = false, rootSeen = false;
+    auto nameAt = [&](size_t i) {
+        size_t j = i;
+        while (j < text.size() && !HeadReader::space(text[j]) && text[j] != '>' && text[j] != '/') ++j;
+        return text.substr(i, j - i);
+    };
+    for (size_t i = 0; i < text.size();) {
+        size_t lt = text.find('<', i);
+        if (lt == std::string_view::npos) break;
+        auto skipTo = [&](std::string_view end, const char* what) -> std::optional<Problem> {
+            size_t e = text.find(end, lt);
+            if (e == std::string_view::npos) return Problem{lt, std::string("the file ends inside ") + what};
+            i = e + end.size();
+            return std::nullopt;
+        };
+        std::optional<Problem> p;
+        if (text.compare(lt, 4, "<!--") == 0) p = skipTo("-->", "a comment");
+        else if (text.compare(lt, 9, "<![CDATA[") == 0) p = skipTo("]]>", "a CDATA section");
+        else if (text.compare(lt, 2, "<?") == 0) p = skipTo("?>", "a processing instruction");
+        else if (text.compare(lt, 2, "<!") == 0) p = skipTo(">", "a declaration");
+        else {
+            // A tag: its end is the first '>' outside quotes.
+            size_t j = lt + 1;
+            char quote = 0;
+            for (; j < text.size(); ++j) {
+                if (quote) {
+                    if (text[j] == quote) quote = 0;
+                } else if (text[j] == '"' || text[j] == '\'') quote = text[j];
+                else if (text[j] == '>') break;
+            }
+            if (j >= text.size()) return Problem{lt, "the file ends inside a tag"};
+            bool closing = text[lt + 1] == '/';
+            bool selfClosing = !closing && text[j - 1] == '/';
+            std::string_view name = nameAt(lt + (closing ? 2 : 1));
+            if (name.empty()) return Problem{lt, "a tag without a name"};
+            if (closing) {
+                if (open.empty()) return Problem{lt, "</" + std::string(name) + "> closes nothing"};
+                if (open.back().name != name)
+                    return Problem{lt, "</" + std::string(name) + "> where <" + std::string(open.back().name) +
+                                           "> is still open"};
+                open.pop_back();
+                if (open.empty()) rootDone = true;
+            } else {
+                if (rootDone) return Problem{lt, "an element after the closing </svg>"};
+                if (open.empty()) {
+                    if (name != "svg") return Problem{lt, "the root element is <" + std::string(name) + ">, not <svg>"};
+                    rootSeen = true;
+                }
+                if (selfClosing) {
+                    if (open.empty()) rootDone = true;
+                } else {
+                    open.push_back({name, lt});
+                }
+            }
+            i = j + 1;
+        }
+        if (p) return p;
+    }
+    if (!rootSeen) return Problem{0, "no <svg> element"};
+    if (!open.empty())
+        return Problem{open.back().at, "<" + std::string(open.back().name) + "> is never closed: the file is cut short"};
+    return std::nullopt;
+}
+
 SpriteRef Assets::sprite(const std::string& name, std::optional<Vec2> pivot, std::optional<float> ppu) {
     Vec2 pv = pivot.value_or(Vec2{0.5f, 0.5f});
     float pp = ppu.value_or(100.f);
@@ -135,6 +210,8 @@ SpriteRef Assets::sprite(const std::string& name, std::optional<Vec2> pivot, std
         }
         auto text = std::make_shared<const std::string>(bytes->begin(), bytes->end());
         if (text->find("<svg") == std::string::npos) throw AssetError(file, "", "not an SVG file");
+        if (auto problem = svgProblem(*text))
+            throw AssetError(file, lineColumn(*text, problem->first), "not a whole SVG picture: " + problem->second);
         Vec2 size = svgSize(*text);
         if (size.x <= 0 || size.y <= 0) throw AssetError(file, "<svg>", "needs a width and a height");
         it = svgFiles_.emplace(name, SvgFile{text, size}).first;
@@ -197,7 +274,10 @@ ClipRef Assets::clip(const std::string& name) {
     auto c = std::make_shared<AudioClip>();
     c->name = name;
     c->id = platform_.audio().load(*bytes, name);
-    if (c->id < 0) throw AssetError(file, "", "not a sound file the game can play");
+    if (c->id < 0) {
+        std::string why = platform_.audio().loadProblem();
+        throw AssetError(file, "", "not a sound file the game can play" + (why.empty() ? "" : " (" + why + ")"));
+    }
     c->length = platform_.audio().length(c->id);
     clips_[name] = c;
     return c;

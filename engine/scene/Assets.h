@@ -63,6 +63,9 @@ public:
     SpriteRef pixelSprite(const std::string& name, int w, int h, Vec2 pivot, float ppu);
 
     static Vec2 svgSize(const std::string& svg);  // width/height of the root element; {0,0} if absent
+    // Why a picture's text is not a whole SVG document (a file cut short, a tag
+    // left open or closed out of turn), as {byte, problem}; nullopt when it is whole.
+    static std::optional<std::pair<size_t, std::string>> svgProblem(const std::string& svg);
 
 private:
     // sprites/<name>.png as pixels; null when there is no such file.

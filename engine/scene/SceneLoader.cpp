@@ -2,6 +2,7 @@
 #include "scene/SceneLoader.h"
 
 #include <cmath>
+#include <exception>
 #include <set>
 
 namespace eng {
@@ -173,6 +174,23 @@ public:
 
 }  // namespace
 
+namespace {
+
+// Opens a batch of the world for one file; a file that throws is abandoned.
+struct BatchGuard {
+    explicit BatchGuard(World& w) : world(w), exceptions(std::uncaught_exceptions()) { world.beginBatch(); }
+    ~BatchGuard() {
+        if (std::uncaught_exceptions() > exceptions) world.abandonBatch();
+        else world.endBatch();
+    }
+    BatchGuard(const BatchGuard&) = delete;
+    BatchGuard& operator=(const BatchGuard&) = delete;
+    World& world;
+    int exceptions;
+};
+
+}  // namespace
+
 SceneSettings SceneLoader::loadScene(const std::string& relPath) {
     Json j = assets_.json(relPath);
     if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array())
@@ -187,8 +205,7 @@ SceneSettings SceneLoader::loadScene(const std::string& relPath) {
     }
     std::vector<SceneObject*> roots;
     Reader reader(world_, assets_);
-    world_.beginBatch();
-    struct Close { World& w; ~Close() { w.endBatch(); } } close{world_};
+    BatchGuard batch{world_};
     try {
         for (size_t i = 0; i < j["objects"].size(); ++i)
             reader.object(j["objects"][i], nullptr, relPath, "objects[" + std::to_string(i) + "]", nullptr, &roots);
@@ -202,8 +219,7 @@ SceneSettings SceneLoader::loadScene(const std::string& relPath) {
 
 SceneObject* SceneLoader::copy(const Template& tmpl, Vec3 position, SceneObject* parent) {
     // The copy wakes when the outer batch closes, so it wakes in its new place.
-    world_.beginBatch();
-    struct Close { World& w; ~Close() { w.endBatch(); } } close{world_};
+    BatchGuard batch{world_};
     SceneObject* go = copyInPlace(tmpl, parent);
     go->transform.setPosition(position);
     return go;
@@ -211,8 +227,7 @@ SceneObject* SceneLoader::copy(const Template& tmpl, Vec3 position, SceneObject*
 
 SceneObject* SceneLoader::copyInPlace(const Template& tmpl, SceneObject* parent) {
     Reader reader(world_, assets_);
-    world_.beginBatch();
-    struct Close { World& w; ~Close() { w.endBatch(); } } close{world_};
+    BatchGuard batch{world_};
     SceneObject* go = reader.object(tmpl.data, parent, tmpl.file, "root", nullptr, nullptr);
     for (auto& f : reader.pending_)
         if (!f.base) f.base = go;

@@ -65,7 +65,8 @@ TEST(HeadlessAudio, LengthComesFromTheFileHeader) {
     }
 }
 
-TEST(HeadlessAudio, BytesThatAreNoSoundAreRefusedWithALogLine) {
+// Refused with a reason the caller puts in its one message, and no line of its own.
+TEST(HeadlessAudio, BytesThatAreNoSoundAreRefusedWithAReason) {
     Log::get().setQuiet(true);
     std::vector<uint8_t> noFormat = makeWav(22050, 1, 16, 100);
     std::copy_n("junk", 4, noFormat.begin() + 12);  // the "fmt " chunk renamed
@@ -87,8 +88,11 @@ TEST(HeadlessAudio, BytesThatAreNoSoundAreRefusedWithALogLine) {
     for (const auto& [name, bytes] : cases) {
         Log::get().clear();
         EXPECT_EQ(audio.load(bytes, name), -1) << name;
-        EXPECT_EQ(Log::get().lines().size(), 1u) << name;
+        EXPECT_FALSE(audio.loadProblem().empty()) << name;
+        EXPECT_TRUE(Log::get().lines().empty()) << name;
     }
+    EXPECT_GE(audio.load(makeWav(22050, 1, 16, 100), "good"), 0);
+    EXPECT_TRUE(audio.loadProblem().empty());
     EXPECT_EQ(audio.play(-1, 1, false), -1);
 }
 

@@ -90,6 +90,16 @@ def huge(rel):
     return change
 
 
+def cut(rel, size):
+    """The file cut short after `size` bytes, as a copy that stopped half way would be."""
+    def change(folder):
+        path = os.path.join(folder, rel)
+        data = open(path, "rb").read()
+        assert len(data) > size, rel
+        open(path, "wb").write(data[:size])
+    return change
+
+
 def remove(rel):
     return lambda folder: os.remove(os.path.join(folder, rel))
 
@@ -115,6 +125,12 @@ asset_cases = [
     ("font damaged", write("fonts/DejaVuSans-Bold.ttf", b"\0\1\0\0 not a font at all" * 64), ["--screenshots", "SHOTS"],
      ["fonts/DejaVuSans-Bold.ttf", "font"]),
     ("a gigabyte of music", huge("sounds/bg_music.wav"), [], ["sounds/bg_music.wav", "MiB"]),
+    ("a PNG cut short", cut("sprites/topping/sauce_0.png", 300), ["--scene", "5.Topping"],
+     ["sprites/topping/sauce_0.png", "PNG"]),
+    ("a WAV with no sound in it", write("sounds/Mixing.wav", b"RIFF\x10\0\0\0WAVEjunkjunkjunk"), [],
+     ["sounds/Mixing.wav", "not a sound"]),
+    ("a WAV cut short", cut("sounds/Mixing.wav", 40), [], ["sounds/Mixing.wav", "not a sound"]),
+    ("an SVG cut short", cut("sprites/menu/menu_bg.svg", 2000), [], ["sprites/menu/menu_bg.svg", "not a whole SVG"]),
 ]
 for name, change, extra, words in asset_cases:
     folder = asset_copy(name.replace(" ", "-"), change)

@@ -1,5 +1,10 @@
 // The size of a sprite's art, read from its root element: width and height,
 // else the viewBox; whatever else the file holds does not confuse it.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "scene/Assets.h"
@@ -32,4 +37,50 @@ TEST(SvgSize, ReadFromTheRootElement) {
         EXPECT_FLOAT_EQ(got.x, c.want.x) << c.svg;
         EXPECT_FLOAT_EQ(got.y, c.want.y) << c.svg;
     }
+}
+
+// A picture cut short or with a tag out of turn is refused, naming where; every
+// picture the game ships is whole.
+TEST(SvgProblem, FindsWhatIsNotAWholeDocument) {
+    struct Case {
+        const char* svg;
+        const char* problem;  // null: whole
+        size_t at;
+    } cases[] = {
+        {R"(<?xml version="1.0"?><!-- art --><svg width="2" height="2"><g><rect/></g></svg>)", nullptr, 0},
+        {"<svg width='2' height='2'><text>a > b</text><![CDATA[<x>]]></svg>\n<!-- end -->\n", nullptr, 0},
+        {R"(<svg a="x>y"/>)", nullptr, 0},
+        {R"(<svg width="2" height="2"><g><rect/></g>)", "<svg> is never closed", 0},
+        {R"(<svg width="2" height="2"><g><rect/></svg>)", "</svg> where <g> is still open", 36},
+        {R"(<svg width="2" height="2"><path d="M0 0 L1)", "ends inside a tag", 26},
+        {R"(<svg width="2" height="2"><!-- cut)", "ends inside a comment", 26},
+        {R"(<svg/></g>)", "closes nothing", 6},
+        {R"(<svg/><svg/>)", "after the closing", 6},
+        {R"(<html><svg/></html>)", "not <svg>", 0},
+        {"", "no <svg> element", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.svg);
+        auto p = Assets::svgProblem(c.svg);
+        if (!c.problem) {
+            EXPECT_FALSE(p) << p->second;
+            continue;
+        }
+        ASSERT_TRUE(p);
+        EXPECT_NE(p->second.find(c.problem), std::string::npos) << p->second;
+        EXPECT_EQ(p->first, c.at);
+    }
+}
+
+TEST(SvgProblem, EveryPictureOfTheGameIsWhole) {
+    size_t pictures = 0;
+    for (auto& e : std::filesystem::recursive_directory_iterator(PIZZA_ASSET_DIR)) {
+        if (e.path().extension() != ".svg") continue;
+        std::ifstream in(e.path(), std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        auto p = Assets::svgProblem(text);
+        EXPECT_FALSE(p) << e.path() << ": " << p->second << " at byte " << p->first;
+        ++pictures;
+    }
+    EXPECT_GT(pictures, 0u);
 }

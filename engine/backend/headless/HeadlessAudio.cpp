@@ -58,9 +58,10 @@ std::optional<double> HeadlessAudio::soundLength(const std::vector<uint8_t>& byt
 ClipId HeadlessAudio::load(const std::vector<uint8_t>& bytes, const std::string& name) {
     auto len = soundLength(bytes);
     if (!len) {
-        logError("sound " + name + ": not a sound file (WAV or Ogg Vorbis)");
+        loadProblem_ = bytes.empty() ? "empty" : "neither WAV nor Ogg Vorbis, or damaged";
         return -1;
     }
+    loadProblem_.clear();
     clips_.push_back({name, float(*len)});
     return ClipId(clips_.size() - 1);
 }

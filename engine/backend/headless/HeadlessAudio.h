@@ -25,6 +25,7 @@ public:
     };
 
     ClipId load(const std::vector<uint8_t>& bytes, const std::string& name) override;
+    std::string loadProblem() const override { return loadProblem_; }
     float length(ClipId clip) const override;
     // -1 when all channels are busy, as with the real mixer.
     VoiceId play(ClipId clip, float volume, bool loop) override;
@@ -43,6 +44,7 @@ public:
     static std::optional<double> soundLength(const std::vector<uint8_t>& bytes);
 
 private:
+    std::string loadProblem_;
     struct Clip {
         std::string name;
         float length = 0;

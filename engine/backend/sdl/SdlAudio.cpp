@@ -50,16 +50,17 @@ SdlAudio::~SdlAudio() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-ClipId SdlAudio::load(const std::vector<uint8_t>& bytes, const std::string& name) {
+ClipId SdlAudio::load(const std::vector<uint8_t>& bytes, const std::string& /*name*/) {
     SDL_RWops* rw = bytes.empty() ? nullptr : SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     // Closed here: SDL_mixer 2.6 leaks the RWops of an unknown format even when
     // asked to free it.
     Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
     if (rw) SDL_RWclose(rw);
     if (!chunk) {
-        logError("sound " + name + ": not a sound file (" + (bytes.empty() ? "empty" : Mix_GetError()) + ")");
+        loadProblem_ = bytes.empty() ? "empty" : Mix_GetError();
         return -1;
     }
+    loadProblem_.clear();
     clips_.push_back(chunk);
     lengths_.push_back(bytesPerSecond_ > 0 ? float(double(chunk->alen) / bytesPerSecond_) : 0.f);
     return ClipId(clips_.size() - 1);

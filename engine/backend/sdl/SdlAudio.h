@@ -25,6 +25,7 @@ public:
     SdlAudio& operator=(const SdlAudio&) = delete;
 
     ClipId load(const std::vector<uint8_t>& bytes, const std::string& name) override;
+    std::string loadProblem() const override { return loadProblem_; }
     float length(ClipId clip) const override;
     // -1 when every channel is busy.
     VoiceId play(ClipId clip, float volume, bool loop) override;
@@ -37,6 +38,7 @@ public:
     void closeWithProcess() { closeWithProcess_ = true; }
 
 private:
+    std::string loadProblem_;
     int channelOf(VoiceId v) const;  // -1 once the voice is over or its channel reused
 
     std::vector<Mix_Chunk*> clips_;

@@ -71,11 +71,50 @@ std::string makePrefPath(const std::string& dir, const std::string& org, const s
 }  // namespace eng
 
 #include <SDL_image.h>
+#ifdef PIZZA_LIBPNG
+#include <png.h>
+#endif
 
 namespace eng {
 
+#ifdef PIZZA_LIBPNG
+namespace {
+
+// libpng's own reader in memory: a damaged file is an answer, never a line on stderr.
+std::optional<PixelImage> decodePng(const std::vector<uint8_t>& bytes) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return std::nullopt;
+    image.format = PNG_FORMAT_RGBA;
+    // A picture of the game is a few thousand pixels a side at most.
+    if (image.width == 0 || image.height == 0 || image.width > 16384 || image.height > 16384) {
+        png_image_free(&image);
+        return std::nullopt;
+    }
+    PixelImage img;
+    img.width = int(image.width);
+    img.height = int(image.height);
+    img.rgba.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, img.rgba.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return std::nullopt;
+    }
+    return img;
+}
+
+bool isPng(const std::vector<uint8_t>& bytes) {
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    return bytes.size() >= 8 && std::memcmp(bytes.data(), kSignature, 8) == 0;
+}
+
+}  // namespace
+#endif
+
 std::optional<PixelImage> decodeImageSdl(const std::vector<uint8_t>& bytes) {
     if (bytes.empty() || bytes.size() > size_t(INT32_MAX)) return std::nullopt;
+#ifdef PIZZA_LIBPNG
+    if (isPng(bytes)) return decodePng(bytes);
+#endif
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     SDL_Surface* s = rw ? IMG_Load_RW(rw, 1) : nullptr;
     if (!s) return std::nullopt;
