@@ -23,9 +23,8 @@ import zlib
 
 ART = os.path.join("assets", "sprites", "topping")
 BRUSH = 24          # the scene's brush radius, texels
-SPACING = 6         # the scene's stamp spacing along a stroke
+SPACING = 6         # the scene's stamp spacing along a stroke, texels
 TEXELS_PER_UNIT = 100
-STROKE_FRAMES = 30  # half a second at 60 frames a second
 STROKE_X = 1.3      # strokes run from -1.3 to 1.3 units about the layer's centre
 STROKE_Y = [0.35, -0.35, 0.0, 0.7, -0.7, 0.175, -0.525, 0.525, -0.175, 0.85, -0.85]
 SAUCE_DONE = 30
@@ -84,40 +83,20 @@ def disc_offsets(r):
     return [(dx, dy) for dy in range(-r, r) for dx in range(-r, r) if dx * dx + dy * dy <= r * r]
 
 
-def line_points(x0, y0, x1, y1):
-    dx, dy = abs(x1 - x0), -abs(y1 - y0)
-    sx, sy = (1 if x0 < x1 else -1), (1 if y0 < y1 else -1)
-    err = dx + dy
-    while True:
-        yield x0, y0
-        if x0 == x1 and y0 == y1:
-            return
-        e2 = 2 * err
-        if e2 >= dy:
-            err += dy
-            x0 += sx
-        if e2 <= dx:
-            err += dx
-            y0 += sy
-
-
 def stroke_stamps(y_units, leftward, w, h):
-    """Brush points of one stroke painted with a finger (touch input)."""
+    """Brush points of one stroke painted with a finger: a stamp where it goes
+    down, then one every SPACING texels along the way it went (the game's
+    stamps do not depend on the frame rate or the stroke's speed)."""
     x0, x1 = (-STROKE_X, STROKE_X) if not leftward else (STROKE_X, -STROKE_X)
-    tex = lambda x, y: (int((x * TEXELS_PER_UNIT) + w / 2), int(h / 2 - y * TEXELS_PER_UNIT))
-    out = [tex(x0, y_units)]  # the finger goes down: one stamp
-    prev = out[0]
-    for i in range(1, STROKE_FRAMES + 1):
-        p = tex(x0 + (x1 - x0) * i / STROKE_FRAMES, y_units)
-        if p == prev:
-            continue
-        out.append(p)
-        n = 0
-        for q in line_points(prev[0], prev[1], p[0], p[1]):
-            n += 1
-            if n % (SPACING + 1) == 0:
-                out.append(q)
-        prev = p
+    tex = lambda x, y: ((x * TEXELS_PER_UNIT) + w / 2, h / 2 - y * TEXELS_PER_UNIT)
+    (ax, ay), (bx, by) = tex(x0, y_units), tex(x1, y_units)
+    length = math.hypot(bx - ax, by - ay)
+    out = [(int(ax), int(ay))]
+    at = SPACING
+    while at <= length:
+        t = at / length
+        out.append((int(ax + (bx - ax) * t), int(ay + (by - ay) * t)))
+        at += SPACING
     return out
 
 
@@ -189,7 +168,7 @@ def make(svg2png, shape, layer, tmp):
     if layer == "sauce":
         n = choose(cands, strokes, w, h, offsets, SAUCE_DONE, 2, 3)
     else:
-        n = choose(cands, strokes, w, h, offsets, CHEESE_DONE - SAUCE_DONE, 6, 7)
+        n = choose(cands, strokes, w, h, offsets, CHEESE_DONE - SAUCE_DONE, 5, 6)
     for x, y in cands[:n]:
         rgba[(y * w + x) * 4 + 3] = 1
     c = cumulative(set(cands[:n]), w, h, offsets, strokes)

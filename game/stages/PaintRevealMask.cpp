@@ -1,5 +1,7 @@
 #include "stages/PaintRevealMask.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "Engine.h"
@@ -62,6 +64,7 @@ void PaintRevealMask::awake() {
     brushSizeX1 = brushSize * 2;
     brushSizeXbrushSize = brushSize * brushSize;
     brushSizeX4 = brushSizeXbrushSize * 4;
+    buildSpans();
     eng::MeshRenderer* m = mesh();
     if (!m || !m->texture || !m->texture->pixels) {
         eng::logError("PaintRevealMask on " + sceneObject().name() + ": the layer needs a MeshRenderer with a PNG picture");
@@ -93,102 +96,126 @@ void PaintRevealMask::update() {
     }
 }
 
-bool PaintRevealMask::brushPoint(eng::Vec2 screen, Point& out) const {
+bool PaintRevealMask::brushPoint(eng::Vec2 screen, float& x, float& y) const {
     eng::Camera* cam = eng::Camera::main();
     if (!cam) return false;
     auto hit = eng::Engine::current().physics().raycast(cam->screenPointToRay(screen), uint32_t(paintLayerMask));
     if (!hit) return false;
-    out = {int(hit->textureCoord.x * float(texWidth)), int(hit->textureCoord.y * float(texHeight))};
+    x = hit->textureCoord.x * float(texWidth);
+    y = hit->textureCoord.y * float(texHeight);
     return true;
 }
 
-// A finger paints when it goes down or moves; a finger held still paints nothing.
+float PaintRevealMask::spacing() const { return hiQualityBrush ? 1.f : float(std::max(1, brushSizeDiv4)); }
+
+// The pointer is at `screen`: a path that begins (or comes back onto the
+// layer) stamps where it touches; one that goes on stamps every spacing
+// texels along the way it came, counting on from the last stamp of the frame
+// before. Off the layer, the path ends.
+void PaintRevealMask::follow(Path& path, eng::Vec2 screen, bool begins) {
+    path.screen = screen;
+    float x = 0, y = 0;
+    if (!brushPoint(screen, x, y)) {
+        path.onLayer = false;
+        return;
+    }
+    if (begins || !path.onLayer || !connectBrushStokes) {
+        path.onLayer = true;
+        path.x = x;
+        path.y = y;
+        path.sinceStamp = 0;
+        drawCircle(int(x), int(y));
+        textureNeedsUpdate = true;
+        return;
+    }
+    const float dx = x - path.x, dy = y - path.y, length = std::sqrt(dx * dx + dy * dy);
+    const float step = spacing();
+    float at = step - path.sinceStamp;  // along this frame's piece, where the next stamp falls
+    for (; at <= length && !stopTouch; at += step) {
+        float t = at / length;
+        drawCircle(int(path.x + dx * t), int(path.y + dy * t));
+        textureNeedsUpdate = true;
+    }
+    path.sinceStamp = length - (at - step);
+    path.x = x;
+    path.y = y;
+}
+
+// A finger paints where it goes down or moves; one held still paints nothing.
+// While any finger is on the UI nothing is painted, and every path ends there.
 void PaintRevealMask::paintTouches() {
     const auto& touches = eng::input().touches();
-    if (eng::uiElementSelected()) return;
-    for (const auto& t : touches)
-        if (eng::pointerOverUi(t.pos)) return;
+    bool onUi = eng::uiElementSelected();
+    for (const auto& t : touches) onUi = onUi || eng::pointerOverUi(t.pos);
+    std::erase_if(fingers_, [&](const auto& f) {
+        return onUi || std::none_of(touches.begin(), touches.end(), [&](const auto& t) { return t.finger == f.first; });
+    });
+    if (onUi) return;
     for (const auto& t : touches) {
-        auto last = touchScreen_.find(t.finger);
-        bool moved = !t.down && last != touchScreen_.end() && !(last->second == t.pos);
-        touchScreen_[t.finger] = t.pos;
-        if (t.up) touchScreen_.erase(t.finger);
-        if (!t.down && !moved) continue;
-        Point p;
-        if (!brushPoint(t.pos, p)) continue;
-        Point& previous = touchPrevious_[t.finger];
-        if (t.down) previous = p;
-        drawCircle(p.x, p.y);
-        textureNeedsUpdate = true;
-        if (connectBrushStokes && textureNeedsUpdate) {
-            drawLine(previous.x, previous.y, p.x, p.y);
-            previous = p;
-        }
+        if (stopTouch) return;  // the layer was finished by this frame's painting
+        auto [it, fresh] = fingers_.try_emplace(t.finger);
+        if (fresh || t.down || !(it->second.screen == t.pos)) follow(it->second, t.pos, t.down);
+        if (t.up) fingers_.erase(it);
     }
 }
 
-// A held mouse button stamps in every frame, moving or not.
+// The mouse paints like a finger while its button is held.
 void PaintRevealMask::paintMouse() {
     eng::Input& in = eng::input();
-    if (eng::uiElementSelected() || eng::pointerOverUi(in.pointerPosition())) return;
-    if (!in.pointerHeld()) return;
-    Point p;
-    if (!brushPoint(in.pointerPosition(), p)) {
-        wentOutside_ = true;
+    if (eng::uiElementSelected() || eng::pointerOverUi(in.pointerPosition()) || !in.pointerHeld()) {
+        mouse_.onLayer = false;
         return;
     }
-    mousePrevious_ = mouseNew_;
-    mouseNew_ = p;
-    if (wentOutside_) {
-        mousePrevious_ = mouseNew_;
-        wentOutside_ = false;
-    }
-    drawCircle(p.x, p.y);
-    textureNeedsUpdate = true;
-    if (in.pointerDown()) mousePrevious_ = mouseNew_;
-    if (connectBrushStokes && textureNeedsUpdate) {
-        drawLine(mousePrevious_.x, mousePrevious_.y, mouseNew_.x, mouseNew_.y);
-        mousePrevious_ = mouseNew_;
-    }
+    if (in.pointerDown() || !mouse_.onLayer || !(mouse_.screen == in.pointerPosition()))
+        follow(mouse_, in.pointerPosition(), in.pointerDown());
 }
 
 // ---------------------------------------------------------------- the brush
 
+void PaintRevealMask::buildSpans() {
+    const int r = std::max(1, brushSize);
+    spanHalf_.resize(size_t(2 * r));
+    for (int dy = -r; dy < r; ++dy) {
+        int w = int(std::sqrt(float(r * r - dy * dy)));
+        while (w * w + dy * dy > r * r) --w;  // whole numbers decide, not the float root
+        while ((w + 1) * (w + 1) + dy * dy <= r * r) ++w;
+        spanHalf_[size_t(dy + r)] = w;
+    }
+    spanRadius_ = r;
+}
+
+// Row by row, the disc's span of each row clipped to the canvas; only alpha is
+// written. The marker texels under the stamp are reported once the stamp is done.
 void PaintRevealMask::drawCircle(int x, int y) {
     std::vector<uint8_t>& canvas = pixels();
     const std::vector<uint8_t>& clear = clearPixels();
-    if (canvas.size() != clear.size() || size_t(texWidth) * size_t(texHeight) * 4 != canvas.size()) return;
+    const size_t w = size_t(texWidth);
+    if (canvas.size() != clear.size() || w * size_t(texHeight) * 4 != canvas.size()) return;
+    if (spanRadius_ != std::max(1, brushSize)) buildSpans();
+    const int r = spanRadius_;
     const bool reveal = paintColor.a >= 1.f;
     const uint8_t paintAlpha = uint8_t(std::clamp(paintColor.a, 0.f, 1.f) * 255.f + 0.5f);
-    const int r = brushSize, d = brushSizeX1;
-    for (int i = 0; i < brushSizeX4; ++i) {
-        int dx = i % d - r, dy = i / d - r;
-        if (dx * dx + dy * dy > brushSizeXbrushSize) continue;
-        int px = x + dx, py = y + dy;
-        if (px < 0 || py < 0 || px >= texWidth || py >= texHeight) continue;
-        size_t k = 4 * (size_t(texWidth) * size_t(py) + size_t(px)) + 3;
+    const int fromY = std::max(y - r, 0), toY = std::min(y + r - 1, texHeight - 1);
+    int marks = 0;
+    for (int py = fromY; py <= toY; ++py) {
+        const int half = spanHalf_[size_t(py - y + r)];
+        const int fromX = std::max(x - half, 0), toX = std::min({x + half, x + r - 1, texWidth - 1});
+        if (fromX > toX) continue;
+        const size_t k = 4 * (w * size_t(py) + size_t(fromX)) + 3;
+        uint8_t* out = canvas.data() + k;
+        const int n = toX - fromX + 1;
         if (reveal) {
-            canvas[k] = clear[k];
-            if (clear[k] == 1) report();
+            const uint8_t* in = clear.data() + k;
+            for (int i = 0; i < n; ++i) {
+                const uint8_t a = in[4 * i];
+                out[4 * i] = a;
+                marks += a == 1;
+            }
         } else {
-            canvas[k] = paintAlpha;
+            for (int i = 0; i < n; ++i) out[4 * i] = paintAlpha;
         }
     }
-}
-
-void PaintRevealMask::drawLine(int x0, int y0, int x1, int y1) {
-    int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
-    int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-    int err = dx + dy;
-    int counted = 0;
-    for (;;) {
-        if (hiQualityBrush) drawCircle(x0, y0);
-        else if (++counted % std::max(1, brushSizeDiv4 + 1) == 0) drawCircle(x0, y0);
-        if (x0 == x1 && y0 == y1) break;
-        int e2 = 2 * err;
-        if (e2 >= dy) { err += dy; x0 += sx; }
-        if (e2 <= dx) { err += dx; y0 += sy; }
-    }
+    if (marks > 0) report(marks);
 }
 
 void PaintRevealMask::clearImageWithImage() {
@@ -200,9 +227,11 @@ void PaintRevealMask::clearImageWithImage() {
     m->uploadCanvas();
 }
 
-void PaintRevealMask::report() {
+// One call of the stage's cheeseComplete per marker texel, as it counts them.
+void PaintRevealMask::report(int times) {
     if (!stage_) stage_ = eng::Handle<Topping>(eng::componentOfType<Topping>(ToSendCallBack.get()));
-    if (Topping* s = stage_.get()) s->cheeseComplete();
+    if (Topping* s = stage_.get())
+        for (int i = 0; i < times; ++i) s->cheeseComplete();
 }
 
 }  // namespace pizza

@@ -3,8 +3,12 @@
 // the canvas takes over the picture's alpha texel by texel. Every painted texel
 // whose alpha in the picture is exactly 1 (a marker) is reported to the stage,
 // which counts the reports to know when the layer is done.
-// Painting works on the raw bytes of the canvas and the picture; the canvas is
-// handed to the renderer at most once a frame, after the frame's input.
+// A finger's path is stamped at an even spacing along where it went (not once a
+// frame), so the same gesture reveals the same at any frame rate and speed; a
+// path starts where the finger first touches the layer and ends when it leaves
+// the layer or lifts. Painting works on the raw bytes of the canvas and the
+// picture, a stamp row span by row span; the canvas is handed to the renderer
+// at most once a frame, after the frame's input.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -31,8 +35,8 @@ public:
     eng::Color paintColor{0, 0, 0, 0};  // alpha 1 (255): reveal the picture
     int brushSize = 24;              // radius in texels
     int brushSizeX1 = 0, brushSizeXbrushSize = 0, brushSizeX4 = 0;  // 2r, r*r, 4r*r
-    int brushSizeDiv4 = 6;           // stamp spacing along a stroke
-    bool hiQualityBrush = false;     // stamp at every point of a stroke
+    int brushSizeDiv4 = 6;           // stamp spacing along a stroke, texels
+    bool hiQualityBrush = false;     // stamp at every texel of a stroke
     bool realTimeTexUpdate = true;   // hand the canvas over in every frame it changed
     float textureUpdateSpeed = 0.1f; // otherwise, least time between hand-overs
     int texWidth = 0, texHeight = 0;
@@ -46,8 +50,9 @@ public:
 
     // Reveal-all: the whole picture at once, no reports.
     void clearImageWithImage();
+    // One stamp of the brush disc at texel (x, y): the 4r*r offsets from -r
+    // to r - 1 on each axis within r of it, inside the canvas.
     void drawCircle(int x, int y);
-    void drawLine(int x0, int y0, int x1, int y1);
 
     // The canvas, RGBA rows (what the layer shows).
     std::vector<uint8_t>& pixels();
@@ -59,23 +64,33 @@ public:
     uint64_t uploads() const;
 
 private:
-    struct Point {
-        int x = 0, y = 0;
+    // One pointer's path over the layer, in texels (not cut to whole ones, so
+    // that where the stamps fall does not depend on how the path was cut into
+    // frames).
+    struct Path {
+        eng::Vec2 screen;       // where the pointer was last seen
+        bool onLayer = false;   // a path is going on
+        float x = 0, y = 0;     // its last point
+        float sinceStamp = 0;   // texels gone since the last stamp
     };
-    bool brushPoint(eng::Vec2 screen, Point& out) const;
+    bool brushPoint(eng::Vec2 screen, float& x, float& y) const;
+    void follow(Path& path, eng::Vec2 screen, bool begins);
     void paintTouches();
     void paintMouse();
-    void report();
+    float spacing() const;
+    void buildSpans();
+    void report(int times);
 
     eng::MeshRenderer* mesh() const;
     std::shared_ptr<const eng::PixelImage> picture_;
     std::vector<uint8_t> ownPicture_;
     bool ownsPicture_ = false;
     eng::Handle<Topping> stage_;
-    std::map<int64_t, Point> touchPrevious_;
-    std::map<int64_t, eng::Vec2> touchScreen_;
-    Point mouseNew_, mousePrevious_;
-    bool wentOutside_ = false;
+    std::map<int64_t, Path> fingers_;
+    Path mouse_;
+    // Per row of the disc (dy from -r), the largest dx with dx*dx + dy*dy <= r*r.
+    std::vector<int> spanHalf_;
+    int spanRadius_ = 0;
     double nextUpload_ = 0;
 };
 

@@ -70,7 +70,7 @@ private:
         float dir = strokes_ % 2 ? -1.f : 1.f;
         p.stroke({p.toScreen(c + Vec3{-1.3f * dir, y, 0}), p.toScreen(c + Vec3{1.3f * dir, y, 0})}, 0.5f);
         p.wait(0.15f);
-        if (++strokes_ == 2 && !shot(shotName)) p.screenshot(shotName);
+        if (++strokes_ == 1 && !shot(shotName)) p.screenshot(shotName);  // one stroke: half done
     }
 
     void dragShaker(AutoPlayer& p) {

@@ -55,15 +55,15 @@ protected:
     eng::Color look(int i) { return button(i)->sceneObject().getComponent<eng::Image>()->color; }
     float hintAlpha() { return get<eng::SpriteRenderer>("KetchupIndicator")->color.a; }
 
-    void stroke(int n) {
+    void stroke(int n, float seconds = 0.5f) {
         float y = kRows[n % 11], dir = n % 2 ? -1.f : 1.f;
-        dragWorld(centre() + Vec3{-1.3f * dir, y, 0}, centre() + Vec3{1.3f * dir, y, 0}, 0.5f);
+        dragWorld(centre() + Vec3{-1.3f * dir, y, 0}, centre() + Vec3{1.3f * dir, y, 0}, seconds);
     }
     // Strokes until the stage's report count reaches `reports`; the strokes it took.
-    int paintUntil(int reports, int most = 40) {
+    int paintUntil(int reports, int most = 40, float seconds = 0.5f) {
         for (int n = 0; n < most; ++n) {
             if (stage().reports() >= reports) return n;
-            stroke(n);
+            stroke(n, seconds);
         }
         return stage().reports() >= reports ? most : -1;
     }
@@ -328,48 +328,59 @@ TEST_F(ToppingTest, ThePouredShakerGoesBackUprightToItsRest) {
 
 // ---------------------------------------------------------------- painting
 
-// Every stamp reports each marked texel under its disc, inside the canvas, and
-// writes alpha only.
-TEST_F(ToppingTest, AStampReportsTheMarkedTexelsUnderItsDisc) {
+// A stamp reveals exactly the texels of the brush's 4r*r offsets (from -r to
+// r - 1 on each axis) within r of its point and inside the canvas, writes alpha
+// only, and reports each marked texel under its disc, again on every stamp.
+TEST_F(ToppingTest, AStampRevealsAndReportsExactlyTheTexelsUnderItsDisc) {
     enter();
+    // The stage's count past both layers' finishing points: no stamp here
+    // finishes the layer and reveals it whole.
+    for (int i = 0; i < 2 * Topping::kCheeseReports; ++i) stage().cheeseComplete();
     PaintRevealMask& l = *sauce();
     markEvery(l, 3);
-    const int r = l.brushSize;
-    // The brush's 4r*r offsets run from -r to r - 1 on each axis.
-    auto expected = [&](int cx, int cy) {
-        int n = 0;
-        for (int y = cy - r; y < cy + r; ++y)
-            for (int x = cx - r; x < cx + r; ++x)
-                if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r && x >= 0 && y >= 0 && x < l.texWidth &&
-                    y < l.texHeight && x % 3 == 0 && y % 3 == 0)
-                    ++n;
-        return n;
+    const std::vector<uint8_t>& picture = l.clearPixels();
+    const std::vector<uint8_t> colours = l.pixels();
+    // The disc written out offset by offset, on a canvas with every alpha at 0.
+    auto expected = [&](int cx, int cy, int r, int& reports) {
+        std::vector<uint8_t> canvas = colours;
+        for (size_t i = 3; i < canvas.size(); i += 4) canvas[i] = 0;
+        reports = 0;
+        for (int i = 0; i < 4 * r * r; ++i) {
+            int dx = i % (2 * r) - r, dy = i / (2 * r) - r, x = cx + dx, y = cy + dy;
+            if (dx * dx + dy * dy > r * r || x < 0 || y < 0 || x >= l.texWidth || y >= l.texHeight) continue;
+            size_t k = size_t(4 * (y * l.texWidth + x) + 3);
+            canvas[k] = picture[k];
+            reports += picture[k] == 1;
+        }
+        return canvas;
     };
     struct Case {
         const char* where;
         int x, y;
     } cases[] = {{"the middle", 128, 128}, {"a corner", 0, 0}, {"the right edge", 255, 100},
-                 {"half off the bottom", 60, 270}, {"wholly off the canvas", -60, 40}};
-    std::vector<uint8_t> colours = l.pixels();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.where);
-        int before = stage().reports();
-        l.drawCircle(c.x, c.y);
-        EXPECT_EQ(stage().reports() - before, expected(c.x, c.y));
-        before = stage().reports();
-        l.drawCircle(c.x, c.y);  // the same spot again counts again
-        EXPECT_EQ(stage().reports() - before, expected(c.x, c.y));
+                 {"half off the bottom", 60, 270}, {"wholly off the canvas", -60, 40}, {"just off the top", 90, -3}};
+    for (int r : {24, 1, 2, 7, 25}) {
+        l.brushSize = r;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "radius " << r << ", " << c.where);
+            for (size_t i = 3; i < l.pixels().size(); i += 4) l.pixels()[i] = 0;
+            int want = 0;
+            std::vector<uint8_t> canvas = expected(c.x, c.y, r, want);
+            for (int again = 0; again < 2; ++again) {  // the same spot again counts again
+                int before = stage().reports();
+                l.drawCircle(c.x, c.y);
+                EXPECT_EQ(stage().reports() - before, want);
+            }
+            EXPECT_TRUE(l.pixels() == canvas) << "the texels revealed";
+            if (r == 24 && c.x == 128) {
+                EXPECT_GT(want, 150);
+            }
+        }
     }
-    EXPECT_GT(expected(128, 128), 150);
-    for (size_t i = 0; i < colours.size(); ++i) {
-        if (i % 4 == 3) continue;
-        ASSERT_EQ(l.pixels()[i], colours[i]) << "colour byte " << i << " changed";
-    }
-    EXPECT_EQ(l.pixels()[size_t(4 * (128 * l.texWidth + 128) + 3)], l.clearPixels()[size_t(4 * (128 * l.texWidth + 128) + 3)]);
 }
 
-// A finger held still adds nothing; a held mouse button stamps in every frame.
-TEST_F(ToppingTest, AStillFingerAddsNothingAHeldMouseButtonAddsEveryFrame) {
+// A pointer held still adds nothing, finger or mouse.
+TEST_F(ToppingTest, AStillPointerAddsNothing) {
     for (bool touch : {true, false}) {
         SCOPED_TRACE(touch ? "touch" : "mouse");
         enter();
@@ -378,8 +389,7 @@ TEST_F(ToppingTest, AStillFingerAddsNothingAHeldMouseButtonAddsEveryFrame) {
         l.enableTouch = touch;
         markEvery(l, 20);  // a few reports a stamp: the sauce is not done meanwhile
         pressWorld(centre());
-        int first = stage().reports();
-        EXPECT_GT(first, 0);
+        EXPECT_GT(stage().reports(), 0);
         std::vector<int> perFrame;
         for (int i = 0; i < 4; ++i) {
             int before = stage().reports();
@@ -387,9 +397,52 @@ TEST_F(ToppingTest, AStillFingerAddsNothingAHeldMouseButtonAddsEveryFrame) {
             perFrame.push_back(stage().reports() - before);
         }
         releaseWorld(centre());
-        std::vector<int> want = touch ? std::vector<int>(4, 0) : std::vector<int>(4, first);
-        EXPECT_EQ(perFrame, want);
+        EXPECT_EQ(perFrame, std::vector<int>(4, 0));
     }
+}
+
+// Paint shows only where the pointer went over the layer: a stroke begun beside
+// the pizza, the first of all or a later one, or one that leaves the pizza and
+// comes back elsewhere, draws no line from where the last one ended (or from
+// the picture's corner). Two strokes along two rows far apart reveal two bands
+// of rows, each no taller than the brush.
+TEST_F(ToppingTest, PaintGoesOnlyWhereThePointerWentOverTheLayer) {
+    const Vec3 upper{0, 0.35f, 0}, lower{0, -0.7f, 0};
+    struct Case {
+        const char* what;
+        std::vector<std::vector<Vec3>> strokes;  // each pressed at its first point, moved along, released
+    } cases[] = {
+        {"the first stroke of all begins beside the pizza", {{upper + Vec3{-2.5f, 0, 0}, upper + Vec3{1, 0, 0}}}},
+        {"a later stroke begins beside the pizza",
+         {{upper + Vec3{-1, 0, 0}, upper + Vec3{1, 0, 0}}, {lower + Vec3{-2.5f, 0, 0}, lower + Vec3{1, 0, 0}}}},
+        {"a stroke leaves the pizza and comes back on another row",
+         {{upper + Vec3{-1, 0, 0}, upper + Vec3{2.5f, 0, 0}, Vec3{2.5f, 2, 0}, Vec3{-2.5f, 2, 0},
+           lower + Vec3{-2.5f, 0, 0}, lower + Vec3{1, 0, 0}}}},
+    };
+    for (bool touch : {true, false})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << (touch ? "touch: " : "mouse: ") << c.what);
+            enter();
+            tapUi(buttonPath(7));
+            PaintRevealMask& l = *sauce();
+            l.enableTouch = touch;
+            for (uint8_t& a : l.editClearPixels())
+                if (a == 1) a = 2;  // no markers: the layer is not finished and revealed whole
+            for (const auto& path : c.strokes) {
+                pressWorld(centre() + path[0]);
+                for (size_t i = 1; i < path.size(); ++i)
+                    for (int f = 1; f <= 10; ++f) moveWorld(centre() + eng::lerp(path[i - 1], path[i], float(f) / 10));
+                releaseWorld(centre() + path.back());
+            }
+            int rows = 0;
+            for (int y = 0; y < l.texHeight; ++y) {
+                bool shown = false;
+                for (int x = 0; x < l.texWidth && !shown; ++x) shown = l.pixels()[size_t(4 * (y * l.texWidth + x) + 3)] > 0;
+                rows += shown;
+            }
+            EXPECT_GT(rows, l.brushSize) << "the strokes painted";
+            EXPECT_LE(rows, 2 * l.brushSize * int(c.strokes.size() + (c.strokes[0].size() > 2))) << "rows with paint";
+        }
 }
 
 // While a finger rests on a UI button, the other finger paints nothing in that frame.
@@ -439,20 +492,26 @@ TEST_F(ToppingTest, APictureWithoutMarkersNeverFinishes) {
     EXPECT_FALSE(button(5)->interactable);
 }
 
-// The pictures' markers: the sauce is done after two or three strokes across
-// the pizza, the cheese after five to eight more, for each shape.
-TEST_F(ToppingTest, EachShapesLayersFinishInAFewStrokes) {
-    for (int shape = 0; shape < 4; ++shape) {
-        SCOPED_TRACE(testing::Message() << "shape " << shape);
-        enter(shape);
-        tapUi(buttonPath(7));
-        int sauceStrokes = paintUntil(Topping::kSauceReports, 12);
-        EXPECT_GE(sauceStrokes, 2);
-        EXPECT_LE(sauceStrokes, 3);
-        tapUi(buttonPath(5));
-        int cheeseStrokes = paintUntil(Topping::kCheeseReports, 16);
-        EXPECT_GE(cheeseStrokes, 5);
-        EXPECT_LE(cheeseStrokes, 8);
+// The pictures' markers and the stamps along a path: the sauce is done after
+// two or three back-and-forth strokes across the pizza, the cheese after five
+// to eight more, for each shape, however quick the strokes and whatever the
+// frame rate.
+TEST_F(ToppingTest, EachShapesLayersFinishInAFewStrokesAtAnySpeedAndFrameRate) {
+    for (int fps : {30, 60, 144}) {
+        setFrameRate(fps);
+        for (float seconds : {0.3f, 0.5f, 0.7f})
+            for (int shape = 0; shape < 4; ++shape) {
+                SCOPED_TRACE(testing::Message() << fps << " fps, strokes of " << seconds << " s, shape " << shape);
+                enter(shape);
+                tapUi(buttonPath(7));
+                int sauceStrokes = paintUntil(Topping::kSauceReports, 12, seconds);
+                EXPECT_GE(sauceStrokes, 2);
+                EXPECT_LE(sauceStrokes, 3);
+                tapUi(buttonPath(5));
+                int cheeseStrokes = paintUntil(Topping::kCheeseReports, 16, seconds);
+                EXPECT_GE(cheeseStrokes, 5);
+                EXPECT_LE(cheeseStrokes, 8);
+            }
     }
 }
 
