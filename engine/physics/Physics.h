@@ -176,6 +176,11 @@ public:
     Vec2 sweepStart() const { return sweepFrom_; }
     // Starts the next sweep here (a collider switched on, a jump).
     void restartSweep() { sweepFrom_ = position(); }
+    // Starts the next sweep at `from`: the way from there to where the body
+    // stands counts (a collider switched on by a move that began there).
+    void restartSweep(Vec2 from) { sweepFrom_ = from; }
+    // Whether the body moved since the last fixed step swept it.
+    bool sweepPending() const { return !(sweepFrom_ == position()); }
 
 private:
     friend class Physics;

@@ -49,7 +49,17 @@ void Blade::updateBlade() {
     // Speed, not distance: the same swipe cuts alike at any frame rate.
     float dt = eng::deltaTime();
     float speed = dt > 0 ? (newPosition - prePosition).length() / dt : 0;
-    if (auto* c = cir.get()) c->setEnabled(speed > minCuttingVelocity);
+    bool fast = speed > minCuttingVelocity;
+    if (auto* c = cir.get()) {
+        bool wasOn = c->enabled();
+        c->setEnabled(fast);
+        // Switched on by this frame's move: the way it came counts, from the
+        // point of the frame before (on the first frame after the press, from
+        // where the finger went down), so a quick flick cuts alike at any
+        // frame rate.
+        if (fast && !wasOn)
+            if (auto* body = rb.get()) body->restartSweep(prePosition);
+    }
     prePosition = newPosition;
 }
 

@@ -14,7 +14,7 @@ namespace pizza {
 class Blade : public eng::Component {
 public:
     eng::TemplateRef trail;
-    float minCuttingVelocity = 0.001f;
+    float minCuttingVelocity = 5;  // world units per second
     bool IsStopped = false;  // set by the stage: the blade no longer reads the pointer
 
     static void reflect(eng::TypeBuilder<Blade>& t);

@@ -238,30 +238,44 @@ TEST_F(SlicingTest, WhenTheStageEndsDuringAWaitOneMoreTomatoIsThrown) {
     EXPECT_EQ(spawner().thrown(), before + 4);
 }
 
-// The same swipe cuts the same tomatoes at 30, 60 and 144 frames a second; a
-// slow drag over the same path cuts none at any of them.
+// The same swipe cuts the same tomatoes at 30, 60 and 144 frames a second, a
+// quick flick too (at 30 fps its first frame's move alone passes the first
+// tomato); a slow drag over the same path cuts none at any of them, also with
+// the blade's own threshold, as a scene that does not set it has.
 TEST_F(SlicingTest, TheSameSwipeCutsTheSameAtEveryFrameRateAndASlowDragCutsNothing) {
     const Vec2 onPath[] = {{-2, 0}, {0, 0.3f}, {2, -0.2f}};
     const Vec2 offPath = {0, 1.6f};
+    struct Case {
+        float seconds;  // for 7 world units
+        bool ownThreshold;
+        bool cuts;
+    } cases[] = {{0.1f, false, true}, {0.3f, false, true}, {3.5f, false, false}, {3.5f, true, false}};
+    eng::SceneObject* fresh = world().createObject("FreshBlade");
+    const float ownThreshold = fresh->addComponent<Blade>()->minCuttingVelocity;
+    eng::destroy(fresh);
     for (int fps : {30, 60, 144}) {
-        SCOPED_TRACE(std::to_string(fps) + " frames a second");
         setFrameRate(fps);
         open();
         quietThrower();
-        for (float seconds : {0.3f, 3.5f}) {  // about 23 and 2 world units a second
+        const float sceneThreshold = blade().minCuttingVelocity;
+        int cut = 0;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << fps << " frames a second, " << c.seconds << " s"
+                                            << (c.ownThreshold ? ", the blade's own threshold" : ""));
+            blade().minCuttingVelocity = c.ownThreshold ? ownThreshold : sceneThreshold;
             std::vector<eng::Handle<eng::SceneObject>> hit;
             for (Vec2 p : onPath) hit.push_back(hangTomato(p));
             eng::Handle<eng::SceneObject> miss = hangTomato(offPath);
-            swipe({-3.5f, 0}, {3.5f, 0}, seconds);
+            swipe({-3.5f, 0}, {3.5f, 0}, c.seconds);
             step(3);
-            bool fast = seconds < 1;
-            for (size_t i = 0; i < hit.size(); ++i) EXPECT_EQ(!hit[i], fast) << "tomato " << i << " in " << seconds << " s";
-            EXPECT_TRUE(miss) << "the tomato off the path, in " << seconds << " s";
+            for (size_t i = 0; i < hit.size(); ++i) EXPECT_EQ(!hit[i], c.cuts) << "tomato " << i;
+            EXPECT_TRUE(miss) << "the tomato off the path";
+            for (auto& h : hit) cut += !h;
             for (auto& h : hit) if (h) eng::destroy(h.get());
             eng::destroy(miss.get());
             step();
         }
-        EXPECT_NEAR(bar().fillAmount, 0.15f, 1e-5);
+        EXPECT_NEAR(bar().fillAmount, 0.05f * float(cut), 1e-5);
     }
 }
 
