@@ -2,6 +2,7 @@
 #include "core/FrameStats.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/Platform.h"
 
@@ -13,18 +14,56 @@ double msBetween(FrameStats::Clock::time_point a, FrameStats::Clock::time_point 
     return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
-double quantile(std::vector<float> v, double q) {
-    if (v.empty()) return 0;
-    size_t k = std::min(v.size() - 1, size_t(q * double(v.size() - 1) + 0.5));
-    std::nth_element(v.begin(), v.begin() + long(k), v.end());
-    return v[k];
-}
-
 }  // namespace
 
-FrameStats::FrameStats(Clock::time_point processStart) : processStart_(processStart) {
-    frameMs_.reserve(1 << 16);
+// ---------------------------------------------------------------- time bins
+
+static double perBin() {
+    static const double p = std::log(TimeHistogram::kWidth);
+    return p;
 }
+static int topBin() {
+    static const int t = int(std::log(TimeHistogram::kMostMs / TimeHistogram::kLeastMs) / perBin()) + 2;
+    return t;
+}
+
+int TimeHistogram::binOf(double ms) {
+    if (ms <= kLeastMs) return 0;
+    return std::min(topBin(), int(std::log(ms / kLeastMs) / perBin()) + 1);
+}
+
+void TimeHistogram::add(double ms) {
+    ms = std::max(0.0, ms);
+    min_ = count_ == 0 ? ms : std::min(min_, ms);
+    max_ = std::max(max_, ms);
+    ++count_;
+    const int k = binOf(ms);
+    if (counts_.empty()) first_ = k;
+    if (k < first_) {
+        counts_.insert(counts_.begin(), size_t(first_ - k), 0);
+        first_ = k;
+    }
+    if (size_t(k - first_) >= counts_.size()) counts_.resize(size_t(k - first_) + 1);
+    ++counts_[size_t(k - first_)];
+}
+
+double TimeHistogram::quantile(double q) const {
+    if (count_ == 0) return 0;
+    const uint64_t k = std::min(count_ - 1, uint64_t(q * double(count_ - 1) + 0.5));
+    uint64_t seen = 0;
+    size_t i = 0;
+    while (i + 1 < counts_.size() && (seen += counts_[i]) <= k) ++i;
+    // Bin b (1 to the top one) spans kLeastMs * kWidth^(b - 1) to kLeastMs * kWidth^b;
+    // the top one holds everything longer.
+    const int b = first_ + int(i);
+    if (b == topBin()) return max_;
+    const double middle = b == 0 ? kLeastMs / 2 : kLeastMs * std::pow(kWidth, double(b) - 0.5);
+    return std::clamp(middle, min_, max_);
+}
+
+// ---------------------------------------------------------------- frames and loads
+
+FrameStats::FrameStats(Clock::time_point processStart) : processStart_(processStart) {}
 
 void FrameStats::frameBegin() {
     frameStart_ = Clock::now();
@@ -45,7 +84,7 @@ void FrameStats::loadEnd(const std::string& scene, bool shown, const RenderCount
     l.ms = ms;
     l.shown = shown;
     loads_.push_back(l);
-    loadFirstFrame_.push_back(frameMs_.size());
+    sceneNow_ = &sceneFrames_[scene];
     if (!shown) return;
     loadMsThisFrame_ += ms;
     afterLoad_ = kAfterLoadFrames;
@@ -55,10 +94,11 @@ void FrameStats::frameEnd(const RenderCounters* c) {
     auto now = Clock::now();
     // The load is counted on its own: the curtain is closed while it runs.
     double ms = std::max(0.0, msBetween(frameStart_, now) - loadMsThisFrame_);
-    frameMs_.push_back(float(ms));
+    frames_.add(ms);
+    if (sceneNow_) sceneNow_->add(ms);
     Load* after = afterLoad_ > 0 && !loads_.empty() ? &loads_.back() : nullptr;
     if (after) {
-        afterLoadMs_.push_back(float(ms));
+        worstAfterLoadMs_ = std::max(worstAfterLoadMs_, ms);
         after->worstAfterMs = std::max(after->worstAfterMs, ms);
         --afterLoad_;
     }
@@ -88,11 +128,11 @@ void FrameStats::frameEnd(const RenderCounters* c) {
 
 FrameStats::Summary FrameStats::summary() const {
     Summary s;
-    s.frames = frameMs_.size();
-    s.medianMs = quantile(frameMs_, 0.5);
-    s.p99Ms = quantile(frameMs_, 0.99);
-    s.worstMs = frameMs_.empty() ? 0 : *std::max_element(frameMs_.begin(), frameMs_.end());
-    s.worstAfterLoadMs = afterLoadMs_.empty() ? 0 : *std::max_element(afterLoadMs_.begin(), afterLoadMs_.end());
+    s.frames = frames_.count();
+    s.medianMs = frames_.quantile(0.5);
+    s.p99Ms = frames_.quantile(0.99);
+    s.worstMs = frames_.max();
+    s.worstAfterLoadMs = worstAfterLoadMs_;
     s.firstFrameMs = firstFrameMs_;
     if (drawnFrames_ > 0) {
         s.drawCallsPerFrame = double(drawCalls_) / double(drawnFrames_);
@@ -103,17 +143,11 @@ FrameStats::Summary FrameStats::summary() const {
     s.maxRastersInAFrame = maxRasters_;
     s.loads = loads_;
     // Each scene's median over all its frames, every visit.
-    std::vector<float> sceneFrames;
     double worstRatio = -1;
     for (size_t i = 0; i < s.loads.size(); ++i) {
         Load& l = s.loads[i];
-        sceneFrames.clear();
-        for (size_t j = 0; j < loads_.size(); ++j) {
-            if (loads_[j].scene != l.scene) continue;
-            size_t from = loadFirstFrame_[j], to = j + 1 < loads_.size() ? loadFirstFrame_[j + 1] : frameMs_.size();
-            sceneFrames.insert(sceneFrames.end(), frameMs_.begin() + long(from), frameMs_.begin() + long(to));
-        }
-        l.sceneMedianMs = quantile(sceneFrames, 0.5);
+        auto scene = sceneFrames_.find(l.scene);
+        l.sceneMedianMs = scene == sceneFrames_.end() ? 0 : scene->second.quantile(0.5);
         if (l.shown && l.ratio() > worstRatio) {
             worstRatio = l.ratio();
             s.worstLoad = int(i);

@@ -1,16 +1,44 @@
-// What a run's frames cost, for --stats and the benchmarks: the time of every
-// frame, the frames right after each scene load, the loads themselves, and
-// the renderer's draw calls and rasters. Only observes: nothing in the game
-// reads it, so a run with it is the same run as one without.
+// What a run's frames cost, for --stats and the benchmarks: frame times (kept
+// as counts in bins, for the whole run and per scene, so a run of any length
+// holds the same small amount), the frames right after each scene load, the
+// loads themselves, and the renderer's draw calls and rasters. Only observes:
+// nothing in the game reads it, so a run with it is the same run as one without.
 #pragma once
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace eng {
 
 struct RenderCounters;
+
+// Times in milliseconds, counted in bins each 0.1% wider than the one before,
+// from 0.1 microsecond to 100 s (one more bin below, one above): a quantile
+// reads within 0.05% of the one of the times themselves. Only the bins from
+// the shortest time to the longest are kept, so its size is bounded by the
+// spread of the times, not by how many were added; the largest time is kept
+// as it was.
+class TimeHistogram {
+public:
+    void add(double ms);
+    // The time at quantile q (0 to 1) of those added, as the k-th smallest of
+    // them with k = q * (n - 1) rounded (its bin's middle); 0 when none were added.
+    double quantile(double q) const;
+    double max() const { return max_; }
+    uint64_t count() const { return count_; }
+    size_t bins() const { return counts_.size(); }
+
+    static constexpr double kLeastMs = 1e-4, kMostMs = 1e5, kWidth = 1.001;
+
+private:
+    static int binOf(double ms);
+    std::vector<uint32_t> counts_;  // bins first_ on
+    int first_ = 0;
+    uint64_t count_ = 0;
+    double min_ = 0, max_ = 0;
+};
 
 class FrameStats {
 public:
@@ -61,11 +89,13 @@ private:
     int afterLoad_ = 0;
     bool firstShown_ = false;
     double firstFrameMs_ = 0;
-    std::vector<float> frameMs_;
-    std::vector<float> afterLoadMs_;
-    // Loads in order; each one's frames run from its first frame to the next's.
+    TimeHistogram frames_;
+    // Each scene's frames, every visit: a load's frames run from its first
+    // frame to the next load's.
+    std::map<std::string, TimeHistogram> sceneFrames_;
+    TimeHistogram* sceneNow_ = nullptr;
+    double worstAfterLoadMs_ = 0;
     std::vector<Load> loads_;
-    std::vector<size_t> loadFirstFrame_;
     // The renderer's counters as the last frame (or load) left them.
     uint64_t afterRasters_ = 0, afterTextRasters_ = 0, afterUploads_ = 0;
     uint64_t lastDrawCalls_ = 0, lastRasters_ = 0, drawCalls_ = 0, rasters_ = 0, rastersAfterStart_ = 0;
