@@ -21,6 +21,22 @@ def messages(stderr):
     return [l for l in stderr.splitlines() if l.strip()]
 
 
+_base_kb = []
+
+
+def base_kb():
+    """The peak memory of a run refused before it reads anything: what the program and its
+    libraries take anyway (far more under the sanitizers), so that max_mb bounds the growth."""
+    if not _base_kb:
+        p = subprocess.run(["/usr/bin/env", "python3", "-c",
+                            "import os,resource,subprocess,sys; subprocess.run(sys.argv[1:],"
+                            " stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL);"
+                            " print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)",
+                            game, "--headless", "--seconds", "x"], capture_output=True, text=True, env=env)
+        _base_kb.append(int(p.stdout.strip() or 0))
+    return _base_kb[0]
+
+
 def run(args, asset_dir=assets, settings=None, timeout=30, max_mb=None):
     """Runs the game; None when it hung (killed at the timeout) or grew past max_mb
     of resident memory. Whatever it leaves in the temporary folder is a failure."""
@@ -50,8 +66,9 @@ def run(args, asset_dir=assets, settings=None, timeout=30, max_mb=None):
         failures.append(f"{' '.join(args)}: left {left} in the temporary folder")
         for name in left:
             shutil.rmtree(os.path.join(tmp, name), ignore_errors=True)
-    if max_mb is not None and usage.ru_maxrss > max_mb * 1024:
-        failures.append(f"{' '.join(args)}: grew to {usage.ru_maxrss // 1024} MB, more than {max_mb} MB")
+    if max_mb is not None and usage.ru_maxrss - base_kb() > max_mb * 1024:
+        failures.append(f"{' '.join(args)}: grew to {usage.ru_maxrss // 1024} MB, more than {max_mb} MB"
+                        f" above the {base_kb() // 1024} MB of a run refused at once")
         return None
     return done
 
