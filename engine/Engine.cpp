@@ -267,17 +267,8 @@ void Engine::readInput() {
 
 bool Engine::drawsThisFrame() const { return const_cast<Platform&>(platform_).renderer() != nullptr; }
 
-void Engine::step() {
-    if (stats_) stats_->frameBegin();
-    float dt = nextFrameTime();
-    for (auto& f : frameTimeHooks_) f(frames_, dt);
-    world_->advanceTime(dt);
-    ads_->advance(dt);
-    for (auto& f : frameStart_) f();
-
-    world_->runStarts();
-    readInput();
-    mainThread_.drain();
+// One frame of the world's own work, from the fixed steps to the particles.
+void Engine::runWorld(float dt) {
     physics_->advance(dt);
     world_->runUpdates();
     world_->runTimers();
@@ -290,6 +281,26 @@ void Engine::step() {
             if (p->sceneObject().activeInTree()) p->simulate(dt);
         for (TrailRenderer* t : world_->all<TrailRenderer>())
             if (t->isActiveAndEnabled()) t->advance(dt);
+    }
+}
+
+void Engine::step() {
+    if (stats_) stats_->frameBegin();
+    float dt = nextFrameTime();
+    for (auto& f : frameTimeHooks_) f(frames_, dt);
+    const bool held = bool(holder_);
+    world_->advanceTime(held ? 0.f : dt);
+    ads_->advance(dt);
+    for (auto& f : frameStart_) f();
+
+    world_->runStarts();
+    readInput();
+    mainThread_.drain();
+    if (held) {
+        // Held: only the question runs; nothing else moves until it is answered.
+        if (Component* h = holder_.get(); h && h->isActiveAndEnabled()) h->update();
+    } else {
+        runWorld(dt);
     }
     audio_->update(dt);
     world_->flushDestroyed();

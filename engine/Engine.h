@@ -109,6 +109,14 @@ public:
     // A press on a UI button that is still held.
     bool uiPressInProgress() const;
 
+    // A question over the scene holds it still: while held, the world's clock,
+    // its physics, updates, timers, tweens, animators and particles stand still;
+    // UI presses and clicks still work, and `holder` alone gets its update().
+    // The hold ends with release() or once the holder is gone (a load ends it).
+    void hold(Component& holder) { holder_ = Handle<Component>(&holder); }
+    void release() { holder_.reset(); }
+    bool held() const { return bool(holder_); }
+
     World& world() { return *world_; }
     Platform& platform() { return platform_; }
     Settings& settings() { return *settings_; }
@@ -134,6 +142,7 @@ public:
 private:
     float nextFrameTime();
     void readInput();
+    void runWorld(float dt);
     void pointerDown(Vec2 pos);
     void pointerUp(Vec2 pos);
     void drawFrame();
@@ -177,6 +186,7 @@ private:
     std::vector<Handle<Component>> handlers_;  // the press and drag handlers' list, kept
     Handle<SceneObject> pressedObject_;
     Handle<Component> pressedCollider_;
+    Handle<Component> holder_;  // the question holding the scene still, if any
     uint64_t pressFrame_ = 0;
     uint64_t frames_ = 0;
     double lastClock_ = -1;

@@ -13,6 +13,7 @@
 #include "frame/LoadingScene.h"
 #include "frame/SoundManager.h"
 #include "frame/RateUsPanel.h"
+#include "frame/LeaveQuestion.h"
 #include "frame/MainMenu.h"
 #include "Subsystems.h"
 #include "core/Reflect.h"
@@ -46,6 +47,7 @@ void registerComponents() {
     r.add<BesideTicket>("BesideTicket");
     r.add<PrivacyNotice>("PrivacyNotice");
     r.add<RateUsPanel>("RateUsPanel");
+    r.add<LeaveQuestion>("LeaveQuestion");
     registerCleaningComponents(r);
     registerCashierComponents(r);
     registerKitchenComponents(r);

@@ -14,6 +14,8 @@
 //      and trails
 //   9. end of frame: deferred destroys (onDestroy), then a requested scene load
 //  10. draw
+// While a question holds the scene (Engine::hold), steps 4 to 8 are left out,
+// the clock stands still and only the holder's update() runs at step 5.
 // awake() runs when a component is created on an active object (for a loaded
 // scene or template: after every field of the whole file is set), or at its
 // object's first activation; onEnable() follows it.

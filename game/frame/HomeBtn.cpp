@@ -5,7 +5,9 @@
 #include "frame/GameManager.h"
 #include "core/World.h"
 #include "frame/LeaveStage.h"
+#include "frame/LeaveQuestion.h"
 #include "frame/RateUsPanel.h"
+#include "scene/SceneManager.h"
 #include "input/Input.h"
 #include "ui/Ui.h"
 #include "render/Sprites.h"
@@ -18,9 +20,22 @@ void HomeBtn::reflect(eng::TypeBuilder<HomeBtn>& t) {
         .method("onBtnPress", &HomeBtn::onBtnPress);
 }
 
+// Something is lost by leaving unless the counter is waiting for its next order.
+static bool pizzaInTheMaking() {
+    return eng::scenes().current() != scene::Cashier.name || GameManager::Instance().afterCooking;
+}
+
+void HomeBtn::onBtnPress() {
+    if (leaving_ || LeaveQuestion::asked()) return;
+    if (!pizzaInTheMaking()) return leave();
+    LeaveQuestion::ask(*this);
+}
+
 // Play resumes at the dough kitchen, which makes a new pizza: the one carried
 // now would only show over the menu, so it is let go once the curtain is shut.
-void HomeBtn::onBtnPress() {
+void HomeBtn::leave() {
+    if (leaving_) return;
+    leaving_ = true;
     leaveStage(*this, Splash.get(), [] {
         GameManager::Instance().releaseCarriedPizza();
         return Destination::straight(scene::MainMenu);
@@ -35,7 +50,6 @@ void HomeBtn::update() {
         if (popup->isActiveAndEnabled()) return popup->later();
     auto* b = sceneObject().getComponent<eng::Button>();
     if (!b || !b->interactable) return;
-    leaving_ = true;
     onBtnPress();
 }
 

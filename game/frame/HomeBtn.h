@@ -1,6 +1,8 @@
-// The home button: click, the curtain closes, and 1.2 s later the menu loads.
-// The game state is left as it is, so Play resumes the run. In a stage the
-// back key does the same, once; a rate popup over the stage closes first.
+// The home button: it asks "Leave this pizza?" first (LeaveQuestion); on Yes
+// the click, the curtain closes, and 1.2 s later the menu loads. The game
+// state is left as it is, so Play resumes the run. In a stage the back key
+// does the same; a rate popup over the stage closes first. At the counter with
+// no order in progress there is nothing to lose, and it goes home at once.
 #pragma once
 #include "core/Component.h"
 #include "frame/splash.h"  // the opening fade, shown with the same curtain
@@ -13,6 +15,7 @@ public:
     static void reflect(eng::TypeBuilder<HomeBtn>& t);
     void update() override;
     void onBtnPress();
+    void leave();  // home, without asking
 
 private:
     bool leaving_ = false;

@@ -3,6 +3,7 @@
 
 #include "Engine.h"
 #include "frame/StageLooks.h"
+#include "ads/ConsentQuestion.h"
 #include "ads/ConsentPanels.h"
 #include "ads/MobAdsNetwork.h"
 #include "audio/Audio.h"
@@ -97,6 +98,9 @@ void MainMenu::keepBannerClearOfDialogs() {
 }
 
 void MainMenu::backKey() {
+    // The privacy text read from the consent question closes, back to the question.
+    for (ConsentQuestion* c : world().all<ConsentQuestion>())
+        if (c->privacyPanel && c->privacyPanel->activeInTree()) return c->privacyOkay();
     if (consentPanelsUp(world())) return;  // answered by its own buttons only
     if (auto* notice = eng::componentOfType<PrivacyNotice>(privacyNotice.get()); notice && notice->isOpen()) {
         notice->close();

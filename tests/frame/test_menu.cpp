@@ -79,6 +79,7 @@ TEST_F(Play, HomeThenPlayResumesWithTheGameStateUnchanged) {
     home->addComponent<eng::Button>()->onClick.push_back({eng::Handle<eng::SceneObject>(home), "HomeBtn", "onBtnPress"});
     run(1);  // the curtain has opened
     tapUi("HomeButton");
+    tapUi("LeaveQuestion/Panel/YesButton");
     EXPECT_EQ(clipsPlayed().back(), "buttonClick");
     EXPECT_EQ(curtainState(btn->Splash.get()), "Closing");
     run(1.25f);

@@ -37,7 +37,8 @@ struct BackCase {
 class BackKey : public Panels, public testing::WithParamInterface<BackCase> {};
 
 // The back key closes the dialog on top first, then asks whether to leave; it
-// leaves the notice and the consent panels to their own buttons.
+// leaves the notice and the consent question to their own buttons (the privacy
+// text opened from the question closes with it, back to the question).
 TEST_P(BackKey, ClosesTheTopDialogFirstThenAsks) {
     const BackCase& c = GetParam();
     bool firstRun = c.before == Before::NoticeShown || c.before == Before::ConsentShown || c.before == Before::PrivacyShown;
@@ -78,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(Menu, BackKey,
                                          BackCase{"AfterPlay", Before::PlayPressed, {}, false},
                                          BackCase{"NoticeShown", Before::NoticeShown, {}, false, "PolicyNotice"},
                                          BackCase{"ConsentShown", Before::ConsentShown, {}, false, "ConsentPanel"},
-                                         BackCase{"PrivacyShown", Before::PrivacyShown, {}, false, "PrivacyPanel"}),
+                                         BackCase{"PrivacyShown", Before::PrivacyShown, {"PrivacyPanel"}, false, "ConsentPanel"}),
                          [](const testing::TestParamInfo<BackCase>& i) { return std::string(i.param.name); });
 
 TEST_F(Panels, ExitQuestionNoHidesItYesQuits) {
@@ -287,9 +288,12 @@ TEST_F(Panels, TheBackKeyInAStageGoesHome) {
         load(name);
         run(1);
         back();
+        // It asks first where a pizza would be lost (LeaveQuestionTest); Yes goes on home.
+        bool asked = find("LeaveQuestion/Panel") != nullptr;
+        if (asked) tapUi("LeaveQuestion/Panel/YesButton");
         back();
         EXPECT_TRUE(runUntil([&] { return lastLoaded() == "1.MainMenu"; }, 1.3f));
-        EXPECT_EQ(timesPlayed("buttonClick"), 1) << "one way home, whatever the presses";
+        EXPECT_EQ(timesPlayed("buttonClick"), asked ? 2 : 1) << "one way home, whatever the presses";
         engine().audio().clearHistory();  // counted per stage
     }
 }
@@ -309,6 +313,8 @@ TEST_F(Panels, TheBackKeyClosesTheRatePopupBeforeGoingHome) {
     run(1.3f);
     EXPECT_NE(lastLoaded(), "1.MainMenu");
     back();
+    ASSERT_NE(find("LeaveQuestion/Panel"), nullptr) << "then the stage asks";
+    tapUi("LeaveQuestion/Panel/YesButton");
     EXPECT_TRUE(runUntil([&] { return lastLoaded() == "1.MainMenu"; }, 1.3f));
 }
 

@@ -37,8 +37,9 @@ protected:
         if (!burn) pressOvenButton();
     }
     // The curtain closes, the next scene loads and its curtain opens.
-    void leaveBy(const char* button) {
+    void leaveBy(const std::string& button) {
         tapUi(button);
+        if (button == "HomeButton") tapUi("LeaveQuestion/Panel/YesButton");  // "Leave this pizza?"
         run(2.3f);
     }
     void pack() {
