@@ -163,4 +163,29 @@ void checkFolders(Args& a, const std::string& defaultAssets) {
     if (!a.settingsDir.empty()) writableFolder("--settings", a.settingsDir, "settings");
 }
 
+nlohmann::json recordedOptions(const Args& a) {
+    return {{"ads", a.ads}, {"scene", a.scene}, {"ads_test_panel", a.adsPanel}, {"monkey", a.monkey}};
+}
+
+void takeRecordedOptions(Args& a, const nlohmann::json& options) {
+    if (!options.is_object()) bad("\"options\" is not an object");
+    auto text = [&](const char* key, const std::string& fallback) {
+        auto it = options.find(key);
+        if (it == options.end()) return fallback;
+        if (!it->is_string()) bad(std::string("\"options.") + key + "\" is not a text");
+        return it->get<std::string>();
+    };
+    auto flag = [&](const char* key) {
+        auto it = options.find(key);
+        if (it == options.end()) return false;
+        if (!it->is_boolean()) bad(std::string("\"options.") + key + "\" is not true or false");
+        return it->get<bool>();
+    };
+    a.ads = text("ads", "fill");
+    a.scene = text("scene", "");
+    a.adsPanel = flag("ads_test_panel");
+    a.monkeyRules = flag("monkey");  // the monkey's rules of play, without its input
+    if (!eng::AdsSdk::parseMode(a.ads)) bad("the ads mode \"" + a.ads + "\" is unknown (\"options.ads\")");
+}
+
 }  // namespace pizza

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 namespace pizza {
 
 struct Args {
@@ -46,5 +48,11 @@ Args parseArguments(const std::vector<std::string>& args);
 // (screenshots, settings) when missing; `assets` defaults to `defaultAssets`.
 // Throws BadArgument.
 void checkFolders(Args& a, const std::string& defaultAssets);
+
+// What of the command line shapes a run beyond its input, as a run record keeps it.
+nlohmann::json recordedOptions(const Args& a);
+// A record's options taken back into `a`, each checked by name: a BadArgument
+// names the field ("options.ads") when one is of the wrong kind or unknown.
+void takeRecordedOptions(Args& a, const nlohmann::json& options);
 
 }  // namespace pizza

@@ -117,36 +117,17 @@ std::optional<std::string> readText(const std::string& path) {
     return s.str();
 }
 
-// What of the command line shapes the run beyond its input, kept in a record.
-nlohmann::json recordedOptions(const Args& a) {
-    return {{"ads", a.ads}, {"scene", a.scene}, {"ads_test_panel", a.adsPanel}, {"monkey", a.monkey}};
-}
-
 // A replay runs as recorded: the record's seed, frame rate, size and options.
-// The options are the program's own, so they are checked here, each by name.
 void takeFromRecord(Args& a, const eng::RunHeader& h) {
-    auto bad = [&](const std::string& what) { fail("bad run record: " + a.replay + ":1: " + what); };
-    auto text = [&](const char* key, const std::string& fallback) {
-        auto it = h.options.find(key);
-        if (it == h.options.end()) return fallback;
-        if (!it->is_string()) bad(std::string("\"options.") + key + "\" is not a text");
-        return it->get<std::string>();
-    };
-    auto flag = [&](const char* key) {
-        auto it = h.options.find(key);
-        if (it == h.options.end()) return false;
-        if (!it->is_boolean()) bad(std::string("\"options.") + key + "\" is not true or false");
-        return it->get<bool>();
-    };
     a.seed = h.seed;
     if (h.fps > 0) a.fps = h.fps;
     a.width = h.width;
     a.height = h.height;
-    a.ads = text("ads", "fill");
-    a.scene = text("scene", "");
-    a.adsPanel = flag("ads_test_panel");
-    a.monkeyRules = flag("monkey");  // the monkey's rules of play, without its input
-    if (!eng::AdsSdk::parseMode(a.ads)) bad("the ads mode \"" + a.ads + "\" is unknown (\"options.ads\")");
+    try {
+        pizza::takeRecordedOptions(a, h.options);
+    } catch (const pizza::BadArgument& e) {
+        fail("bad run record: " + a.replay + ":1: " + e.what());
+    }
 }
 
 // A replay starts from the recorded settings, in a folder of its own so that
@@ -294,7 +275,7 @@ int main(int argc, char** argv) {
         h.width = platform->width();
         h.height = platform->height();
         h.settings = readText(eo.settingsFile);
-        h.options = recordedOptions(args);
+        h.options = pizza::recordedOptions(args);
         try {
             recorder = std::make_unique<eng::RunRecorder>(args.record, h);
         } catch (const eng::RecordError& e) {

@@ -143,6 +143,7 @@ InputEvent readEvent(const Json& e, const Reader& r) {
 
 // The lines of a file, each read with a bound: a file without line breaks, or
 // one that never ends, is refused once a line or the whole has read too much.
+// A record's text given whole is read with the same bounds.
 class LineSource {
 public:
     static constexpr size_t kMaxLine = 16u << 20;
@@ -160,11 +161,19 @@ public:
             r.fail("larger than " + std::to_string(kMaxFile >> 20) + " MB: not a run record");
         ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
     }
-    ~LineSource() { ::close(fd_); }
+    struct Text {
+        const std::string& bytes;
+    };
+    LineSource(Text text, const Reader& r) : r_(r), buf_(text.bytes) {
+        if (buf_.size() > kMaxFile) r.fail("larger than " + std::to_string(kMaxFile >> 20) + " MB: not a run record");
+    }
+    ~LineSource() {
+        if (fd_ >= 0) ::close(fd_);
+    }
     LineSource(const LineSource&) = delete;
     LineSource& operator=(const LineSource&) = delete;
 
-    // The next line without its '\n'; false at the end of the file.
+    // The next line without its '\n'; false at the end.
     bool next(std::string& line) {
         line.clear();
         for (;;) {
@@ -185,6 +194,7 @@ public:
 
 private:
     bool fill() {
+        if (fd_ < 0) return false;
         buf_.resize(1 << 16);
         for (;;) {
             ssize_t n = ::read(fd_, buf_.data(), buf_.size());
@@ -267,9 +277,24 @@ void RunRecorder::finish(Engine& engine, const nlohmann::json& summary) {
 
 // ---------------------------------------------------------------- replaying
 
+// One reading of a record's lines, from a file or from a text.
+struct RecordReading {
+    static RunReplay read(LineSource& in, Reader& r);
+};
+
 RunReplay RunReplay::load(const std::string& path) {
     Reader r(path);
     LineSource in(path, r);
+    return RecordReading::read(in, r);
+}
+
+RunReplay RunReplay::fromText(const std::string& text, const std::string& name) {
+    Reader r(name);
+    LineSource in(LineSource::Text{text}, r);
+    return RecordReading::read(in, r);
+}
+
+RunReplay RecordReading::read(LineSource& in, Reader& r) {
     RunReplay rp;
     std::string text;
     size_t n = 0;
@@ -292,7 +317,7 @@ RunReplay RunReplay::load(const std::string& path) {
             if (anyFrame && f <= lastFrame) r.fail("frames out of order");
             anyFrame = true;
             lastFrame = f;
-            Frame fr;
+            RunReplay::Frame fr;
             if (auto it = j.find("dt"); it != j.end()) {
                 auto dt = jsonNumber(*it, 0, 1);
                 if (!dt) r.fail("\"dt\" is not a frame length of 0 to 1 s");

@@ -68,6 +68,8 @@ class RunReplay {
 public:
     // Reads and checks the whole file; throws RecordError.
     static RunReplay load(const std::string& path);
+    // The same from a record's text; `name` stands for the file in messages.
+    static RunReplay fromText(const std::string& text, const std::string& name);
 
     const RunHeader& header() const { return header_; }
     uint64_t frames() const { return frames_; }
@@ -84,6 +86,7 @@ public:
     std::optional<std::string> divergence() const { return divergence_; }
 
 private:
+    friend struct RecordReading;
     struct Frame {
         std::optional<float> dt;
         std::optional<std::pair<int, int>> size;
