@@ -98,7 +98,10 @@ void Button::reflect(TypeBuilder<Button>& t) {
         db.onClick = static_cast<const Button&>(s).onClick;
         for (auto& b : db.onClick) b.target = Handle<SceneObject>::fromId(r.remap(b.target.id()));
     };
-    t.field("interactable", &Button::interactable).custom(std::move(onClick)).field("pressedTint", &Button::pressedTint);
+    t.field("interactable", &Button::interactable)
+        .custom(std::move(onClick))
+        .field("pressedTint", &Button::pressedTint)
+        .field("event", &Button::event);
 }
 
 void Button::lockedPress() {
@@ -135,6 +138,36 @@ void Button::click() {
         f();
         if (!self) return;
     }
+    clicked.raise();
+}
+
+namespace {
+Signal nothing;  // what a missing button "raises": never
+}
+
+Signal::Await pressed(Button& b) { return Signal::Await{&b.clicked}; }
+
+Signal::Await pressed(SceneObject* buttonObject) {
+    Button* b = buttonObject ? buttonObject->getComponent<Button>() : nullptr;
+    if (!b) logError(std::string("pressed(): '") + (buttonObject ? buttonObject->name() : "nothing") + "' has no button");
+    return Signal::Await{b ? &b->clicked : &nothing};
+}
+
+FirstOf uiEventOf(World& world, const std::vector<std::string>& names) {
+    FirstOf f;
+    for (Button* b : world.all<Button>()) {
+        if (b->event.empty()) continue;
+        size_t i = 0;
+        for (const std::string& n : names) {
+            if (b->event == n) {
+                f.signals.push_back(&b->clicked);
+                f.places.push_back(i);
+            }
+            ++i;
+        }
+    }
+    if (f.signals.empty()) logError("uiEvent(): no button raises any of the events awaited");
+    return f;
 }
 
 }  // namespace eng

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/Component.h"
+#include "core/Signal.h"
 #include "render/DrawList.h"
 #include "scene/Assets.h"
 
@@ -74,6 +75,10 @@ class Button : public Component {
 public:
     bool interactable = true;
     std::vector<ClickBinding> onClick;
+    // The name of the event a click raises for scripts (uiEvent); empty: none.
+    std::string event;
+    // Raised by each click, after the bindings and listeners: what pressed() waits for.
+    Signal clicked;
     Color pressedTint{0.85f, 0.85f, 0.85f, 1};
 
     static void reflect(TypeBuilder<Button>& t);
@@ -94,6 +99,18 @@ private:
     std::vector<std::function<void()>> lockedListeners_;
     bool pressed_ = false;
 };
+
+// co_await pressed(button): resumes at the button's next click, where a click
+// binding would run. An object without a button never resumes.
+Signal::Await pressed(Button& b);
+Signal::Await pressed(SceneObject* buttonObject);
+// co_await uiEvent(world, "next", "replay"): resumes at the first click of a
+// button of the world whose event is one of the names; gives its place among them.
+FirstOf uiEventOf(World& world, const std::vector<std::string>& names);
+template <class... Names>
+FirstOf uiEvent(World& world, const Names&... names) {
+    return uiEventOf(world, {std::string(names)...});
+}
 
 // Whether a screen point lies over a UI element that takes pointer hits.
 bool pointerOverUi(Vec2 screen);

@@ -1,4 +1,4 @@
-// The cleaning stage's controller: the tool buttons, each tool in and out as a routine.
+// The cleaning stage's controller: the stage as one script, the tools in their order.
 #include "stages/Cleaning.h"
 
 #include "Engine.h"
@@ -30,67 +30,102 @@ void Cleaning::reflect(eng::TypeBuilder<Cleaning>& t) {
         .field("ps", &Cleaning::ps)
         .field("SpongeSound", &Cleaning::SpongeSound)
         .field("ClothSound", &Cleaning::ClothSound)
-        .field("RubHint", &Cleaning::RubHint)
-        .method("buttonPress", &Cleaning::buttonPress)
-        .method("afterSponge", &Cleaning::afterSponge)
-        .method("afterCloth", &Cleaning::afterCloth)
-        .method("afterDuster", &Cleaning::afterDuster)
-        .method("nextSceneLoading", &Cleaning::nextSceneLoading);
+        .field("RubHint", &Cleaning::RubHint);
 }
 
 Cleaning* cleaningStage() { return eng::componentOfType<Cleaning>(eng::find("Cleaning")); }
 
-// ---------------------------------------------------------------- buttons
+// ---------------------------------------------------------------- the stage
 
-// Locked: not pressable, the button's pictures at half alpha; unlocked: pressable, opaque.
-void Cleaning::changingButtonState(eng::Button* tempBtn, bool value, float clr) {
-    pizza::changingButtonState(tempBtn, value, clr);
+// Sponge, cloth, duster, then the cloth again over the dust the duster shook
+// down; each tool is offered on the grid, slides in, works, and slides out
+// with a cheer. Once the duster has been used (on this visit or an earlier one
+// of the run), the cloth pass is the one over the dust and ends the stage.
+eng::Routine Cleaning::play() {
+    lock(kDuster);
+    lock(kCloth);
+
+    co_await eng::pressed(*button(kSponge));
+    co_await takeTool(kSponge);
+    toolArrived(kSponge);
+    co_await toolDone;
+    co_await putAway(kSponge);
+
+    offer(kCloth);
+    co_await eng::pressed(*button(kCloth));
+    co_await takeTool(kCloth);
+    toolArrived(kCloth);
+    co_await toolDone;
+    if (!GameManager::Instance().CleaningCount) {
+        co_await putAway(kCloth);
+
+        offer(kDuster);
+        co_await eng::pressed(*button(kDuster));
+        co_await takeTool(kDuster);
+        toolArrived(kDuster);
+        co_await toolDone;  // the third cobweb
+        co_await putAway(kDuster);
+
+        GameManager::Instance().CleaningCount = true;
+        offer(kCloth);
+        co_await eng::pressed(*button(kCloth));
+        co_await takeTool(kCloth);
+        toolArrived(kCloth);
+        co_await toolDone;
+    }
+    co_await putAway(kCloth);
+
+    setShown(NextBtn, true);
+    co_await eng::pressed(NextBtn.get());
+    leaveStage(*this, Splash.get(), Destination::straight(scene::Cashier));
 }
+
+void Cleaning::start() {
+    counterForDuster = 0;
+    startRoutine(play());
+}
+
+// ---------------------------------------------------------------- the grid
 
 eng::Button* Cleaning::button(int select) const {
     return select >= 0 && size_t(select) < arrayOfButtons.size() ? arrayOfButtons[size_t(select)].get() : nullptr;
 }
 
-void Cleaning::unlock(int select) { changingButtonState(button(select), true, 1); }
+// Locked: not pressable, the button's pictures at half alpha; offered: the grid
+// shows with the button pressable and opaque.
+void Cleaning::lock(int select) { changingButtonState(button(select), false, 0.5f); }
 
-void Cleaning::start() {
-    counterForDuster = 0;
-    changingButtonState(button(1), false, 0.5f);
-    changingButtonState(button(2), false, 0.5f);
+void Cleaning::offer(int select) {
+    setShown(CleaningGrid, true);
+    changingButtonState(button(select), true, 1);
 }
 
-// ---------------------------------------------------------------- a tool is chosen
+// ---------------------------------------------------------------- a tool in use
 
 eng::SceneObject* Cleaning::toolOf(int select) const {
     switch (select) {
-        case 0: return sponge.get();
-        case 1: return Duster.get();
-        case 2: return Cloth.get();
+        case kSponge: return sponge.get();
+        case kDuster: return Duster.get();
+        case kCloth: return Cloth.get();
     }
     return nullptr;
 }
 
-void Cleaning::buttonPress(int select) {
-    eng::SceneObject* tool = toolOf(select);
-    if (!tool) return;
+// The tool's button was pressed: never twice in a row; the tool slides in.
+eng::TweenRef Cleaning::takeTool(int select) {
     if (auto* s = sound()) s->playEffect(s->buttonClick);
-    changingButtonState(button(select), false, 0.5f);  // never twice in a row
+    lock(select);
     setShown(CleaningGrid, false);
-    startRoutine(bringIn(select));
+    return eng::tweens().moveX(*toolOf(select), kToolInX, kSlideTime);
 }
 
-// The tool slides in and is ready to use.
-eng::Routine Cleaning::bringIn(int select) {
-    co_await eng::tweens().moveX(*toolOf(select), kToolInX, kSlideTime);
-    toolArrived(select);
-}
-
+// In place: the tool is ready to use.
 void Cleaning::toolArrived(int select) {
     if (eng::SceneObject* hint = RubHint.get()) hint->transform.setPosition(toolOf(select)->transform.position());
     showRubHint(true);
-    if (select == 0) {
+    if (select == kSponge) {
         sponge->addComponent<CleaningDrag>()->soundtoPlay = SpongeSound;
-    } else if (select == 1) {
+    } else if (select == kDuster) {
         Duster->addComponent<CleaningDrag>();
         for (auto& web : WebAnim)
             if (auto* a = eng::componentOfType<eng::Animator>(web.get())) a->setEnabled(true);
@@ -107,70 +142,23 @@ void Cleaning::setDust(float alpha) {
         if (auto* sr = eng::componentOfType<eng::SpriteRenderer>(d.get())) sr->color = {1, 1, 1, alpha};
 }
 
-// ---------------------------------------------------------------- a tool is done
-
-// One effect of `ps` at random, a cheer and a hit.
-void Cleaning::celebrate() { pizza::celebrate(ps.get()); }
-
-eng::TweenRef Cleaning::slideOut(eng::SceneObject* tool) { return eng::tweens().moveX(*tool, kToolOutX, kSlideTime); }
-
-void Cleaning::afterSponge() { startRoutine(spongeDone()); }
-void Cleaning::afterCloth() { startRoutine(clothDone()); }
-
-void Cleaning::afterDuster() {
-    ++counterForDuster;
-    if (counterForDuster == kCobwebs) startRoutine(dusterDone());
+void Cleaning::cobwebDusted() {
+    if (++counterForDuster == kCobwebs) toolDone.raise();
 }
 
-eng::Routine Cleaning::spongeDone() {
+// Its work done: a cheer (one effect of `ps` at random) and the tool slides
+// out. The duster can no longer be pressed (a press in progress gets no
+// release); the cloth's pass over the dust takes the dust with it.
+eng::TweenRef Cleaning::putAway(int select) {
+    eng::SceneObject* tool = toolOf(select);
+    if (select == kDuster) {
+        if (auto* drag = tool->getComponent<CleaningDrag>()) eng::destroy(drag);
+        if (auto* box = tool->getComponent<eng::BoxCollider>()) eng::destroy(box);
+    }
     showRubHint(false);
-    celebrate();
-    co_await slideOut(sponge.get());
-    chooseCloth();
+    celebrate(ps.get());
+    if (select == kCloth && GameManager::Instance().CleaningCount) setDust(0);
+    return eng::tweens().moveX(*tool, kToolOutX, kSlideTime);
 }
-
-// The first cloth pass leads to the duster; the second, over the dust, ends the stage.
-eng::Routine Cleaning::clothDone() {
-    showRubHint(false);
-    celebrate();
-    bool second = GameManager::Instance().CleaningCount;
-    if (second) setDust(0);
-    co_await slideOut(Cloth.get());
-    if (second) showNext();
-    else chooseDuster();
-}
-
-eng::Routine Cleaning::dusterDone() {
-    eng::SceneObject* duster = Duster.get();
-    // The duster can no longer be pressed; a press in progress gets no release.
-    if (auto* drag = duster->getComponent<CleaningDrag>()) eng::destroy(drag);
-    if (auto* box = duster->getComponent<eng::BoxCollider>()) eng::destroy(box);
-    showRubHint(false);
-    celebrate();
-    co_await slideOut(duster);
-    chooseClothAgain();
-}
-
-void Cleaning::chooseCloth() {
-    setShown(CleaningGrid, true);
-    unlock(2);
-}
-
-void Cleaning::chooseDuster() {
-    setShown(CleaningGrid, true);
-    unlock(1);
-}
-
-void Cleaning::chooseClothAgain() {
-    setShown(CleaningGrid, true);
-    GameManager::Instance().CleaningCount = true;
-    unlock(2);
-}
-
-void Cleaning::showNext() { setShown(NextBtn, true); }
-
-// ---------------------------------------------------------------- leaving
-
-void Cleaning::nextSceneLoading() { leaveStage(*this, Splash.get(), Destination::straight(scene::Cashier)); }
 
 }  // namespace pizza

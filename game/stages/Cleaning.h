@@ -9,6 +9,7 @@
 
 #include "core/Component.h"
 #include "core/Routine.h"
+#include "core/Signal.h"
 #include "tween/Tween.h"
 #include "scene/Assets.h"
 #include "ui/Ui.h"
@@ -39,11 +40,9 @@ public:
     static void reflect(eng::TypeBuilder<Cleaning>& t);
     void start() override;
 
-    void buttonPress(int select);
-    void afterSponge();
-    void afterCloth();
-    void afterDuster();
-    void nextSceneLoading();
+    // What the tools report: the sponge's or the cloth's work is done, a cobweb is dusted.
+    void toolFinished() { toolDone.raise(); }
+    void cobwebDusted();
 
     int dustedCobwebs() const { return counterForDuster; }
     // The rub hint over the tool in use: shown while the tool waits, hidden
@@ -51,23 +50,18 @@ public:
     void showRubHint(bool shown);
 
 private:
-    void changingButtonState(eng::Button* tempBtn, bool value, float clr);
+    enum Tool { kSponge = 0, kDuster = 1, kCloth = 2 };  // places in arrayOfButtons
+    eng::Routine play();
     eng::Button* button(int select) const;
-    void unlock(int select);
+    void lock(int select);
+    void offer(int select);
     eng::SceneObject* toolOf(int select) const;
-    eng::Routine bringIn(int select);
+    eng::TweenRef takeTool(int select);
     void toolArrived(int select);
-    void celebrate();
-    eng::TweenRef slideOut(eng::SceneObject* tool);
-    eng::Routine spongeDone();
-    eng::Routine clothDone();
-    eng::Routine dusterDone();
-    void chooseCloth();
-    void chooseDuster();
-    void chooseClothAgain();
-    void showNext();
+    eng::TweenRef putAway(int select);
     void setDust(float alpha);
 
+    eng::Signal toolDone;  // the tool in use has done its work
     int counterForDuster = 0;
 };
 

@@ -51,7 +51,7 @@ void CleaningDrag::soap() {
     setAlpha("WashLayer", 1);
     setAlpha("BublesLayer", 1);
     finishPass();
-    if (auto* stage = cleaningStage()) stage->afterSponge();
+    if (auto* stage = cleaningStage()) stage->toolFinished();
 }
 
 void CleaningDrag::wipe() {
@@ -63,7 +63,7 @@ void CleaningDrag::wipe() {
     }
     for (const char* l : kLayers) setAlpha(l, 0);
     finishPass();
-    if (auto* stage = cleaningStage()) stage->afterCloth();
+    if (auto* stage = cleaningStage()) stage->toolFinished();
 }
 
 // The second pass works only while the cloth is over the dust.
@@ -76,7 +76,7 @@ void CleaningDrag::dust(eng::Vec3) {
     }
     setAlpha("DustLayer", 0);
     finishPass();
-    if (auto* stage = cleaningStage()) stage->afterCloth();
+    if (auto* stage = cleaningStage()) stage->toolFinished();
 }
 
 void CleaningDrag::finishPass() {

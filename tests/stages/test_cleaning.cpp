@@ -434,7 +434,7 @@ TEST_F(CleaningTest, TheThirdCobwebEndsTheDusting) {
     EXPECT_EQ(drag("Duster"), nullptr);
     EXPECT_EQ(get<eng::BoxCollider>("Duster"), nullptr);
     EXPECT_NEAR(at("Duster").x, -9, 1e-4f);
-    stage->afterDuster();  // extra reports change nothing
+    stage->cobwebDusted();  // extra reports change nothing
     run(1);
     EXPECT_TRUE(button("ClothBtn")->interactable);
     EXPECT_FALSE(button("DusterBtn")->interactable);
