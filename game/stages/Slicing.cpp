@@ -22,8 +22,6 @@ void Slicing::reflect(eng::TypeBuilder<Slicing>& t) {
         .field("Splash", &Slicing::Splash)
         .field("ps", &Slicing::ps)
         .field("swipeHint", &Slicing::swipeHint)
-        .method("barFilling", &Slicing::barFilling)
-        .method("sceneToLoad", &Slicing::sceneToLoad)
         .unique();
 }
 
@@ -31,13 +29,29 @@ Slicing* slicingStage() { return eng::componentOfType<Slicing>(eng::find("Slicin
 
 static eng::Image* barImage(const eng::Handle<eng::SceneObject>& bar) { return eng::componentOfType<eng::Image>(bar.get()); }
 
-void Slicing::start() {
+void Slicing::start() { startRoutine(play()); }
+
+// Tomatoes fly and the blade cuts until the bar is full; the cut after that
+// ends the stage: a cheer, the spawner and the blade stop, and the player
+// picks the topping stage or a second go, straight, not through the loading scene.
+eng::Routine Slicing::play() {
     if (eng::Camera* cam = eng::Camera::main()) cam->aspect = kViewAspect;
     isCalled = false;
     if (eng::Image* im = barImage(bar)) im->setFillAmount(0);
     if (auto* spawner = eng::componentOfType<FruitSpawner>(Spawner.get())) spawner->generating();
     if (auto* blade = eng::componentOfType<pizza::Blade>(Blade.get())) blade->IsStopped = false;
     showHint(swipeHint.get(), true);
+
+    co_await barOverfilled;
+    isCalled = true;
+    celebrate(ps.get());
+    if (auto* spawner = eng::componentOfType<FruitSpawner>(Spawner.get())) spawner->isStopped = false;
+    if (auto* blade = eng::componentOfType<pizza::Blade>(Blade.get())) blade->IsStopped = true;
+    setShown(nextBtn, true);
+    setShown(replayBtn, true);
+
+    size_t choice = co_await eng::uiEvent(world(), "next", "replay");
+    leaveStage(*this, Splash.get(), Destination::straight(choice == 0 ? scene::Topping : scene::Slicing));
 }
 
 float Slicing::fill() const {
@@ -52,30 +66,7 @@ void Slicing::barFilling() {
         im->setFillAmount(im->fillAmount + kFillPerCut);
         return;
     }
-    if (isCalled) return;
-    endSequence();
-}
-
-void Slicing::endSequence() {
-    isCalled = true;
-    celebrate(ps.get());
-    if (auto* spawner = eng::componentOfType<FruitSpawner>(Spawner.get())) spawner->isStopped = false;
-    if (auto* blade = eng::componentOfType<pizza::Blade>(Blade.get())) blade->IsStopped = true;
-    setShown(nextBtn, true);
-    setShown(replayBtn, true);
-}
-
-// ---------------------------------------------------------------- leaving
-
-// The buttons pass a build index: the next button the topping stage's, the
-// replay button this stage's own. It is loaded straight, not through the
-// loading scene.
-void Slicing::sceneToLoad(int scene) {
-    NextScene = scene;
-    Destination to = Destination::nowhere();
-    for (const SceneId& s : pizza::scene::kAll)
-        if (s.buildIndex == NextScene) to = Destination::straight(s);
-    leaveStage(*this, Splash.get(), to);
+    barOverfilled.raise();
 }
 
 }  // namespace pizza

@@ -2,9 +2,12 @@
 // tomato finds it by that name). Tomatoes are thrown up from below
 // (FruitSpawner), the player swipes (Blade) and every cut tomato (Fruit) calls
 // barFilling(): twenty cuts fill the bar, the next one ends the stage with a
-// celebration, a frozen blade and the next and replay buttons.
+// celebration, a frozen blade and the next and replay buttons ("next" and
+// "replay" events: the topping stage, or this stage again).
 #pragma once
 #include "core/Component.h"
+#include "core/Routine.h"
+#include "core/Signal.h"
 
 namespace pizza {
 
@@ -26,16 +29,16 @@ public:
     static void reflect(eng::TypeBuilder<Slicing>& t);
     void start() override;
 
+    // A tomato was cut.
     void barFilling();
-    void sceneToLoad(int scene);
 
     bool finished() const { return isCalled; }
     float fill() const;
 
 private:
-    void endSequence();
+    eng::Routine play();
+    eng::Signal barOverfilled;  // a cut came with the bar already full
     bool isCalled = false;
-    int NextScene = 0;
 };
 
 // The stage controller, found by its object's name.
