@@ -15,6 +15,7 @@
 #include "input/Input.h"
 #include "physics/Physics.h"
 #include "rate/RatePrompt.h"
+#include "render/ArtPreloader.h"
 #include "render/DrawSystem.h"
 #include "render/Mesh.h"
 #include "render/Particles.h"
@@ -73,7 +74,12 @@ Engine::Engine(Platform& platform, EngineOptions options) : platform_(platform),
     worldServices_ = {&platform_, audio_.get(), input_.get(), assets_.get(), 0};
     world_->setServices(&worldServices_);
     scenes_ = std::make_unique<SceneManager>(*world_, *assets_);
-    draw_ = std::make_unique<DrawSystem>(*world_, assets_.get());
+    draw_ = std::make_unique<DrawSystem>(*world_);
+    artAhead_ = std::make_unique<ArtPreloader>(*world_, *draw_, *assets_, platform_, [this](std::vector<DrawSprite>& art, int w, int h) {
+        if (!adArt_) adArt_ = std::make_unique<AdArt>(loadAdArt());
+        AdsSdk::overlayArt(art, w, h, adArt_->banner.get(), adArt_->interstitial.get(), adArt_->rewarded.get(),
+                           adArt_->close.get());
+    });
     ui_ = std::make_unique<UiPointer>(*draw_);
     scenes_->onLoaded([this](const std::string&) { physics_->gravity2D = scenes_->sceneSettings().gravity2D; });
     AdsSdk::Options ao;
@@ -82,9 +88,7 @@ Engine::Engine(Platform& platform, EngineOptions options) : platform_(platform),
     ao.seed = options_.seed;
     ads_ = std::make_unique<AdsSdk>(ao);
     if (options_.stats) stats_ = std::make_unique<FrameStats>(options_.processStart);
-    tweens_->onScale([this](SceneObject& go, Vec3 to) {
-        if (platform_.renderer() || !platform_.headless()) growing_.emplace_back(Handle<SceneObject>(&go), to);
-    });
+    tweens_->onScale([this](SceneObject& go, Vec3 to) { artAhead_->growing(go, to); });
     draw_->setOverlay([this](DrawList& list, int w, int h) {
         if (!adArt_) adArt_ = std::make_unique<AdArt>(loadAdArt());
         ads_->appendOverlay(list, w, h, adArt_->banner.get(), adArt_->interstitial.get(), adArt_->rewarded.get(),
@@ -134,47 +138,8 @@ void Engine::start() {
     if (!assets_->exists(file)) throw AssetError(file, "", "the scene to start in has no file");
     if (stats_) stats_->loadBegin();
     scenes_->loadNow(first);
-    // No curtain hides the first scene: its first frame makes only the art it
-    // shows, and the rest is made in the background from then on. A platform
-    // still opening its renderer starts that art now.
-    artAfterFirstFrame_ = true;
-    if (!platform_.headless() && !platform_.renderer()) {
-        DrawList list;
-        draw_->build(list, platform_.width(), platform_.height());
-        std::vector<DrawSprite> shown;
-        for (const DrawItem& item : list.items)
-            if (const auto* d = std::get_if<DrawSprite>(&item)) shown.push_back(*d);
-        platform_.prepareFirstFrame(shown);
-    }
+    artAhead_->firstSceneLoaded();
     if (stats_) stats_->loadEnd(first, false);
-}
-
-// Behind the closed curtain: the scene's art is made now, not at its first
-// frames (or, after the first frame, in the background).
-void Engine::prepareArt(bool inBackground) {
-    Renderer* r = platform_.renderer();
-    if (!r) return;
-    std::vector<DrawSprite> art;
-    const int w = platform_.width(), h = platform_.height();
-    draw_->artInView(art, w, h);
-    if (!adArt_) adArt_ = std::make_unique<AdArt>(loadAdArt());
-    AdsSdk::overlayArt(art, w, h, adArt_->banner.get(), adArt_->interstitial.get(), adArt_->rewarded.get(),
-                       adArt_->close.get());
-    textsLater_.clear();
-    textsLaterNext_ = 0;
-    if (inBackground) {
-        // Texts are rendered here on the thread that draws: a few each frame.
-        r->prepareInBackground(art);
-        draw_->textInView(textsLater_, w, h);
-        return;
-    }
-    r->prepare(art, true);
-    std::vector<DrawText> words;
-    draw_->textInView(words, w, h);
-    r->prepareText(words, true);
-    // The new textures' first draws are done now, while the curtain is
-    // closed, not in the first frames the scene shows.
-    r->settle();
 }
 
 void Engine::finishLoad() {
@@ -183,8 +148,7 @@ void Engine::finishLoad() {
     if (stats_) stats_->loadBegin();
     scenes_->finishFrame();
     if (scenes_->entered() == entered) return;  // nothing loaded (a scene not built yet)
-    prepareArt();
-    platform_.loadDone();
+    artAhead_->sceneLoaded();
     if (stats_) {
         Renderer* r = platform_.renderer();
         RenderCounters c = r ? r->counters() : RenderCounters{};
@@ -320,31 +284,12 @@ void Engine::drawFrame() {
     Renderer* r = platform_.renderer();
     if (!r) return;
     static thread_local DrawList list;
-    if (!growing_.empty()) {
-        // Art of this frame's scale tweens, made once at the size they end at.
-        static thread_local std::vector<DrawSprite> art;
-        art.clear();
-        for (auto& [h, to] : growing_)
-            if (SceneObject* go = h.get()) draw_->artOfTree(*go, to, art, platform_.width(), platform_.height());
-        growing_.clear();
-        r->prepare(art, false);
-    }
-    if (textsLaterNext_ < textsLater_.size()) {
-        static thread_local std::vector<DrawText> some;
-        const size_t to = std::min(textsLater_.size(), textsLaterNext_ + kTextsAheadPerFrame);
-        some.assign(textsLater_.begin() + long(textsLaterNext_), textsLater_.begin() + long(to));
-        textsLaterNext_ = to;
-        r->prepareText(some, false);
-        if (to == textsLater_.size()) textsLater_.clear();
-    }
+    artAhead_->beforeDraw(*r);
     draw_->build(list, platform_.width(), platform_.height());
     r->draw(list);
     for (auto& f : drawn_) f(*r);
     r->present();
-    if (artAfterFirstFrame_) {
-        artAfterFirstFrame_ = false;
-        prepareArt(true);
-    }
+    artAhead_->afterDraw();
 }
 
 // ---------------------------------------------------------------- game code's shortcuts

@@ -29,6 +29,7 @@ class Random;
 class Assets;
 class Camera;
 class DrawSystem;
+class ArtPreloader;
 class Animator;
 class UiPointer;
 class FrameStats;
@@ -130,6 +131,7 @@ public:
     Random& random() { return *random_; }
     Assets& assets() { return *assets_; }
     DrawSystem& draw() { return *draw_; }
+    ArtPreloader& artAhead() { return *artAhead_; }
     MainThreadQueue& mainThread() { return mainThread_; }
     const EngineOptions& options() const { return options_; }
     // Null unless the options asked for statistics.
@@ -151,7 +153,6 @@ private:
     };
     AdArt loadAdArt();
     void finishLoad();   // the frame's scene load, if one was asked for
-    void prepareArt(bool inBackground = false);
 
     Platform& platform_;
     EngineOptions options_;
@@ -167,16 +168,12 @@ private:
     std::unique_ptr<AudioSystem> audio_;
     std::unique_ptr<SceneManager> scenes_;
     std::unique_ptr<DrawSystem> draw_;
+    std::unique_ptr<ArtPreloader> artAhead_;
     std::unique_ptr<UiPointer> ui_;
     std::unique_ptr<AdsSdk> ads_;
     std::unique_ptr<FrameStats> stats_;
     std::unique_ptr<AdArt> adArt_;
     std::vector<Handle<Animator>> animators_;  // this frame's, kept so a frame allocates nothing
-    std::vector<std::pair<Handle<SceneObject>, Vec3>> growing_;  // scale tweens made since the last draw
-    bool artAfterFirstFrame_ = false;  // the first scene's art not shown yet, made once its first frame is up
-    std::vector<DrawText> textsLater_;  // the first scene's texts, rendered a few a frame after its first
-    size_t textsLaterNext_ = 0;
-    static constexpr size_t kTextsAheadPerFrame = 4;
     std::unique_ptr<RatePrompt> rate_;
     std::vector<std::function<void(Renderer&)>> drawn_;
     std::vector<std::function<void()>> frameStart_;

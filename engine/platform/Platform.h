@@ -39,6 +39,9 @@ public:
     // Size of a text when drawn, in screen pixels (for layout).
     virtual Vec2 measureText(const std::string& text, float sizePx) = 0;
     virtual RenderCounters counters() const { return {}; }
+
+    // Art made ahead. The engine's ArtPreloader (render/ArtPreloader.h)
+    // decides what and when; these make it.
     // Makes ahead the pictures a scene will draw (sprite and the largest size
     // of each), so its frames make none; see SdlRenderer::prepare.
     virtual void prepare(const std::vector<DrawSprite>& /*art*/, bool /*dropOthers*/) {}
@@ -106,7 +109,8 @@ public:
     // exit need not be torn down first (a sound device waits for its last
     // buffers to drain before it closes).
     virtual void processEnds() {}
-    // A platform that draws but has not opened its renderer yet (renderer()
+    // Art made ahead (called by the ArtPreloader):
+    // a platform that draws but has not opened its renderer yet (renderer()
     // still null) starts making the pictures its first frame will show, so
     // that they are made while the renderer opens.
     virtual void prepareFirstFrame(const std::vector<DrawSprite>& /*art*/) {}

@@ -24,22 +24,6 @@ struct CanvasBox {
     float angle = 0;
 };
 
-// A picture to make ahead at the size (screen pixels) it is drawn (pixel
-// images at any size: they are uploaded as they are); none for an empty size.
-void addArt(std::vector<DrawSprite>& out, const Sprite* sp, float w, float h) {
-    if (!sp || !(sp->svg || sp->pixels) || !(std::abs(w) > 0) || !(std::abs(h) > 0)) return;
-    DrawSprite d;
-    d.sprite = sp;
-    d.size = {std::abs(w), std::abs(h)};
-    out.push_back(d);
-}
-
-// The main camera's pixels per world unit; without one, the default view's.
-float worldPixelsPerUnit(World& world, int screenW, int screenH) {
-    Camera* cam = Camera::mainOf(world);
-    return cam ? cam->pixelsPerUnit(screenW, screenH) : float(screenH) / 6.8f;
-}
-
 }  // namespace
 
 // A sliced sprite drawn at `box` screen pixels with its pivot at `at`: a left
@@ -144,7 +128,7 @@ static Align alignOf(const std::string& a) {
 
 // A text as drawn in its laid-out rectangle, written into `d` (whose string
 // keeps its room); `k`: screen pixels per canvas unit.
-static void drawnText(DrawText& d, const Text& tx, const UiRect& r, float k) {
+void DrawSystem::textAsDrawn(DrawText& d, const Text& tx, const UiRect& r, float k) {
     d.text.assign(tx.text);
     d.box = r.box;
     d.sizePx = tx.fontSize * k * r.textScale;  // a scaled button scales its label too
@@ -326,7 +310,7 @@ void DrawSystem::build(DrawList& out, int screenW, int screenH) {
                 }
             }
             if (auto* tx = go.getComponent<Text>(); tx && tx->isActiveAndEnabled() && !tx->text.empty() && tx->color.a > 0)
-                drawnText(out.add<DrawText>(), *tx, r, float(screenH) / canvas->referenceHeight);
+                textAsDrawn(out.add<DrawText>(), *tx, r, float(screenH) / canvas->referenceHeight);
         });
     }
 
@@ -335,268 +319,9 @@ void DrawSystem::build(DrawList& out, int screenW, int screenH) {
     lastCount_ = out.items.size();
 }
 
-// ---------------------------------------------------------------- art ahead
-
-void DrawSystem::artInView(std::vector<DrawSprite>& out, int screenW, int screenH) {
-    out.clear();
-    auto add = [&](const Sprite* sp, float w, float h) { addArt(out, sp, w, h); };
-    const float ppu = worldPixelsPerUnit(world_, screenW, screenH);
-    // Pictures held by a component's fields (sprites swapped in later) show at
-    // the size of the object's own renderer; on a UI element at the canvas's
-    // scale; else at their natural size in the world. Images are laid out below.
-    std::vector<const Sprite*> held;
-    std::vector<const Template*> templates;
-    for (Component* c : world_.components()) {
-        if (!c || c->destroyPending()) continue;
-        for (const FieldInfo& f : c->type().fields)
-            if (f.templates) f.templates(*c, templates);
-        if (dynamic_cast<Image*>(c) || dynamic_cast<SpriteRenderer*>(c)) continue;
-        held.clear();
-        for (const FieldInfo& f : c->type().fields)
-            if (f.art) f.art(*c, held);
-        if (held.empty()) continue;
-        const SceneObject& go = c->sceneObject();
-        const bool ui = go.getComponent<RectTransform>() || go.getComponent<Image>();
-        Vec3 sc{1, 1, 1};
-        if (!ui && go.getComponent<SpriteRenderer>()) sc = c->transform().lossyScale();
-        for (const Sprite* sp : held) {
-            if (ui) add(sp, sp->widthPx * float(screenH) / 1080.f, sp->heightPx * float(screenH) / 1080.f);
-            else add(sp, sp->worldWidth() * sc.x * ppu, sp->worldHeight() * sc.y * ppu);
-        }
-    }
-    // Sprite renderers where they stand now; sliced ones at their picture's size.
-    Camera* cam = Camera::mainOf(world_);
-    for (SpriteRenderer* sr : world_.all<SpriteRenderer>()) {
-        if (!sr->sprite || sr->destroyPending()) continue;
-        const Sprite& sp = *sr->sprite;
-        const Transform& t = sr->transform();
-        const Vec3 sc = t.lossyScale();
-        const float w = sp.worldWidth() * sc.x * ppu, h = sp.worldHeight() * sc.y * ppu;
-        const size_t before = out.size();
-        add(&sp, w, h);
-        if (out.size() == before || !cam || sr->sliced()) continue;
-        DrawSprite& d = out.back();
-        d.at = cam->worldToScreen(t.position());
-        d.angle = t.eulerAngles().z;
-        d.placed = w > 0 && h > 0 && !sr->flipX && !sr->flipY;
-    }
-    // A mesh's picture at the size of the mesh; its canvas once the game made one.
-    for (MeshRenderer* mr : world_.all<MeshRenderer>()) {
-        const Sprite* tex = mr->drawnTexture();
-        if (!tex) continue;
-        mr->worldVertices(corners_);
-        if (corners_.empty()) continue;
-        Vec3 lo = corners_[0], hi = corners_[0];
-        for (const Vec3& p : corners_) {
-            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), 0};
-            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), 0};
-        }
-        add(tex, (hi.x - lo.x) * ppu, (hi.y - lo.y) * ppu);
-    }
-    for (auto& [go, most] : grownScales())
-        artOfTree(*go, {most.x, most.y, go->transform.localScale.z}, out, screenW, screenH);
-    std::sort(templates.begin(), templates.end());
-    templates.erase(std::unique(templates.begin(), templates.end()), templates.end());
-    for (const Template* t : templates) templateArt(t->data, Vec3{1, 1, 1}, 0, out, screenW, screenH);
-    for (ParticleSystem* ps : world_.all<ParticleSystem>()) {
-        if (!ps->sprite) continue;
-        float s = std::max(ps->size.x, ps->size.y) * std::max(1.f, ps->endSize) * ppu;
-        add(ps->sprite.get(), s, s * ps->sprite->heightPx / std::max(1.f, ps->sprite->widthPx));
-    }
-    for (Canvas* canvas : world_.all<Canvas>()) {
-        layoutCanvas(
-            *canvas, screenW, screenH,
-            [&](SceneObject& go, const UiRect& r) {
-                auto* im = go.getComponent<Image>();
-                if (!im || !im->sprite) return;
-                float w = r.box.w, h = r.box.h;
-                if (im->preserveAspect && im->sprite->widthPx > 0 && im->sprite->heightPx > 0) {
-                    float k = std::min(w / im->sprite->widthPx, h / im->sprite->heightPx);
-                    w = im->sprite->widthPx * k;
-                    h = im->sprite->heightPx * k;
-                }
-                const size_t before = out.size();
-                add(im->sprite.get(), w, h);
-                if (out.size() == before || im->fillMethod != FillMethod::None) return;
-                DrawSprite& d = out.back();  // drawn about the rectangle's centre, as build() does
-                d.at = {r.box.x + r.box.w / 2, r.box.y + r.box.h / 2};
-                d.angle = r.angle;
-                d.placed = w > 0 && h > 0;
-            },
-            true);
-    }
-}
-
-// A sprite reference as a scene or template file writes it: a name, or
-// {"name": ..., "pivot": [x, y], "ppu": n}; null when it names no sprite.
-static SpriteRef spriteNamed(Assets& assets, const Json& v) {
-    try {
-        if (v.is_string()) return assets.sprite(v.get<std::string>());
-        if (!v.is_object() || !v.contains("name") || !v["name"].is_string()) return nullptr;
-        std::optional<Vec2> pivot;
-        std::optional<float> ppu;
-        if (auto p = v.find("pivot"); p != v.end() && p->is_array() && p->size() == 2 && (*p)[0].is_number() &&
-                                      (*p)[1].is_number())
-            pivot = Vec2{(*p)[0].get<float>(), (*p)[1].get<float>()};
-        if (auto p = v.find("ppu"); p != v.end() && p->is_number()) ppu = p->get<float>();
-        return assets.sprite(v["name"].get<std::string>(), pivot, ppu);
-    } catch (const AssetError&) {
-        return nullptr;  // the copy's own load reports it
-    }
-}
-
-void DrawSystem::templateArt(const Json& object, Vec3 scale, int depth, std::vector<DrawSprite>& out, int screenW,
-                             int screenH) {
-    if (!assets_ || !object.is_object() || depth > 16) return;
-    if (auto sc = object.find("scale"); sc != object.end()) {
-        if (sc->is_number()) {
-            scale = {scale.x * sc->get<float>(), scale.y * sc->get<float>(), scale.z};
-        } else if (sc->is_array() && sc->size() >= 2 && (*sc)[0].is_number() && (*sc)[1].is_number()) {
-            scale = {scale.x * (*sc)[0].get<float>(), scale.y * (*sc)[1].get<float>(), scale.z};
-        }
-    }
-    if (auto t = object.find("template"); t != object.end()) {
-        if (!t->is_string()) return;
-        try {
-            templateArt(assets_->objectTemplate(t->get<std::string>())->data, scale, depth + 1, out, screenW, screenH);
-        } catch (const AssetError&) {
-        }
-        return;
-    }
-    const Json* comps = nullptr;
-    if (auto c = object.find("components"); c != object.end() && c->is_array()) comps = &*c;
-    bool ui = false;
-    if (comps)
-        for (const Json& c : *comps)
-            if (c.is_object() && (c.value("type", "") == "RectTransform" || c.value("type", "") == "Image")) ui = true;
-    const float ppu = worldPixelsPerUnit(world_, screenW, screenH), uiK = float(screenH) / 1080.f;
-    if (comps) {
-        for (const Json& c : *comps) {
-            if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) continue;
-            const TypeInfo* info = TypeRegistry::get().find(c["type"].get<std::string>());
-            if (!info) continue;
-            for (auto& [key, value] : c.items()) {
-                const FieldInfo* field = info->field(key);
-                if (field && field->templates) {  // a template the copy makes copies of in turn
-                    auto inner = [&](const Json& v) {
-                        if (!v.is_string()) return;
-                        try {
-                            templateArt(assets_->objectTemplate(v.get<std::string>())->data, {1, 1, 1}, depth + 1, out,
-                                        screenW, screenH);
-                        } catch (const AssetError&) {
-                        }
-                    };
-                    if (value.is_array()) {
-                        for (const Json& v : value) inner(v);
-                    } else {
-                        inner(value);
-                    }
-                }
-                if (!field || !field->art) continue;
-                auto one = [&](const Json& v) {
-                    SpriteRef sp = spriteNamed(*assets_, v);
-                    if (!sp) return;
-                    if (ui) addArt(out, sp.get(), sp->widthPx * scale.x * uiK, sp->heightPx * scale.y * uiK);
-                    else addArt(out, sp.get(), sp->worldWidth() * scale.x * ppu, sp->worldHeight() * scale.y * ppu);
-                };
-                if (value.is_array()) {
-                    for (const Json& v : value) one(v);
-                } else {
-                    one(value);
-                }
-            }
-        }
-    }
-    if (auto ch = object.find("children"); ch != object.end() && ch->is_array())
-        for (const Json& child : *ch) templateArt(child, scale, depth + 1, out, screenW, screenH);
-}
-
-std::unordered_map<SceneObject*, Vec2> DrawSystem::grownScales() {
-    std::unordered_map<SceneObject*, Vec2> grown;
-    auto grow = [&](SceneObject& go, float sx, float sy) {
-        const Vec3 ls = go.transform.localScale;
-        if (!(sx > std::abs(ls.x) * 1.001f) && !(sy > std::abs(ls.y) * 1.001f)) return;
-        auto [it, fresh] = grown.emplace(&go, Vec2{std::abs(ls.x), std::abs(ls.y)});
-        it->second = {std::max(it->second.x, sx), std::max(it->second.y, sy)};
-    };
-    for (Animator* a : world_.all<Animator>()) {
-        for (const auto& [state, clip] : a->states) {
-            if (!clip) continue;
-            for (const AnimTrack& tr : clip->tracks) {
-                const bool sx = tr.property == AnimProperty::Scale || tr.property == AnimProperty::ScaleX;
-                const bool sy = tr.property == AnimProperty::Scale || tr.property == AnimProperty::ScaleY;
-                if (!sx && !sy) continue;
-                float most = 0;
-                for (const auto& key : tr.keys) most = std::max(most, std::abs(key.second));
-                SceneObject* target = tr.path.empty() ? &a->sceneObject() : a->sceneObject().find(tr.path);
-                if (target) grow(*target, sx ? most : 0, sy ? most : 0);
-            }
-        }
-    }
-    for (Component* c : world_.components()) {
-        if (!c || c->destroyPending()) continue;
-        const float g = c->drawnGrowth();
-        if (g > 1) {
-            const Vec3 ls = c->sceneObject().transform.localScale;
-            grow(c->sceneObject(), std::abs(ls.x) * g, std::abs(ls.y) * g);
-        }
-    }
-    return grown;
-}
-
-void DrawSystem::textInView(std::vector<DrawText>& out, int screenW, int screenH) {
-    out.clear();
-    const auto grown = grownScales();
-    for (Canvas* canvas : world_.all<Canvas>()) {
-        const float k = float(screenH) / canvas->referenceHeight;
-        layoutCanvas(
-            *canvas, screenW, screenH,
-            [&](SceneObject& go, const UiRect& r) {
-                auto* tx = go.getComponent<Text>();
-                if (!tx || tx->text.empty() || !(r.box.w > 0) || !(r.box.h > 0)) return;
-                DrawText d;
-                drawnText(d, *tx, r, k);
-                d.color.a = d.outline.a = 1;  // a text that fades in is drawn as it will show
-                out.push_back(d);
-                // Under a pulse or a growing animation: at its largest too (smaller draws use that).
-                float f = 1;
-                for (SceneObject* p = &go; p; p = p->parent())
-                    if (auto g = grown.find(p); g != grown.end()) {
-                        const Vec3 ls = p->transform.localScale;
-                        f *= std::max(g->second.x / std::max(std::abs(ls.x), 1e-3f), g->second.y / std::max(std::abs(ls.y), 1e-3f));
-                    }
-                if (f > 1.001f && f < 16) {
-                    d.sizePx *= f;
-                    d.outlinePx *= f;
-                    d.box = {d.box.x + d.box.w * (1 - f) / 2, d.box.y + d.box.h * (1 - f) / 2, d.box.w * f, d.box.h * f};
-                    out.push_back(d);
-                }
-            },
-            true);
-    }
-}
-
-void DrawSystem::artOfTree(SceneObject& root, Vec3 rootScale, std::vector<DrawSprite>& out, int screenW, int screenH) {
-    const float ppu = worldPixelsPerUnit(world_, screenW, screenH);
-    const float ui = float(screenH) / 1080.f;
-    Vec3 above{1, 1, 1};
-    if (SceneObject* p = root.parent()) above = p->transform.lossyScale();
-    auto add = [&](const Sprite* sp, float w, float h) { addArt(out, sp, w, h); };
-    auto walk = [&](auto& self, SceneObject& go, Vec3 scale) -> void {
-        if (auto* sr = go.getComponent<SpriteRenderer>(); sr && sr->sprite)
-            add(sr->sprite.get(), sr->sprite->worldWidth() * scale.x * ppu, sr->sprite->worldHeight() * scale.y * ppu);
-        if (auto* im = go.getComponent<Image>(); im && im->sprite) {
-            Vec2 size{im->sprite->widthPx, im->sprite->heightPx};
-            if (auto* rt = go.getComponent<RectTransform>(); rt && !rt->stretch) size = rt->size;
-            add(im->sprite.get(), size.x * scale.x * ui, size.y * scale.y * ui);
-        }
-        for (size_t i = 0; i < go.childCount(); ++i) {
-            SceneObject& c = *go.child(i);
-            Vec3 ls = c.transform.localScale;
-            self(self, c, Vec3{scale.x * ls.x, scale.y * ls.y, scale.z * ls.z});
-        }
-    };
-    walk(walk, root, Vec3{above.x * rootScale.x, above.y * rootScale.y, above.z * rootScale.z});
+void DrawSystem::forEachUiRect(Canvas& canvas, int screenW, int screenH,
+                               const std::function<void(SceneObject&, const UiRect&)>& visit, bool includeInactive) {
+    layoutCanvas(canvas, screenW, screenH, visit, includeInactive);
 }
 
 SceneObject* DrawSystem::uiHit(Vec2 p, int screenW, int screenH) {

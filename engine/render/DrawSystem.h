@@ -18,6 +18,7 @@ class Canvas;
 class Button;
 class SpriteRenderer;
 class Camera;
+class Text;
 
 // An element's rectangle on screen, pixels, origin top-left.
 struct UiRect {
@@ -29,8 +30,7 @@ struct UiRect {
 
 class DrawSystem {
 public:
-    // `assets`: where the templates' pictures are found (art made ahead for copies).
-    explicit DrawSystem(World& world, Assets* assets = nullptr) : world_(world), assets_(assets) {}
+    explicit DrawSystem(World& world) : world_(world) {}
 
     void build(DrawList& out, int screenW, int screenH);
     // Extra items drawn above everything (the ads overlay, debug).
@@ -47,24 +47,15 @@ public:
     size_t worldSorts() const { return worldSorts_; }
     size_t canvasSorts() const { return canvasSorts_; }
 
-    // Every vector picture the loaded objects hold, inactive ones included, at
-    // the size each would be drawn at now (only `sprite` and `size` are set),
-    // and those of the templates they hold, at their natural size: what a scene
-    // load has the renderer make ahead.
-    void artInView(std::vector<DrawSprite>& out, int screenW, int screenH);
-    // Every text of the loaded canvases, inactive ones included, laid out as it
-    // would be drawn now (outline as if shown): what a load has rendered ahead.
-    void textInView(std::vector<DrawText>& out, int screenW, int screenH);
-    // The pictures of a subtree as drawn with the root at `rootScale` (the
-    // end of a scale tween), appended.
-    void artOfTree(SceneObject& root, Vec3 rootScale, std::vector<DrawSprite>& out, int screenW, int screenH);
+    // Visits every element of the canvas with its rectangle as laid out for
+    // that screen, parents before children (the inactive ones too when asked).
+    void forEachUiRect(Canvas& canvas, int screenW, int screenH,
+                       const std::function<void(SceneObject&, const UiRect&)>& visit, bool includeInactive);
+    // A text as drawn in its laid-out rectangle, written into `d` (whose string
+    // keeps its room); `k`: screen pixels per canvas unit.
+    static void textAsDrawn(DrawText& d, const Text& tx, const UiRect& r, float k);
 
 private:
-    // Objects drawn larger than they stand now, with the largest local scale
-    // each takes: an animation's scale keys, a component's pulse.
-    std::unordered_map<SceneObject*, Vec2> grownScales();
-    // The pictures of a template's object and of its children, under `scale`.
-    void templateArt(const Json& object, Vec3 scale, int depth, std::vector<DrawSprite>& out, int screenW, int screenH);
     // A world renderer in draw order: by draw layer, then order, then its
     // place in the lists (sprites, meshes, particles, trails, each in creation
     // order). The layer's name and the order are kept to see them change.
@@ -82,7 +73,6 @@ private:
     template <class F>
     void layoutCanvas(Canvas& canvas, int screenW, int screenH, F&& visit, bool includeInactive = false);
     World& world_;
-    Assets* assets_;
     std::function<void(DrawList&, int, int)> overlay_;
     size_t lastCount_ = 0;
     std::vector<Vec3> corners_;

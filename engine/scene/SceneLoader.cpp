@@ -291,4 +291,98 @@ Json dumpObject(const SceneObject& go) {
     return j;
 }
 
+// ---------------------------------------------------------------- pictures of templates
+
+namespace {
+
+class PictureReader {
+public:
+    PictureReader(Assets& assets, const std::string& file) : assets_(assets) {
+        ctx_.file_ = file;
+        ctx_.assets_ = &assets;
+    }
+
+    void object(const Json& j, Vec3 scale, int depth, std::vector<TemplatePicture>& out) {
+        if (!j.is_object() || depth > kMaxDepth) return;
+        if (auto sc = j.find("scale"); sc != j.end()) {
+            if (sc->is_number()) {
+                scale = {scale.x * sc->get<float>(), scale.y * sc->get<float>(), scale.z};
+            } else if (sc->is_array() && sc->size() >= 2 && (*sc)[0].is_number() && (*sc)[1].is_number()) {
+                scale = {scale.x * (*sc)[0].get<float>(), scale.y * (*sc)[1].get<float>(), scale.z};
+            }
+        }
+        if (auto t = j.find("template"); t != j.end()) {
+            if (t->is_string()) inner(*t, scale, depth, out);
+            return;
+        }
+        const Json* comps = nullptr;
+        if (auto c = j.find("components"); c != j.end() && c->is_array()) comps = &*c;
+        bool ui = false;
+        if (comps)
+            for (const Json& c : *comps)
+                if (c.is_object() && (c.value("type", "") == "RectTransform" || c.value("type", "") == "Image")) ui = true;
+        if (comps) {
+            for (const Json& c : *comps) {
+                if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) continue;
+                const TypeInfo* info = TypeRegistry::get().find(c["type"].get<std::string>());
+                if (!info) continue;
+                for (auto& [key, value] : c.items()) {
+                    const FieldInfo* field = info->field(key);
+                    if (!field) continue;
+                    // A template the copy makes copies of in turn: at its own scale.
+                    if (field->templates) each(value, [&](const Json& v) { inner(v, {1, 1, 1}, depth, out); });
+                    if (field->art)
+                        each(value, [&](const Json& v) {
+                            if (SpriteRef sp = sprite(v)) out.push_back({sp, scale, ui});
+                        });
+                }
+            }
+        }
+        if (auto ch = j.find("children"); ch != j.end() && ch->is_array())
+            for (const Json& child : *ch) object(child, scale, depth + 1, out);
+    }
+
+private:
+    // Templates that hold each other stop here (a copy's own load refuses them).
+    static constexpr int kMaxDepth = 16;
+    template <class F>
+    static void each(const Json& value, F&& f) {
+        if (value.is_array()) {
+            for (const Json& v : value) f(v);
+        } else {
+            f(value);
+        }
+    }
+    void inner(const Json& name, Vec3 scale, int depth, std::vector<TemplatePicture>& out) {
+        if (!name.is_string()) return;
+        try {
+            TemplateRef t = assets_.objectTemplate(name.get<std::string>());
+            object(t->data, scale, depth + 1, out);
+        } catch (const AssetError&) {
+        }
+    }
+    // A sprite reference as the loader reads it; null when it names no picture.
+    SpriteRef sprite(const Json& v) {
+        if (v.is_null()) return nullptr;
+        try {
+            SpriteRef sp;
+            FieldIO<SpriteRef>::load(v, sp, ctx_);
+            return sp;
+        } catch (const AssetError&) {
+            return nullptr;
+        }
+    }
+
+    Assets& assets_;
+    FileContext ctx_;
+};
+
+}  // namespace
+
+std::vector<TemplatePicture> picturesOf(const Template& tmpl, Assets& assets) {
+    std::vector<TemplatePicture> out;
+    PictureReader(assets, tmpl.file).object(tmpl.data, {1, 1, 1}, 0, out);
+    return out;
+}
+
 }  // namespace eng

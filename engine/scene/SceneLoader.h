@@ -48,6 +48,20 @@ private:
     Assets& assets_;
 };
 
+// A picture that copies of a template hold in a field, with the scale the
+// template writes above it; `ui`: held on a UI element (drawn at the canvas's
+// scale), else in the world.
+struct TemplatePicture {
+    SpriteRef sprite;
+    Vec3 scale{1, 1, 1};
+    bool ui = false;
+};
+// Every picture the objects of a template hold in their fields, and those of
+// the templates they copy or hold in turn: what art made ahead for a scene
+// needs of the copies it will make. A name that is not a picture is left out
+// (the copy's own load reports it).
+std::vector<TemplatePicture> picturesOf(const Template& tmpl, Assets& assets);
+
 // Copies a live object and its subtree: components with all their fields;
 // references into the copied subtree point at the copies, others are kept.
 SceneObject* copyObject(World& world, const SceneObject& source, SceneObject* parent);

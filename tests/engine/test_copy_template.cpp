@@ -65,3 +65,27 @@ TEST_F(CopyTemplate, ListsOfComponentReferencesPointIntoEachCopy) {
 }
 
 }  // namespace
+
+// What copies of a template will draw, read from its file for the art made
+// ahead: the scales written down the tree multiply, a picture on a UI element
+// is marked so, and a name that is no picture is left out instead of stopping.
+using TemplatePictures = enginetest::EngineTest;
+
+TEST_F(TemplatePictures, ScalesMultiplyDownTheTreeAndUnknownNamesAreLeftOut) {
+    eng::Template t;
+    t.name = "test/Sign";
+    t.file = "templates/test/Sign.json";
+    t.data = eng::Json::parse(R"({
+        "name": "Sign", "scale": 2,
+        "components": [{"type": "SpriteRenderer", "sprite": "picture"}],
+        "children": [
+          {"name": "Board", "scale": [1.5, 0.5], "components": [{"type": "SpriteRenderer", "sprite": "no_such_picture"}],
+           "children": [{"name": "Label", "components": [{"type": "RectTransform"}, {"type": "Image", "sprite": "picture"}]}]}]})");
+    const std::vector<eng::TemplatePicture> got = eng::picturesOf(t, engine().assets());
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].sprite->name, "picture");
+    EXPECT_EQ(got[0].scale, (eng::Vec3{2, 2, 1}));
+    EXPECT_FALSE(got[0].ui);
+    EXPECT_EQ(got[1].scale, (eng::Vec3{3, 1, 1}));
+    EXPECT_TRUE(got[1].ui);
+}

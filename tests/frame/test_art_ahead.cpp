@@ -6,7 +6,7 @@
 #include "SceneTest.h"
 #include "backend/sdl/SdlRenderer.h"
 #include "core/FrameStats.h"
-#include "render/DrawSystem.h"
+#include "render/ArtPreloader.h"
 
 namespace pizza::test {
 namespace {
@@ -67,7 +67,7 @@ TEST_F(ArtAhead, TheSceneKeepsItsArtUntilTheNextLoad) {
         loadAndDraw(scene);
         step(60);
         std::vector<eng::DrawSprite> art;
-        engine().draw().artInView(art, platform().width(), platform().height());
+        engine().artAhead().artInView(art, platform().width(), platform().height());
         const uint64_t before = platform().sdlRenderer()->stats().svgRasterisations;
         platform().sdlRenderer()->prepare(art, false);
         EXPECT_EQ(platform().sdlRenderer()->stats().svgRasterisations - before, 0u) << "art let go before the scene ended";

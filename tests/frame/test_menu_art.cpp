@@ -12,6 +12,7 @@
 
 #include "backend/sdl/SdlRenderer.h"
 #include "frame/MainMenu.h"
+#include "render/ArtPreloader.h"
 #include "render/DrawSystem.h"
 
 namespace pizza::test {
@@ -73,7 +74,7 @@ TEST_F(MenuArt, TheFirstFrameMakesWhatItShowsAndTheRestFollows) {
     const uint64_t first = rasters();
     EXPECT_EQ(first, picturesDrawn()) << "one raster for each picture the first frame shows, none more";
     std::vector<eng::DrawSprite> all;
-    engine().draw().artInView(all, platform().width(), platform().height());
+    engine().artAhead().artInView(all, platform().width(), platform().height());
     EXPECT_LT(first, all.size());
     EXPECT_GT(renderer().artComing(), 0u) << "the hidden panels' art is on its way";
 
