@@ -1,6 +1,7 @@
 // Scene objects, their transforms and component lists.
 #include "core/SceneObject.h"
 
+#include <bit>
 #include <cmath>
 
 #include "core/Component.h"
@@ -10,6 +11,23 @@ namespace eng {
 
 // ---------------------------------------------------------------- Transform
 
+Transform::Transform(SceneObject& owner) : owner_(owner) {
+    static const float cos0 = eng::cos(0.f), sin0 = eng::sin(0.f);
+    turnCos_ = cos0;
+    turnSin_ = sin0;
+}
+
+void Transform::turn(float radians, float& c, float& s) const {
+    const uint32_t bits = std::bit_cast<uint32_t>(radians);
+    if (bits != turnBits_) {
+        turnBits_ = bits;
+        turnCos_ = eng::cos(radians);
+        turnSin_ = eng::sin(radians);
+    }
+    c = turnCos_;
+    s = turnSin_;
+}
+
 Transform* Transform::parent() const {
     SceneObject* p = owner_.parent();
     return p ? &p->transform : nullptr;
@@ -17,7 +35,8 @@ Transform* Transform::parent() const {
 
 Vec3 Transform::transformPoint(Vec3 l) const {
     // local -> world: scale, rotate about z, translate; then the parent's map.
-    float a = localEulerAngles.z * kDegToRad, c = eng::cos(a), s = eng::sin(a);
+    float c, s;
+    turn(localEulerAngles.z * kDegToRad, c, s);
     float x = l.x * localScale.x, y = l.y * localScale.y;
     Vec3 p{localPosition.x + c * x - s * y, localPosition.y + s * x + c * y, localPosition.z + l.z};
     Transform* par = parent();

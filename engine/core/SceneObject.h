@@ -2,6 +2,7 @@
 // children, components, and the keep-across-loads mark.
 // Objects are owned by their World (roots) or by their parent (children).
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,7 +27,7 @@ public:
     Vec3 localEulerAngles;
     Vec3 localScale{1, 1, 1};
 
-    explicit Transform(SceneObject& owner) : owner_(owner) {}
+    explicit Transform(SceneObject& owner);
     SceneObject& sceneObject() const { return owner_; }
     Transform* parent() const;
 
@@ -39,6 +40,12 @@ public:
     Vec3 inverseTransformPoint(Vec3 world) const;
 
 private:
+    // The cosine and sine of the last turn worked out (in radians, by its
+    // bits): a still or slow object is mapped many times a frame.
+    void turn(float radians, float& c, float& s) const;
+    mutable uint32_t turnBits_ = 0;  // +0: its cosine and sine are set below
+    mutable float turnCos_, turnSin_;
+
     SceneObject& owner_;
 };
 
