@@ -43,8 +43,27 @@ std::unique_ptr<SceneObject> World::detach(SceneObject* go) {
 
 // ---------------------------------------------------------------- lifecycle
 
+void World::noteCame(Component* c) {
+    if (changes_.size() >= kMaxChanges) {
+        firstChange_ = changeCount_;
+        changes_.clear();
+    }
+    changes_.push_back({c, c->id(), true});
+    ++changeCount_;
+}
+
+void World::noteWent(Component* c) {
+    if (changes_.size() >= kMaxChanges) {
+        firstChange_ = changeCount_;
+        changes_.clear();
+    }
+    changes_.push_back({c, Id{}, false});
+    ++changeCount_;
+}
+
 void World::registerComponent(Component* c) {
     components_.push_back(c);
+    noteCame(c);
     const TypeInfo* type = c->typeIfKnown();
     if (!type || type->starts || type->updates) unstarted_.push_back(c);
     if (!type || type->updates) updaters_.push_back(c);
@@ -147,9 +166,13 @@ void World::unlist() {
 // ---------------------------------------------------------------- destroy
 
 void World::markPending(SceneObject& go) {
-    go.forEach([](SceneObject& g) {
+    go.forEach([this](SceneObject& g) {
         g.destroyPending_ = true;
-        for (auto& c : g.components_) c->destroyPending_ = true;
+        for (auto& c : g.components_)
+            if (!c->destroyPending_) {
+                c->destroyPending_ = true;
+                noteWent(c.get());
+            }
     });
 }
 
@@ -170,6 +193,7 @@ void World::destroy(Object* o) {
             c->enabledCalled_ = false;
             c->onDisable();
         }
+        if (!c->destroyPending_) noteWent(c);
         c->destroyPending_ = true;
     }
     ++version_;

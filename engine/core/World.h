@@ -3,6 +3,7 @@
 // Engine-wide services (input, tweens, physics, drawing) live in Engine and
 // drive the frame; the World holds what belongs to the objects themselves.
 #pragma once
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -68,8 +69,9 @@ public:
     void advanceTime(float dt) { dt_ = dt; time_ += dt; }
 
     // Live components of a type (and its subclasses), in creation order. The list
-    // is rebuilt when components come or go: copy it before calling handlers
-    // that may create or destroy components.
+    // catches up with the components that came or went since it was last asked
+    // for, when it is asked for: copy it before calling handlers that may create
+    // or destroy components and then ask for it again.
     template <class T>
     const std::vector<T*>& all();
     const std::vector<Component*>& components() const { return components_; }
@@ -127,13 +129,28 @@ private:
     double time_ = 0;
     float dt_ = 0;
     uint64_t version_ = 0;  // bumped when the component set changes
+    // The comings and goings of components, in order, for the type lists to
+    // catch up with: a component that came (its id tells whether it is still
+    // there) or one that went (never read through: it may be gone).
+    struct Change {
+        Component* component;
+        Id id;
+        bool came;
+    };
+    static constexpr size_t kMaxChanges = 1024;  // then the journal starts again
+    void noteCame(Component* c);
+    void noteWent(Component* c);
+    std::vector<Change> changes_;
+    uint64_t firstChange_ = 0;  // the number of changes_[0] among all changes
+    uint64_t changeCount_ = 0;  // changes ever noted
     struct CacheBase {
         virtual ~CacheBase() = default;
-        uint64_t version = ~0ull;
+        uint64_t seen = ~0ull;  // changes taken in; ~0: never built
     };
     template <class T>
     struct CacheOf : CacheBase {
         std::vector<T*> items;
+        std::vector<Component*> bases;  // the same, as components
     };
     // One slot per component type asked for, numbered on first use: no hash
     // or type-name compare per call.
@@ -155,13 +172,35 @@ const std::vector<T*>& World::all() {
     auto& slot = caches_[index];
     if (!slot) slot = std::make_unique<CacheOf<T>>();
     auto& c = static_cast<CacheOf<T>&>(*slot);
-    if (c.version != version_) {
+    if (c.seen == changeCount_) return c.items;
+    if (c.seen == ~0ull || c.seen < firstChange_) {
+        // Never built, or further behind than the journal goes: from scratch.
         c.items.clear();
+        c.bases.clear();
         for (Component* comp : components_)
             if (comp && !comp->destroyPending())
-                if (T* t = componentAs<T>(comp)) c.items.push_back(t);
-        c.version = version_;
+                if (T* t = componentAs<T>(comp)) {
+                    c.items.push_back(t);
+                    c.bases.push_back(comp);
+                }
+    } else {
+        for (size_t k = size_t(c.seen - firstChange_); k < changes_.size(); ++k) {
+            const Change& ch = changes_[k];
+            if (ch.came) {
+                if (!ObjectTable::get().find(ch.id) || ch.component->destroyPending()) continue;  // gone since
+                if (T* t = componentAs<T>(ch.component)) {
+                    c.items.push_back(t);
+                    c.bases.push_back(ch.component);
+                }
+            } else {
+                auto at = std::find(c.bases.begin(), c.bases.end(), ch.component);
+                if (at == c.bases.end()) continue;
+                c.items.erase(c.items.begin() + (at - c.bases.begin()));
+                c.bases.erase(at);
+            }
+        }
     }
+    c.seen = changeCount_;
     return c.items;
 }
 

@@ -1,0 +1,83 @@
+// The world's lists of live components by type: after any run of comings and
+// goings (whole objects, single components, a scene unload, more changes than
+// the lists keep track of between two asks) each list holds what a walk of all
+// components finds, in creation order.
+#include "EngineTest.h"
+
+#include "core/Random.h"
+#include "core/World.h"
+#include "physics/Physics.h"
+
+namespace enginetest {
+namespace {
+
+// What a list of T should hold: every live T or subclass, in creation order.
+template <class T>
+std::vector<T*> walked(eng::World& w) {
+    std::vector<T*> out;
+    for (eng::Component* c : w.components())
+        if (c && !c->destroyPending())
+            if (T* t = dynamic_cast<T*>(c)) out.push_back(t);
+    return out;
+}
+
+class TypeLists : public EngineTest {
+protected:
+    void expectListsAsTheWalk(const std::string& when) {
+        EXPECT_EQ(world().all<eng::Collider>(), walked<eng::Collider>(world())) << when;
+        EXPECT_EQ(world().all<eng::Collider2D>(), walked<eng::Collider2D>(world())) << when;
+        EXPECT_EQ(world().all<Probe>(), walked<Probe>(world())) << when;
+    }
+    // Adds something: a collider of one kind or another, or a probe, on a new
+    // object or on one already there.
+    void addOne(eng::Random& rnd) {
+        eng::SceneObject* at = nullptr;
+        if (!objects.empty() && rnd.range(0, 2) == 0) at = objects[size_t(rnd.range(0, int(objects.size())))].get();
+        if (!at) {
+            eng::SceneObject* parent = objects.empty() || rnd.range(0, 2) ? nullptr : objects.back().get();
+            at = make("Thing", parent);
+            objects.emplace_back(at);
+        }
+        switch (rnd.range(0, 4)) {
+            case 0: at->addComponent<eng::BoxCollider>(); break;
+            case 1: at->addComponent<eng::CircleCollider2D>(); break;
+            case 2: at->addComponent<eng::PolygonCollider2D>(); break;
+            default: probe(at, "p", false); break;
+        }
+    }
+    void removeOne(eng::Random& rnd) {
+        std::erase_if(objects, [](auto& h) { return !h; });
+        if (objects.empty()) return;
+        eng::SceneObject* g = objects[size_t(rnd.range(0, int(objects.size())))].get();
+        if (!g->components().empty() && rnd.range(0, 2))
+            eng::destroy(g->components()[size_t(rnd.range(0, int(g->components().size())))].get());
+        else
+            eng::destroy(g);
+    }
+    std::vector<eng::Handle<eng::SceneObject>> objects;
+};
+
+TEST_F(TypeLists, HoldWhatAWalkFindsThroughComingsAndGoings) {
+    eng::Random rnd(7);
+    expectListsAsTheWalk("empty");
+    for (int round = 0; round < 60; ++round) {
+        // Some rounds ask between changes, some make many changes first
+        // (more than the lists keep track of, now and then).
+        const int changes = round % 10 == 9 ? 1500 : rnd.range(1, 12);
+        for (int i = 0; i < changes; ++i) {
+            if (rnd.range(0, 3)) addOne(rnd);
+            else removeOne(rnd);
+            if (round % 3 == 0) expectListsAsTheWalk("round " + std::to_string(round) + ", change " + std::to_string(i));
+        }
+        expectListsAsTheWalk("round " + std::to_string(round) + ", before the frame ends");
+        step();  // destroys carried out: their memory may serve the next components
+        expectListsAsTheWalk("round " + std::to_string(round) + ", after the frame");
+        if (::testing::Test::HasFailure()) return;
+    }
+    world().unloadScene();
+    expectListsAsTheWalk("after an unload");
+    EXPECT_TRUE(world().all<eng::Collider>().empty());
+}
+
+}  // namespace
+}  // namespace enginetest
