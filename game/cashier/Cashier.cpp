@@ -7,6 +7,7 @@
 #include "Engine.h"
 #include "cashier/CashierDrag.h"
 #include "cashier/CharacterController.h"
+#include "frame/OrderTicket.h"
 #include "core/Random.h"
 #include "frame/GameManager.h"
 #include "frame/LoadingScene.h"
@@ -32,6 +33,7 @@ void Cashier::reflect(eng::TypeBuilder<Cashier>& t) {
         .field("arrayOfGeneratedNotes", &Cashier::arrayOfGeneratedNotes)
         .field("ps", &Cashier::ps)
         .field("priceTag", &Cashier::priceTag)
+        .field("orderTicket", &Cashier::orderTicket)
         .field("tillText", &Cashier::tillText)
         .field("resultsCard", &Cashier::resultsCard)
         .field("boxDrop", &Cashier::boxDrop)
@@ -59,6 +61,8 @@ static void playEffect(const eng::ClipRef& clip) {
 void Cashier::start() {
     if (auto* tag = priceTag.get()) tag->setActive(false);
     if (auto* card = resultsCard.get()) card->setActive(false);
+    // Back with the box, the order is in view again; a new order has none yet.
+    if (auto* t = orderTicket.get()) t->setShown(GameManager::Instance().afterCooking);
     showTill();
     generateCharacter();
 }
@@ -128,6 +132,7 @@ void Cashier::takePayment() {
     generatingCash(priceForCustomer);
     GameManager& gm = GameManager::Instance();
     auto* customer = componentOfType<CharacterController>(GeneratedCharacter.get());
+    if (auto* t = orderTicket.get()) t->stamp(gm.OrderNumber == gm.GeneratedOrder);
     if (gm.OrderNumber == gm.GeneratedOrder) {
         celebrate();
         if (customer) customer->afterOrderTaken(true);
@@ -228,6 +233,7 @@ eng::Routine Cashier::closeTill() {
         card->setActive(false);
     }
     shift.wheelHits = 0;
+    if (auto* t = orderTicket.get()) t->setShown(false);
     generateCharacter();
 }
 

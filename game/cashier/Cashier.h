@@ -19,6 +19,8 @@ class Text;
 
 namespace pizza {
 
+class OrderTicket;
+
 class Cashier : public eng::Component {
 public:
     std::vector<eng::TemplateRef> characters;       // the customer templates
@@ -30,6 +32,7 @@ public:
     std::vector<eng::Handle<eng::SceneObject>> arrayOfGeneratedNotes;  // notes still to collect
     eng::Handle<eng::SceneObject> ps;               // one celebration effect per child
     eng::Handle<eng::SceneObject> priceTag;         // the plate the price is written on, shown with it
+    eng::Handle<OrderTicket> orderTicket;           // the order, back in view for the hand-over
     eng::Handle<eng::Text> tillText;                // the shift's takings, on the plate above the till
     eng::Handle<eng::SceneObject> resultsCard;      // after each payment: what the order brought
     // Sounds of the counter.

@@ -12,7 +12,10 @@ void OrderTicket::reflect(eng::TypeBuilder<OrderTicket>& t) {
     t.field("shapes", &OrderTicket::shapes)
         .field("ticket", &OrderTicket::ticket)
         .field("shapeImage", &OrderTicket::shapeImage)
-        .field("label", &OrderTicket::label);
+        .field("label", &OrderTicket::label)
+        .field("markImage", &OrderTicket::markImage)
+        .field("tick", &OrderTicket::tick)
+        .field("cross", &OrderTicket::cross);
 }
 
 const char* OrderTicket::shapeName(int shape) {
@@ -37,6 +40,19 @@ void OrderTicket::awake() {
     if (!known) return;
     if (eng::Image* im = shapeImage.get()) im->sprite = shapes[size_t(order)];
     if (eng::Text* tx = label.get()) tx->text = std::string("Order: ") + shapeName(order);
+}
+
+void OrderTicket::stamp(bool matches) {
+    eng::Image* im = markImage.get();
+    if (!im) return;
+    im->sprite = matches ? tick : cross;
+    im->sceneObject().setActive(true);
+}
+
+void OrderTicket::setShown(bool shown) {
+    int order = GameManager::Instance().OrderNumber;
+    if (eng::SceneObject* t = ticket.get()) t->setActive(shown && order >= 0 && size_t(order) < shapes.size());
+    if (eng::Image* im = markImage.get(); im && !shown) im->sceneObject().setActive(false);
 }
 
 }  // namespace pizza

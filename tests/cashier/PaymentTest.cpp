@@ -8,6 +8,7 @@
 #include <set>
 
 #include "RunState.h"
+#include "frame/OrderTicket.h"
 #include "play/Stats.h"
 #include "render/Particles.h"
 
@@ -198,6 +199,32 @@ TEST_F(PaymentTest, ResultsCardAddsTheNotesPaidAndTheWheelBonus) {
         step();
         EXPECT_EQ(runState().shift.wheelHits, 0) << "the bonus is paid once";
     }
+}
+
+// The order's ticket comes back with the box and is stamped at the hand-over:
+// a tick for the shape ordered, a cross for another; a new order shows none.
+TEST_F(PaymentTest, TheTicketAtTheHandOverIsTickedOrCrossed) {
+    struct Case {
+        int order, made;
+        const char* stamp;
+    };
+    OrderTicket* ticket = nullptr;
+    for (Case c : {Case{2, 2, "common/ticket_tick"}, Case{2, 3, "common/ticket_cross"}, Case{0, 1, "common/ticket_cross"}}) {
+        SCOPED_TRACE(std::to_string(c.order) + " made as " + std::to_string(c.made));
+        enterHandOver(0, c.order, c.made);
+        ticket = first<OrderTicket>();
+        ASSERT_TRUE(find("OrderTicket/Ticket")) << "the order is in view at the hand-over";
+        EXPECT_EQ(ticket->label->text, std::string("Order: ") + OrderTicket::shapeName(c.order));
+        EXPECT_FALSE(find("OrderTicket/Ticket/Mark")) << "not stamped before the box is handed over";
+        handOverBox();
+        ASSERT_TRUE(find("OrderTicket/Ticket/Mark"));
+        EXPECT_EQ(ticket->markImage->sprite->name, c.stamp);
+        collectAllNotes();
+        putAwayResults();
+        EXPECT_FALSE(find("OrderTicket/Ticket")) << "the next customer has not ordered yet";
+    }
+    enterNewOrder();
+    EXPECT_FALSE(find("OrderTicket/Ticket"));
 }
 
 // The customer waits for every note, payment and tip; then walks out, and the
