@@ -170,7 +170,7 @@ void Cashier::createNotes(size_t denomination, int count) {
     }
 }
 
-// Each note after the first lies 0.4 to the right of the one before it.
+// Each note after the first lies kNoteSpacing to the right of the one before it.
 void Cashier::layOutNotes() {
     for (size_t i = 1; i < arrayOfGeneratedNotes.size(); ++i) {
         eng::SceneObject* prev = arrayOfGeneratedNotes[i - 1].get();

@@ -46,7 +46,8 @@ public:
     static constexpr float kSettleY = -0.995f;
     static constexpr float kMachineOpenY = -1.4f;
     static constexpr float kMachineRestY = -0.707f;
-    static constexpr float kNoteSpacing = 0.4f;
+    // Each note shows a strip of 0.85 beside the next: a target of 50 dp (48 dp is 0.816 units).
+    static constexpr float kNoteSpacing = 0.85f;
     static constexpr int kNoteValues[4] = {10, 5, 2, 1};
     static constexpr int kLowestPrice = 20, kHighestPrice = 49;
     static constexpr int kTipNoteValue = 2;    // each of the three tip notes

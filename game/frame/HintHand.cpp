@@ -1,6 +1,7 @@
 // The hint hand's looks and motions.
 #include "frame/HintHand.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Engine.h"
@@ -94,7 +95,13 @@ void HintHand::placeCaption(float alpha) {
     float w = float(screen.width()), h = float(screen.height());
     eng::Vec2 at = cam->worldToScreen(transform().position() + captionOffset);
     float k = canvas->referenceHeight / h;
-    c->transform.localPosition = {(at.x - w / 2) * k, (h / 2 - at.y) * k, 0};
+    float x = (at.x - w / 2) * k;
+    // Whole on the screen, even over a hint near its edge.
+    if (auto* rt = c->getComponent<eng::RectTransform>()) {
+        float room = std::max(0.f, w * k / 2 - rt->size.x / 2 - kCaptionMargin);
+        x = std::clamp(x, -room, room);
+    }
+    c->transform.localPosition = {x, (h / 2 - at.y) * k, 0};
 }
 
 }  // namespace pizza

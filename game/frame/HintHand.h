@@ -35,6 +35,7 @@ public:
 private:
     void moveHand(float alpha);
     void placeCaption(float alpha);
+    static constexpr float kCaptionMargin = 16;  // canvas pixels kept from the screen's edges
 
     // The caption's images and texts, found again only when components came
     // or went since (the caption is walked once, not every frame).

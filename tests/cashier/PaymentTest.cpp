@@ -8,6 +8,7 @@
 #include <set>
 
 #include "RunState.h"
+#include "ads/AdsSdk.h"
 #include "frame/OrderTicket.h"
 #include "play/Stats.h"
 #include "render/Particles.h"
@@ -67,7 +68,7 @@ TEST_F(PaymentTest, EveryPriceIsPaidInFullInTheFewestNotes) {
         EXPECT_EQ(first, findAny("Notes/" + row.front()->name())->transform.position()) << "the first keeps its template's place";
         for (size_t i = 0; i < row.size(); ++i) {
             eng::Vec3 p = row[i]->transform.position();
-            EXPECT_NEAR(p.x, first.x + 0.4f * float(i), 1e-4) << "note " << i;
+            EXPECT_NEAR(p.x, first.x + Cashier::kNoteSpacing * float(i), 1e-4) << "note " << i;
             EXPECT_FLOAT_EQ(p.y, first.y);
             EXPECT_EQ(p.z, 0);
             EXPECT_TRUE(row[i]->activeInTree());
@@ -126,12 +127,12 @@ TEST_F(PaymentTest, CelebrationPicksAmongEveryEffect) {
 
 // Notes overlap in the row: one tap takes every note under the finger, each on its own.
 TEST_F(PaymentTest, OneTapCollectsEveryNoteUnderIt) {
-    payAt(48);  // seven notes, 0.4 apart, 1.8 wide
+    payAt(48);  // seven notes, 0.85 apart, 1.8 wide
     std::vector<eng::SceneObject*> row = notes();
-    eng::Vec3 at{row[2]->transform.position().x + 0.2f, row[2]->transform.position().y, 0};  // 0.1 from every border
+    eng::Vec3 at{row[2]->transform.position().x + 0.2f, row[2]->transform.position().y, 0};  // where two overlap
     std::vector<bool> under;
     for (auto* n : row) under.push_back(n->getComponent<eng::BoxCollider2D>()->bounds().contains(at));
-    ASSERT_GE(std::count(under.begin(), under.end(), true), 4);
+    ASSERT_EQ(std::count(under.begin(), under.end(), true), 2);
     int clicks = count("buttonClick");
     tapWorld(at);
     for (size_t i = 0; i < row.size(); ++i) EXPECT_EQ(!collectable(row[i]), bool(under[i])) << "note " << i;
@@ -199,6 +200,48 @@ TEST_F(PaymentTest, ResultsCardAddsTheNotesPaidAndTheWheelBonus) {
         step();
         EXPECT_EQ(runState().shift.wheelHits, 0) << "the bonus is paid once";
     }
+}
+
+// The most notes there can be (49 with the tip): each shows a square of at
+// least 48 dp that no note drawn over it covers, and each lies whole on a 4:3
+// screen.
+TEST_F(PaymentTest, EveryNoteIsATargetOfAtLeast48dp) {
+    platform().resize(960, 720);
+    enterHandOver(0, 1, 1);
+    waitForBox();
+    dragBoxTo({-1.5f, 0.4f, 0});
+    nextPriceIs(49);
+    ASSERT_TRUE(runUntil([&] { return !priceText().empty(); }, 2));
+    run(0.6f);
+    std::vector<eng::SceneObject*> all = notes();
+    ASSERT_EQ(all.size(), 10u);
+    const float unitsPer48dp = 6.8f * eng::AdsSdk::kMinTouchDp / 400.f;  // the view is 6.8 high, about 400 dp
+    auto above = [&](size_t a, size_t b) {  // whether note b is drawn over note a
+        int oa = all[a]->getComponent<eng::SpriteRenderer>()->sortingOrder;
+        int ob = all[b]->getComponent<eng::SpriteRenderer>()->sortingOrder;
+        return ob != oa ? ob > oa : b > a;
+    };
+    float halfWidth = 3.4f * 960.f / 720.f;
+    for (size_t i = 0; i < all.size(); ++i) {
+        SCOPED_TRACE(all[i]->name() + " #" + std::to_string(i));
+        eng::Bounds b = all[i]->getComponent<eng::BoxCollider2D>()->bounds();
+        EXPECT_GE(b.min.x, -halfWidth);
+        EXPECT_LE(b.max.x, halfWidth);
+        EXPECT_GE(b.min.y, -3.4f);
+        bool found = false;
+        for (float x = b.min.x; !found && x + unitsPer48dp <= b.max.x + 1e-4f; x += 0.01f)
+            for (float y = b.min.y; !found && y + unitsPer48dp <= b.max.y + 1e-4f; y += 0.01f) {
+                bool clear = true;
+                for (size_t j = 0; j < all.size() && clear; ++j) {
+                    if (j == i || !above(i, j)) continue;
+                    eng::Bounds o = all[j]->getComponent<eng::BoxCollider2D>()->bounds();
+                    clear = x + unitsPer48dp <= o.min.x || x >= o.max.x || y + unitsPer48dp <= o.min.y || y >= o.max.y;
+                }
+                found = clear;
+            }
+        EXPECT_TRUE(found) << "no 48 dp square of it is uncovered";
+    }
+    shot("cashier_spread_notes_4x3");
 }
 
 // The order's ticket comes back with the box and is stamped at the hand-over:
