@@ -2,9 +2,13 @@
 #include "frame/HintHand.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <cmath>
 
 #include "Engine.h"
+#include "core/World.h"
+#include "frame/OrderTicket.h"
 #include "render/Camera.h"
 #include "render/Sprites.h"
 #include "ui/Ui.h"
@@ -77,6 +81,21 @@ void HintHand::findCaptionParts() {
     captionVersion_ = world().componentsVersion();
 }
 
+// The order ticket's paper as left, right, bottom, top in canvas pixels from
+// the screen's centre, when the scene shows one.
+std::optional<std::array<float, 4>> HintHand::ticketRect(float halfWidth, float halfHeight) const {
+    for (OrderTicket* t : world().all<OrderTicket>()) {
+        eng::SceneObject* paper = t->ticket.get();
+        auto* rt = paper ? paper->getComponent<eng::RectTransform>() : nullptr;
+        if (!rt || !paper->activeInTree()) continue;
+        // Hung from the top-left corner by its own top-left corner.
+        float left = -halfWidth + paper->transform.localPosition.x;
+        float top = halfHeight + paper->transform.localPosition.y;
+        return std::array<float, 4>{left, left + rt->size.x, top - rt->size.y, top};
+    }
+    return std::nullopt;
+}
+
 // The caption stays level and upright wherever the hint is: it lives in the
 // canvas, placed over the hint's world point as it shows on the screen.
 void HintHand::placeCaption(float alpha) {
@@ -95,13 +114,25 @@ void HintHand::placeCaption(float alpha) {
     float w = float(screen.width()), h = float(screen.height());
     eng::Vec2 at = cam->worldToScreen(transform().position() + captionOffset);
     float k = canvas->referenceHeight / h;
-    float x = (at.x - w / 2) * k;
-    // Whole on the screen, even over a hint near its edge.
+    float x = (at.x - w / 2) * k, y = (h / 2 - at.y) * k;
     if (auto* rt = c->getComponent<eng::RectTransform>()) {
-        float room = std::max(0.f, w * k / 2 - rt->size.x / 2 - kCaptionMargin);
+        // Whole on the screen, even over a hint near its edge,
+        float half = w * k / 2;
+        float room = std::max(0.f, half - rt->size.x / 2 - kCaptionMargin);
         x = std::clamp(x, -room, room);
+        // and clear of the order ticket in the top-left corner: beside it if there is room, else below it.
+        eng::Vec2 size = rt->size;
+        if (auto ticket = ticketRect(half, canvas->referenceHeight / 2)) {
+            auto [left, right, bottom, top] = *ticket;
+            bool overlaps = x - size.x / 2 < right && x + size.x / 2 > left && y - size.y / 2 < top && y + size.y / 2 > bottom;
+            if (overlaps) {
+                float beside = right + kCaptionMargin + size.x / 2;
+                if (beside <= room) x = beside;
+                else y = bottom - kCaptionMargin - size.y / 2;
+            }
+        }
     }
-    c->transform.localPosition = {x, (h / 2 - at.y) * k, 0};
+    c->transform.localPosition = {x, y, 0};
 }
 
 }  // namespace pizza

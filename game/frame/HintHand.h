@@ -6,7 +6,9 @@
 // goes back and forth ("rub"), or glides to the right and up over the way a
 // dragged thing goes, then starts again ("slide").
 #pragma once
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,7 @@ public:
 private:
     void moveHand(float alpha);
     void placeCaption(float alpha);
+    std::optional<std::array<float, 4>> ticketRect(float halfWidth, float halfHeight) const;
     static constexpr float kCaptionMargin = 16;  // canvas pixels kept from the screen's edges
 
     // The caption's images and texts, found again only when components came
