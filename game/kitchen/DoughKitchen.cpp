@@ -36,7 +36,12 @@ void DoughKitchen::reflect(eng::TypeBuilder<DoughKitchen>& t) {
         .field("eggCracking", &DoughKitchen::eggCracking)
         .field("Bowl", &DoughKitchen::Bowl)
         .field("waterSound", &DoughKitchen::waterSound)
+        .field("flourSound", &DoughKitchen::flourSound)
+        .field("sugarSound", &DoughKitchen::sugarSound)
+        .field("oilSound", &DoughKitchen::oilSound)
+        .field("yeastSound", &DoughKitchen::yeastSound)
         .field("saltSound", &DoughKitchen::saltSound)
+        .field("cutSound", &DoughKitchen::cutSound)
         .field("EggSound", &DoughKitchen::EggSound)
         .field("NextBtn", &DoughKitchen::NextBtn)
         .field("Splash", &DoughKitchen::Splash)
@@ -206,9 +211,14 @@ void DoughKitchen::afterBowlRotated() { unlockNextButton(); }
 void DoughKitchen::soundPlaying(const std::string& itemName, bool playing) {
     SoundManager* s = sound();
     if (!s) return;
-    if (itemName == "water jug") playing ? s->playLoop(waterSound) : s->stopLoop();
-    if (itemName == "olive bottle ") playing ? s->playLoop(waterSound) : s->stopLoop();
-    if (itemName == "Salt") playing ? s->playLoop(saltSound) : s->stopLoop();
+    const eng::ClipRef* loop = itemName == "water jug"      ? &waterSound
+                               : itemName == "flour"        ? &flourSound
+                               : itemName == "sugar"        ? &sugarSound
+                               : itemName == "olive bottle " ? &oilSound
+                               : itemName == "yeast"        ? &yeastSound
+                               : itemName == "Salt"         ? &saltSound
+                                                            : nullptr;
+    if (loop) playing ? s->playLoop(*loop) : s->stopLoop();
     if (itemName == "egg ") s->playEffect(EggSound);  // a one-shot, whatever `playing` says
 }
 
@@ -249,6 +259,7 @@ eng::Routine DoughKitchen::cutting(Handle<SceneObject> mould) {
     co_await eng::tweens().move(*mould, {-1.62f, -0.38f, 0}, 0.5f);
     eng::tweens().scale(*mould, {0.5f, 0.5f, 1}, 0.5f);
     co_await eng::tweens().moveY(*mould, -0.98f, 0.5f);
+    if (auto* s = sound(); s && cutSound) s->playEffect(cutSound);  // pressed into the dough
     co_await eng::tweens().moveY(*mould, -0.38f, 0.5f).setDelay(0.5f).onStart([this, mould] { doughTakesShape(mould); });
     co_await eng::tweens().moveX(*mould, outOfView(*mould, 9), 0.5f);
     celebrate();

@@ -28,7 +28,9 @@ public:
     eng::Handle<eng::SceneObject> eggCracking;
     eng::Handle<eng::SceneObject> Bowl;
     eng::ClipRef waterSound;
+    eng::ClipRef flourSound, sugarSound, oilSound, yeastSound;  // each ingredient pours with its own sound
     eng::ClipRef saltSound;
+    eng::ClipRef cutSound;  // the mould pressed into the dough
     eng::ClipRef EggSound;
     eng::Handle<eng::SceneObject> NextBtn;
     eng::Handle<eng::SceneObject> Splash;

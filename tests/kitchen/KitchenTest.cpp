@@ -200,9 +200,9 @@ TEST_F(KitchenTest, SoundTableAndDrawLayersOfEachIngredient) {
         const char* loop;  // looped while it acts, or ""
         const char* layer;
     };
-    const Case cases[] = {{"water jug", "water_pour", "Default"}, {"flour", "", "Default"},
-                          {"sugar", "", "Default"},             {"olive bottle ", "water_pour", "Default"},
-                          {"Salt", "salt_shake", "DragLayer"},  {"yeast", "", "Default"},
+    const Case cases[] = {{"water jug", "water_pour", "Default"},    {"flour", "flour_pour", "Default"},
+                          {"sugar", "sugar_pour", "Default"},        {"olive bottle ", "oil_pour", "Default"},
+                          {"Salt", "salt_shake", "DragLayer"},       {"yeast", "yeast_pour", "Default"},
                           {"egg ", "", "DragLayer"}};
     for (int i = 0; i < 7; ++i) {
         const Case& c = cases[i];
@@ -479,8 +479,11 @@ TEST_F(DoughTest, TheShapeIsWrittenAtOnceAndTheCutRunsToItsTimes) {
     moveWorld(kBowlMiddle);  // dropped: t = 0
     EXPECT_FLOAT_EQ(get<eng::SpriteRenderer>("Indicator/MouldHint")->color.a, 0);
     auto* dough = get<eng::SpriteRenderer>("Dough");
+    engine().audio().clearHistory();
     frames(1.5f - kFrame);
     EXPECT_EQ(dough->sprite->name, "kitchen/dough_rolled");
+    std::vector<std::string> heard = clipsPlayed();
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "cut_press"), 1) << "the press into the dough is heard";
     step();  // 1.5 s: the lift begins and the dough takes the shape
     EXPECT_EQ(dough->sprite->name, "kitchen/dough_shape_2");
     frames(1.0f - kFrame);
