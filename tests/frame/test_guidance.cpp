@@ -325,6 +325,9 @@ TEST_F(GuidanceTest, ButtonLabelsStandOutFromTheirButtons) {
             auto* im = holder ? holder->getComponent<eng::Image>() : nullptr;
             if (!holder || !holder->getComponent<eng::Button>() || !im || !im->sprite || !im->sprite->svg) return;
             SCOPED_TRACE(name + ": " + holder->name() + " \"" + text->text + "\"");
+            // Words on a plate of their own are read against that plate.
+            auto* own = go.getComponent<eng::Image>();
+            if (own && own->sprite && own->sprite->svg) im = own;
             float need = text->fontSize >= 28 ? 3.f : 4.5f;
             for (eng::Color stop : gradientStops(*im->sprite->svg)) EXPECT_GE(contrast(text->color, stop), need);
             ++checked;
