@@ -35,6 +35,8 @@ void Topping::reflect(eng::TypeBuilder<Topping>& t) {
         .field("BlackPepperLayer", &Topping::BlackPepperLayer)
         .field("ExtraToppings", &Topping::ExtraToppings)
         .field("Toppings", &Topping::Toppings)
+        .field("countText", &Topping::countText)
+        .field("notYetSound", &Topping::notYetSound)
         .field("NextBtn", &Topping::NextBtn)
         .field("Splash", &Topping::Splash)
         .field("ps", &Topping::ps)
@@ -77,6 +79,12 @@ void Topping::start() {
     RateUsPanel::requestShow();
     eng::ratePrompt().countCustomEvent();
     selected.reset();
+    // A kind put away with its three answers a press with the "not yet".
+    for (size_t k = 0; k < 5 && k < SelectionButtons.size(); ++k)
+        if (eng::Button* b = SelectionButtons[k].get())
+            b->addLockedListener([this] {
+                if (auto* s = sound(); s && notYetSound) s->playEffect(notYetSound);
+            });
     counterForKetchup = 1;
     isSelected = false;
     selectedIndex = -1;
@@ -179,21 +187,47 @@ void Topping::update() {
 
 // The test is the base's collider box, not its outline: a tap just outside a
 // round pizza but inside its box still places.
+// With the toppings out, a tap on the pizza that places nothing (no kind
+// picked) is a soft "not yet"; a kind that has its three is put away, dimmed.
 void Topping::placeTopping(Vec3 at) {
     SceneObject* base = current(Pizza);
     auto* outline = eng::componentOfType<eng::PolygonCollider2D>(base);
-    if (!outline || !outline->bounds().contains(at) || !isSelected) return;
-    if (selectedIndex < 0 || selectedIndex >= 5 || size_t(selectedIndex) >= generatingObject.size()) return;
+    if (!outline || !outline->bounds().contains(at)) return;
+    bool toppingsOut = Toppings && Toppings->activeInTree() && counterForTopping < kToppingsToGo;
+    if (!isSelected || selectedIndex < 0 || selectedIndex >= 5) {
+        if (toppingsOut)
+            if (auto* s = sound(); s && notYetSound) s->playEffect(notYetSound);
+        return;
+    }
+    if (size_t(selectedIndex) >= generatingObject.size()) return;
     if (counterForEveryTopping[size_t(selectedIndex)] > kMaxPerKind - 1 || !generatingObject[size_t(selectedIndex)]) return;
     SceneObject* t = eng::scenes().loader().copy(*generatingObject[size_t(selectedIndex)], at);
     if (auto* s = sound()) s->playEffect(s->buttonClick);
     if (auto* sr = t->getComponent<eng::SpriteRenderer>()) sr->sortingOrder = SortingOrder++;
     t->setParent(base);
     counterForEveryTopping[size_t(selectedIndex)] += 1;
-    if (++counterForTopping == kToppingsToGo) {
+    ++counterForTopping;
+    showCount();
+    if (counterForEveryTopping[size_t(selectedIndex)] == kMaxPerKind) kindFull(selectedIndex);
+    if (counterForTopping == kToppingsToGo) {
         setShown(NextBtn, true);
         celebrate(ps.get());
     }
+}
+
+// Three of a kind: a knock says so, and its button is let go and dimmed (a press on it then gets the "not yet").
+void Topping::kindFull(int kind) {
+    if (auto* s = sound(); s && notYetSound) s->playEffect(notYetSound);
+    eng::Button* b = size_t(kind) < SelectionButtons.size() ? SelectionButtons[size_t(kind)].get() : nullptr;
+    if (b == selected.get()) select(b);  // deselects
+    changingButtonState(b, false, 0.5f);
+}
+
+void Topping::showCount() {
+    eng::Text* t = countText.get();
+    if (!t) return;
+    t->text = "Toppings: " + std::to_string(counterForTopping) + "/" + std::to_string(kToppingsToGo);
+    t->sceneObject().setActive(true);
 }
 
 void Topping::carryShaker() {
@@ -239,6 +273,7 @@ eng::Routine Topping::pepper() {
         ++counterForBlackPepper;
     }
     setShown(Toppings, true);
+    showCount();
     if (auto* s = sound()) s->stopLoop();
     if (SceneObject* shaker = BlackPepper.get())
         if (auto* fx = eng::componentOfType<eng::ParticleSystem>(shaker->child(0))) fx->stop();

@@ -39,6 +39,8 @@ public:
     eng::Handle<eng::SceneObject> Splash;
     eng::Handle<eng::SceneObject> ps;
     eng::ClipRef BlackPepperSound;
+    eng::Handle<eng::Text> countText;  // "Toppings: 6/9", shown with the toppings
+    eng::ClipRef notYetSound;          // a tap on the pizza that places nothing
 
     static void reflect(eng::TypeBuilder<Topping>& t);
     void start() override;
@@ -74,6 +76,8 @@ private:
     void layerDone(const std::vector<eng::Handle<eng::SceneObject>>& byShape);
     void startPainting(const std::vector<eng::Handle<eng::SceneObject>>& byShape);
     void placeTopping(eng::Vec3 at);
+    void kindFull(int kind);
+    void showCount();
     void carryShaker();
     void pour();
     eng::Routine pepper();

@@ -195,15 +195,26 @@ TEST_F(ToppingTest, PlacementUsesTheBaseBoxAndAtMostThreeOfAKind) {
         EXPECT_EQ(stage().placedOfKind(1), before + (c.places ? 1 : 0));
         EXPECT_EQ(count("buttonClick"), clicks + (c.places ? 1 : 0));
     }
-    // A third, then a fourth of the same kind: the fourth places nothing and is silent.
+    EXPECT_EQ(get<eng::Text>("Canvas/ToppingCount")->text, "Toppings: 2/9");
+    // A third puts the kind away: a knock, its button let go and dimmed.
+    int knocks = count("not_yet");
     tapWorld(centre() + Vec3{-0.5f, 0.3f, 0});
     ASSERT_EQ(stage().placedOfKind(1), 3);
+    EXPECT_EQ(get<eng::Text>("Canvas/ToppingCount")->text, "Toppings: 3/9");
+    EXPECT_EQ(count("not_yet"), knocks + 1);
+    EXPECT_FALSE(stage().selecting());
+    EXPECT_FALSE(get<eng::Button>(buttonPath(1))->interactable);
+    // A fourth tap places nothing and knocks, and so does a press on the put-away button.
     int clicks = count("buttonClick");
     size_t children = base()->childCount();
     tapWorld(centre() + Vec3{-0.5f, -0.3f, 0});
     EXPECT_EQ(stage().placedOfKind(1), 3);
     EXPECT_EQ(base()->childCount(), children);
     EXPECT_EQ(count("buttonClick"), clicks);
+    EXPECT_EQ(count("not_yet"), knocks + 2);
+    tapUi(buttonPath(1));
+    EXPECT_FALSE(stage().selecting());
+    EXPECT_EQ(count("not_yet"), knocks + 3);
 
     // Placed toppings lie under the base, each drawn over the one before.
     std::vector<int> orders;
