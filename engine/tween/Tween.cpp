@@ -248,6 +248,10 @@ static float shortestDelta(float from, float to) {
     return d;
 }
 
+// One axis of a vector by number (0 x, 1 y, 2 z). Indexing past &v.x would
+// read outside the member it points at, which an optimiser may take at its word.
+static float& axisOf(Vec3& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
+
 struct Hops {
     float height = 0;
     int count = 0;  // 0: no hops
@@ -268,7 +272,7 @@ static TweenDriver transformDriver(SceneObject& go, Value value, Vec3 to, int ax
             s->from = read(g->transform, value);
             Vec3 target = s->from;
             if (axis < 0) target = s->to;
-            else (&target.x)[axis] = (&s->to.x)[axis];
+            else axisOf(target, axis) = axisOf(s->to, axis);
             if (turns)
                 target = {s->from.x + shortestDelta(s->from.x, target.x), s->from.y + shortestDelta(s->from.y, target.y),
                           s->from.z + shortestDelta(s->from.z, target.z)};
@@ -288,7 +292,7 @@ static TweenDriver transformDriver(SceneObject& go, Value value, Vec3 to, int ax
             }
             if (axis >= 0) {  // one axis: whatever moves the others keeps them
                 Vec3 now = read(g->transform, value);
-                (&now.x)[axis] = (&v.x)[axis];
+                axisOf(now, axis) = axisOf(v, axis);
                 v = now;
             }
             write(g->transform, value, v);
