@@ -190,6 +190,13 @@ nlohmann::json statsOf(const eng::FrameStats& fs) {
     return j;
 }
 
+// Threads where the platform has them: a page on a plain static host has none.
+#ifdef __EMSCRIPTEN__
+constexpr bool kThreads = false;
+#else
+constexpr bool kThreads = true;
+#endif
+
 // One line when the replay did not end as its record did; none when it did.
 std::optional<std::string> replayVerdict(const eng::RunReplay& rp, eng::Engine& e, const nlohmann::json& got) {
     if (auto d = rp.divergence()) return *d;
@@ -202,27 +209,73 @@ std::optional<std::string> replayVerdict(const eng::RunReplay& rp, eng::Engine& 
     return std::nullopt;
 }
 
-}  // namespace
+// One start of the game, from the command line to the summary: made by
+// main(), then run one frame per call -- by the desktop's loop, or by the
+// browser once per animation frame -- and finished once the run is over.
+class GameRun {
+public:
+    explicit GameRun(Args a) : args(std::move(a)) {}
 
-int main(int argc, char** argv) {
-    Args args = parse(argc, argv);
+    // Opens the platform and the engine and starts the first scene; false
+    // when the run ended before its first frame (then status() says how).
+    bool open();
+    // One frame of the game; false once the run is over.
+    bool frame();
+    // Prints the summary, checks a replay, closes the engine; the exit status.
+    int finish();
+    int status() const { return status_; }
+    bool headless() const { return headless_ != nullptr; }
+    double gameSeconds() const { return engine_ ? engine_->world().time() : 0; }
+    eng::Engine* engine() { return engine_.get(); }
+    // The JSON summary line printed by finish(), empty when none was.
+    const std::string& summaryLine() const { return summaryLine_; }
+
+private:
+    Args args;
+    std::optional<eng::RunReplay> replay_;
+    std::unique_ptr<eng::Platform> platform_;
+    eng::HeadlessPlatform* headless_ = nullptr;
+    eng::SdlPlatform* window_ = nullptr;
+    std::unique_ptr<eng::RunRecorder> recorder_;
+    std::unique_ptr<eng::Engine> engine_;
+    std::unique_ptr<pizza::AutoPlayer> player_;
+    std::unique_ptr<pizza::Monkey> monkey_;
+    double limit_ = 0;
+    int status_ = 0;
+    bool over_ = false;
+    std::string summaryLine_;
+
+    // A bad asset or scene met while loading: one message, status 2.
+    template <class F>
+    bool guarded(F&& f) {
+        try {
+            f();
+            return true;
+        } catch (const eng::AssetError& e) {
+            std::fprintf(stderr, "pizza-counter: bad asset: %s\n", e.what());
+        } catch (const eng::UnknownScene& e) {
+            std::fprintf(stderr, "pizza-counter: --scene: %s\n", e.what());
+        }
+        status_ = 2;
+        over_ = true;
+        return false;
+    }
+};
+
+bool GameRun::open() {
     eng::Log::get().setInfoOnStderr(args.logStderr);
 
-    std::optional<eng::RunReplay> replay;
     if (!args.replay.empty()) {
         try {
-            replay = eng::RunReplay::load(args.replay);
+            replay_ = eng::RunReplay::load(args.replay);
         } catch (const eng::RecordError& e) {
             fail(std::string("bad run record: ") + e.what());
         }
-        takeFromRecord(args, replay->header());
-        replayFolder = args.settingsDir = replaySettingsFolder(replay->header());
+        takeFromRecord(args, replay_->header());
+        replayFolder = args.settingsDir = replaySettingsFolder(replay_->header());
     }
     pizza::AdsCallingScript::enabled = args.adsPanel;
 
-    std::unique_ptr<eng::Platform> platform;
-    eng::HeadlessPlatform* headless = nullptr;
-    eng::SdlPlatform* window = nullptr;
     try {
         if (args.headless) {
             eng::HeadlessOptions o;
@@ -232,8 +285,8 @@ int main(int argc, char** argv) {
             o.height = args.height;
             o.frameTime = 1.0 / args.fps;
             auto h = std::make_unique<eng::HeadlessPlatform>(o);
-            headless = h.get();
-            platform = std::move(h);
+            headless_ = h.get();
+            platform_ = std::move(h);
         } else {
             eng::SdlPlatformOptions o;
             o.assetRoot = args.assets;
@@ -245,122 +298,154 @@ int main(int argc, char** argv) {
             o.app = "pizza-counter";
             o.openRendererLater = true;  // opened once the first scene's art is on its way
             auto s = std::make_unique<eng::SdlPlatform>(o);
-            window = s.get();
-            platform = std::move(s);
+            window_ = s.get();
+            platform_ = std::move(s);
         }
     } catch (const std::exception& ex) {
         fail(ex.what());
     }
     // The rolling log goes to a file of the game's, a few runs kept.
-    if (!eng::Log::get().openFile(platform->prefPath() + "logs/pizza-counter.log"))
-        eng::logWarning("cannot write the log file in " + platform->prefPath() + "logs/");
+    if (!eng::Log::get().openFile(platform_->prefPath() + "logs/pizza-counter.log"))
+        eng::logWarning("cannot write the log file in " + platform_->prefPath() + "logs/");
 
     eng::EngineOptions eo;
-    eo.settingsFile = settingsFile(*platform);
+    eo.settingsFile = settingsFile(*platform_);
     eo.seed = args.seed;
     eo.fixedFrameTime = args.headless;
     eo.fixedStep = 1.f / float(args.fps);
-    eo.adsInGameTime = replay || !args.record.empty();  // so that a windowed run replays exactly
+    // So that a windowed run replays exactly; without threads the ads always
+    // keep game time (their events come in the frame, not from a worker).
+    eo.adsInGameTime = replay_ || !args.record.empty() || !kThreads;
+    eo.adsWorker = kThreads;
     eo.firstScene = args.scene;
     eo.adsMode = args.ads;
     eo.assetRoot = std::filesystem::absolute(args.assets).string();
     eo.stats = args.stats;
     eo.processStart = kProcessStart;
 
-    std::unique_ptr<eng::RunRecorder> recorder;
     if (!args.record.empty()) {
         eng::RunHeader h;
         h.seed = args.seed;
         h.fps = args.headless ? args.fps : 0;
-        h.width = platform->width();
-        h.height = platform->height();
+        h.width = platform_->width();
+        h.height = platform_->height();
         h.settings = readText(eo.settingsFile);
         h.options = pizza::recordedOptions(args);
         try {
-            recorder = std::make_unique<eng::RunRecorder>(args.record, h);
+            recorder_ = std::make_unique<eng::RunRecorder>(args.record, h);
         } catch (const eng::RecordError& e) {
             fail(e.what());
         }
     }
 
-    int status = 0;
     pizza::startNewRun();  // the run state of this start of the game
-    {
-        eng::Engine engine(*platform, eo);
-        pizza::registerComponents();
-        pizza::registerPlays();
-        std::unique_ptr<pizza::AutoPlayer> player;
-        std::unique_ptr<pizza::Monkey> monkey;
-        try {
-            engine.scenes().readBuildList();
-            if (!args.scene.empty() && engine.scenes().buildIndexOf(args.scene) < 0)
-                fail("no scene \"" + args.scene + "\" in the build list (assets/scenes/build.json)");
-            engine.start();
-            if (window) {
-                try {
-                    window->openRenderer();
-                } catch (const std::exception& ex) {  // no renderer, or no font: as if the window had failed
-                    fail(ex.what());
-                }
+    engine_ = std::make_unique<eng::Engine>(*platform_, eo);
+    eng::Engine& engine = *engine_;
+    pizza::registerComponents();
+    pizza::registerPlays();
+    return guarded([&] {
+        engine.scenes().readBuildList();
+        if (!args.scene.empty() && engine.scenes().buildIndexOf(args.scene) < 0)
+            fail("no scene \"" + args.scene + "\" in the build list (assets/scenes/build.json)");
+        engine.start();
+        if (window_) {
+            try {
+                window_->openRenderer();
+            } catch (const std::exception& ex) {  // no renderer, or no font: as if the window had failed
+                fail(ex.what());
             }
-            if (args.autoplay || !args.screenshots.empty()) {
-                pizza::AutoPlayerOptions po;
-                po.play = args.autoplay;
-                po.seed = args.seed;
-                po.mistakes = args.mistakes;
-                po.screenshotDir = args.screenshots;
-                if (headless) po.setDrawing = [headless](bool on) { headless->setDrawing(on); };
-                player = std::make_unique<pizza::AutoPlayer>(engine, po);
-            }
-            if (args.monkey) monkey = std::make_unique<pizza::Monkey>(engine, args.seed, args.scene);
-            if (args.monkeyRules) pizza::Monkey::keepGoing(engine, args.scene);
-            if (recorder) recorder->attach(engine);
-            if (replay)
-                replay->attach(engine, [headless](int w, int h) {
-                    if (headless) headless->resize(w, h);
-                });
-            double limit = args.seconds.value_or(args.headless ? 60.0 : 1e12);
-            while (!engine.quitRequested() && (replay ? !replay->finished(engine) : engine.world().time() < limit)) {
-                engine.step();
-                if (recorder) recorder->frameEnded(engine);
-                if (replay) replay->frameEnded(engine);
-                // A scene that is not built yet ends a headless run: there is nothing more to play.
-                if (args.headless && args.autoplay && !engine.scenes().lastMissing().empty() && !engine.scenes().loadPending()) break;
-                if (player && player->stuck()) break;
-            }
-        } catch (const eng::AssetError& e) {
-            std::fprintf(stderr, "pizza-counter: bad asset: %s\n", e.what());
-            status = 2;
-        } catch (const eng::UnknownScene& e) {
-            std::fprintf(stderr, "pizza-counter: --scene: %s\n", e.what());
-            status = 2;
         }
-        if (status == 0 && (args.autoplay || args.monkey || replay || recorder || args.stats)) {
+        if (args.autoplay || !args.screenshots.empty()) {
+            pizza::AutoPlayerOptions po;
+            po.play = args.autoplay;
+            po.seed = args.seed;
+            po.mistakes = args.mistakes;
+            po.screenshotDir = args.screenshots;
+            if (headless_) po.setDrawing = [h = headless_](bool on) { h->setDrawing(on); };
+            player_ = std::make_unique<pizza::AutoPlayer>(engine, po);
+        }
+        if (args.monkey) monkey_ = std::make_unique<pizza::Monkey>(engine, args.seed, args.scene);
+        if (args.monkeyRules) pizza::Monkey::keepGoing(engine, args.scene);
+        if (recorder_) recorder_->attach(engine);
+        if (replay_)
+            replay_->attach(engine, [h = headless_](int w, int hh) {
+                if (h) h->resize(w, hh);
+            });
+        limit_ = args.seconds.value_or(args.headless ? 60.0 : 1e12);
+    });
+}
+
+bool GameRun::frame() {
+    if (over_) return false;
+    eng::Engine& engine = *engine_;
+    if (engine.quitRequested() || (replay_ ? replay_->finished(engine) : engine.world().time() >= limit_)) {
+        over_ = true;
+        return false;
+    }
+    if (!guarded([&] { engine.step(); })) return false;
+    if (recorder_) recorder_->frameEnded(engine);
+    if (replay_) replay_->frameEnded(engine);
+    // A scene that is not built yet ends a headless run: there is nothing more to play.
+    if (args.headless && args.autoplay && !engine.scenes().lastMissing().empty() && !engine.scenes().loadPending())
+        over_ = true;
+    if (player_ && player_->stuck()) over_ = true;
+    return !over_;
+}
+
+int GameRun::finish() {
+    if (engine_) {
+        eng::Engine& engine = *engine_;
+        if (status_ == 0 && (args.autoplay || args.monkey || replay_ || recorder_ || args.stats)) {
             nlohmann::json s = summary(engine);
-            if (recorder) {
+            if (recorder_) {
                 try {
-                    recorder->finish(engine, s);
+                    recorder_->finish(engine, s);
                 } catch (const eng::RecordError& e) {
                     std::fprintf(stderr, "pizza-counter: %s\n", e.what());
-                    status = 2;
+                    status_ = 2;
                 }
             }
             nlohmann::json shown = s;
             if (engine.frameStats()) shown["stats"] = statsOf(*engine.frameStats());
-            std::printf("%s\n", shown.dump().c_str());
-            if (player && player->stuck()) {
-                std::fprintf(stderr, "pizza-counter: %s\n", player->stuckReason().c_str());
-                status = 1;
+            summaryLine_ = shown.dump();
+            std::printf("%s\n", summaryLine_.c_str());
+            std::fflush(stdout);
+            if (player_ && player_->stuck()) {
+                std::fprintf(stderr, "pizza-counter: %s\n", player_->stuckReason().c_str());
+                status_ = 1;
             }
-            if (replay)
-                if (auto verdict = replayVerdict(*replay, engine, s)) {
+            if (replay_)
+                if (auto verdict = replayVerdict(*replay_, engine, s)) {
                     std::fprintf(stderr, "pizza-counter: %s\n", verdict->c_str());
-                    status = 1;
+                    status_ = 1;
                 }
         }
+        monkey_.reset();
+        player_.reset();
+        engine_.reset();
     }
-    platform->processEnds();
+    if (platform_) platform_->processEnds();
     eng::Log::get().closeFile();
     removeReplayFolder();
+    return status_;
+}
+
+}  // namespace
+
+#ifdef __EMSCRIPTEN__
+#include "WebLoop.h"
+#endif
+
+int main(int argc, char** argv) {
+    static GameRun* run = new GameRun(parse(argc, argv));  // the browser keeps it past main()
+#ifdef __EMSCRIPTEN__
+    return runInBrowser(*run);
+#else
+    if (run->open())
+        while (run->frame()) {
+        }
+    int status = run->finish();
+    delete run;
     return status;
+#endif
 }

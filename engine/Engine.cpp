@@ -86,6 +86,7 @@ Engine::Engine(Platform& platform, EngineOptions options) : platform_(platform),
     ao.mode = AdsSdk::parseMode(options_.adsMode).value_or(AdsSdk::Mode::Fill);
     ao.clock = options_.fixedFrameTime || options_.adsInGameTime ? AdsSdk::Clock::GameTime : AdsSdk::Clock::RealTime;
     ao.seed = options_.seed;
+    ao.worker = options_.adsWorker;
     ads_ = std::make_unique<AdsSdk>(ao);
     if (options_.stats) stats_ = std::make_unique<FrameStats>(options_.processStart);
     tweens_->onScale([this](SceneObject& go, Vec3 to) { artAhead_->growing(go, to); });

@@ -41,6 +41,7 @@ struct EngineOptions {
     bool fixedFrameTime = false;  // headless: every frame is exactly `fixedStep` long
     float fixedStep = 1.f / 60.f;  // the fixed frame's length (--fps)
     bool adsInGameTime = false;   // the simulated ads follow game time even with a real clock
+    bool adsWorker = true;        // false: the simulated ads run no thread of their own
     std::string firstScene;       // loaded by start(); empty: build index 0
     std::string adsMode = "fill"; // the simulated ads: fill, nofill, offline, slow
     std::string assetRoot;        // folder of the assets, for file links to them

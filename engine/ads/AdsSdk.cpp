@@ -29,6 +29,7 @@ struct AdsCore {
 
     explicit AdsCore(const AdsSdk::Options& o) : options(o), mode(o.mode), rng(o.seed) {
         start = std::chrono::steady_clock::now();
+        if (!o.worker) return;
         worker = std::thread([this] { run(); });
         workerId = worker.get_id();
     }
@@ -342,6 +343,13 @@ std::shared_ptr<RewardedAd> AdsSdk::createRewarded(const std::string& unit) {
 
 void AdsSdk::advance(double dt) {
     AdsCore& c = *core_;
+    if (!c.options.worker) {
+        // No worker: the events due are raised here, as the worker would.
+        std::unique_lock<std::mutex> lock(c.mu);
+        if (c.options.clock == Clock::GameTime) c.gameTime += std::max(0.0, dt);
+        c.runDue(lock);
+        return;
+    }
     if (c.options.clock != Clock::GameTime) return;
     if (std::this_thread::get_id() == c.workerId)
         programmerError("AdsSdk::advance() called from an ad event handler; call it from the main thread's frame");

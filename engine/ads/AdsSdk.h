@@ -214,6 +214,9 @@ public:
         Clock clock = Clock::GameTime;
         uint64_t seed = 1;
         double rewardSeconds = 5;  // a rewarded ad grants its reward after this long on screen
+        // false: no worker thread (a platform without threads); advance()
+        // then raises the events due on the calling thread, in the same order.
+        bool worker = true;
     };
 
     // The SDK's own test units: any unit id loads, these are the ones to use in development.

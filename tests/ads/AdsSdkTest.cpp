@@ -33,10 +33,11 @@ struct Outcome {
 
 class SdkTest : public ::testing::Test {
 protected:
-    void make(AdsSdk::Mode mode, uint64_t seed = 1) {
+    void make(AdsSdk::Mode mode, uint64_t seed = 1, bool worker = true) {
         AdsSdk::Options o;
         o.mode = mode;
         o.seed = seed;
+        o.worker = worker;
         sdk = std::make_unique<AdsSdk>(o);
     }
     // Steps the SDK's clock in frames; returns the clock time at which `done` first held.
@@ -130,6 +131,37 @@ TEST_F(SdkTest, SameSeedSameDelays) {
     };
     EXPECT_EQ(delays(5), delays(5));
     EXPECT_NE(delays(5), delays(6));
+}
+
+// Without a worker thread (the web) the same events come at the same clock
+// times, raised on the thread that advances the clock.
+TEST_F(SdkTest, WithoutAWorkerTheSameEventsComeAtTheSameTimes) {
+    for (AdsSdk::Mode mode : {AdsSdk::Mode::Fill, AdsSdk::Mode::NoFill, AdsSdk::Mode::Slow}) {
+        auto timeline = [&](bool worker) {
+            make(mode, 7, worker);
+            std::vector<std::string> seen;
+            std::set<std::thread::id> threads;
+            auto note = [&](const std::string& what) {
+                seen.push_back(what + "@" + std::to_string(sdk->now()));
+                threads.insert(std::this_thread::get_id());
+            };
+            sdk->initialize([&](const eng::InitStatus&) { note("init"); });
+            auto inter = sdk->createInterstitial(AdsSdk::kTestInterstitialUnit);
+            auto rewarded = sdk->createRewarded(AdsSdk::kTestRewardedUnit);
+            inter->onAdLoaded.subscribe([&](eng::AdObject&, const eng::AdEventArgs&) { note("inter loaded"); });
+            inter->onAdFailedToLoad.subscribe([&](eng::AdObject&, const eng::AdEventArgs& a) { note("inter " + a.message); });
+            rewarded->onAdLoaded.subscribe([&](eng::AdObject&, const eng::AdEventArgs&) { note("rewarded loaded"); });
+            rewarded->onAdFailedToLoad.subscribe([&](eng::AdObject&, const eng::AdEventArgs& a) { note("rewarded " + a.message); });
+            inter->loadAd({});
+            rewarded->loadAd({});
+            run(10);
+            EXPECT_EQ(threads.count(std::this_thread::get_id()), worker ? 0u : 1u);
+            return seen;
+        };
+        std::vector<std::string> withWorker = timeline(true), without = timeline(false);
+        EXPECT_EQ(withWorker.size(), 3u);
+        EXPECT_EQ(without, withWorker);
+    }
 }
 
 TEST_F(SdkTest, EventsComeFromTheWorkerOnlyWhenTheClockReachesThem) {
