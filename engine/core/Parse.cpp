@@ -5,6 +5,8 @@
 #include <system_error>
 #include <utility>
 
+#include "core/StdCompat.h"
+
 namespace eng {
 
 namespace {
@@ -34,8 +36,8 @@ std::optional<double> parseDecimal(std::string_view text) {
     double v = 0;
     // from_chars does not read a lone trailing dot as part of the number.
     std::string_view body = text.back() == '.' ? text.substr(0, text.size() - 1) : text;
-    auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), v, std::chars_format::fixed);
-    if (ec != std::errc() || end != body.data() + body.size()) return std::nullopt;
+    const char* end = parseFloat(body.data(), body.data() + body.size(), v);
+    if (end != body.data() + body.size()) return std::nullopt;
     return v;
 }
 

@@ -23,7 +23,7 @@
 // Write routines as member functions of their component: a lambda's captures
 // live in the lambda, not in the coroutine frame.
 #pragma once
-#include <coroutine>
+#include "core/StdCompat.h"
 #include <cstdint>
 #include <exception>
 #include <functional>

@@ -3,6 +3,10 @@
 // so that a crash at any moment leaves either the old or the new file whole.
 #include "settings/Settings.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -344,6 +348,11 @@ void Settings::save() {
             ::fsync(dir);
             ::close(dir);
         }
+#ifdef __EMSCRIPTEN__
+        // In a browser the folder lives in memory: the page copies it into the
+        // browser's storage now that the new file is whole.
+        EM_ASM({ if (Module.persistFiles) Module.persistFiles(); });
+#endif
         lastWriteOk_ = true;
     } catch (const std::exception& e) {
         fail(e.what());

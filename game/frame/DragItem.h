@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/Component.h"
+#include "core/StdCompat.h"
 
 namespace pizza {
 
@@ -28,7 +29,7 @@ public:
 
 private:
     using List = std::vector<std::pair<int, Handler>>;
-    std::atomic<std::shared_ptr<const List>> list_;
+    eng::AtomicShared<const List> list_;
     std::atomic<int> nextId_{1};
 };
 

@@ -3,7 +3,11 @@
 // without decoding the samples.
 #include "backend/headless/HeadlessAudio.h"
 
+#ifdef PIZZA_NO_SNDFILE
+#include <SDL.h>
+#else
 #include <sndfile.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +18,8 @@
 namespace eng {
 
 namespace {
+
+#ifndef PIZZA_NO_SNDFILE
 
 // ---------------------------------------------------------------- reading from memory
 
@@ -40,10 +46,26 @@ sf_count_t memRead(void* out, sf_count_t count, void* u) {
 sf_count_t memWrite(const void*, sf_count_t, void*) { return 0; }
 sf_count_t memTell(void* u) { return static_cast<MemoryFile*>(u)->pos; }
 
+#endif
+
 float clampVolume(float v) { return std::clamp(std::isfinite(v) ? v : 0.f, 0.f, 1.f); }
 
 }  // namespace
 
+#ifdef PIZZA_NO_SNDFILE
+// Where libsndfile is not built (the web), SDL reads the WAV: the same frames.
+std::optional<double> HeadlessAudio::soundLength(const std::vector<uint8_t>& bytes) {
+    if (bytes.empty()) return std::nullopt;
+    SDL_AudioSpec spec{};
+    Uint8* buf = nullptr;
+    Uint32 len = 0;
+    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1, &spec, &buf, &len)) return std::nullopt;
+    SDL_FreeWAV(buf);
+    const int frameBytes = int(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
+    if (spec.freq <= 0 || frameBytes <= 0) return std::nullopt;
+    return double(len / Uint32(frameBytes)) / double(spec.freq);
+}
+#else
 std::optional<double> HeadlessAudio::soundLength(const std::vector<uint8_t>& bytes) {
     MemoryFile file{bytes};
     SF_VIRTUAL_IO io{memLength, memSeek, memRead, memWrite, memTell};
@@ -54,6 +76,7 @@ std::optional<double> HeadlessAudio::soundLength(const std::vector<uint8_t>& byt
     if (info.samplerate <= 0 || info.channels <= 0 || info.frames < 0) return std::nullopt;
     return double(info.frames) / double(info.samplerate);
 }
+#endif
 
 ClipId HeadlessAudio::load(const std::vector<uint8_t>& bytes, const std::string& name) {
     auto len = soundLength(bytes);

@@ -191,6 +191,10 @@ void SdlPlatform::translate(const SDL_Event& e, std::vector<InputEvent>& out) {
         case SDL_APP_DIDENTERFOREGROUND: out.push_back({K::Resumed, {}, 0}); break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_RESTORED) out.push_back({K::Resumed, {}, 0});
+#ifdef __EMSCRIPTEN__
+            // A page's tab shown again: its frames stopped while it was hidden.
+            if (e.window.event == SDL_WINDOWEVENT_SHOWN) out.push_back({K::Resumed, {}, 0});
+#endif
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
                 refreshSize();
             break;

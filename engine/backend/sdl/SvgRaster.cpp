@@ -6,11 +6,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+
+#include "core/StdCompat.h"
 
 namespace eng {
 
@@ -52,8 +53,8 @@ bool numbers(std::string_view s, float* out, int n) {
             continue;
         }
         if (got == n) return false;
-        auto [next, ec] = std::from_chars(p, end, out[got]);
-        if (ec != std::errc() || !std::isfinite(out[got])) return false;
+        const char* next = parseFloat(p, end, out[got]);
+        if (!next || !std::isfinite(out[got])) return false;
         ++got;
         p = next;
     }

@@ -1,0 +1,65 @@
+// The web version's download and start, measured in Debian's chromium:
+//  - what a player downloads, compressed (gzip -9, as a static host serves it): at most 8 MB;
+//  - the first frame of the menu against a bare SDL WebAssembly page's first
+//    picture, both loaded fresh (no cache, no service worker) and interleaved
+//    in the same browser run, medians of ROUNDS each: at most 2x.
+// Run after tools/build-web.sh: node bench/web/start.mjs [ROUNDS]
+import fs from "node:fs";
+import path from "node:path";
+import zlib from "node:zlib";
+import { site, serve, launch } from "../../tests/web/browser.mjs";
+
+const rounds = Number(process.argv[2] || 7);
+const benchSite = path.join(path.dirname(site), "bench-site");
+
+function compressedSize(dir) {
+  let raw = 0, gz = 0;
+  const files = [];
+  for (const entry of fs.readdirSync(dir, { recursive: true })) {
+    const file = path.join(dir, entry);
+    if (!fs.statSync(file).isFile() || path.basename(file).startsWith(".")) continue;
+    const bytes = fs.readFileSync(file);
+    const packed = zlib.gzipSync(bytes, { level: 9 }).length;
+    raw += bytes.length;
+    gz += packed;
+    files.push([entry, bytes.length, packed]);
+  }
+  return { raw, gz, files: files.sort((a, b) => b[2] - a[2]) };
+}
+
+async function firstPicture(browser, url, mark) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({ width: 1280, height: 720, deviceScaleFactor: 1 });
+  await page.setCacheEnabled(false);
+  await page.goto(url);
+  const h = await page.waitForFunction((m) => window[m], { timeout: 120000, polling: 20 }, mark);
+  const ms = await h.jsonValue();
+  await context.close();
+  return ms;
+}
+
+const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
+
+const size = compressedSize(site);
+const game = await serve(site), bare = await serve(benchSite), browser = await launch();
+const gameMs = [], bareMs = [];
+try {
+  await firstPicture(browser, bare.url, "firstPictureMs");  // the browser's own start, not counted
+  for (let i = 0; i < rounds; ++i) {
+    bareMs.push(await firstPicture(browser, bare.url, "firstPictureMs"));
+    gameMs.push(await firstPicture(browser, game.url, "firstFrameMs"));
+  }
+} finally {
+  await browser.close();
+  game.close();
+  bare.close();
+}
+const mb = (b) => (b / 1e6).toFixed(2);
+for (const [name, raw, gz] of size.files.slice(0, 5)) console.log(`  ${name}: ${mb(raw)} MB, ${mb(gz)} MB compressed`);
+console.log(`download: ${mb(size.raw)} MB, ${mb(size.gz)} MB compressed (limit 8 MB)`);
+const ratio = median(gameMs) / median(bareMs);
+console.log(`first picture: bare SDL page ${median(bareMs).toFixed(0)} ms, game's first menu frame ${median(gameMs).toFixed(0)} ms` +
+  ` (medians of ${rounds}): ${ratio.toFixed(2)}x (limit 2x)`);
+console.log(JSON.stringify({ download_mb: Number(mb(size.gz)), bare_ms: median(bareMs), menu_ms: median(gameMs), ratio,
+  bare_runs_ms: bareMs, menu_runs_ms: gameMs }));

@@ -1,0 +1,154 @@
+// The page around the game: the URL's query as the command line, the canvas
+// filling the screen, touch only, the browser's back as the back key, sound
+// from the first touch, stored settings kept in the browser's storage, the
+// run's summary in the page, and the service worker for offline starts.
+"use strict";
+(function () {
+  const query = new URLSearchParams(location.search);
+  const canvas = document.getElementById("canvas");
+  const $ = (id) => document.getElementById(id);
+
+  // ?autoplay&seed=1&seconds=1200 is --autoplay --seed 1 --seconds 1200. A run
+  // of the built-in player, the monkey or a replay steps fixed frames as fast
+  // as the page allows. ?record keeps a run record and shows it in the page;
+  // ?replay=PATH plays one back from this site.
+  const args = [];
+  let replayUrl = null;
+  const wantsRecord = query.has("record");
+  for (const [key, value] of query) {
+    if (key === "record") continue;
+    if (key === "replay") {
+      replayUrl = new URL(value, location.href);
+      continue;
+    }
+    args.push("--" + key);
+    if (value !== "") args.push(value);
+  }
+  const fast = ["autoplay", "autoplay-mistakes", "monkey"].some((k) => query.has(k)) || replayUrl;
+  if (fast && !query.has("headless")) args.push("--headless");
+  if (wantsRecord) args.push("--record", "/tmp/run.record");
+  if (replayUrl) args.push("--replay", "/tmp/replay.record");
+
+  // Sharp at the screen's pixel ratio, but no more than twice the page's size:
+  // past that, filling the screen costs more than it shows.
+  const realRatio = window.devicePixelRatio || 1;
+  Object.defineProperty(window, "devicePixelRatio", { get: () => Math.min(realRatio, 2), configurable: true });
+
+  // Nothing on the page scrolls, zooms or selects under a finger.
+  for (const type of ["touchmove", "gesturestart", "dblclick", "wheel"])
+    document.addEventListener(type, (e) => e.preventDefault(), { passive: false });
+
+  // The browser's back is the game's back key: a history entry to come back to.
+  history.pushState({ game: true }, "");
+  window.addEventListener("popstate", () => {
+    for (const type of ["keydown", "keyup"])
+      window.dispatchEvent(new KeyboardEvent(type, { key: "Escape", code: "Escape", bubbles: true }));
+    history.pushState({ game: true }, "");
+  });
+
+  // Browsers start sound only after a touch, a click or a key.
+  const audio = () => Module.SDL2 && Module.SDL2.audioContext;
+  const wakeSound = () => {
+    const a = audio();
+    if (a && a.state === "suspended" && !document.hidden) a.resume();
+  };
+  for (const type of ["touchend", "pointerup", "keydown"]) window.addEventListener(type, wakeSound, true);
+  // Hidden, the page gets no frames: the game stands still, and so does its sound.
+  document.addEventListener("visibilitychange", () => {
+    const a = audio();
+    if (a) document.hidden ? a.suspend() : wakeSound();
+    if (document.hidden) persist();
+  });
+
+  // The stored settings live in /libsdl (the game's preference folder), kept
+  // in the browser's storage: read before the game starts, written after each
+  // save of the game's.
+  let syncing = false, again = false;
+  function persist() {
+    if (typeof FS === "undefined" || !FS.syncfs) return;
+    if (syncing) { again = true; return; }
+    syncing = true;
+    FS.syncfs(false, (err) => {
+      syncing = false;
+      if (err) console.warn("pizza-counter: the settings could not be kept in the browser's storage", err);
+      if (again) { again = false; persist(); }
+    });
+  }
+
+  const errors = [];
+  window.Module = {
+    canvas,
+    arguments: args,
+    noExitRuntime: true,
+    preRun: [() => {
+      FS.mkdir("/libsdl");
+      FS.mount(IDBFS, {}, "/libsdl");
+      addRunDependency("stored-settings");
+      FS.syncfs(true, (err) => {
+        if (err) console.warn("pizza-counter: no stored settings from the browser's storage", err);
+        removeRunDependency("stored-settings");
+      });
+      if (replayUrl) {
+        addRunDependency("replay");
+        if (replayUrl.origin !== location.origin) {
+          errors.push("a replay is read from this site only");
+          removeRunDependency("replay");
+          return;
+        }
+        fetch(replayUrl).then((r) => (r.ok ? r.text() : Promise.reject(r.status))).then((text) => {
+          FS.writeFile("/tmp/replay.record", text);
+          removeRunDependency("replay");
+        }, (why) => {
+          errors.push("cannot fetch the replay: " + why);
+          removeRunDependency("replay");
+        });
+      }
+    }],
+    print: (line) => console.log(line),
+    printErr: (line) => { console.error(line); errors.push(line); },
+    persistFiles: persist,
+    setStatus: (text) => { if (text) $("status").textContent = text.replace(/\(.*\)/, "").trim() || "Loading the kitchen…"; },
+    onRuntimeInitialized: () => {
+      $("loading").classList.add("gone");
+      canvas.focus();
+      if (fast) $("run").hidden = false;
+    },
+    // The first frame drawn, once the browser has painted it.
+    onFirstFrame: () => requestAnimationFrame(() => { window.firstFrameMs = performance.now(); }),
+    onProgress: (seconds) => { $("progress").textContent = "game time " + seconds.toFixed(0) + " s"; },
+    onRunEnded: (summary, status) => {
+      $("run").hidden = false;
+      $("run").dataset.status = String(status);
+      $("summary").textContent = summary || errors.slice(-3).join("\n");
+      if (wantsRecord) {
+        try { $("record").textContent = FS.readFile("/tmp/run.record", { encoding: "utf8" }); } catch (e) { }
+      }
+      document.title = "Pizza Counter: run over";
+    },
+    onExit: (status) => {
+      $("run").hidden = false;
+      $("run").dataset.status = String(status);
+      $("summary").textContent = errors.slice(-3).join("\n");
+    },
+    onAbort: (what) => {
+      $("loading").classList.remove("gone");
+      $("status").textContent = "The game stopped: " + (errors.slice(-1)[0] || what);
+    },
+  };
+
+  // What the game shows, for the page and its tests: the scene, and where a
+  // named object or a world point is on the page (CSS pixels; null when not in view).
+  const ask = (fn, types, values) => (window.Module && Module.calledRun ? Module.ccall(fn, "string", types, values) : "");
+  const onPage = (text) => {
+    if (!text) return null;
+    const [x, y] = text.split(",").map(Number), k = canvas.clientWidth / canvas.width;
+    return { x: x * k, y: y * k };
+  };
+  Module.scene = () => ask("pizza_scene", [], []);
+  Module.where = (name) => onPage(ask("pizza_where", ["string"], [name]));
+  Module.count = (prefix) => (window.Module && Module.calledRun ? Module.ccall("pizza_count", "number", ["string"], [prefix]) : 0);
+  Module.toScreen = (x, y) => onPage(ask("pizza_to_screen", ["number", "number"], [x, y]));
+
+  if ("serviceWorker" in navigator && location.protocol !== "file:")
+    window.addEventListener("load", () => navigator.serviceWorker.register("sw.js").catch(() => {}));
+})();
