@@ -4,8 +4,10 @@
 //  - AtomicShared<T>: std::atomic<std::shared_ptr<T>>, or the shared_ptr
 //    atomic free functions where that specialisation is missing.
 //  - parseFloat: std::from_chars for a float or double, or strtod on a copy.
+//  - bitCast: std::bit_cast, or the compiler's builtin it is made of.
 #pragma once
 #include <atomic>
+#include <bit>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -33,6 +35,16 @@ using std::experimental::suspend_never;
 #endif
 
 namespace eng {
+
+template <class To, class From>
+constexpr To bitCast(const From& from) noexcept {
+    static_assert(sizeof(To) == sizeof(From));
+#ifdef __cpp_lib_bit_cast
+    return std::bit_cast<To>(from);
+#else
+    return __builtin_bit_cast(To, from);
+#endif
+}
 
 #ifdef __cpp_lib_atomic_shared_ptr
 template <class T>

@@ -2,9 +2,9 @@
 #include "physics/Physics.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 
+#include "core/StdCompat.h"
 #include "core/World.h"
 #include "input/Input.h"
 #include "render/Mesh.h"
@@ -12,7 +12,7 @@
 
 namespace eng {
 
-void Collider::keyOf(std::vector<uint32_t>& key, float v) { key.push_back(std::bit_cast<uint32_t>(v)); }
+void Collider::keyOf(std::vector<uint32_t>& key, float v) { key.push_back(bitCast<uint32_t>(v)); }
 void Collider::keyOf(std::vector<uint32_t>& key, Vec2 v) {
     keyOf(key, v.x);
     keyOf(key, v.y);
