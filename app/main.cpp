@@ -184,6 +184,9 @@ nlohmann::json statsOf(const eng::FrameStats& fs) {
         j["worst_after_load"] = {{"scene", w.scene}, {"ms", round2(w.worstAfterMs)},
                                  {"scene_median_ms", round2(w.sceneMedianMs)}, {"ratio", round2(w.ratio())}};
     }
+    nlohmann::json fill = nlohmann::json::object();
+    for (const auto& [scene, f] : s.fill) fill[scene] = {{"per_frame", round2(f.perFrame())}, {"most", round2(f.most)}};
+    j["screens_filled"] = fill;
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
     j["peak_rss_mb"] = round2(double(ru.ru_maxrss) / 1024.0);  // Linux reports kilobytes

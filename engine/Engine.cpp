@@ -270,27 +270,27 @@ void Engine::step() {
     audio_->update(dt);
     world_->flushDestroyed();
     finishLoad();
-    drawFrame();
-    if (stats_) {
-        Renderer* r = platform_.renderer();
-        RenderCounters c = r ? r->counters() : RenderCounters{};
-        stats_->frameEnd(r ? &c : nullptr);
-    }
+    const bool drawn = drawFrame();
+    // A frame drawn counts with the renderer's counters, even when drawing was
+    // turned off once it was shown (a headless screenshot).
+    if (stats_) stats_->frameEnd(drawn ? &drawnCounters_ : nullptr);
     platform_.endFrame();
     tweens_->frameEnded();
     worldServices_.frame = ++frames_;
 }
 
-void Engine::drawFrame() {
+bool Engine::drawFrame() {
     Renderer* r = platform_.renderer();
-    if (!r) return;
+    if (!r) return false;
     static thread_local DrawList list;
     artAhead_->beforeDraw(*r);
     draw_->build(list, platform_.width(), platform_.height());
     r->draw(list);
     for (auto& f : drawn_) f(*r);
     r->present();
+    if (stats_) drawnCounters_ = r->counters();
     artAhead_->afterDraw();
+    return true;
 }
 
 // ---------------------------------------------------------------- game code's shortcuts

@@ -148,7 +148,7 @@ private:
     void runWorld(float dt);
     void pointerDown(Vec2 pos);
     void pointerUp(Vec2 pos);
-    void drawFrame();
+    bool drawFrame();  // false: nothing drawn
     struct AdArt {
         std::shared_ptr<const Sprite> banner, interstitial, rewarded, close;
     };
@@ -173,6 +173,7 @@ private:
     std::unique_ptr<UiPointer> ui_;
     std::unique_ptr<AdsSdk> ads_;
     std::unique_ptr<FrameStats> stats_;
+    RenderCounters drawnCounters_;  // the renderer's, as the frame drawn last left them
     std::unique_ptr<AdArt> adArt_;
     std::vector<Handle<Animator>> animators_;  // this frame's, kept so a frame allocates nothing
     std::unique_ptr<RatePrompt> rate_;

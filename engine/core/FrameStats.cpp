@@ -85,6 +85,8 @@ void FrameStats::loadEnd(const std::string& scene, bool shown, const RenderCount
     l.shown = shown;
     loads_.push_back(l);
     sceneNow_ = &sceneFrames_[scene];
+    fillNow_ = &sceneFill_[scene];
+    if (c) lastScreensFilled_ = c->screensFilled;
     if (!shown) return;
     loadMsThisFrame_ += ms;
     afterLoad_ = kAfterLoadFrames;
@@ -117,6 +119,13 @@ void FrameStats::frameEnd(const RenderCounters* c) {
         }
         uint64_t calls = c->drawCalls - lastDrawCalls_, rasters = c->rasters - lastRasters_;
         lastDrawCalls_ = c->drawCalls;
+        if (fillNow_) {
+            const double screens = c->screensFilled - lastScreensFilled_;
+            fillNow_->total += screens;
+            fillNow_->most = std::max(fillNow_->most, screens);
+            ++fillNow_->frames;
+        }
+        lastScreensFilled_ = c->screensFilled;
         lastRasters_ = c->rasters;
         drawCalls_ += calls;
         rasters_ += rasters;
@@ -142,6 +151,8 @@ FrameStats::Summary FrameStats::summary() const {
     s.rastersAfterStart = rastersAfterStart_;
     s.maxRastersInAFrame = maxRasters_;
     s.loads = loads_;
+    for (const auto& [scene, fill] : sceneFill_)
+        if (fill.frames > 0) s.fill[scene] = fill;
     // Each scene's median over all its frames, every visit.
     double worstRatio = -1;
     for (size_t i = 0; i < s.loads.size(); ++i) {

@@ -67,6 +67,12 @@ public:
         uint64_t rastersAfter = 0, textRastersAfter = 0, pixelUploadsAfter = 0;
         double ratio() const { return sceneMedianMs > 0 ? worstAfterMs / sceneMedianMs : 0; }
     };
+    // The pixels a scene's drawn frames fill, in screens (every visit).
+    struct Fill {
+        double total = 0, most = 0;
+        uint64_t frames = 0;
+        double perFrame() const { return frames > 0 ? total / double(frames) : 0; }
+    };
     struct Summary {
         double medianMs = 0, p99Ms = 0, worstMs = 0;
         double worstAfterLoadMs = 0;  // the frames that first show a loaded scene
@@ -77,6 +83,7 @@ public:
         uint64_t rasters = 0, rastersAfterStart = 0, maxRastersInAFrame = 0;
         uint64_t frames = 0;
         std::vector<Load> loads;
+        std::map<std::string, Fill> fill;  // by scene
     };
     Summary summary() const;
 
@@ -94,6 +101,9 @@ private:
     // frame to the next load's.
     std::map<std::string, TimeHistogram> sceneFrames_;
     TimeHistogram* sceneNow_ = nullptr;
+    std::map<std::string, Fill> sceneFill_;
+    Fill* fillNow_ = nullptr;
+    double lastScreensFilled_ = 0;
     double worstAfterLoadMs_ = 0;
     std::vector<Load> loads_;
     // The renderer's counters as the last frame (or load) left them.

@@ -26,6 +26,7 @@ struct RenderCounters {
     uint64_t rasters = 0;    // pictures made from vector art
     uint64_t textRasters = 0;   // texts rendered into a texture
     uint64_t pixelUploads = 0;  // pixel images (paint layers) sent to the device
+    double screensFilled = 0;   // pixels drawn over, in screens of the size drawn (the clear not counted)
 };
 
 class Renderer {

@@ -303,20 +303,23 @@ TEST_F(RendererTest, WhatOpaqueArtAboveHidesIsNotDrawn) {
         return DrawItem(d);
     };
     const RectF screen{0, 0, kW, kH}, past{-10, -10, kW + 20, kH + 20};
+    // `filled`: the screens of pixels drawn over (what is drawn, as far as it
+    // is on the screen); -1: not asked (a turned shape is only estimated).
     struct Case {
         const char* name;
         std::vector<DrawItem> items;
         uint64_t hidden, clipped, uploads;
+        double filled;
     };
     const std::vector<Case> cases = {
-        {"a cover past the screen's edges", {at(back, screen), at(cover, past)}, 1, 0, 0},
-        {"a curtain's two halves with a gap between", {at(back, screen), at(cover, {-10, 0, 100, kH}), at(cover, {110, 0, 100, kH})}, 0, 1, 0},
-        {"an opaque rectangle over its top", {at(back, screen), DrawRect{{0, 0, kW, 120}, {0, 0, 0, 1}, 0}}, 0, 1, 0},
-        {"a translucent cover", {at(back, screen), at(cover, past, 0.5f)}, 0, 0, 0},
-        {"a turned cover", {at(back, {50, 50, 100, 100}), at(cover, {-50, -50, 300, 300}, 1, 10)}, 0, 0, 0},
+        {"a cover past the screen's edges", {at(back, screen), at(cover, past)}, 1, 0, 0, 1},
+        {"a curtain's two halves with a gap between", {at(back, screen), at(cover, {-10, 0, 100, kH}), at(cover, {110, 0, 100, kH})}, 0, 1, 0, 1},
+        {"an opaque rectangle over its top", {at(back, screen), DrawRect{{0, 0, kW, 120}, {0, 0, 0, 1}, 0}}, 0, 1, 0, 1},
+        {"a translucent cover", {at(back, screen), at(cover, past, 0.5f)}, 0, 0, 0, 2},
+        {"a turned cover", {at(back, {50, 50, 100, 100}), at(cover, {-50, -50, 300, 300}, 1, 10)}, 0, 0, 0, -1},
         {"only the opaque middle of framed art hides",
-         {at(back, {10, 10, 20, 20}), at(back, {90, 90, 20, 20}), at(framed, screen)}, 1, 0, 0},
-        {"a hidden pixel image is still uploaded", {at(paint, {80, 80, 40, 40}), at(cover, past)}, 1, 0, 1},
+         {at(back, {10, 10, 20, 20}), at(back, {90, 90, 20, 20}), at(framed, screen)}, 1, 0, 0, 1.01},
+        {"a hidden pixel image is still uploaded", {at(paint, {80, 80, 40, 40}), at(cover, past)}, 1, 0, 1, 1},
     };
     SdlRendererOptions o;
     o.fontBytes = {0};
@@ -337,6 +340,9 @@ TEST_F(RendererTest, WhatOpaqueArtAboveHidesIsNotDrawn) {
         EXPECT_EQ(skipping.stats().hiddenDraws - before.hiddenDraws, c.hidden);
         EXPECT_EQ(skipping.stats().clippedDraws - before.clippedDraws, c.clipped);
         EXPECT_EQ(skipping.stats().pixelUploads - before.pixelUploads, c.uploads);
+        if (c.filled >= 0) {
+            EXPECT_NEAR(skipping.stats().screensFilled - before.screensFilled, c.filled, 0.03);
+        }
         int differ = 0;
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x) differ += !near(pixel(want, x, y), pixel(got, x, y), 2);

@@ -37,6 +37,37 @@ void DrawTarget::letGoOfDropped() {
     SDL_RenderFlush(sdl);
 }
 
+void DrawTarget::filled(float x, float y, float w, float h, float share) {
+    const float screen = float(listW) * float(listH);
+    if (!(screen > 0) || !(w > 0) || !(h > 0)) return;
+    const float x0 = std::max(x, 0.f), y0 = std::max(y, 0.f);
+    const float x1 = std::min(x + w, float(listW)), y1 = std::min(y + h, float(listH));
+    if (x1 > x0 && y1 > y0) stats.screensFilled += double((x1 - x0) * (y1 - y0) * std::clamp(share, 0.f, 1.f) / screen);
+}
+
+void DrawTarget::filledTurned(float x, float y, float w, float h, float cx, float cy, float angle) {
+    const float a = angle * kDegToRad, c = std::fabs(std::cos(a)), s = std::fabs(std::sin(a));
+    const float bw = w * c + h * s, bh = w * s + h * c;  // the box around it, centred where its centre turns to
+    const float ox = x + cx, oy = y + cy, mx = w / 2 - cx, my = h / 2 - cy;
+    const float ca = std::cos(a), sa = std::sin(a);
+    const float mcx = ox + mx * ca + my * sa, mcy = oy - mx * sa + my * ca;
+    if (bw > 0 && bh > 0) filled(mcx - bw / 2, mcy - bh / 2, bw, bh, w * h / (bw * bh));
+}
+
+void DrawTarget::filledTriangles(const SDL_Vertex* v, const int* idx, int n) {
+    if (n < 3) return;
+    auto at = [&](int i, int k) { return k == 0 ? v[idx[i]].position.x : v[idx[i]].position.y; };
+    float x0 = at(0, 0), x1 = x0, y0 = at(0, 1), y1 = y0, area = 0;
+    for (int i = 0; i + 2 < n; i += 3) {
+        const float ax = at(i, 0), ay = at(i, 1), bx = at(i + 1, 0), by = at(i + 1, 1), qx = at(i + 2, 0), qy = at(i + 2, 1);
+        area += std::fabs((bx - ax) * (qy - ay) - (qx - ax) * (by - ay)) / 2;
+        x0 = std::min({x0, ax, bx, qx}), x1 = std::max({x1, ax, bx, qx});
+        y0 = std::min({y0, ay, by, qy}), y1 = std::max({y1, ay, by, qy});
+    }
+    const float box = (x1 - x0) * (y1 - y0);
+    if (box > 0) filled(x0, y0, x1 - x0, y1 - y0, area / box);
+}
+
 uint8_t channel(float v) { return uint8_t(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
 
 void tint(SDL_Texture* t, Color c) {

@@ -11,6 +11,7 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Vertex;
 
 namespace eng {
 
@@ -23,6 +24,7 @@ struct RenderStats {
     uint64_t textRenders = 0;        // text -> texture (cache misses)
     uint64_t hiddenDraws = 0;        // items not drawn: opaque art drawn above hides them
     uint64_t clippedDraws = 0;       // pictures drawn only as far as they show
+    double screensFilled = 0;        // pixels drawn over, in screens (the clear not counted)
     size_t svgCacheBytes = 0, textCacheBytes = 0;
 };
 
@@ -46,6 +48,13 @@ struct DrawTarget {
     void drawOnceUnseen(SDL_Texture* tex);
     // Draws a blank texture unseen: the driver lets go of the textures destroyed before.
     void letGoOfDropped();
+    // Counts the pixels a draw covers: the rectangle clipped to the screen,
+    // times the share of it the draw covers (a turned or cut shape).
+    void filled(float x, float y, float w, float h, float share = 1);
+    // A w x h rectangle at (x, y) turned by `angle` degrees about (x + cx, y + cy).
+    void filledTurned(float x, float y, float w, float h, float cx, float cy, float angle);
+    // Triangles of vertices (`n` indices into `v`).
+    void filledTriangles(const SDL_Vertex* v, const int* idx, int n);
     // The blank texture goes with the others (the device lost them).
     void releaseTextures();
 

@@ -142,6 +142,7 @@ void SdlRenderer::drawCopyParts(const DrawSprite& d, const HiddenArt::ItemShows&
         const SDL_Rect src{r.x, r.y, r.w, r.h};
         const SDL_FRect dst{x(r.x), y(r.y), x(r.x + r.w) - x(r.x), y(r.y + r.h) - y(r.y)};
         SDL_RenderCopyF(target_.sdl, p.raster->tex, &src, &dst);
+        target_.filled(dst.x, dst.y, dst.w, dst.h);
     }
 }
 
@@ -176,6 +177,7 @@ bool SdlRenderer::drawShownPart(const DrawSprite& d, float w, float h) {
     SDL_FRect dst{left + t->shown.x * w, top + t->shown.y * h, t->shown.w * w, t->shown.h * h};
     tint(t->tex, d.color);
     SDL_RenderCopyF(target_.sdl, t->tex, &src, &dst);
+    target_.filled(dst.x, dst.y, dst.w, dst.h);
     return true;
 }
 
@@ -214,6 +216,7 @@ void SdlRenderer::drawPolygon(SDL_Texture* tex, const Vec2* uvIn, int n, const D
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);
     SDL_RenderGeometry(target_.sdl, tex, v, m, idx, ni);
+    target_.filledTriangles(v, idx, ni);
 }
 
 void SdlRenderer::drawPiece(const DrawSprite& d) {
@@ -229,6 +232,7 @@ void SdlRenderer::drawPiece(const DrawSprite& d) {
     SDL_FRect dst{d.at.x, d.at.y, d.size.x, d.size.y};
     tint(tex, d.color);
     SDL_RenderCopyF(target_.sdl, tex, &src, &dst);
+    target_.filled(dst.x, dst.y, dst.w, dst.h);
 }
 
 void SdlRenderer::drawMesh(const DrawList& list, const DrawMesh& m) {
@@ -260,6 +264,7 @@ void SdlRenderer::drawMesh(const DrawList& list, const DrawMesh& m) {
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);
     SDL_RenderGeometry(target_.sdl, tex, meshVertices_.data(), int(m.vertexCount), idx, int(m.indexCount));
+    target_.filledTriangles(meshVertices_.data(), idx, int(m.indexCount));
 }
 
 void SdlRenderer::drawSprite(const DrawSprite& d) {
@@ -335,10 +340,12 @@ void SdlRenderer::drawSprite(const DrawSprite& d) {
     const int flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
     if (flip == 0 && !turned) {
         SDL_RenderCopyF(target_.sdl, tex, &src, &dst);
+        target_.filled(dst.x, dst.y, dst.w, dst.h);
         return;
     }
     SDL_FPoint center{d.at.x - dst.x, d.at.y - dst.y};
     SDL_RenderCopyExF(target_.sdl, tex, &src, &dst, sdlAngle(d.angle), &center, SDL_RendererFlip(flip));
+    target_.filledTurned(dst.x, dst.y, dst.w, dst.h, center.x, center.y, d.angle);
 }
 
 // ============================================================================
@@ -374,9 +381,11 @@ void SdlRenderer::drawText(const DrawText& t) {
         tint(tex, col);
         if (flip == 0 && std::fmod(t.angle, 360.f) == 0.f) {
             SDL_RenderCopyF(target_.sdl, tex, nullptr, &dst);
+            target_.filled(dst.x, dst.y, dst.w, dst.h);
         } else {
             SDL_FPoint pivot{c.x - dst.x, c.y - dst.y};
             SDL_RenderCopyExF(target_.sdl, tex, nullptr, &dst, sdlAngle(t.angle), &pivot, SDL_RendererFlip(flip));
+            target_.filledTurned(dst.x, dst.y, dst.w, dst.h, pivot.x, pivot.y, t.angle);
         }
     };
     if (tt->outline) {
@@ -400,6 +409,7 @@ void SdlRenderer::drawRect(const DrawRect& d) {
         SDL_SetRenderDrawColor(target_.sdl, col.r, col.g, col.b, col.a);
         SDL_FRect fr{b.x, b.y, b.w, b.h};
         SDL_RenderFillRectF(target_.sdl, &fr);
+        target_.filled(fr.x, fr.y, fr.w, fr.h);
         return;
     }
     // A convex outline (four quarter circles), filled as a fan from the centre.
@@ -426,6 +436,7 @@ void SdlRenderer::drawRect(const DrawRect& d) {
         idx.push_back(1 + (i + 1) % ring);
     }
     SDL_RenderGeometry(target_.sdl, nullptr, v.data(), int(v.size()), idx.data(), int(idx.size()));
+    target_.filledTriangles(v.data(), idx.data(), int(idx.size()));
 }
 
 // ============================================================================

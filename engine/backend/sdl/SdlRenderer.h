@@ -72,7 +72,7 @@ public:
     const RenderStats& stats() const { return target_.stats; }
     RenderCounters counters() const override {
         const RenderStats& s = target_.stats;
-        return {s.drawCalls, s.svgRasterisations, s.textRenders, s.pixelUploads};
+        return {s.drawCalls, s.svgRasterisations, s.textRenders, s.pixelUploads, s.screensFilled};
     }
     // Forgets every cached texture (the device lost them); they are made again.
     void releaseTextures();
