@@ -21,6 +21,7 @@ void Packing::reflect(eng::TypeBuilder<Packing>& t) {
         .field("BoxTop", &Packing::BoxTop)
         .field("BoxLid", &Packing::BoxLid)
         .field("NextBtn", &Packing::NextBtn)
+        .field("WellDone", &Packing::WellDone)
         .field("Splash", &Packing::Splash)
         .field("ps", &Packing::ps)
         .field("Indicator", &Packing::Indicator)
@@ -116,6 +117,7 @@ void Packing::closeBox() {
     GameManager::Instance().releaseCarriedPizza();  // the pizza ends its life in the box
     setShown(TappingIndicator, false);
     celebrate(ps.get());
+    setShown(WellDone, true);
     setShown(NextBtn, true);
 }
 

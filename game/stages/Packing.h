@@ -16,6 +16,7 @@ public:
     eng::Handle<eng::SceneObject> BoxTop;   // the open top: its 2D box collider is the tap target (off at first)
     eng::Handle<eng::SceneObject> BoxLid;   // the closed lid (hidden at first)
     eng::Handle<eng::SceneObject> NextBtn;  // hidden until the box is closed
+    eng::Handle<eng::SceneObject> WellDone; // "Well packed!", shown with it
     eng::Handle<eng::SceneObject> Splash;
     eng::Handle<eng::SceneObject> ps;       // one celebration effect per child
     eng::Handle<eng::SceneObject> Indicator;         // drag the pizza into the box

@@ -57,7 +57,7 @@ TEST_F(PackingTest, PizzaIsLaidOutBesideTheBoxAndDraggable) {
     ASSERT_NE(box(), nullptr);
     EXPECT_TRUE(box()->enabled());
     EXPECT_TRUE(shown("Indicator"));
-    for (const char* hidden : {"TappingIndicator", "BoxLid", "NextBtn"}) EXPECT_FALSE(shown(hidden)) << hidden;
+    for (const char* hidden : {"TappingIndicator", "BoxLid", "NextBtn", "WellDone"}) EXPECT_FALSE(shown(hidden)) << hidden;
     EXPECT_FALSE(top()->enabled());
 }
 
@@ -128,6 +128,7 @@ TEST_F(PackingTest, BoxTopClosesTheBoxOnceThenNextLeads) {
     EXPECT_FALSE(shown("BoxTop"));
     EXPECT_FALSE(shown("TappingIndicator"));
     EXPECT_TRUE(shown("NextBtn"));
+    EXPECT_TRUE(shown("WellDone")) << "a \"well done\" as the other stages have";
     run(0.1f);
     EXPECT_FALSE(pizza);  // the pizza ends its life in the box
     auto sounds = clipsPlayed();
