@@ -104,6 +104,7 @@ void Oven::start() {
 
     if (auto* own = copy->getComponent<eng::SpriteRenderer>()) own->color = kWhite;
     putOnTray(*copy);
+    waitingButton(true);
     startRoutine(carryIn());
 }
 
@@ -143,8 +144,17 @@ eng::Routine Oven::carryIn() {
     co_await eng::tweens().localMoveY(*holderChild, kOvenLocalY, 1);
     holderChild->setParent(nullptr, true);
     co_await eng::tweens().moveY(*holder, kTrayOut.y, 1);
+    waitingButton(false);
     if (auto* c = colliderOf(OvenButton.get())) c->setEnabled(true);
     pulseButton();
+}
+
+// While the tray rides in, and while it bakes before the cooked mark, a press
+// on the button would not take: it looks locked (a press on it gets the "not
+// yet" knock of OvenHints), then lights up and pulses.
+void Oven::waitingButton(bool waiting) {
+    if (auto* sr = spriteOf(OvenButton)) sr->color = waiting ? kSpentButton : kWhite;
+    if (TestForState) TestForState->color = {1, 1, 1, waiting ? kSpentLabelAlpha : 1.f};
 }
 
 // The button pulses to grey and back to the colour it had, again and again.
@@ -191,6 +201,7 @@ void Oven::startOven() {
     if (auto* light = spriteOf(OvenLight)) eng::tweens().color(*light, kClear, 1).setLoops(-1, eng::LoopType::Yoyo);
     if (auto* layer = spriteOf(CookingLayer)) eng::tweens().color(*layer, kWhite, 2);
     if (auto* a = eng::componentOfType<eng::Animator>(fan.get())) a->setEnabled(true);
+    waitingButton(true);  // until the cooked mark
 }
 
 void Oven::stopOven() {
@@ -220,6 +231,7 @@ void Oven::bake() {
 
 void Oven::cooked() {
     WhenCooked = true;
+    waitingButton(false);
     if (auto* c = colliderOf(OvenButton.get())) c->setEnabled(true);
     pulseButton();
     if (auto* light = spriteOf(OvenLight)) eng::tweens().fade(*light, 0, 0.5f).setLoops(-1, eng::LoopType::Yoyo);

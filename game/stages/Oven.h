@@ -70,6 +70,7 @@ private:
     void pulseButton();
     void calmButton();
     void spendButton();
+    void waitingButton(bool waiting);
     bool buttonPressed() const;
     void pressed();
     void startOven();

@@ -31,11 +31,13 @@ protected:
     eng::SceneObject* base() const { return pizza()->child(2); }
     eng::BoxCollider2D* buttonCollider() const { return get<eng::BoxCollider2D>("OvenButton"); }
     void pressButton() { tapWorld(findAny("OvenButton")->transform.position()); }
-    int clicks() const {
+    int heard(const char* clip) const {
         int n = 0;
-        for (auto& c : clipsPlayed()) n += c == "buttonClick";
+        for (auto& c : clipsPlayed()) n += c == clip;
         return n;
     }
+    int clicks() const { return heard("buttonClick"); }
+    int knocks() const { return heard("not_yet"); }
     // The tray is in, out again, and the button pulses.
     void waitReady() { ASSERT_TRUE(runUntil([&] { return buttonCollider()->enabled(); }, 6)); }
     // Starts the oven and returns the time it started.
@@ -96,8 +98,12 @@ TEST_F(OvenTest, TrayCarriesTheCopyInWhilePressesDoNothing) {
         while (time() - t0 < m.at) pressButton();
         EXPECT_NEAR(tray->transform.position().y, m.trayY, 0.06f) << "at " << m.at;
         EXPECT_FALSE(oven->startedCooking());
+        if (m.at < 3.5f) {
+            EXPECT_EQ(get<eng::SpriteRenderer>("OvenButton")->color, Oven::kSpentButton) << "it looks locked while the tray rides";
+        }
     }
     EXPECT_EQ(clicks(), 0);
+    EXPECT_GT(knocks(), 0) << "each press got the \"not yet\"";
     // The pizza went into the oven at half size and stays there on its own.
     EXPECT_EQ(pizza()->parent(), nullptr);
     EXPECT_NEAR(pizza()->transform.localScale.x, 0.5f, 1e-4f);
@@ -105,6 +111,7 @@ TEST_F(OvenTest, TrayCarriesTheCopyInWhilePressesDoNothing) {
     run(0.2f);
     EXPECT_TRUE(buttonCollider()->enabled());
     EXPECT_GT(engine().tweens().count(*findAny("OvenButton")), 0);  // it pulses
+    EXPECT_FLOAT_EQ(get<eng::SpriteRenderer>("OvenButton")->color.a, 1);
 }
 
 TEST_F(OvenTest, PulseRestartsFromTheButtonsOwnColour) {
@@ -123,7 +130,7 @@ TEST_F(OvenTest, PulseRestartsFromTheButtonsOwnColour) {
 
 // The button pulses only while a press on it takes: never while the tray rides,
 // nor while it bakes before the cooked mark, nor once it burnt; then it stands
-// still, at its own colour until it burns, then dimmed for good. Through a
+// still and dimmed. Through a
 // whole bake, left in until it burns.
 TEST_F(OvenTest, TheButtonPulsesOnlyWhileAPressTakes) {
     auto* sr = get<eng::SpriteRenderer>("OvenButton");
@@ -136,8 +143,7 @@ TEST_F(OvenTest, TheButtonPulsesOnlyWhileAPressTakes) {
             bool pulsing = engine().tweens().count(*button) > 0;
             EXPECT_EQ(pulsing, takes) << phase << " at " << time();
             if (!takes) {
-                eng::Color still = oven->whenBurned() ? Oven::kSpentButton : eng::Color{1, 1, 1, 1};
-                EXPECT_EQ(sr->color, still) << phase << " at " << time();
+                EXPECT_EQ(sr->color, Oven::kSpentButton) << "dimmed while a press would not take: " << phase << " at " << time();
                 ++calmFrames;
             } else {
                 ++litFrames;
