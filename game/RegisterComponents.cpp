@@ -14,6 +14,7 @@
 #include "frame/SoundManager.h"
 #include "frame/RateUsPanel.h"
 #include "frame/LeaveQuestion.h"
+#include "frame/WaitHint.h"
 #include "frame/MainMenu.h"
 #include "Subsystems.h"
 #include "core/Reflect.h"
@@ -48,6 +49,7 @@ void registerComponents() {
     r.add<PrivacyNotice>("PrivacyNotice");
     r.add<RateUsPanel>("RateUsPanel");
     r.add<LeaveQuestion>("LeaveQuestion");
+    r.add<WaitHint>("WaitHint");
     registerCleaningComponents(r);
     registerCashierComponents(r);
     registerKitchenComponents(r);

@@ -1,0 +1,54 @@
+// The hand that shows the next action once the player has waited about 3 s:
+// on the lit button a stage waits for, gone at the press, back only after
+// another wait; never while a finger is down.
+#include "FrameTest.h"
+
+#include "frame/WaitHint.h"
+
+namespace pizza::test {
+namespace {
+
+class WaitHintTest : public FrameTest {
+protected:
+    WaitHint* hint() const { return first<WaitHint>(); }
+};
+
+TEST_F(WaitHintTest, AfterAWaitTheHandShowsTheLitButton) {
+    struct Case {
+        const char* stage;
+        const char* button;  // the first thing to press
+    };
+    for (Case c : {Case{"3.Cooking", "IngredientButton0"}, Case{"5.Topping", "SelectionButton7"}, Case{"9.Cleaning", "SpongeBtn"}}) {
+        SCOPED_TRACE(c.stage);
+        GameManager::Instance().OrderNumber = 1;
+        load(c.stage);
+        ASSERT_NE(hint(), nullptr);
+        run(2.7f);
+        EXPECT_FALSE(hint()->showing()) << "not before the wait";
+        run(0.6f);
+        ASSERT_TRUE(hint()->showing());
+        ASSERT_NE(hint()->target(), nullptr);
+        EXPECT_EQ(hint()->target()->name(), c.button);
+        EXPECT_FLOAT_EQ(get<eng::Image>("WaitHint/Hand")->color.a, 1);
+
+        // A finger down on the way is the player at work: the hand goes, and the wait starts again.
+        pressWorld({-8, 3, 0});
+        step();
+        EXPECT_FALSE(hint()->showing());
+        releaseWorld({-8, 3, 0});
+        run(2.5f);
+        EXPECT_FALSE(hint()->showing());
+        run(0.8f);
+        EXPECT_TRUE(hint()->showing());
+
+        // The press it showed is progress: the hand goes until the next wait is over.
+        tapUi(std::string(c.button));
+        step();
+        EXPECT_FALSE(hint()->showing());
+        run(2.5f);
+        EXPECT_FALSE(hint()->showing());
+    }
+}
+
+}  // namespace
+}  // namespace pizza::test
