@@ -30,7 +30,8 @@ void Cleaning::reflect(eng::TypeBuilder<Cleaning>& t) {
         .field("ps", &Cleaning::ps)
         .field("SpongeSound", &Cleaning::SpongeSound)
         .field("ClothSound", &Cleaning::ClothSound)
-        .field("RubHint", &Cleaning::RubHint);
+        .field("RubHint", &Cleaning::RubHint)
+        .field("checklistTicks", &Cleaning::checklistTicks);
 }
 
 Cleaning* cleaningStage() { return eng::componentOfType<Cleaning>(eng::find("Cleaning")); }
@@ -49,6 +50,7 @@ eng::Routine Cleaning::play() {
     co_await takeTool(kSponge);
     toolArrived(kSponge);
     co_await toolDone;
+    stepDone(0);
     co_await putAway(kSponge);
 
     offer(kCloth);
@@ -56,6 +58,7 @@ eng::Routine Cleaning::play() {
     co_await takeTool(kCloth);
     toolArrived(kCloth);
     co_await toolDone;
+    stepDone(1);
     if (!GameManager::Instance().CleaningCount) {
         co_await putAway(kCloth);
 
@@ -64,6 +67,7 @@ eng::Routine Cleaning::play() {
         co_await takeTool(kDuster);
         toolArrived(kDuster);
         co_await toolDone;  // the third cobweb
+        stepDone(2);
         co_await putAway(kDuster);
 
         GameManager::Instance().CleaningCount = true;
@@ -72,6 +76,7 @@ eng::Routine Cleaning::play() {
         co_await takeTool(kCloth);
         toolArrived(kCloth);
         co_await toolDone;
+        stepDone(3);
     }
     co_await putAway(kCloth);
 
@@ -82,7 +87,18 @@ eng::Routine Cleaning::play() {
 
 void Cleaning::start() {
     counterForDuster = 0;
+    for (auto& t : checklistTicks) setShown(t, false);
+    // The dusting and its wipe were done on an earlier visit.
+    if (GameManager::Instance().CleaningCount) {
+        stepDone(2);
+        stepDone(3);
+    }
     startRoutine(play());
+}
+
+// The checklist on the wall: the step's tick.
+void Cleaning::stepDone(int step) {
+    if (step >= 0 && size_t(step) < checklistTicks.size()) setShown(checklistTicks[size_t(step)], true);
 }
 
 // ---------------------------------------------------------------- the grid

@@ -31,6 +31,7 @@ public:
     eng::ClipRef SpongeSound;
     eng::ClipRef ClothSound;
     eng::Handle<eng::SceneObject> RubHint;  // "rub back and forth", over the tool in use
+    std::vector<eng::Handle<eng::SceneObject>> checklistTicks;  // the four steps' ticks, in order
 
     static constexpr float kToolInX = -2.88f;
     static constexpr float kToolOutX = -9.f;
@@ -58,6 +59,7 @@ private:
     eng::SceneObject* toolOf(int select) const;
     eng::TweenRef takeTool(int select);
     void toolArrived(int select);
+    void stepDone(int step);
     eng::TweenRef putAway(int select);
     void setDust(float alpha);
 

@@ -279,13 +279,23 @@ TEST_F(CleaningTest, ToolsComeInTheirFixedOrder) {
         EXPECT_EQ(iconAlpha("ClothBtn"), l.cloth ? 1.f : 0.5f);
         EXPECT_EQ(find("NextBtn"), nullptr);
     };
+    // The checklist on the wall ticks each step as it is done.
+    auto ticked = [&] {
+        std::string t;
+        for (int i = 1; i <= 4; ++i) t += find("Canvas/Checklist/Step" + std::to_string(i) + "/Tick") ? 'x' : '.';
+        return t;
+    };
+    EXPECT_EQ(ticked(), "....");
     spongePass();
     expectLook({false, false, true}, "after the sponge");
+    EXPECT_EQ(ticked(), "x...");
     clothPass();
     expectLook({false, true, false}, "after the cloth");
+    EXPECT_EQ(ticked(), "xx..");
     EXPECT_FALSE(pizza::GameManager::Instance().CleaningCount);
     dustCobwebs();
     expectLook({false, false, true}, "after the duster");
+    EXPECT_EQ(ticked(), "xxx.");
     EXPECT_TRUE(pizza::GameManager::Instance().CleaningCount);
     choose("ClothBtn");
     EXPECT_FALSE(gridShown());
@@ -294,6 +304,7 @@ TEST_F(CleaningTest, ToolsComeInTheirFixedOrder) {
     run(0.7f);
     EXPECT_FALSE(gridShown());
     ASSERT_NE(find("NextBtn"), nullptr);
+    EXPECT_EQ(ticked(), "xxxx");
     EXPECT_EQ(alpha("DustLayer"), 0.f);
     EXPECT_EQ(get<eng::BoxCollider>("Cloth"), nullptr);  // its second box went with the second pass
 }
