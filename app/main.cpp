@@ -297,8 +297,10 @@ bool GameRun::open() {
             o.width = args.width;
             o.height = args.height;
             o.windowIcon = "icons/pizza-counter.svg";
-            o.org = "PizzaCounter";  // where the stored settings live: keep, or players lose them
-            o.app = "pizza-counter";
+            o.app = "pizza-counter";  // ~/.config/pizza-counter/, ~/.local/state/pizza-counter/
+            // Earlier versions kept the settings in ~/.local/share/PizzaCounter/pizza-counter/:
+            // keep the name, or the settings there are not found and moved.
+            o.org = "PizzaCounter";
             o.openRendererLater = true;  // opened once the first scene's art is on its way
             auto s = std::make_unique<eng::SdlPlatform>(o);
             window_ = s.get();
@@ -308,8 +310,8 @@ bool GameRun::open() {
         fail(ex.what());
     }
     // The rolling log goes to a file of the game's, a few runs kept.
-    if (!eng::Log::get().openFile(platform_->prefPath() + "logs/pizza-counter.log"))
-        eng::logWarning("cannot write the log file in " + platform_->prefPath() + "logs/");
+    if (!eng::Log::get().openFile(platform_->statePath() + "logs/pizza-counter.log"))
+        eng::logWarning("cannot write the log file in " + platform_->statePath() + "logs/");
 
     eng::EngineOptions eo;
     eo.settingsFile = settingsFile(*platform_);

@@ -97,6 +97,9 @@ public:
     virtual std::optional<PixelImage> decodeImage(const std::vector<uint8_t>&) { return std::nullopt; }
     // Folder for stored settings (created if missing), ending in '/'.
     virtual std::string prefPath() = 0;
+    // Folder for what the game writes as it runs, its logs (created if
+    // missing), ending in '/'; the settings folder unless the platform has one.
+    virtual std::string statePath() { return prefPath(); }
     // Opens a link through the platform's URL opener (never a shell).
     virtual bool openUrl(const std::string& url) = 0;
     virtual void setCursorVisible(bool visible) = 0;

@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#if defined(__linux__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
+#include <dlfcn.h>
+#endif
 
 #include "backend/headless/HeadlessAudio.h"
 #include "core/Log.h"
@@ -16,9 +19,29 @@ namespace eng {
 
 namespace {
 int mixVolume(float v) { return int(std::lround(std::clamp(std::isfinite(v) ? v : 0.f, 0.f, 1.f) * MIX_MAX_VOLUME)); }
+
+#if defined(__linux__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
+void ignoreAlsaReport(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA writes each step of a failed device look-up to stderr (some sixteen
+// lines on a machine without a sound card); SDL's error says the same in one,
+// and the game gives that one as its warning. SDL loads ALSA itself when it
+// opens sound: loaded here first, the library it gets already has our quiet
+// report handler. A machine without ALSA has nothing to quieten.
+void quietenAlsa() {
+    static void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);  // kept loaded for SDL
+    if (!alsa) return;
+    using Report = void (*)(const char*, int, const char*, int, const char*, ...);
+    auto setHandler = reinterpret_cast<int (*)(Report)>(dlsym(alsa, "snd_lib_error_set_handler"));
+    if (setHandler) setHandler(&ignoreAlsaReport);
+}
+#else
+void quietenAlsa() {}
+#endif
 }  // namespace
 
 SdlAudio::SdlAudio() {
+    quietenAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         throw std::runtime_error(std::string("audio subsystem: ") + SDL_GetError());
     Mix_Init(MIX_INIT_OGG);
@@ -104,7 +127,7 @@ std::unique_ptr<AudioDevice> openAudioDevice() {
     try {
         return std::make_unique<SdlAudio>();
     } catch (const std::exception& e) {
-        logWarning(std::string("audio: ") + e.what() + "; playing silently");
+        logWarning(std::string("no sound (") + e.what() + "); playing silently");
         return std::make_unique<HeadlessAudio>();
     }
 }

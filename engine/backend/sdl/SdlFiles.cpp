@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -132,6 +133,96 @@ std::optional<PixelImage> decodeImageSdl(const std::vector<uint8_t>& bytes) {
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
     return img;
+}
+
+// ---------------------------------------------------------------- the player's folders
+
+namespace {
+
+namespace fs = std::filesystem;
+
+#if defined(__linux__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
+// An XDG base folder: the variable when it holds an absolute path (a relative
+// one is ignored, as the XDG base directory rules say), else $HOME/<fallback>.
+std::string xdgBase(const char* var, const char* fallback) {
+    const char* v = std::getenv(var);
+    if (v && v[0] == '/') return v;
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return std::string(home) + "/" + fallback;
+    return {};
+}
+
+std::string withSlash(std::string s) { return s.empty() || s.back() == '/' ? s : s + '/'; }
+
+bool made(const std::string& dir) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) logWarning("folder " + dir + " could not be made: " + ec.message());
+    return !ec;
+}
+#endif
+
+// rename(), or where the two are on different file systems a copy and a removal.
+bool moveEntry(const fs::path& from, const fs::path& to, std::error_code& ec) {
+    fs::rename(from, to, ec);
+    if (!ec) return true;
+    if (ec != std::errc::cross_device_link) return false;
+    ec.clear();
+    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
+    if (ec) {
+        std::error_code ignored;
+        fs::remove_all(to, ignored);  // half a copy is no copy
+        return false;
+    }
+    fs::remove_all(from, ec);
+    return !ec;
+}
+
+}  // namespace
+
+PlayerFolders playerFolders(const std::string& org, const std::string& app) {
+#if defined(__linux__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
+    std::string config = xdgBase("XDG_CONFIG_HOME", ".config"), state = xdgBase("XDG_STATE_HOME", ".local/state");
+    if (!config.empty() && !state.empty()) {
+        PlayerFolders f{withSlash(config) + app + "/", withSlash(state) + app + "/"};
+        if (made(f.config) && made(f.state)) {
+            std::string data = xdgBase("XDG_DATA_HOME", ".local/share");
+            // The folder SDL_GetPrefPath gave earlier versions; looked at, never made.
+            if (!data.empty()) {
+                std::string old = withSlash(data) + (org.empty() ? "" : org + "/") + app + "/";
+                for (const std::string& line : moveOldPlayerFiles(old, f)) logInfo("moved " + line);
+                std::error_code ec;  // and the maker's folder SDL made above it, once empty
+                if (!org.empty() && fs::is_empty(withSlash(data) + org, ec)) fs::remove(withSlash(data) + org, ec);
+            }
+            return f;
+        }
+    }
+#endif
+    std::string p = makePrefPath("", org, app);
+    return {p, p};
+}
+
+std::vector<std::string> moveOldPlayerFiles(const std::string& oldFolder, const PlayerFolders& to) {
+    std::vector<std::string> moved;
+    std::error_code ec;
+    if (!fs::is_directory(oldFolder, ec)) return moved;
+    std::vector<fs::path> entries;
+    for (fs::directory_iterator it(oldFolder, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(it->path());
+    if (ec) {
+        logWarning("the old settings folder " + oldFolder + " cannot be read: " + ec.message());
+        return moved;
+    }
+    for (const fs::path& from : entries) {
+        const bool folder = fs::is_directory(fs::symlink_status(from, ec));
+        const fs::path target = fs::path(folder ? to.state : to.config) / from.filename();
+        if (fs::exists(fs::symlink_status(target, ec))) continue;  // the new place's own copy wins
+        if (moveEntry(from, target, ec)) moved.push_back(from.string() + " -> " + target.string());
+        else logWarning("cannot move " + from.string() + " to " + target.string() + ": " + ec.message());
+    }
+    fs::path old = fs::path(oldFolder).lexically_normal();
+    if (!old.has_filename()) old = old.parent_path();
+    if (fs::is_empty(old, ec)) fs::remove(old, ec);
+    return moved;
 }
 
 }  // namespace eng

@@ -22,6 +22,40 @@ namespace eng {
 
 // ---------------------------------------------------------------- life
 
+namespace {
+
+const char* kNoDisplayHint = " (--headless plays without one)";
+
+// A video driver named by the player (SDL_VIDEODRIVER) or a test.
+bool videoDriverAsked() {
+    const char* hint = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return hint && *hint;
+}
+
+std::string displayNames() {
+    std::string names;
+    for (const char* var : {"WAYLAND_DISPLAY", "DISPLAY"})
+        if (const char* v = SDL_getenv(var); v && *v) names += (names.empty() ? "" : " and ") + std::string(var) + "=" + v;
+    return names;
+}
+
+}  // namespace
+
+// On a Linux desktop a window needs an X or Wayland display; with neither
+// named, the game says so rather than look for one (a driver of SDL's own,
+// such as kmsdrm, is still there through SDL_VIDEODRIVER). With only an X
+// display named, X alone is tried: no Wayland library complains on the way.
+void SdlPlatform::checkDisplay() {
+#if defined(__linux__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
+    if (videoDriverAsked()) return;
+    if (displayNames().empty())
+        throw NoDisplay(std::string("no display to open a window on: neither DISPLAY nor WAYLAND_DISPLAY is set") +
+                        kNoDisplayHint);
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    if (!wayland || !*wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+#endif
+}
+
 SdlPlatform::SdlPlatform(SdlPlatformOptions options) : opt_(std::move(options)) {
 #if defined(__GLIBC__)
     // Pictures are large short-lived buffers: a rasterised surface lives until
@@ -34,8 +68,19 @@ SdlPlatform::SdlPlatform(SdlPlatformOptions options) : opt_(std::move(options)) 
     // The game handles the back key itself (Android would otherwise close it).
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    const bool driverAsked = videoDriverAsked();
+    checkDisplay();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        if (!driverAsked) throw NoDisplay("no display to open a window on: " + displayNames() + " cannot be opened" + kNoDisplayHint);
         throw std::runtime_error(std::string("video: ") + SDL_GetError());
+    }
+    // Where every real display failed SDL falls back on a driver that shows
+    // nothing: a window nobody sees is no window.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driverAsked && driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw NoDisplay("no display to open a window on: " + displayNames() + " cannot be opened" + kNoDisplayHint);
+    }
     window_ = SDL_CreateWindow(opt_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                opt_.width > 0 ? opt_.width : 1280, opt_.height > 0 ? opt_.height : 720,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -244,8 +289,21 @@ void SdlPlatform::setTitle(const std::string& title) {
 }
 
 std::string SdlPlatform::prefPath() {
-    if (prefPath_.empty()) prefPath_ = makePrefPath(opt_.settingsDir, opt_.org, opt_.app);
+    if (prefPath_.empty()) {
+        if (!opt_.settingsDir.empty()) {
+            prefPath_ = statePath_ = makePrefPath(opt_.settingsDir);
+        } else {
+            PlayerFolders f = playerFolders(opt_.org, opt_.app);
+            prefPath_ = f.config;
+            statePath_ = f.state;
+        }
+    }
     return prefPath_;
+}
+
+std::string SdlPlatform::statePath() {
+    prefPath();
+    return statePath_;
 }
 
 bool SdlPlatform::openUrl(const std::string& url) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "backend/sdl/SdlRenderer.h"
@@ -16,13 +17,18 @@ union SDL_Event;
 
 namespace eng {
 
+// No display to open a window on (the one message says so).
+struct NoDisplay : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 struct SdlPlatformOptions {
     std::string assetRoot;    // folder holding the assets ("" reads relative paths as given)
-    std::string settingsDir;  // --settings DIR; empty: SDL_GetPrefPath
+    std::string settingsDir;  // --settings DIR; empty: the player's folders (playerFolders)
     int width = 1280, height = 720;
     std::string windowIcon;   // an SVG or PNG of the assets shown as the window's icon; empty: none
     std::string title;        // the window's first title (the engine sets the game's name at start)
-    std::string org, app;     // the preferences folder's names (SDL_GetPrefPath)
+    std::string org, app;     // the player's folders' names (playerFolders)
     // The renderer is opened by openRenderer(), not by the constructor, so
     // that the first frame's art can be started first (prepareFirstFrame).
     bool openRendererLater = false;
@@ -30,8 +36,9 @@ struct SdlPlatformOptions {
 
 class SdlPlatform final : public Platform {
 public:
-    // Throws std::runtime_error when no window can be made (or, unless the
-    // options say later, no renderer: see openRenderer).
+    // Throws NoDisplay when there is no display to show a window on, and
+    // std::runtime_error when no window can be made (or, unless the options
+    // say later, no renderer: see openRenderer).
     explicit SdlPlatform(SdlPlatformOptions options);
     // Opens the window's renderer (accelerated, else software) once; throws
     // std::runtime_error when there is none and AssetError without the font.
@@ -50,7 +57,9 @@ public:
     AudioDevice& audio() override { return *audio_; }
     std::optional<std::vector<uint8_t>> readAsset(const std::string& relPath) override;
     std::optional<PixelImage> decodeImage(const std::vector<uint8_t>& bytes) override;
+    // The player's folders (PlayerFolders), or both --settings DIR.
     std::string prefPath() override;
+    std::string statePath() override;
     void setTitle(const std::string& title) override;
     bool openUrl(const std::string& url) override;
     void setCursorVisible(bool visible) override;
@@ -67,6 +76,7 @@ public:
     void translate(const SDL_Event& e, std::vector<InputEvent>& out);
 
 private:
+    static void checkDisplay();
     void setWindowIcon(const std::string& relPath);
     void refreshSize();
     int64_t fingerIndex(int64_t touch, int64_t finger, bool down);
@@ -82,7 +92,7 @@ private:
     int w_ = 0, h_ = 0;
     float mouseScaleX_ = 1, mouseScaleY_ = 1;  // window points to output pixels
     std::map<std::pair<int64_t, int64_t>, int64_t> fingers_;  // (device, SDL finger) -> our finger
-    std::string prefPath_;
+    std::string prefPath_, statePath_;
     uint64_t start_ = 0, lastFrameEnd_ = 0;
 };
 
