@@ -6,9 +6,9 @@
 # jobs instead of one per core.
 set -euo pipefail
 cd "$(dirname "$0")"
-tools/install-deps.sh
+tools/install-deps.sh --package
 dir=build
-flags=(-DCMAKE_BUILD_TYPE=Release -DPIZZA_TESTS=ON)
+flags=(-DCMAKE_BUILD_TYPE=Release -DPIZZA_TESTS=ON -DPIZZA_BENCH=ON)
 if [ "${PIZZA_ASAN:-0}" = 1 ]; then
   # Light optimisation and line tables: quick to build, readable reports.
   dir=build-asan

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "ads/AdsSdk.h"
@@ -49,18 +50,93 @@ std::string usage() {
     return out + line + "\n";
 }
 
+namespace {
+
+const char* kAbout = "Pizza Counter: make the pizza the customer ordered and get paid.";
+
+// Said by --help and the man page alike.
+const char* kFiles =
+    "Settings: $XDG_CONFIG_HOME/pizza-counter/settings.json (~/.config/pizza-counter/ by default).\n"
+    "The logs of the last three runs: $XDG_STATE_HOME/pizza-counter/logs/ (~/.local/state/pizza-counter/logs/).\n"
+    "--settings DIR keeps both in DIR.";
+const char* kExitStatus =
+    "Exit status: 0 for a normal end; 1 when a replay parts from its record or the built-in player\n"
+    "gets stuck (no input for 30 s of game time in one scene); 2 for a bad argument, a bad asset, or\n"
+    "no display to open a window on, with one message.";
+
+std::string flagWithValue(const Flag& f) { return std::string(f.name) + (f.value ? std::string(" ") + f.value : ""); }
+
+}  // namespace
+
 std::string help() {
-    std::string out = "Pizza Counter: make the pizza the customer ordered and get paid.\n\n" + usage() + "\n";
+    std::string out = std::string(kAbout) + "\n\n" + usage() + "\n";
     for (const Flag& f : flags()) {
-        std::string name = std::string(f.name) + (f.value ? std::string(" ") + f.value : "");
         char row[256];
-        std::snprintf(row, sizeof row, "  %-22s %s\n", name.c_str(), f.help);
+        std::snprintf(row, sizeof row, "  %-22s %s\n", flagWithValue(f).c_str(), f.help);
         out += row;
     }
-    out += "\nExit status: 0 for a normal end; 1 when a replay parts from its record or the built-in\n"
-           "player gets stuck (no input for 30 s of game time in one scene); 2 for a bad argument or a\n"
-           "bad asset, with one message.\n";
+    out += "\nA flag's value may also follow it after '=' (--seed=3); -- ends the flags.\n";
+    out += std::string("\n") + kFiles + "\n\n" + kExitStatus + "\n";
     return out;
+}
+
+namespace {
+
+// Text for a man page line: backslashes kept, a leading dot or quote not read as a request.
+std::string roff(const std::string& text) {
+    std::string out;
+    bool lineStart = true;
+    for (char c : text) {
+        if (lineStart && (c == '.' || c == '\'')) out += "\\&";
+        if (c == '\\') out += "\\e";
+        else if (c == '\n') out += ' ';  // the page is filled by the reader
+        else out += c;
+        lineStart = false;
+    }
+    return out;
+}
+
+// A flag's name as typed: its hyphens are minus signs.
+std::string roffFlag(const std::string& name) {
+    std::string out;
+    for (char c : name) out += c == '-' ? std::string("\\-") : std::string(1, c);
+    return out;
+}
+
+}  // namespace
+
+std::string manPage(const std::string& version, const std::string& date) {
+    std::string m;
+    m += ".TH PIZZA-COUNTER 6 \"" + date + "\" \"pizza-counter " + version + "\" \"Games\"\n";
+    m += ".SH NAME\npizza-counter \\- make the pizza the customer ordered and get paid\n";
+    m += ".SH SYNOPSIS\n.B pizza-counter\n";
+    for (const Flag& f : flags()) {
+        m += "[\\fB" + roffFlag(f.name) + "\\fR";
+        if (f.value) m += std::string(" \\fI") + f.value + "\\fR";
+        m += "]\n";
+    }
+    m += ".SH DESCRIPTION\n" + roff(kAbout) + "\n.PP\n"
+         "A customer walks up to the counter and orders a pizza of one of four shapes. Make it in the dough "
+         "kitchen, slice the tomatoes, put on the sauce, cheese and toppings, bake it, pack it and throw forks "
+         "at the bonus wheel; then hand the box over and collect the notes, with a tip when the shape is right. "
+         "A hand shows each step. Mouse and touch both work; Escape is the back key.\n"
+         ".PP\nWithout flags the game opens a window. The other ways to run it are for tests, demonstrations "
+         "and measurements.\n";
+    m += ".SH OPTIONS\n";
+    for (const Flag& f : flags()) {
+        m += ".TP\n\\fB" + roffFlag(f.name) + "\\fR";
+        if (f.value) m += std::string(" \\fI") + f.value + "\\fR";
+        m += '\n';
+        m += roff(f.help);
+        m += '\n';
+    }
+    m += ".PP\nA flag's value may also follow it after an equals sign, as in \\fB\\-\\-seed=3\\fR; "
+         "\\fB\\-\\-\\fR ends the flags.\n";
+    m += ".SH FILES\n" + roff(kFiles) + "\n";
+    m += ".SH ENVIRONMENT\n.TP\n.B XDG_CONFIG_HOME\nwhere the settings folder is made\n"
+         ".TP\n.B XDG_STATE_HOME\nwhere the log folder is made\n";
+    m += ".SH EXIT STATUS\n" + roff(std::string(kExitStatus).substr(std::string("Exit status: ").size())) + "\n";
+    return m;
 }
 
 namespace {
@@ -78,7 +154,9 @@ uint64_t whole(const std::string& flag, const std::string& v, uint64_t max) {
 Args parseArguments(const std::vector<std::string>& argv) {
     Args a;
     size_t i = 0;
+    std::optional<std::string> given;  // the value of --flag=value
     auto value = [&](const std::string& flag) -> const std::string& {
+        if (given) return *given;
         if (i + 1 >= argv.size()) bad(flag + " needs a value");
         return argv[++i];
     };
@@ -89,7 +167,21 @@ Args parseArguments(const std::vector<std::string>& argv) {
         return v;
     };
     for (; i < argv.size(); ++i) {
-        const std::string& f = argv[i];
+        std::string f = argv[i];
+        given.reset();
+        if (f == "--") {  // the end of the flags; the game takes nothing after them
+            if (i + 1 < argv.size()) bad("unexpected argument \"" + argv[i + 1] + "\" after --");
+            break;
+        }
+        if (size_t eq = f.find('='); f.rfind("--", 0) == 0 && eq != std::string::npos) {
+            const std::string flag = f.substr(0, eq);
+            for (const Flag& known : flags())
+                if (flag == known.name) {
+                    if (!known.value) bad(flag + " takes no value, not \"" + f.substr(eq + 1) + "\"");
+                    given = f.substr(eq + 1);
+                    f = flag;
+                }
+        }
         if (f == "--headless") a.headless = true;
         else if (f == "--autoplay") a.autoplay = true;
         else if (f == "--autoplay-mistakes") a.autoplay = a.mistakes = true;

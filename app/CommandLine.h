@@ -39,8 +39,11 @@ const std::vector<Flag>& flags();
 
 std::string usage();
 std::string help();
+// The manual page (section 6, roff) of the same flags and texts as help().
+std::string manPage(const std::string& version, const std::string& date);
 
-// Reads the arguments (without the program's name). Throws BadArgument.
+// Reads the arguments (without the program's name): "--flag value" or
+// "--flag=value"; "--" ends them. Throws BadArgument.
 // --help and --version only set their fields: the caller prints.
 Args parseArguments(const std::vector<std::string>& args);
 

@@ -93,13 +93,14 @@ Args parse(int argc, char** argv) {
     }
 }
 
-// The assets beside an installed binary (bin/../share/pizza-counter/assets),
-// else the folder set at build time.
+// The assets of an installed game, found from the program's own folder the way
+// the install laid them out (games/../share/games/pizza-counter/assets for
+// Debian's games), else the folder set at build time.
 std::string defaultAssets() {
     std::error_code ec;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec) {
-        auto installed = exe.parent_path().parent_path() / "share" / "pizza-counter" / "assets";
+        auto installed = (exe.parent_path() / PIZZA_DATA_FROM_PROGRAM / "assets").lexically_normal();
         if (std::filesystem::is_directory(installed / "scenes", ec)) return installed.string();
     }
     return PIZZA_ASSET_DIR;

@@ -7,8 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 cmake --build "$build" --target svg2png >/dev/null
-for size in 48 64 128 256 512; do
+for size in 16 24 32 48 64 128 256 512; do
   "$build/engine/backend/svg2png" assets/icons/pizza-counter.svg "packaging/icons/pizza-counter-$size.png" \
     "$(python3 -c "print($size / 256)")"
 done
-echo "made packaging/icons/pizza-counter-{48,64,128,256,512}.png"
+echo "made packaging/icons/pizza-counter-{16,24,32,48,64,128,256,512}.png"

@@ -34,6 +34,18 @@ TEST(CommandLine, ReadsEachValueExactly) {
     EXPECT_TRUE(parseArguments({"--help", "--no-such-flag"}).help);  // help answers before the rest is read
 }
 
+TEST(CommandLine, TakesAValueAfterAnEqualsSignAndEndsAtTwoDashes) {
+    Args a = parseArguments({"--seed=3", "--scene=4.Slicing", "--headless", "--fps=144", "--size=1680x720",
+                             "--settings=/tmp/a=b", "--"});
+    EXPECT_EQ(a.seed, 3u);
+    EXPECT_EQ(a.scene, "4.Slicing");
+    EXPECT_EQ(a.fps, 144);
+    EXPECT_EQ(a.width, 1680);
+    EXPECT_EQ(a.settingsDir, "/tmp/a=b");  // only the first '=' parts flag and value
+    EXPECT_EQ(parseArguments({"--seed", "3", "--"}).seed, 3u);
+    EXPECT_EQ(parseArguments({"--scene", "--seed=3"}).scene, "--seed=3");  // a value as given, even with '='
+}
+
 TEST(CommandLine, RefusesEveryBadValueNamingItsFlag) {
     struct Case {
         std::vector<std::string> args;
@@ -73,6 +85,13 @@ TEST(CommandLine, RefusesEveryBadValueNamingItsFlag) {
         {{"--record", "a", "--replay", "b"}, "--record"},
         {{"--replay", "a", "--monkey"}, "--replay"},
         {{"--fast"}, "--fast"},
+        {{"--fast=1"}, "--fast"},
+        {{"--headless=1"}, "--headless"},
+        {{"--seed="}, "--seed"},
+        {{"--scene="}, "--scene"},
+        {{"--size=1280"}, "--size"},
+        {{"--", "--seed", "3"}, "--seed"},  // nothing is read after the end of the flags
+        {{"-seed=3"}, "-seed=3"},
     };
     for (const Case& c : cases) {
         std::string all;
