@@ -43,6 +43,7 @@ void DoughKitchen::reflect(eng::TypeBuilder<DoughKitchen>& t) {
         .field("saltSound", &DoughKitchen::saltSound)
         .field("cutSound", &DoughKitchen::cutSound)
         .field("EggSound", &DoughKitchen::EggSound)
+        .field("MixRing", &DoughKitchen::MixRing)
         .field("NextBtn", &DoughKitchen::NextBtn)
         .field("Splash", &DoughKitchen::Splash)
         .field("ps", &DoughKitchen::ps)

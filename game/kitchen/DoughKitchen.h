@@ -32,6 +32,7 @@ public:
     eng::ClipRef saltSound;
     eng::ClipRef cutSound;  // the mould pressed into the dough
     eng::ClipRef EggSound;
+    eng::Handle<eng::SceneObject> MixRing;  // fills beside the bowl while the mixer stirs
     eng::Handle<eng::SceneObject> NextBtn;
     eng::Handle<eng::SceneObject> Splash;
     eng::Handle<eng::SceneObject> ps;

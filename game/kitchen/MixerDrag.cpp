@@ -10,6 +10,7 @@
 #include "kitchen/CookingDrag.h"
 #include "kitchen/DoughKitchen.h"
 #include "render/Sprites.h"
+#include "ui/Ui.h"
 
 namespace pizza {
 
@@ -38,6 +39,7 @@ void MixerDrag::onPressed() {
     mixtureAnimation(true);
     showHint(eng::find("MixingIndicator"), false);
     isTapped = true;
+    showRing(true);
 }
 
 eng::Vec3 MixerDrag::follow(eng::Vec3 p) {
@@ -48,6 +50,7 @@ bool MixerDrag::inDropZone(eng::Vec3) { return growingLayer() == nullptr; }
 
 void MixerDrag::drop() {
     eng::SceneObject* mixer = &sceneObject();
+    showRing(false);
     endDragging();
     showHint(eng::find("MixingIndicator"), false);
     if (auto* s = sound()) s->stopLoop();
@@ -58,6 +61,19 @@ void MixerDrag::drop() {
 void MixerDrag::onDragged(eng::Vec3) {
     if (destroyPending()) return;  // the mixing completed in this step
     if (auto* sr = growingLayer()) sr->color = {1, 1, 1, sr->color.a + kFillPerSecond * eng::deltaTime()};
+    showRing(true);
+}
+
+// The ring beside the bowl fills with the two layers, half each: how much stirring is left.
+void MixerDrag::showRing(bool shown) {
+    DoughKitchen* kitchen = cooking();
+    eng::SceneObject* ring = kitchen ? kitchen->MixRing.get() : nullptr;
+    if (!ring) return;
+    ring->setActive(shown);
+    float done = 0;
+    for (const char* name : {"MixtureLayer", "FinalLayer"})
+        if (auto* sr = layer(name)) done += std::clamp(sr->color.a, 0.f, 1.f) / 2;
+    if (auto* fill = eng::componentOfType<eng::Image>(ring->find("Fill"))) fill->setFillAmount(done);
 }
 
 void MixerDrag::onReleased() {

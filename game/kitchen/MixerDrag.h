@@ -2,7 +2,8 @@
 // inside the mixing area, the mixture animation and the mixing loop run, and
 // each frame of holding adds 0.3 x the frame time to the alpha of the growing
 // layer ("MixtureLayer", then "FinalLayer"). Stirring is measured by holding
-// time, not movement. When both are full, the mixer goes to the controller.
+// time, not movement. A ring beside the bowl ("MixRing") fills as they do.
+// When both are full, the mixer goes to the controller.
 // The mixer's object carries a second box collider: the drop that brought it
 // here removed the first.
 #pragma once
@@ -35,6 +36,7 @@ protected:
     void onReturned() override { isTapped = false; }
 
 private:
+    void showRing(bool shown);
     bool isTapped = false;
 };
 

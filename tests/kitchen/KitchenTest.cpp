@@ -290,7 +290,11 @@ TEST_F(MixerTest, HoldingFillsTheLayersAndTheMixerStaysInItsArea) {
     }
     // 60 drag steps: 0.3 per second of holding, moved or not.
     EXPECT_NEAR(alphaOf("MixtureLayer"), 0.3f, 0.3f * kFrame + 1e-4);
+    // The ring beside the bowl fills with the two layers, half each.
+    ASSERT_TRUE(find("Canvas/MixRing"));
+    EXPECT_NEAR(get<eng::Image>("Canvas/MixRing/Fill")->fillAmount, alphaOf("MixtureLayer") / 2, 1e-4);
     releaseWorld(at);
+    EXPECT_TRUE(find("Canvas/MixRing")) << "the progress stays in view";
     EXPECT_FALSE(get<eng::Animator>("MixtureLayer")->enabled());
     EXPECT_FLOAT_EQ(alphaOf("MixingIndicator"), 1);
     EXPECT_FALSE(get<eng::AudioSource>("SoundManager/LoopSource")->isPlaying());
