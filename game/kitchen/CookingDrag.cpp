@@ -24,6 +24,21 @@ void CookingDrag::onPressed() {
 }
 
 // The rolling pin never drops: its work is its contact with the dough.
+bool CookingDrag::inBowlZone(eng::Vec3 p) {
+    DoughKitchen* kitchen = cooking();
+    eng::SceneObject* bowl = kitchen ? kitchen->Bowl.get() : nullptr;
+    if (!bowl) return false;
+    eng::Bounds drawn;
+    for (const char* part : {"BowlBack", "BowlFront"})
+        if (auto* sr = eng::componentOfType<eng::SpriteRenderer>(bowl->find(part))) {
+            eng::Bounds b = sr->bounds();
+            if (b.empty) continue;
+            drawn.encapsulate(b.min);
+            drawn.encapsulate(b.max);
+        }
+    return !drawn.empty && p.x > drawn.min.x && p.x < drawn.max.x && p.y > drawn.min.y && p.y < drawn.max.y;
+}
+
 bool CookingDrag::inDropZone(eng::Vec3 p) { return sceneObject().name() != "roller" && inBowlZone(p); }
 
 // A mould passes both tests: the ingredient action ignores it (the selected

@@ -12,7 +12,8 @@ public:
     static void reflect(eng::TypeBuilder<CookingDrag>& t) { reflectSkeleton(t); }
 
     // The open rectangle over the bowl: a point on an edge is outside.
-    static bool inBowlZone(eng::Vec3 p) { return p.x > -1.81f && p.x < 1.34f && p.y > -2.32f && p.y < -0.25f; }
+    // Inside the bowl as it is drawn (its front and back pictures): a drop on its rim counts.
+    static bool inBowlZone(eng::Vec3 p);
 
 protected:
     bool usesDragLayer() const override { return true; }

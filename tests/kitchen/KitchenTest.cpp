@@ -226,13 +226,25 @@ TEST_F(KitchenTest, SoundTableAndDrawLayersOfEachIngredient) {
 
 // ---------------------------------------------------------------- the bowl zone
 
-TEST_F(KitchenTest, TheBowlZoneIsOpen) {
+// The drop zone is the bowl as it is drawn: just inside its rim counts, just
+// outside does not (the borders are outside), and the old zone's narrower
+// edges are inside it now.
+TEST_F(KitchenTest, TheBowlZoneIsTheBowlAsDrawn) {
+    eng::Bounds drawn;
+    for (const char* part : {"Bowl/BowlBack", "Bowl/BowlFront"}) {
+        eng::Bounds b = get<eng::SpriteRenderer>(part)->bounds();
+        drawn.encapsulate(b.min);
+        drawn.encapsulate(b.max);
+    }
+    const float mid = (drawn.min.y + drawn.max.y) / 2, d = 0.03f;
     struct Case {
         float x, y;
         bool in;
     };
-    const Case cases[] = {{-1.81f, -1}, {1.34f, -1}, {0, -2.32f}, {0, -0.25f}, {-1.8f, -0.26f, true},
-                          {1.33f, -2.31f, true}, {-0.2f, -1, true}, {-2, -1}, {0, 0}};
+    const Case cases[] = {{drawn.min.x + d, mid, true},  {drawn.max.x - d, mid, true},  {0, drawn.max.y - d, true},
+                          {0, drawn.min.y + d, true},    {drawn.min.x - d, mid, false}, {drawn.max.x + d, mid, false},
+                          {0, drawn.max.y + d, false},   {drawn.min.x, mid, false},     {-1.85f, -1, true},
+                          {1.38f, -1, true}};
     for (const Case& c : cases) EXPECT_EQ(CookingDrag::inBowlZone({c.x, c.y, 0}), c.in) << c.x << ", " << c.y;
 }
 
@@ -240,7 +252,7 @@ TEST_F(KitchenTest, AnItemLetGoOutsideTheBowlFliesBackAndBobsAgain) {
     callIn(0);
     eng::SceneObject* water = item(0);
     Vec3 start = water->transform.position();
-    dragWorld(start, {-1.9f, -1.0f, 0}, 0.3f);  // just left of the zone
+    dragWorld(start, {-2.5f, -1.0f, 0}, 0.3f);  // left of the bowl
     EXPECT_NE(water->getComponent<CookingDrag>(), nullptr);
     EXPECT_FALSE(water->getComponent<eng::BoxCollider>()->enabled());
     EXPECT_FLOAT_EQ(alphaOf("Indicator"), 0);
