@@ -1,6 +1,8 @@
 // Hits on the UI and the press state of buttons.
 #include "ui/UiPointer.h"
 
+#include <algorithm>
+
 #include "render/DrawSystem.h"
 #include "ui/Ui.h"
 
@@ -22,6 +24,7 @@ bool UiPointer::press(Vec2 screen, int screenW, int screenH) {
     Button* b = buttonOf(on);
     if (b && b->interactable && b->isActiveAndEnabled()) {
         pressed_ = Handle<Component>(b);
+        pressedAt_ = screen;
         b->pressed_ = true;
     } else if (b && b->isActiveAndEnabled()) {
         b->lockedPress();
@@ -36,7 +39,10 @@ void UiPointer::release(Vec2 screen, int screenW, int screenH) {
         b->pressed_ = false;
         pressed_.reset();
         SceneObject* on = hit(screen, screenW, screenH);
-        if (on && buttonOf(on) == b) b->click();
+        float slop = kTapSlopDp * float(std::min(screenW, screenH)) / 400.f;
+        float dx = screen.x - pressedAt_.x, dy = screen.y - pressedAt_.y;
+        bool stayed = dx * dx + dy * dy <= slop * slop && b->interactable && b->isActiveAndEnabled();
+        if ((on && buttonOf(on) == b) || stayed) b->click();
     }
     pressed_.reset();
 }

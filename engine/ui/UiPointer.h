@@ -21,14 +21,18 @@ public:
     SceneObject* hit(Vec2 screen, int screenW, int screenH) const;
     // True when the point is on the UI: the press is the UI's.
     bool press(Vec2 screen, int screenW, int screenH);
-    // Ends the press of a button, clicking it when the pointer is still on it.
+    // Ends the press of a button, clicking it when the pointer is still on it,
+    // or when the finger has stayed where it pressed (within kTapSlopDp): a
+    // button that moved under a still finger is still the one tapped.
     void release(Vec2 screen, int screenW, int screenH);
+    static constexpr float kTapSlopDp = 24;  // a screen's short side is about 400 dp
     // A press on a button that is still held.
     bool pressInProgress() const;
 
 private:
     DrawSystem& draw_;
     Handle<Component> pressed_;
+    Vec2 pressedAt_;
 };
 
 // The button an element belongs to (itself or a parent below its canvas), or null.
