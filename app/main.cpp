@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Engine.h"
+#include "Shared.h"
 #include "CommandLine.h"
 #include "RegisterComponents.h"
 #include "RunState.h"
@@ -31,7 +32,6 @@
 #include "frame/GameManager.h"
 #include "play/AutoPlayer.h"
 #include "play/Monkey.h"
-#include "play/Stats.h"
 #include "replay/RunRecord.h"
 #include "revision.h"
 #include "scene/SceneManager.h"
@@ -147,7 +147,7 @@ nlohmann::json summary(eng::Engine& e) {
     nlohmann::json j;
     j["scenes"] = e.scenes().history();
     j["requested"] = e.scenes().lastMissing().empty() ? nlohmann::json(nullptr) : nlohmann::json(e.scenes().lastMissing());
-    j["orders"] = pizza::Stats::ordersPaid;
+    j["orders"] = pizza::runState().stats.ordersPaid;
     j["frames"] = e.frameCount();
     j["sim_seconds"] = e.world().time();
     j["hash"] = eng::worldHashText(e.world());

@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchGame.h"
+#include "Shared.h"
 #include "frame/LoadingScene.h"
 #include "scene/SceneManager.h"
 #include "settings/Settings.h"
@@ -23,7 +24,7 @@ struct Program : bench::BenchGame {
     Program(const std::string& scene, bool drawing) {
         for (const char* key : {"IsFirstTime", "Volume", "Music", "ConsentSet"}) engine->settings().setInt(key, 1);
         engine->settings().setInt("PolicyOff", 100);
-        pizza::LoadingScene::loadingLevel = -1;
+        pizza::runState().loading.level = -1;
         start(scene, drawing, 180);  // ads up, banner shown, art rasterised
     }
 };

@@ -4,11 +4,10 @@
 // built-in player's statistics. One object for the whole program; the app
 // starts a run with startNewRun(), which puts a fresh RunState in its place, so
 // no value is reset by hand and none leaks from one run (or test) into the next.
-// The owners keep their names for their part (LoadingScene::loadingLevel,
-// GameManager::Instance().OrderNumber, ...): they refer to the fields here.
+// Game code reaches it by this one name (Shared.h), never through an alias.
 //   pizza::startNewRun();                 // main(), and each test's program
 //   runState().loading.level = scene::Slicing.level;
-//   GameManager::Instance().afterCooking = true;   // the same state, by its game name
+//   runState().game.afterCooking = true;
 #pragma once
 #include "frame/GameManager.h"
 

@@ -1,5 +1,6 @@
 // The ads test panel.
 #include "ads/AdsCallingScript.h"
+#include "Shared.h"
 
 #include <string>
 
@@ -47,20 +48,20 @@ void AdsCallingScript::initializeAds() {
 }
 
 void AdsCallingScript::showInterstitial() {
-    if (auto* ads = MobAdsNetwork::instance.get()) ads->showInterstitial();
+    if (auto* a = ads()) a->showInterstitial();
 }
 void AdsCallingScript::showBanner() {
-    if (auto* ads = MobAdsNetwork::instance.get()) ads->showBanner();
+    if (auto* a = ads()) a->showBanner();
 }
 void AdsCallingScript::hideBanner() {
-    if (auto* ads = MobAdsNetwork::instance.get()) ads->hideBanner();
+    if (auto* a = ads()) a->hideBanner();
 }
 
 void AdsCallingScript::showRewardedAd() {
-    auto* ads = MobAdsNetwork::instance.get();
-    if (!ads) return;
+    auto* a = ads();
+    if (!a) return;
     eng::Handle<AdsCallingScript> self(this);
-    ads->showRewardedAd([self] { if (auto* s = self.get()) s->rewardSuccessful(); },
+    a->showRewardedAd([self] { if (auto* s = self.get()) s->rewardSuccessful(); },
                         [self] { if (auto* s = self.get()) s->rewardFailed(); });
 }
 

@@ -1,5 +1,6 @@
 // The ads notice.
 #include "ads/AdsConsent.h"
+#include "Shared.h"
 
 #include <string>
 
@@ -25,10 +26,10 @@ void AdsConsent::start() {
         });
     if (eng::settings().getInt("PolicyOff") == kAcknowledged) {
         sceneObject().setActive(false);
-        MainMenu::isAllowedToTap = true;
+        runState().menu.isAllowedToTap = true;
         initializeAds();
     } else {
-        MainMenu::isAllowedToTap = false;
+        runState().menu.isAllowedToTap = false;
     }
 }
 
@@ -37,7 +38,7 @@ void AdsConsent::buttonTapped() {
     eng::settings().setInt("PolicyOff", kAcknowledged);
     sceneObject().setActive(false);
     initializeAds();
-    MainMenu::isAllowedToTap = true;
+    runState().menu.isAllowedToTap = true;
     // One panel at a time: the consent question waits for the notice.
     for (ConsentQuestion* c : world().all<ConsentQuestion>()) c->askAfterNotice();
 }

@@ -1,5 +1,6 @@
 // The first-run panels together: the ads start, and whether one holds the back key.
 #include "ads/ConsentPanels.h"
+#include "Shared.h"
 
 #include <string>
 
@@ -12,7 +13,7 @@
 namespace pizza {
 
 void initializeAds() {
-    if (auto* ads = MobAdsNetwork::instance.get()) ads->initializeAds();
+    if (auto* a = ads()) a->initializeAds();
 }
 
 static bool shown(const eng::Handle<eng::SceneObject>& h) { return h && h->activeInTree(); }

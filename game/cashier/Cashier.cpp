@@ -1,5 +1,6 @@
 // The counter's sequences: a customer drawn, the box's fall and hand-over, the payment, the till.
 #include "cashier/Cashier.h"
+#include "Shared.h"
 
 #include <algorithm>
 #include <string>
@@ -62,7 +63,7 @@ void Cashier::start() {
     if (auto* tag = priceTag.get()) tag->setActive(false);
     if (auto* card = resultsCard.get()) card->setActive(false);
     // Back with the box, the order is in view again; a new order has none yet.
-    if (auto* t = orderTicket.get()) t->setShown(GameManager::Instance().afterCooking);
+    if (auto* t = orderTicket.get()) t->setShown(runState().game.afterCooking);
     showTill();
     generateCharacter();
 }
@@ -75,7 +76,7 @@ void Cashier::showTill() {
 
 // A new order draws a customer; a hand-over brings back the one who ordered.
 void Cashier::generateCharacter() {
-    GameManager& gm = GameManager::Instance();
+    GameManager& gm = runState().game;
     if (characters.empty()) return;
     if (gm.afterCooking) {
         // The one who ordered; an index the list does not hold falls back to the first.
@@ -130,7 +131,7 @@ void Cashier::takePayment() {
     if (auto* m = cashMachine.get()) eng::tweens().localMoveY(*m, kMachineOpenY, 0.5f);
     playEffect(cashRegister);
     generatingCash(priceForCustomer);
-    GameManager& gm = GameManager::Instance();
+    GameManager& gm = runState().game;
     auto* customer = componentOfType<CharacterController>(GeneratedCharacter.get());
     if (auto* t = orderTicket.get()) t->stamp(gm.OrderNumber == gm.GeneratedOrder);
     if (gm.OrderNumber == gm.GeneratedOrder) {
@@ -217,7 +218,7 @@ eng::Routine Cashier::closeTill() {
     if (auto* t = prizeText.get()) t->text.clear();
     if (auto* tag = priceTag.get()) tag->setActive(false);
     if (auto* c = componentOfType<CharacterController>(GeneratedCharacter.get())) c->characterDone();
-    GameManager::Instance().afterCooking = false;
+    runState().game.afterCooking = false;
     auto& shift = runState().shift;
     int bonus = shift.wheelHits * kBonusPerWheelHit;
     shift.takings += bonus;

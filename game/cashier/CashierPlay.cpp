@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "cashier/CashClicking.h"
+#include "Shared.h"
 #include "cashier/CashierDrag.h"
 #include "cashier/CharacterController.h"
 #include "cashier/Cashier.h"
 #include "physics/Physics.h"
 #include "play/AutoPlayer.h"
-#include "play/Stats.h"
 
 namespace pizza {
 
@@ -116,7 +116,7 @@ private:
 
 void registerCashierPlay() {
     AutoPlayer::registerPlay("2.CashierScene", [] { return std::make_unique<CashierPlay>(); });
-    Cashier::whenOrderPaid([] { ++Stats::ordersPaid; });
+    Cashier::whenOrderPaid([] { ++runState().stats.ordersPaid; });
 }
 
 }  // namespace pizza

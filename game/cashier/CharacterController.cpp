@@ -1,5 +1,6 @@
 // A customer: the walk in, the order and its tap, the faces at the hand-over, the walk out.
 #include "cashier/CharacterController.h"
+#include "Shared.h"
 
 #include "Engine.h"
 #include "core/Random.h"
@@ -36,7 +37,7 @@ void CharacterController::start() {
     myCamera = eng::Handle<eng::Camera>(eng::Camera::main());
     setShown(Happy, true);
     setShown(Sad, false);
-    if (GameManager::Instance().afterCooking) {
+    if (runState().game.afterCooking) {
         // Back for the box: already at the counter, no order shown.
         eng::Vec3 p = transform().position();
         transform().setPosition({kCounterX, p.y, 0});
@@ -50,7 +51,7 @@ void CharacterController::start() {
 
 void CharacterController::arrived() {
     int order = eng::random().range(0, kOrders);
-    GameManager::Instance().OrderNumber = order;
+    runState().game.OrderNumber = order;
     showOrder(order);
     setShown(Indicator, true);
 }
@@ -86,7 +87,7 @@ void CharacterController::update() {
 void CharacterController::takeOrder(eng::BoxCollider2D& target) {
     target.setEnabled(false);  // taken once
     setShown(Indicator, false);
-    GameManager::Instance().afterCooking = true;
+    runState().game.afterCooking = true;
     leaveStage(*this, eng::find("Loading"), Destination::throughLoading(scene::Cooking));
 }
 

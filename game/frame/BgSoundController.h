@@ -8,7 +8,6 @@ namespace pizza {
 class BgSoundController : public eng::Component {
 public:
     static eng::Handle<BgSoundController> instance;
-    static BgSoundController* Instance() { return instance.get(); }
     static void reflect(eng::TypeBuilder<BgSoundController>&) {}
     void awake() override;
 

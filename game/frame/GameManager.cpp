@@ -6,8 +6,6 @@
 
 namespace pizza {
 
-GameManager& GameManager::Instance() { return runState().game; }
-
 void GameManager::carry(eng::SceneObject* pizza) {
     eng::SceneObject* old = Holder.get();
     Holder = eng::Handle<eng::SceneObject>(pizza);

@@ -1,6 +1,6 @@
 // The game state carried from scene to scene: the current customer, the order,
 // the chosen dough shape, the pizza being made and three progress flags.
-// Part of the run state (RunState.h): every start of the program begins afresh.
+// Part of the run state (runState().game, Shared.h): every start of the program begins afresh.
 #pragma once
 #include "core/SceneObject.h"
 
@@ -8,8 +8,6 @@ namespace pizza {
 
 class GameManager {
 public:
-    static GameManager& Instance();  // the run state's game state
-
     int CharacterNumber = -1;   // index of the current customer in the cashier's list
     int OrderNumber = -1;       // the shape the customer ordered, 0-3
     int GeneratedOrder = 1;     // the dough shape chosen in the kitchen

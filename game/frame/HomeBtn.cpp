@@ -1,5 +1,6 @@
 // The home button.
 #include "frame/HomeBtn.h"
+#include "Shared.h"
 
 #include "Engine.h"
 #include "frame/GameManager.h"
@@ -22,7 +23,7 @@ void HomeBtn::reflect(eng::TypeBuilder<HomeBtn>& t) {
 
 // Something is lost by leaving unless the counter is waiting for its next order.
 static bool pizzaInTheMaking() {
-    return eng::scenes().current() != scene::Cashier.name || GameManager::Instance().afterCooking;
+    return eng::scenes().current() != scene::Cashier.name || runState().game.afterCooking;
 }
 
 void HomeBtn::onBtnPress() {
@@ -37,7 +38,7 @@ void HomeBtn::leave() {
     if (leaving_) return;
     leaving_ = true;
     leaveStage(*this, Splash.get(), [] {
-        GameManager::Instance().releaseCarriedPizza();
+        runState().game.releaseCarriedPizza();
         return Destination::straight(scene::MainMenu);
     });
 }

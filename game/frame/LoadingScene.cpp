@@ -1,5 +1,6 @@
 // The loading scene: the spinner, the interstitial, the curtain, the next stage.
 #include "frame/LoadingScene.h"
+#include "Shared.h"
 
 #include "Engine.h"
 #include "ads/MobAdsNetwork.h"
@@ -11,12 +12,12 @@ namespace pizza {
 void LoadingScene::reflect(eng::TypeBuilder<LoadingScene>& t) {
     t.field("spinner", &LoadingScene::spinner)
         .field("Splash", &LoadingScene::Splash)
-        .staticField("loadingLevel", &LoadingScene::loadingLevel)
-        .staticField("AdNumber", &LoadingScene::AdNumber);
+        .staticField("loadingLevel", &runState().loading.level)
+        .staticField("AdNumber", &runState().loading.adNumber);
 }
 
 void LoadingScene::loadingNextScene(int level) {
-    loadingLevel = level;
+    runState().loading.level = level;
     runState().loading.fromCounter = eng::scenes().current() == scene::Cashier.name;
     eng::scenes().load(std::string(scene::Loading.name));
 }
@@ -24,7 +25,7 @@ void LoadingScene::loadingNextScene(int level) {
 void LoadingScene::start() {
     if (auto* s = spinner.get()) s->transform.setEulerAngles({0, 0, 0});
     isLoading = true;
-    if (auto* ads = MobAdsNetwork::instance.get()) ads->showBanner();
+    if (auto* a = ads()) a->showBanner();
 }
 
 void LoadingScene::update() {
@@ -40,10 +41,10 @@ void LoadingScene::update() {
     showAd();
     // The level is read when the curtain has closed; one that names no stage keeps us here.
     leaveStage(*this, Splash.get(), [] {
-        const SceneId* next = scene::ofLevel(loadingLevel);
+        const SceneId* next = scene::ofLevel(runState().loading.level);
         return next ? Destination::straight(*next) : Destination::nowhere();
     }, ExitSound::None);
-    if (auto* ads = MobAdsNetwork::instance.get()) ads->hideBanner();
+    if (auto* a = ads()) a->hideBanner();
 }
 
 bool LoadingScene::interstitialDue() {
@@ -56,9 +57,9 @@ bool LoadingScene::interstitialDue() {
 void LoadingScene::showAd() {
     if (interstitialDue()) {
         runState().loading.interstitialOwed = false;
-        if (auto* ads = MobAdsNetwork::instance.get()) ads->showInterstitial();
+        if (auto* a = ads()) a->showInterstitial();
     }
-    if (++AdNumber == 5) AdNumber = 1;
+    if (++runState().loading.adNumber == 5) runState().loading.adNumber = 1;
 }
 
 }  // namespace pizza

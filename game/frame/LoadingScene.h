@@ -11,9 +11,6 @@ namespace pizza {
 
 class LoadingScene : public eng::Component {
 public:
-    static inline int& loadingLevel = runState().loading.level;  // level of the scene to load next
-    static inline int& AdNumber = runState().loading.adNumber;   // passes through here, counted 1..4
-
     eng::Handle<eng::SceneObject> spinner;
     eng::Handle<eng::SceneObject> Splash;
 

@@ -1,5 +1,6 @@
 // The main menu: Play, the panels and their switches, the banner, the exit question.
 #include "frame/MainMenu.h"
+#include "Shared.h"
 
 #include "Engine.h"
 #include "frame/StageLooks.h"
@@ -24,7 +25,7 @@ void MainMenu::reflect(eng::TypeBuilder<MainMenu>& t) {
         .field("SettingPanel", &MainMenu::SettingPanel)
         .field("privacyNotice", &MainMenu::privacyNotice)
         .field("Splash", &MainMenu::Splash)
-        .staticField("isAllowedToTap", &MainMenu::isAllowedToTap)
+        .staticField("isAllowedToTap", &runState().menu.isAllowedToTap)
         .field("VolumeButton", &MainMenu::VolumeButton)
         .field("VolumeOn", &MainMenu::VolumeOn)
         .field("VolumeOff", &MainMenu::VolumeOff)
@@ -61,7 +62,7 @@ void MainMenu::applyMusicSwitch(bool musicOn) {
 void MainMenu::start() {
     setShown(exitPopup, false);
     setShown(SettingPanel, false);
-    isAllowedToTap = true;
+    runState().menu.isAllowedToTap = true;
     eng::Settings& s = eng::settings();
     if (s.getInt("IsFirstTime") != 0) {
         applyMusicSwitch(on("Volume"));
@@ -94,7 +95,7 @@ void MainMenu::keepBannerClearOfDialogs() {
     bool show = bannerWanted_ && !dialogUp();
     if (show == bannerShown_) return;
     bannerShown_ = show;
-    if (auto* ads = MobAdsNetwork::instance.get()) show ? ads->showBanner() : ads->hideBanner();
+    if (auto* a = ads()) show ? a->showBanner() : a->hideBanner();
 }
 
 void MainMenu::backKey() {
@@ -110,7 +111,7 @@ void MainMenu::backKey() {
         settingPanelClose();
     } else if (up(exitPopup)) {
         noBtn();
-    } else if (isAllowedToTap) {
+    } else if (runState().menu.isAllowedToTap) {
         setShown(exitPopup, true);
     }
 }
@@ -118,20 +119,20 @@ void MainMenu::backKey() {
 void MainMenu::forBannerAd() {
     bannerWanted_ = true;
     bannerShown_ = !dialogUp();
-    if (auto* ads = MobAdsNetwork::instance.get()) bannerShown_ ? ads->showBanner() : ads->hideBanner();
+    if (auto* a = ads()) bannerShown_ ? a->showBanner() : a->hideBanner();
 }
 
 void MainMenu::playPress() {
-    isAllowedToTap = false;
+    runState().menu.isAllowedToTap = false;
     bannerWanted_ = false;
     leaveStage(*this, Splash.get(), [this] { return afterPlay(); }, ExitSound::LetsPlay);
-    if (auto* ads = MobAdsNetwork::instance.get()) ads->hideBanner();
+    if (auto* a = ads()) a->hideBanner();
 }
 
 // The first Play of a start of the game cleans the kitchen; every later one
 // goes to the dough kitchen.
 Destination MainMenu::afterPlay() {
-    GameManager& gm = GameManager::Instance();
+    GameManager& gm = runState().game;
     if (gm.isPlayedCleaning) return Destination::throughLoading(scene::Cooking);
     gm.isPlayedCleaning = true;
     return Destination::throughLoading(scene::Cleaning);
@@ -141,12 +142,12 @@ void MainMenu::yesBtn() { eng::Engine::current().quit(); }
 void MainMenu::noBtn() { setShown(exitPopup, false); }
 
 void MainMenu::settingPanelBtn() {
-    isAllowedToTap = false;
+    runState().menu.isAllowedToTap = false;
     setShown(SettingPanel, true);
 }
 
 void MainMenu::settingPanelClose() {
-    isAllowedToTap = true;
+    runState().menu.isAllowedToTap = true;
     setShown(SettingPanel, false);
 }
 
@@ -164,12 +165,12 @@ void MainMenu::musicBtn() {
 }
 
 void MainMenu::policyBtn() {
-    isAllowedToTap = false;
+    runState().menu.isAllowedToTap = false;
     setShown(policyPopup, true);
 }
 
 void MainMenu::policyOk() {
-    isAllowedToTap = true;
+    runState().menu.isAllowedToTap = true;
     setShown(policyPopup, false);
 }
 

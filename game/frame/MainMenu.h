@@ -20,7 +20,6 @@ public:
     eng::Handle<eng::SceneObject> SettingPanel;
     eng::Handle<eng::SceneObject> privacyNotice;  // the notice read in the game ("Read more")
     eng::Handle<eng::SceneObject> Splash;
-    static inline bool& isAllowedToTap = runState().menu.isAllowedToTap;  // the back key may open the exit question
     eng::Handle<eng::Image> VolumeButton;
     eng::SpriteRef VolumeOn, VolumeOff;
     eng::Handle<eng::Image> MusicButton;

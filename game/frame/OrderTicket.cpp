@@ -1,5 +1,6 @@
 // The order ticket in a corner of each stage.
 #include "frame/OrderTicket.h"
+#include "Shared.h"
 
 #include "core/World.h"
 #include "frame/GameManager.h"
@@ -31,7 +32,7 @@ bool OrderTicket::homeOnTheLeft() const {
 
 // Filled in as the stage wakes, so the very first frame already shows it.
 void OrderTicket::awake() {
-    int order = GameManager::Instance().OrderNumber;
+    int order = runState().game.OrderNumber;
     bool known = order >= 0 && size_t(order) < shapes.size();
     if (eng::SceneObject* t = ticket.get()) {
         t->setActive(known);
@@ -50,7 +51,7 @@ void OrderTicket::stamp(bool matches) {
 }
 
 void OrderTicket::setShown(bool shown) {
-    int order = GameManager::Instance().OrderNumber;
+    int order = runState().game.OrderNumber;
     if (eng::SceneObject* t = ticket.get()) t->setActive(shown && order >= 0 && size_t(order) < shapes.size());
     if (eng::Image* im = markImage.get(); im && !shown) im->sceneObject().setActive(false);
 }

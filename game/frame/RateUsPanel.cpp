@@ -1,4 +1,5 @@
 #include "frame/RateUsPanel.h"
+#include "Shared.h"
 
 #include "Engine.h"
 #include "ads/MobAdsNetwork.h"
@@ -20,7 +21,7 @@ void RateUsPanel::requestShow() {
 
 void RateUsPanel::rate() {
     eng::ratePrompt().answer(eng::RatePrompt::Answer::Rate);
-    if (MobAdsNetwork* ads = MobAdsNetwork::instance.get()) ads->rateUs();
+    if (MobAdsNetwork* a = ads()) a->rateUs();
     close();
 }
 

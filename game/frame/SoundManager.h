@@ -2,6 +2,7 @@
 #pragma once
 #include <vector>
 
+#include "Shared.h"  // sound(): the live player
 #include "audio/Audio.h"
 #include "core/Component.h"
 #include "frame/BgSoundController.h"  // the music beside the effects
@@ -33,8 +34,5 @@ public:
 
     static constexpr float kEffectsVolume = 0.3f;
 };
-
-// The live sound-effect player, or null (a scene without one plays nothing).
-inline SoundManager* sound() { return SoundManager::instance.get(); }
 
 }  // namespace pizza

@@ -1,5 +1,6 @@
 // The dough under the rolling pin.
 #include "kitchen/DoughCollision.h"
+#include "Shared.h"
 
 #include <string>
 
@@ -16,13 +17,13 @@ namespace pizza {
 
 
 void DoughCollision::reflect(eng::TypeBuilder<DoughCollision>& t) {
-    t.staticField("value", &DoughCollision::value)
+    t.staticField("value", &runState().dough.value)
         .field("imagetoChange", &DoughCollision::imagetoChange)
         .field("isAnimating", &DoughCollision::isAnimating);
 }
 
 void DoughCollision::start() {
-    value = kStart;  // each visit of the kitchen rolls afresh
+    runState().dough.value = kStart;  // each visit of the kitchen rolls afresh
     isAnimating = false;
 }
 
@@ -43,12 +44,12 @@ void DoughCollision::applyingAnimation() {
     });
 }
 
-// The test comes before the decay: the step that first takes `value` below
+// The test comes before the decay: the step that first takes `runState().dough.value` below
 // 0.1 only decays it; the next one finds it done.
 void DoughCollision::onTriggerStay(eng::Collider& other) {
     if (!ours(other)) return;
-    if (value >= kDone) {
-        value -= kRate * value * eng::Physics::kFixedStep;
+    if (runState().dough.value >= kDone) {
+        runState().dough.value -= kRate * runState().dough.value * eng::Physics::kFixedStep;
         return;
     }
     rolled(&other.sceneObject());

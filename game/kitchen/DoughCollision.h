@@ -12,7 +12,6 @@ namespace pizza {
 
 class DoughCollision : public eng::Component {
 public:
-    static inline float& value = runState().dough.value;  // rolling left to do, shared by every dough
     eng::SpriteRef imagetoChange;
 
     static void reflect(eng::TypeBuilder<DoughCollision>& t);

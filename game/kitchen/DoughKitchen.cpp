@@ -1,5 +1,6 @@
 // The dough kitchen's stage controller: the buttons, and each action as a routine.
 #include "kitchen/DoughKitchen.h"
+#include "Shared.h"
 
 #include "Engine.h"
 #include "anim/Animation.h"
@@ -240,7 +241,7 @@ void DoughKitchen::afterDoughCompleted(SceneObject* roller) {
 
 void DoughKitchen::shapeSelection(int shape) {
     if (auto* s = sound()) s->playEffect(s->buttonClick);
-    GameManager::Instance().GeneratedOrder = shape;
+    runState().game.GeneratedOrder = shape;
     if (SceneObject* g = ShapeGrid.get()) g->setActive(false);
     SceneObject* mould = at(selectedShapes, shape);
     if (!mould) return;
@@ -268,7 +269,7 @@ eng::Routine DoughKitchen::cutting(Handle<SceneObject> mould) {
 
 void DoughKitchen::doughTakesShape(Handle<SceneObject> mould) {
     SceneObject* b = Bowl.get();
-    int shape = GameManager::Instance().GeneratedOrder;
+    int shape = runState().game.GeneratedOrder;
     if (auto* dough = spriteOf(b ? b->child(1) : nullptr); dough && shape >= 0 && size_t(shape) < ShapeDough.size())
         dough->sprite = ShapeDough[size_t(shape)];
     if (mould) eng::tweens().scale(*mould, {0.8f, 0.8f, 1}, 0.5f);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "frame/GameManager.h"
+#include "Shared.h"
 #include "kitchen/CookingDrag.h"
 #include "kitchen/MixerDrag.h"
 #include "physics/Physics.h"
@@ -117,7 +118,7 @@ private:
             p.wait(0.3f);
             p.screenshot("shape_grid");
         }
-        int order = GameManager::Instance().OrderNumber;
+        int order = runState().game.OrderNumber;
         int shape = order >= 0 && order < 4 ? order : p.random().range(0, 4);
         bool wrong = p.options().wrongShapeFor.count(p.orderInMaking()) > 0 ||
                      (p.options().mistakes && p.random().range(0, 3) == 0);

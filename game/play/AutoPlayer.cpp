@@ -1,10 +1,10 @@
 // The built-in player: gestures into timed input events, one play per scene, screenshots.
 #include "play/AutoPlayer.h"
+#include "Shared.h"
 
 #include <cstdio>
 
 #include "ads/AdsSdk.h"
-#include "play/Stats.h"
 #include "render/DrawSystem.h"
 #include "render/Sprites.h"
 #include "scene/SceneManager.h"
@@ -52,7 +52,7 @@ void AutoPlayer::sceneEntered(const std::string& name) {
     }
 }
 
-int AutoPlayer::orderInMaking() const { return Stats::ordersPaid + 1; }
+int AutoPlayer::orderInMaking() const { return runState().stats.ordersPaid + 1; }
 
 const std::string& AutoPlayer::scene() const { return engine_.scenes().current(); }
 double AutoPlayer::sceneTime() const { return engine_.world().time() - sceneStart_; }

@@ -1,5 +1,6 @@
 // The cleaning stage's controller: the stage as one script, the tools in their order.
 #include "stages/Cleaning.h"
+#include "Shared.h"
 
 #include "Engine.h"
 #include "anim/Animation.h"
@@ -59,7 +60,7 @@ eng::Routine Cleaning::play() {
     toolArrived(kCloth);
     co_await toolDone;
     stepDone(1);
-    if (!GameManager::Instance().CleaningCount) {
+    if (!runState().game.CleaningCount) {
         co_await putAway(kCloth);
 
         offer(kDuster);
@@ -70,7 +71,7 @@ eng::Routine Cleaning::play() {
         stepDone(2);
         co_await putAway(kDuster);
 
-        GameManager::Instance().CleaningCount = true;
+        runState().game.CleaningCount = true;
         offer(kCloth);
         co_await eng::pressed(*button(kCloth));
         co_await takeTool(kCloth);
@@ -89,7 +90,7 @@ void Cleaning::start() {
     counterForDuster = 0;
     for (auto& t : checklistTicks) setShown(t, false);
     // The dusting and its wipe were done on an earlier visit.
-    if (GameManager::Instance().CleaningCount) {
+    if (runState().game.CleaningCount) {
         stepDone(2);
         stepDone(3);
     }
@@ -147,7 +148,7 @@ void Cleaning::toolArrived(int select) {
             if (auto* a = eng::componentOfType<eng::Animator>(web.get())) a->setEnabled(true);
     } else {
         Cloth->addComponent<CleaningDrag>()->soundtoPlay = ClothSound;
-        if (GameManager::Instance().CleaningCount) setDust(1);
+        if (runState().game.CleaningCount) setDust(1);
     }
 }
 
@@ -173,7 +174,7 @@ eng::TweenRef Cleaning::putAway(int select) {
     }
     showRubHint(false);
     celebrate(ps.get());
-    if (select == kCloth && GameManager::Instance().CleaningCount) setDust(0);
+    if (select == kCloth && runState().game.CleaningCount) setDust(0);
     return eng::tweens().moveX(*tool, kToolOutX, kSlideTime);
 }
 

@@ -1,5 +1,6 @@
 // The cleaning tools' drag: scrubbing by moving contact.
 #include "stages/CleaningDrag.h"
+#include "Shared.h"
 
 #include "Engine.h"
 #include "frame/GameManager.h"
@@ -35,7 +36,7 @@ void CleaningDrag::onReleased() {
 void CleaningDrag::onDragged(eng::Vec3 p) {
     const std::string& tool = sceneObject().name();
     if (tool == "Sponge") soap();
-    else if (tool == "Cloth") GameManager::Instance().CleaningCount ? dust(p) : wipe();
+    else if (tool == "Cloth") runState().game.CleaningCount ? dust(p) : wipe();
 }
 
 // Each test reads the alpha before this step changes it: a pass ends on the

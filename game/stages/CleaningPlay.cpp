@@ -3,6 +3,7 @@
 // strokes over the worktop (again and again until the stage takes the tool
 // away), the duster swept to and fro across each cobweb — and presses next.
 #include "frame/GameManager.h"
+#include "Shared.h"
 #include "physics/Physics.h"
 #include "play/AutoPlayer.h"
 #include "stages/CleaningDrag.h"
@@ -54,10 +55,10 @@ private:
         std::string name = tool.name();
         if (name == "Duster") sweepCobweb(p, at);
         else if (name == "Sponge") wipe(p, at, {{-5.5f, -1.0f}, {-2.5f, -1.5f}, {0.5f, -1.0f}, {3.5f, -1.5f}, {5.5f, -1.1f}, {2.f, -1.6f}, {-1.f, -1.1f}});
-        else if (GameManager::Instance().CleaningCount)
+        else if (runState().game.CleaningCount)
             wipe(p, at, {{-4.5f, -2.2f}, {-1.5f, -1.0f}, {1.5f, -2.4f}, {4.5f, -1.2f}, {2.f, -0.6f}, {-2.f, -2.0f}});
         else wipe(p, at, {{5.f, -1.1f}, {2.f, -1.6f}, {-1.f, -1.0f}, {-4.f, -1.5f}, {-5.5f, -1.1f}, {-1.f, -1.6f}, {3.f, -1.1f}});
-        if (strokes_++ == 0) p.screenshot(name == "Cloth" && GameManager::Instance().CleaningCount ? "cloth_dust" : shotName(name));
+        if (strokes_++ == 0) p.screenshot(name == "Cloth" && runState().game.CleaningCount ? "cloth_dust" : shotName(name));
     }
 
     static std::string shotName(const std::string& tool) {

@@ -1,5 +1,6 @@
 // The oven stage's controller: the tray's ride as a routine, the button, the bar and its marks, next and replay.
 #include "stages/Oven.h"
+#include "Shared.h"
 
 #include "Engine.h"
 #include "anim/Animation.h"
@@ -73,7 +74,7 @@ static void click() {
 // on this scene directly) bakes a plain pizza of its own, carried the same way
 // so that a replay finds it again.
 eng::SceneObject* Oven::carriedPizza() {
-    GameManager& gm = GameManager::Instance();
+    GameManager& gm = runState().game;
     if (!gm.Holder && Spare) {
         eng::logInfo("oven: no pizza carried, baking a plain one");
         gm.carry(copyPlainPizza(*Spare, kWaitingPlace));
@@ -83,7 +84,7 @@ eng::SceneObject* Oven::carriedPizza() {
 
 eng::SceneObject* copyPlainPizza(const eng::Template& plain, eng::Vec3 at) {
     eng::SceneObject* carrier = eng::scenes().loader().copy(plain, at);
-    int k = GameManager::Instance().GeneratedOrder;
+    int k = runState().game.GeneratedOrder;
     if (eng::SceneObject* bases = carrier->child(0))
         for (size_t i = 0; i < bases->childCount(); ++i) bases->child(i)->setActive(int(i) == k);
     return carrier;
@@ -131,7 +132,7 @@ void Oven::revealLayers() {
 
 eng::SceneObject* Oven::currentBase() const {
     eng::SceneObject* pizza = holderChild.get();
-    int k = GameManager::Instance().GeneratedOrder;
+    int k = runState().game.GeneratedOrder;
     return pizza && k >= 0 ? pizza->child(size_t(k)) : nullptr;
 }
 
@@ -263,7 +264,7 @@ void Oven::showLooks(eng::SpriteRef Ingredients::*look) {
 
 // The baked pizza goes on to packing; the unbaked one it was copied from is let go.
 void Oven::nextBtnPress() {
-    GameManager::Instance().carry(holderChild.get());
+    runState().game.carry(holderChild.get());
     if (eng::SceneObject* tray = holder.get()) eng::destroy(tray);
     leaveStage(*this, Splash.get(), Destination::straight(scene::Packing));
 }

@@ -1,5 +1,6 @@
 // The packing stage's controller.
 #include "stages/Packing.h"
+#include "Shared.h"
 
 #include "Engine.h"
 #include "core/Log.h"
@@ -42,7 +43,7 @@ static eng::BoxCollider2D* tapTarget(eng::SceneObject* boxTop) { return eng::com
 // The pizza the oven handed on; a stage entered with none (started on this
 // scene directly) packs a plain one of its own.
 eng::SceneObject* Packing::carriedPizza() {
-    GameManager& gm = GameManager::Instance();
+    GameManager& gm = runState().game;
     if (!gm.Holder && Spare) {
         eng::logInfo("packing: no pizza carried, packing a plain one");
         eng::SceneObject* carrier = copyPlainPizza(*Spare, kStart);
@@ -114,7 +115,7 @@ void Packing::closeBox() {
     if (auto* c = tapTarget(BoxTop.get())) c->setEnabled(false);
     setShown(BoxLid, true);
     setShown(BoxTop, false);
-    GameManager::Instance().releaseCarriedPizza();  // the pizza ends its life in the box
+    runState().game.releaseCarriedPizza();  // the pizza ends its life in the box
     setShown(TappingIndicator, false);
     celebrate(ps.get());
     setShown(WellDone, true);

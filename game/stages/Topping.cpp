@@ -1,4 +1,5 @@
 #include "stages/Topping.h"
+#include "Shared.h"
 
 #include "Engine.h"
 #include "anim/Animation.h"
@@ -52,7 +53,7 @@ void Topping::reflect(eng::TypeBuilder<Topping>& t) {
         .method("nextSceneLoad", &Topping::nextSceneLoad);
 }
 
-int Topping::shape() const { return GameManager::Instance().GeneratedOrder; }
+int Topping::shape() const { return runState().game.GeneratedOrder; }
 
 SceneObject* Topping::current(const std::vector<Handle<SceneObject>>& byShape) const {
     int k = shape();
@@ -307,7 +308,7 @@ void Topping::stopReturning() {
 
 void Topping::nextSceneLoad() {
     // Stored in the game state and kept across the load (an older carried pizza goes).
-    if (SceneObject* h = holder.get()) GameManager::Instance().carry(h);
+    if (SceneObject* h = holder.get()) runState().game.carry(h);
     leaveStage(*this, Splash.get(), Destination::straight(scene::Baking));
 }
 

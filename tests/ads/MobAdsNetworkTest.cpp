@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "ads/AdsSdk.h"
+#include "Shared.h"
 #include "RegisterComponents.h"
 #include "ads/MobAdsNetwork.h"
 #include "core/Log.h"
@@ -147,7 +148,7 @@ TEST_F(AdsServiceTest, ASecondCopyDestroysItselfAndLeavesTheFirstAlone) {
     eng::Handle<eng::SceneObject> secondObject(&second->sceneObject());
     frame();
     EXPECT_FALSE(secondObject);
-    EXPECT_EQ(MobAdsNetwork::instance.get(), first);
+    EXPECT_EQ(pizza::ads(), first);
     EXPECT_TRUE(first->initialized);
     EXPECT_EQ(MobAdsNetwork::bannerView, banner);
     EXPECT_EQ(MobAdsNetwork::interstitial, inter);

@@ -2,6 +2,7 @@
 // one on the pass from the counter to the kitchen after each paid order, and
 // none on the other passes through the loading scene.
 #include "CashierFixture.h"
+#include "Shared.h"
 
 #include "ads/MobAdsNetwork.h"
 #include "frame/LoadingScene.h"
@@ -24,8 +25,8 @@ protected:
     }
     void waitForInterstitial() {
         ASSERT_TRUE(runUntil([] {
-            auto* ads = MobAdsNetwork::instance.get();
-            return ads && ads->initialized && MobAdsNetwork::interstitial && MobAdsNetwork::interstitial->isLoaded();
+            auto* a = ads();
+            return a && a->initialized && MobAdsNetwork::interstitial && MobAdsNetwork::interstitial->isLoaded();
         }));
     }
     LoadingScene* loading() const { return first<LoadingScene>(); }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "SceneTest.h"
+#include "Shared.h"
 #include "anim/Animation.h"
 #include "cashier/CashClicking.h"
 #include "cashier/CashierDrag.h"
@@ -32,7 +33,7 @@ protected:
     }
     // Back from the kitchen with customer `character`, who ordered `order`, carrying shape `made`.
     void enterHandOver(int character, int order, int made) {
-        GameManager& gm = GameManager::Instance();
+        GameManager& gm = runState().game;
         gm.afterCooking = true;
         gm.CharacterNumber = character;
         gm.OrderNumber = order;

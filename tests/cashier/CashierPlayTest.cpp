@@ -2,6 +2,7 @@
 // played to the end (box to the customer, every note tapped), for the right
 // and the wrong shape, and the next customer's order is taken too.
 #include "CashierFixture.h"
+#include "Shared.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -9,7 +10,6 @@
 
 #include "frame/LoadingScene.h"
 #include "play/AutoPlayer.h"
-#include "play/Stats.h"
 
 namespace pizza::test {
 namespace {
@@ -36,24 +36,24 @@ TEST_F(CashierPlayTest, NewOrderIsTaken) {
     enterNewOrder();
     startPlayer();
     ASSERT_TRUE(runUntil([&] { return loadingRequested(); }, 8));
-    EXPECT_TRUE(GameManager::Instance().afterCooking);
-    EXPECT_EQ(LoadingScene::loadingLevel, 2);
+    EXPECT_TRUE(runState().game.afterCooking);
+    EXPECT_EQ(runState().loading.level, 2);
 }
 
 TEST_F(CashierPlayTest, HandOverWithTheRightShapeIsPlayedToTheNextOrder) {
     enterHandOver(0, 3, 3);
     startPlayer();
     ASSERT_TRUE(runUntil([&] { return loadingRequested(); }, 25)) << "stuck in " << currentScene();
-    EXPECT_EQ(Stats::ordersPaid, 1);
-    EXPECT_TRUE(GameManager::Instance().afterCooking) << "the next order was taken";
+    EXPECT_EQ(runState().stats.ordersPaid, 1);
+    EXPECT_TRUE(runState().game.afterCooking) << "the next order was taken";
 }
 
 TEST_F(CashierPlayTest, HandOverWithTheWrongShapeIsPlayedToTheNextOrder) {
     enterHandOver(2, 3, 1);
     startPlayer();
     ASSERT_TRUE(runUntil([&] { return loadingRequested(); }, 25)) << "stuck in " << currentScene();
-    EXPECT_EQ(Stats::ordersPaid, 1);
-    EXPECT_TRUE(GameManager::Instance().afterCooking) << "the next order was taken";
+    EXPECT_EQ(runState().stats.ordersPaid, 1);
+    EXPECT_TRUE(runState().game.afterCooking) << "the next order was taken";
 }
 
 }  // namespace

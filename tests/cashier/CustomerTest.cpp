@@ -1,6 +1,7 @@
 // A customer at the counter: walking in, the order on show, the one tap that
 // takes it, and the customer who comes back for the box.
 #include "CashierFixture.h"
+#include "Shared.h"
 
 #include <algorithm>
 #include <set>
@@ -14,7 +15,7 @@ class CustomerTest : public CashierTest {};
 
 TEST_F(CustomerTest, NewCustomerWalksInForOneSecondThenOrders) {
     enterNewOrder();
-    GameManager& gm = GameManager::Instance();
+    GameManager& gm = runState().game;
     ASSERT_GE(gm.CharacterNumber, 0);
     ASSERT_LT(gm.CharacterNumber, 4);
     EXPECT_EQ(customer()->name(), "Customer" + std::to_string(gm.CharacterNumber + 1));
@@ -56,8 +57,8 @@ TEST_F(CustomerTest, OrderIsDrawnApartFromTheCustomer) {
         GameManager::startNewRun();
         enterNewOrder();
         run(1.1f);
-        orders.insert(GameManager::Instance().OrderNumber);
-        customers.insert(GameManager::Instance().CharacterNumber);
+        orders.insert(runState().game.OrderNumber);
+        customers.insert(runState().game.CharacterNumber);
     }
     EXPECT_EQ(orders.size(), 4u);
     EXPECT_GE(customers.size(), 3u);
@@ -70,13 +71,13 @@ TEST_F(CustomerTest, TapBeforeArrivalOrOffTheTargetDoesNothing) {
     tapWorld(target);  // the customer is still walking in
     run(1.1f);
     ASSERT_TRUE(controller()->orderShown());
-    eng::Bounds b = bubble()->child(size_t(GameManager::Instance().OrderNumber + 4))->getComponent<eng::BoxCollider2D>()->bounds();
+    eng::Bounds b = bubble()->child(size_t(runState().game.OrderNumber + 4))->getComponent<eng::BoxCollider2D>()->bounds();
     const eng::Vec3 misses[] = {{b.min.x - 0.05f, b.center().y, 0}, {b.max.x + 0.05f, b.center().y, 0},
                                 {b.center().x, b.min.y - 0.05f, 0}, {b.center().x, b.max.y + 0.05f, 0},
                                 {kCounterX, 0, 0},                 {3, -1, 0}};
     for (eng::Vec3 m : misses) tapWorld(m);
     run(1.5f);
-    EXPECT_FALSE(GameManager::Instance().afterCooking);
+    EXPECT_FALSE(runState().game.afterCooking);
     EXPECT_TRUE(find(customer()->name() + "/Indicator") != nullptr);
     EXPECT_FALSE(curtainClosing());
     EXPECT_EQ(count("buttonClick"), 0);
@@ -88,7 +89,7 @@ TEST_F(CustomerTest, TapOnTheOrderTakesItOnceAndGoesToTheKitchen) {
     run(1.1f);
     eng::Vec3 target = orderTarget();
     tapWorld(target);
-    EXPECT_TRUE(GameManager::Instance().afterCooking);
+    EXPECT_TRUE(runState().game.afterCooking);
     EXPECT_FALSE(customer()->find("Indicator")->activeSelf());
     EXPECT_TRUE(curtainClosing());
     EXPECT_EQ(count("buttonClick"), 1);
@@ -100,7 +101,7 @@ TEST_F(CustomerTest, TapOnTheOrderTakesItOnceAndGoesToTheKitchen) {
     EXPECT_EQ(currentScene(), "2.CashierScene") << "the scene waits 1.2 s for the curtain";
     run(0.25f);
     EXPECT_EQ(currentScene(), "LoadingScene");
-    EXPECT_EQ(LoadingScene::loadingLevel, 2);
+    EXPECT_EQ(runState().loading.level, 2);
     auto& h = engine().scenes().history();
     EXPECT_EQ(std::count(h.begin(), h.end(), "LoadingScene"), 1) << "one load for two taps";
 }
@@ -114,14 +115,14 @@ TEST_F(CustomerTest, HandOverBringsBackTheSameCustomerWithoutAnOrder) {
         EXPECT_EQ(customer()->name(), "Customer" + std::to_string(who + 1));
         EXPECT_FLOAT_EQ(customer()->transform.position().x, kCounterX);
         EXPECT_FLOAT_EQ(customer()->transform.position().z, 0);
-        EXPECT_EQ(GameManager::Instance().CharacterNumber, who);
+        EXPECT_EQ(runState().game.CharacterNumber, who);
         tapWorld(orderTargetAtCounter());
         run(1.5f);
         EXPECT_FALSE(bubble()->activeSelf());
         EXPECT_FALSE(controller()->orderShown());
         EXPECT_FALSE(curtainClosing());
         EXPECT_EQ(currentScene(), "2.CashierScene");
-        EXPECT_EQ(GameManager::Instance().OrderNumber, 1) << "no new order is drawn";
+        EXPECT_EQ(runState().game.OrderNumber, 1) << "no new order is drawn";
     }
 }
 
@@ -129,7 +130,7 @@ TEST_F(CustomerTest, HandOverBringsBackTheSameCustomerWithoutAnOrder) {
 TEST_F(CustomerTest, CustomerNumberSurvivesAVisitToTheMenu) {
     enterNewOrder();
     run(1.1f);
-    int who = GameManager::Instance().CharacterNumber;
+    int who = runState().game.CharacterNumber;
     tapWorld(orderTarget());
     run(1.3f);
     load("1.MainMenu");

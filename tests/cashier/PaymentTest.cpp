@@ -2,6 +2,7 @@
 // out in a row; the tip and the celebration for the right shape only; notes
 // collected by taps; and the next customer once the last note is in.
 #include "CashierFixture.h"
+#include "Shared.h"
 
 #include <algorithm>
 #include <numeric>
@@ -10,7 +11,6 @@
 #include "RunState.h"
 #include "ads/AdsSdk.h"
 #include "frame/OrderTicket.h"
-#include "play/Stats.h"
 #include "render/Particles.h"
 
 namespace pizza::test {
@@ -276,7 +276,7 @@ TEST_F(PaymentTest, NextCustomerComesOnlyAfterTheLastNote) {
     enterHandOver(3, 1, 1);
     handOverBox();
     eng::SceneObject* first = customer();
-    int paid = Stats::ordersPaid;
+    int paid = runState().stats.ordersPaid;
     std::vector<eng::SceneObject*> row = notes();
     ASSERT_EQ(row.size() >= 5, true);
     for (size_t i = 0; i + 1 < row.size(); ++i) {
@@ -287,19 +287,19 @@ TEST_F(PaymentTest, NextCustomerComesOnlyAfterTheLastNote) {
     EXPECT_EQ(notes().size(), 1u);
     EXPECT_EQ(customer(), first);
     EXPECT_FLOAT_EQ(first->transform.position().x, kCounterX);
-    EXPECT_TRUE(GameManager::Instance().afterCooking);
+    EXPECT_TRUE(runState().game.afterCooking);
     EXPECT_FALSE(priceText().empty());
     EXPECT_TRUE(findAny("PriceTag")->activeSelf());
 
     tapWorld(pointOnlyOn(notes().front()));
     run(0.5f);
     EXPECT_TRUE(notes().empty());
-    EXPECT_TRUE(GameManager::Instance().afterCooking) << "the till closes first";
+    EXPECT_TRUE(runState().game.afterCooking) << "the till closes first";
     run(0.55f);
     EXPECT_NEAR(findAny("CashMachine")->transform.localPosition.y, -0.707f, 1e-4);
-    EXPECT_FALSE(GameManager::Instance().afterCooking);
+    EXPECT_FALSE(runState().game.afterCooking);
     EXPECT_TRUE(priceText().empty());
-    EXPECT_EQ(Stats::ordersPaid, paid + 1);
+    EXPECT_EQ(runState().stats.ordersPaid, paid + 1);
     ASSERT_TRUE(find("Canvas/ResultsCard"));
     EXPECT_EQ(customer(), first) << "the next customer waits for the results card";
     tapUi("Canvas/ResultsCard/Panel/NextButton");
@@ -316,14 +316,14 @@ TEST_F(PaymentTest, NextCustomerComesOnlyAfterTheLastNote) {
     run(0.6f);
     EXPECT_FLOAT_EQ(next->transform.position().x, kCounterX);
     EXPECT_TRUE(next->getComponent<CharacterController>()->orderShown());
-    EXPECT_EQ(next->name(), "Customer" + std::to_string(GameManager::Instance().CharacterNumber + 1));
+    EXPECT_EQ(next->name(), "Customer" + std::to_string(runState().game.CharacterNumber + 1));
     run(2);
     EXPECT_FLOAT_EQ(first->transform.position().x, -9.28f) << "those who left stay where they went";
 
     tapWorld(orderTarget());
     run(1.3f);
     EXPECT_EQ(currentScene(), "LoadingScene");
-    EXPECT_TRUE(GameManager::Instance().afterCooking);
+    EXPECT_TRUE(runState().game.afterCooking);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "SceneTest.h"
+#include "Shared.h"
 #include "ads/AdsSdk.h"
 #include "ads/MobAdsNetwork.h"
 #include "anim/Animation.h"
@@ -38,7 +39,7 @@ protected:
         return fresh.hasKey(key) ? fresh.getInt(key) : fallback;
     }
     eng::AdsSdk& sdk() { return engine().ads(); }
-    MobAdsNetwork* ads() const { return MobAdsNetwork::instance.get(); }
+    MobAdsNetwork* ads() const { return pizza::ads(); }
     // The scene a load was asked for: loaded, or not built yet.
     bool reached(const std::string& scene) const {
         return lastLoaded() == scene || engine_()->scenes().lastMissing() == scene;

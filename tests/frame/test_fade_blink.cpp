@@ -1,6 +1,7 @@
 // The opening fade (`splash`) and the blinking sprite (`BlinkEffect`); no scene
 // carries them yet, so each test puts one on an object of a loaded scene.
 #include "FrameTest.h"
+#include "Shared.h"
 
 #include "frame/HomeBtn.h"
 #include "render/Sprites.h"
@@ -38,7 +39,7 @@ TEST_F(Effects, OpeningFadeIsGoneTwoSecondsAfterTheSceneStarts) {
 }
 
 TEST_F(Effects, BlinkingSpriteIsNeverShownForMoreThanASecond) {
-    LoadingScene::loadingLevel = -1;
+    runState().loading.level = -1;
     engine().scenes().loadNow("LoadingScene");
     eng::SpriteRenderer* sr = spriteObject("Blinker");
     auto* blink = sr->sceneObject().addComponent<BlinkEffect>();

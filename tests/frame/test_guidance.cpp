@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "SceneTest.h"
+#include "Shared.h"
 #include "cashier/Cashier.h"
 #include "frame/GameManager.h"
 #include "frame/HomeBtn.h"
@@ -244,7 +245,7 @@ TEST_F(GuidanceTest, EveryStageShowsTheOrderTicketAtOnce) {
         SCOPED_TRACE(*it);
         ++stages;
         for (int order : {2, 0, -1}) {
-            GameManager::Instance().OrderNumber = order;
+            runState().game.OrderNumber = order;
             load(*it);
             auto* ticket = first<OrderTicket>();
             ASSERT_NE(ticket, nullptr) << "the stage has no order ticket";
@@ -279,8 +280,8 @@ TEST_F(GuidanceTest, ALaterPlayResumesWithTheOrderInView) {
     settings().setInt("PolicyOff", 100);
     settings().setInt("ConsentSet", 1);
     restartProgram();
-    GameManager::Instance().isPlayedCleaning = true;
-    GameManager::Instance().OrderNumber = 2;  // taken at the counter, then home
+    runState().game.isPlayedCleaning = true;
+    runState().game.OrderNumber = 2;  // taken at the counter, then home
     open("1.MainMenu");
     tapUi("PlayButton");
     ASSERT_TRUE(runUntil([&] { return currentScene() == "3.Cooking"; }, 15));

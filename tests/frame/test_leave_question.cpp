@@ -3,6 +3,7 @@
 // the pizza, Yes goes home. The counter waiting for its next order goes home
 // at once: nothing is lost there.
 #include "FrameTest.h"
+#include "Shared.h"
 
 #include "frame/HomeBtn.h"
 #include "frame/LeaveQuestion.h"
@@ -14,7 +15,7 @@ class LeaveQuestionTest : public FrameTest {
 protected:
     // A stage in the middle of an order, its curtain open.
     void enter(const std::string& stage) {
-        GameManager& gm = GameManager::Instance();
+        GameManager& gm = runState().game;
         gm.afterCooking = true;
         gm.OrderNumber = 1;
         gm.GeneratedOrder = 1;
@@ -69,7 +70,7 @@ TEST_F(LeaveQuestionTest, EveryStageAsksAndHoldsStillUntilAnswered) {
 }
 
 TEST_F(LeaveQuestionTest, TheCounterWithNoOrderGoesHomeAtOnce) {
-    GameManager::Instance().afterCooking = false;
+    runState().game.afterCooking = false;
     load("2.CashierScene");
     run(1.3f);
     tapUi(homeButton());

@@ -3,6 +3,7 @@
 // scene 1.2 s later, AdNumber counting the passes, and levels that name no scene.
 // When an interstitial shows is the counter's test (AdPacingTest).
 #include "FrameTest.h"
+#include "Shared.h"
 
 #include "RegisterComponents.h"
 #include "RunState.h"
@@ -44,7 +45,7 @@ TEST_F(Loading, SpinnerTurnsUnderTheBannerThenTheSceneMovesOn) {
     EXPECT_FALSE(sdk().fullScreenOpen()) << "loaded, but no interstitial before the first paid order";
     EXPECT_EQ(curtainState(loading()->Splash.get()), "Closing");
     EXPECT_FALSE(sdk().bannerShowing());
-    EXPECT_EQ(LoadingScene::AdNumber, 2);
+    EXPECT_EQ(runState().loading.adNumber, 2);
 
     float finalAngle = spinnerAngle();
     run(1.2f - 2.f / 60.f);
@@ -55,11 +56,11 @@ TEST_F(Loading, SpinnerTurnsUnderTheBannerThenTheSceneMovesOn) {
 }
 
 TEST_F(Loading, WithoutALoadedInterstitialItGoesOnTheSameWay) {
-    LoadingScene::loadingLevel = 0;
+    runState().loading.level = 0;
     load("LoadingScene");
     ASSERT_TRUE(runUntil([&] { return !loading()->turning(); }));
     EXPECT_FALSE(sdk().fullScreenOpen());
-    EXPECT_EQ(LoadingScene::AdNumber, 2);
+    EXPECT_EQ(runState().loading.adNumber, 2);
     run(1.25f);
     EXPECT_EQ(lastLoaded(), "1.MainMenu");
 }
@@ -71,7 +72,7 @@ TEST_F(Loading, AdNumberIsOnePlusPassesModFour) {
         ASSERT_EQ(currentScene(), "LoadingScene");
         step();
         ASSERT_TRUE(runUntil([&] { return !loading()->turning(); }));
-        EXPECT_EQ(LoadingScene::AdNumber, 1 + n % 4) << "after " << n << " passes";
+        EXPECT_EQ(runState().loading.adNumber, 1 + n % 4) << "after " << n << " passes";
         LoadingScene::loadingNextScene(-1);  // once more through the loading scene
         step();
     }
@@ -114,7 +115,7 @@ TEST(LoadingLongFrames, AFrameFrom178To183EndsTheTurningThere) {
     eng::Engine engine(platform, eo);
     registerComponents();
     engine.scenes().readBuildList();
-    LoadingScene::loadingLevel = -1;
+    runState().loading.level = -1;
     engine.scenes().loadNow("LoadingScene");
     engine.step();  // start (the first frame is 1/60 s)
     LoadingScene* ls = engine.world().all<LoadingScene>().front();
@@ -125,7 +126,7 @@ TEST(LoadingLongFrames, AFrameFrom178To183EndsTheTurningThere) {
     EXPECT_NEAR(spinner->transform.eulerAngles().z, 183, 1e-3) << "not held back at 179";
     engine.step();
     EXPECT_FALSE(ls->turning());
-    EXPECT_EQ(LoadingScene::AdNumber, 2);
+    EXPECT_EQ(runState().loading.adNumber, 2);
     engine.step();
     EXPECT_NEAR(spinner->transform.eulerAngles().z, 183, 1e-3) << "no turning after the end";
 }

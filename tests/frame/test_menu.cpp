@@ -1,6 +1,7 @@
 // Play from the menu (the first time through the cleaning stage, later at the
 // dough kitchen) and the home button, which leaves the game state as it was.
 #include "FrameTest.h"
+#include "Shared.h"
 
 #include "frame/HomeBtn.h"
 #include "render/DrawSystem.h"
@@ -32,14 +33,14 @@ TEST_F(Play, FirstPlayGoesToCleaningThroughTheLoadingScene) {
     EXPECT_EQ(clipsPlayed().back(), "LetsPlay");
     EXPECT_EQ(curtainState(curtain), "Closing");
     EXPECT_FALSE(sdk().bannerShowing()) << "the banner hides at once, not after the curtain";
-    EXPECT_FALSE(MainMenu::isAllowedToTap);
-    EXPECT_FALSE(GameManager::Instance().isPlayedCleaning);
+    EXPECT_FALSE(runState().menu.isAllowedToTap);
+    EXPECT_FALSE(runState().game.isPlayedCleaning);
     run(1.2f - 2.f / 60.f);
     EXPECT_EQ(currentScene(), "1.MainMenu");
     run(3.f / 60.f);
     ASSERT_EQ(currentScene(), "LoadingScene");
-    EXPECT_EQ(LoadingScene::loadingLevel, 8);
-    EXPECT_TRUE(GameManager::Instance().isPlayedCleaning);
+    EXPECT_EQ(runState().loading.level, 8);
+    EXPECT_TRUE(runState().game.isPlayedCleaning);
     run(179.f / 50.f + 1.3f);
     EXPECT_TRUE(reached("9.Cleaning"));
 }
@@ -47,18 +48,18 @@ TEST_F(Play, FirstPlayGoesToCleaningThroughTheLoadingScene) {
 TEST_F(Play, EveryLaterPlayResumesAtTheDoughKitchen) {
     openMenu();
     pressPlay();
-    ASSERT_EQ(LoadingScene::loadingLevel, 8);
+    ASSERT_EQ(runState().loading.level, 8);
     for (int again = 0; again < 2; ++again) {
         openMenu();  // as the home button brings the player back
         pressPlay();
-        EXPECT_EQ(LoadingScene::loadingLevel, 2);
+        EXPECT_EQ(runState().loading.level, 2);
     }
     run(179.f / 50.f + 1.3f);
     EXPECT_TRUE(reached("3.Cooking"));
 }
 
 TEST_F(Play, HomeThenPlayResumesWithTheGameStateUnchanged) {
-    GameManager& gm = GameManager::Instance();
+    GameManager& gm = runState().game;
     gm.CharacterNumber = 2;
     gm.OrderNumber = 3;
     gm.GeneratedOrder = 0;
@@ -85,7 +86,7 @@ TEST_F(Play, HomeThenPlayResumesWithTheGameStateUnchanged) {
     run(1.25f);
     ASSERT_EQ(currentScene(), "1.MainMenu") << "build index 0";
     pressPlay();
-    EXPECT_EQ(LoadingScene::loadingLevel, 2);
+    EXPECT_EQ(runState().loading.level, 2);
     EXPECT_EQ(gm.CharacterNumber, 2);
     EXPECT_EQ(gm.OrderNumber, 3);
     EXPECT_EQ(gm.GeneratedOrder, 0);

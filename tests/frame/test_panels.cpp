@@ -1,6 +1,7 @@
 // The back key and the menu's panels (exit question, settings, privacy), and
 // the policy notice and consent panel that let the ads start.
 #include "FrameTest.h"
+#include "Shared.h"
 
 #include <filesystem>
 #include <vector>
@@ -87,7 +88,7 @@ TEST_F(Panels, ExitQuestionNoHidesItYesQuits) {
     openMenu();
     back();
     ASSERT_TRUE(exitShown());
-    EXPECT_TRUE(MainMenu::isAllowedToTap) << "showing the question does not take the back key";
+    EXPECT_TRUE(runState().menu.isAllowedToTap) << "showing the question does not take the back key";
     tapUi("NoButton");
     EXPECT_FALSE(exitShown());
     EXPECT_FALSE(engine().quitRequested());
@@ -173,12 +174,12 @@ TEST_F(Panels, FirstRunNoticeThenConsent) {
     for (bool accept : {true, false}) {
         SCOPED_TRACE(accept ? "accept" : "decline");
         firstRunMenu();
-        EXPECT_FALSE(MainMenu::isAllowedToTap);
+        EXPECT_FALSE(runState().menu.isAllowedToTap);
         EXPECT_EQ(find("ConsentPanel"), nullptr) << "one panel at a time: the notice first";
         tapUi("PolicyButton");
         EXPECT_EQ(stored("PolicyOff"), 100);
         EXPECT_EQ(find("PolicyNotice"), nullptr);
-        EXPECT_TRUE(MainMenu::isAllowedToTap);
+        EXPECT_TRUE(runState().menu.isAllowedToTap);
         EXPECT_EQ(sdk().initializeCalls(), 1);
         // A second tap in the same scene does nothing.
         findAny("PolicyNotice")->setActive(true);

@@ -2,6 +2,7 @@
 // whatever waits outside the 4:3 view (an item before it is called in, one
 // that has left) stays out of view on the widest screen too.
 #include "FrameTest.h"
+#include "Shared.h"
 
 #include <cmath>
 #include <map>
@@ -135,7 +136,7 @@ protected:
     // landed and can be dragged, or null.
     eng::SceneObject* boxOnTheCounter(const Screen& s) {
         startOn(s);
-        GameManager& gm = GameManager::Instance();
+        GameManager& gm = runState().game;
         gm.afterCooking = true;
         gm.CharacterNumber = 0;
         gm.OrderNumber = gm.GeneratedOrder = 1;
@@ -241,7 +242,7 @@ TEST_F(Layouts, TheOvenShelvesLeaveTheTicketAndTheHomeButtonFree) {
     for (const Screen& s : kScreens) {
         SCOPED_TRACE(s.name);
         startOn(s);
-        GameManager::Instance().OrderNumber = 2;
+        runState().game.OrderNumber = 2;
         load("6.Baking");
         step();
         expectWholeAndClear(s, {{"jar shelf", {{2.6f, 0.15f, 0}, {4.4f, 1.14f, 0}, false}}},
@@ -257,7 +258,7 @@ TEST_F(Layouts, TheKitchenPropsAreWholeAndClearOfTheButtons) {
     for (const Screen& s : kScreens) {
         SCOPED_TRACE(s.name);
         startOn(s);
-        GameManager::Instance().OrderNumber = 1;
+        runState().game.OrderNumber = 1;
         load("3.Cooking");
         step();
         Named buttons = {{"home button", ui("Canvas/HomeButton")}, {"ticket", ui("OrderTicket/Ticket")}};
@@ -280,7 +281,7 @@ TEST_F(Layouts, TheSlicingWallIsWholeAndClearOfTheBar) {
     for (const Screen& s : kScreens) {
         SCOPED_TRACE(s.name);
         startOn(s);
-        GameManager::Instance().OrderNumber = 3;
+        runState().game.OrderNumber = 3;
         load("4.Slicing");
         step();
         expectWholeAndClear(s,
@@ -300,7 +301,7 @@ TEST_F(Layouts, TheMenuBoardIsWholeAndClearOfTheOrder) {
     for (const Screen& s : kScreens) {
         SCOPED_TRACE(s.name);
         startOn(s);
-        GameManager::Instance().afterCooking = false;
+        runState().game.afterCooking = false;
         load("2.CashierScene");
         auto* counter = get<Cashier>("CashierScene");
         ASSERT_TRUE(runUntil([&] { return counter->customer() && counter->customer()->getComponent<CharacterController>()->box->activeInTree(); }, 3))
@@ -338,7 +339,7 @@ TEST_F(Layouts, TheCounterWallIsWholeAndClearOfTheButtons) {
     for (const Screen& s : kScreens) {
         SCOPED_TRACE(s.name);
         startOn(s);
-        GameManager::Instance().afterCooking = false;
+        runState().game.afterCooking = false;
         load("2.CashierScene");
         run(0.5f);
         expectWholeAndClear(s,
@@ -399,7 +400,7 @@ TEST_F(Layouts, TheShapeGridLeavesTheOrderTicketFree) {
     for (const Screen& s : kScreens) {
         SCOPED_TRACE(s.name);
         startOn(s);
-        GameManager::Instance().OrderNumber = 1;
+        runState().game.OrderNumber = 1;
         load("3.Cooking");
         findAny("Canvas/ShapeGrid")->setActive(true);
         step();

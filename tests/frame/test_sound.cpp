@@ -1,6 +1,7 @@
 // The two sound switches and the first-start rule, the sound-effect player's
 // volumes in every scene, and the one background music across scene loads.
 #include "FrameTest.h"
+#include "Shared.h"
 
 namespace pizza::test {
 namespace {
@@ -67,7 +68,7 @@ TEST_F(Sound, EverySceneAppliesTheEffectsSwitchOnceTheMenuHasOpened) {
         if (c.isFirstTime >= 0) settings().setInt("IsFirstTime", c.isFirstTime);
         settings().setInt("Music", c.music);
         restartProgram();
-        LoadingScene::loadingLevel = -1;
+        runState().loading.level = -1;
         load("LoadingScene");  // 0.3 on both sources in the scene file
         EXPECT_FLOAT_EQ(volumeOf("SoundManager/EffectSource"), c.effects);
         EXPECT_FLOAT_EQ(volumeOf("SoundManager/LoopSource"), c.effects);
@@ -110,7 +111,7 @@ TEST_F(Sound, OneBackgroundMusicSurvivesEveryLoad) {
     ASSERT_EQ(timesPlayed("bg_music"), 1);
     for (const char* scene : {"LoadingScene", "1.MainMenu", "LoadingScene", "1.MainMenu"}) {
         SCOPED_TRACE(scene);
-        LoadingScene::loadingLevel = -1;
+        runState().loading.level = -1;
         music->getComponent<eng::AudioSource>()->volume = 0.9f;  // so that the menu's setting shows
         engine().scenes().load(std::string(scene));
         step(2);

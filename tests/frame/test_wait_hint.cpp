@@ -2,6 +2,7 @@
 // on the lit button a stage waits for, gone at the press, back only after
 // another wait; never while a finger is down.
 #include "FrameTest.h"
+#include "Shared.h"
 
 #include "frame/WaitHint.h"
 
@@ -20,7 +21,7 @@ TEST_F(WaitHintTest, AfterAWaitTheHandShowsTheLitButton) {
     };
     for (Case c : {Case{"3.Cooking", "IngredientButton0"}, Case{"5.Topping", "SelectionButton7"}, Case{"9.Cleaning", "SpongeBtn"}}) {
         SCOPED_TRACE(c.stage);
-        GameManager::Instance().OrderNumber = 1;
+        runState().game.OrderNumber = 1;
         load(c.stage);
         ASSERT_NE(hint(), nullptr);
         run(2.7f);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "SceneTest.h"
+#include "Shared.h"
 #include "anim/Animation.h"
 #include "frame/GameManager.h"
 #include "frame/LoadingScene.h"
@@ -423,11 +424,11 @@ TEST_F(DoughTest, RolledAfterAboutNineSecondsOfContactStillOrMoving) {
     for (bool moving : {false, true}) {
         SCOPED_TRACE(moving ? "moving" : "still");
         if (moving) {
-            EXPECT_LT(DoughCollision::value, 0.1f);
+            EXPECT_LT(runState().dough.value, 0.1f);
             load("3.Cooking");  // a new visit rolls afresh
             run(1.0f);
             reachRolling();
-            EXPECT_FLOAT_EQ(DoughCollision::value, 10);
+            EXPECT_FLOAT_EQ(runState().dough.value, 10);
         }
         size_t lines = eng::Log::get().lines().size();
         float held = rollFor(12, moving);
@@ -448,14 +449,14 @@ TEST_F(DoughTest, RolledAfterAboutNineSecondsOfContactStillOrMoving) {
 TEST_F(DoughTest, TheTestComesBeforeTheDecay) {
     // The value after each physics step of contact (at most one a frame), and
     // whether the dough was still unrolled when it first went below 0.1.
-    std::vector<float> values{DoughCollision::value};
+    std::vector<float> values{runState().dough.value};
     bool unrolledJustBelow = false;
     pressWorld(roller->transform.position());
     moveWorld(kDough);
     for (int i = 0; i < 12 * 60 && roller->getComponent<CookingDrag>(); ++i) {
         moveWorld(kDough);
-        if (DoughCollision::value == values.back()) continue;
-        values.push_back(DoughCollision::value);
+        if (runState().dough.value == values.back()) continue;
+        values.push_back(runState().dough.value);
         if (values.back() < 0.1f && values[values.size() - 2] >= 0.1f)
             unrolledJustBelow = roller->getComponent<CookingDrag>() != nullptr;
     }
@@ -470,7 +471,7 @@ TEST_F(DoughTest, TheTestComesBeforeTheDecay) {
 
 TEST_F(DoughTest, ProgressAddsUpOverStrokesAndTheSquashStopsWhereItIs) {
     rollFor(5, true);
-    float left = DoughCollision::value;
+    float left = runState().dough.value;
     EXPECT_NEAR(left, 10 * std::exp(-0.5f * 5), 0.5f);
     EXPECT_EQ(eng::tweens().count(*find("Dough")), 0);  // the squash ended without finishing
     ASSERT_TRUE(runUntil([&] { return !roller->getComponent<CookingDrag>()->returning(); }, 2));
@@ -481,9 +482,9 @@ TEST_F(DoughTest, ProgressAddsUpOverStrokesAndTheSquashStopsWhereItIs) {
 TEST_F(DoughTest, TheShapeIsWrittenAtOnceAndTheCutRunsToItsTimes) {
     rollFor(12, false);
     ASSERT_TRUE(runUntil([&] { return find("ShapeGrid") != nullptr; }, 1));
-    GameManager::Instance().GeneratedOrder = 1;
+    runState().game.GeneratedOrder = 1;
     tapUi("ShapeGrid/ShapeButton2");
-    EXPECT_EQ(GameManager::Instance().GeneratedOrder, 2);
+    EXPECT_EQ(runState().game.GeneratedOrder, 2);
     EXPECT_FALSE(find("ShapeGrid"));
     eng::SceneObject* mould = cook().selectedShapes[2].get();
     ASSERT_TRUE(runUntil([&] { return mould->getComponent<CookingDrag>() != nullptr; }, 1));
@@ -510,7 +511,7 @@ TEST_F(DoughTest, TheShapeIsWrittenAtOnceAndTheCutRunsToItsTimes) {
     tapUi("NextBtn");
     EXPECT_EQ(get<eng::Animator>("Splash")->currentState(), "Closing");
     run(1.2f);
-    EXPECT_EQ(LoadingScene::loadingLevel, 3);
+    EXPECT_EQ(runState().loading.level, 3);
     EXPECT_EQ(lastLoaded(), "LoadingScene");
 }
 

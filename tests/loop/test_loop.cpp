@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "SceneTest.h"
+#include "Shared.h"
 #include "cashier/CharacterController.h"
 #include "cashier/Cashier.h"
 #include "frame/GameManager.h"
 #include "play/AutoPlayer.h"
-#include "play/Stats.h"
 
 namespace pizza::test {
 namespace {
@@ -31,9 +31,9 @@ class LoopTest : public SceneTest {
 protected:
     void watchScenes() {
         engine().scenes().onLoaded([this](const std::string& name) {
-            GameManager& gm = GameManager::Instance();
+            GameManager& gm = runState().game;
             eng::SceneObject* pizza = gm.Holder.get();
-            visits.push_back({name, Stats::ordersPaid, gm.afterCooking, gm.OrderNumber, gm.GeneratedOrder,
+            visits.push_back({name, runState().stats.ordersPaid, gm.afterCooking, gm.OrderNumber, gm.GeneratedOrder,
                               gm.CharacterNumber, pizza != nullptr && pizza->keptAcrossLoads()});
         });
     }
@@ -42,10 +42,10 @@ protected:
         if (currentScene() != "2.CashierScene") return;
         eng::SceneObject* tip = findAny("Tip");
         for (size_t i = 0; tip && i < tip->childCount(); ++i)
-            if (tip->child(i)->activeInTree()) tipSeen[size_t(Stats::ordersPaid)] = true;
+            if (tip->child(i)->activeInTree()) tipSeen[size_t(runState().stats.ordersPaid)] = true;
         auto* cashier = first<Cashier>();
         auto* customer = cashier ? componentOfType<CharacterController>(cashier->customer()) : nullptr;
-        if (customer && customer->Sad && customer->Sad->activeInTree()) sadSeen[size_t(Stats::ordersPaid)] = true;
+        if (customer && customer->Sad && customer->Sad->activeInTree()) sadSeen[size_t(runState().stats.ordersPaid)] = true;
     }
     std::vector<Visit> visits;
     bool tipSeen[3] = {false, false, false};
@@ -62,7 +62,7 @@ TEST_F(LoopTest, TwoOrdersThroughEveryScene) {
     bool done = runUntil(
         [&] {
             watchCounter();
-            return Stats::ordersPaid == 2 || player.stuck();
+            return runState().stats.ordersPaid == 2 || player.stuck();
         },
         1500);
     ASSERT_TRUE(done) << "two orders not paid in 1500 s; last scene " << currentScene();
@@ -82,7 +82,7 @@ TEST_F(LoopTest, TwoOrdersThroughEveryScene) {
     for (const Visit& v : visits) {
         SCOPED_TRACE(v.scene + " with " + std::to_string(v.paid) + " paid");
         if (v.scene == "9.Cleaning") {
-            EXPECT_TRUE(GameManager::Instance().isPlayedCleaning);
+            EXPECT_TRUE(runState().game.isPlayedCleaning);
         }
         if (v.scene == "2.CashierScene" && counterVisits++ == 0) {
             EXPECT_FALSE(v.afterCooking) << "the first visit takes an order";
@@ -121,7 +121,7 @@ TEST_F(LoopTest, TwoOrdersThroughEveryScene) {
     EXPECT_FALSE(sadSeen[0]);
     EXPECT_FALSE(tipSeen[1]) << "the wrong one does not";
     EXPECT_TRUE(sadSeen[1]);
-    EXPECT_TRUE(runUntil([] { return GameManager::Instance().afterCooking; }, 15)) << "the next customer orders";
+    EXPECT_TRUE(runUntil([] { return runState().game.afterCooking; }, 15)) << "the next customer orders";
 }
 
 // Through a whole order, every name the game's objects carry finds by name
@@ -148,10 +148,10 @@ TEST_F(LoopTest, FindingByNameAgreesWithAWalkThroughAWholeOrder) {
         ++checks;
         return true;
     };
-    bool done = runUntil([&] { return !agrees() || Stats::ordersPaid == 1 || player.stuck(); }, 900);
+    bool done = runUntil([&] { return !agrees() || runState().stats.ordersPaid == 1 || player.stuck(); }, 900);
     ASSERT_TRUE(done);
     EXPECT_FALSE(player.stuck()) << player.stuckReason();
-    EXPECT_EQ(Stats::ordersPaid, 1);
+    EXPECT_EQ(runState().stats.ordersPaid, 1);
     EXPECT_GT(checks, 1000);
 }
 

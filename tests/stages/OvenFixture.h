@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "SceneTest.h"
+#include "Shared.h"
 #include "audio/Audio.h"
 #include "frame/GameManager.h"
 #include "render/Sprites.h"
@@ -36,7 +37,7 @@ protected:
         run(1.0f);  // the curtain opens
         auto* stage = first<Topping>();
         ASSERT_NE(stage, nullptr);
-        eng::SceneObject* base = stage->Pizza[size_t(GameManager::Instance().GeneratedOrder)].get();
+        eng::SceneObject* base = stage->Pizza[size_t(runState().game.GeneratedOrder)].get();
         eng::Vec3 c = base->transform.position();
         for (int i = 0; i < toppings; ++i) {
             stage->tappingButtons(i % 5);

@@ -4,6 +4,7 @@
 // each leaving the chain a different way, leave the number of live objects
 // where one order left it.
 #include "OvenFixture.h"
+#include "Shared.h"
 #include "stages/Oven.h"
 #include "physics/Physics.h"
 #include "stages/Packing.h"
@@ -43,7 +44,7 @@ protected:
         run(2.3f);
     }
     void pack() {
-        Vec3 from = GameManager::Instance().Holder->transform.position();
+        Vec3 from = pizza::runState().game.Holder->transform.position();
         dragWorld(from, {1.3f, -1.9f, 0}, 0.3f);
         run(1.05f);
         tapWorld(findAny("BoxTop")->transform.position());
@@ -82,11 +83,11 @@ TEST_F(CarriedPizzaTest, OrdersLeaveNoObjectsBehind) {
 
 TEST_F(CarriedPizzaTest, HomeFromTheOvenLetsThePizzaGo) {
     toOven();
-    eng::Handle<eng::SceneObject> carried(GameManager::Instance().Holder.get());
+    eng::Handle<eng::SceneObject> carried(pizza::runState().game.Holder.get());
     leaveBy("HomeButton");
     EXPECT_EQ(currentScene(), "1.MainMenu");
     EXPECT_FALSE(carried);
-    EXPECT_FALSE(GameManager::Instance().Holder);
+    EXPECT_FALSE(pizza::runState().game.Holder);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "SceneTest.h"
+#include "Shared.h"
 #include "anim/Animation.h"
 #include "frame/DragItem.h"
 #include "frame/GameManager.h"
@@ -292,11 +293,11 @@ TEST_F(CleaningTest, ToolsComeInTheirFixedOrder) {
     clothPass();
     expectLook({false, true, false}, "after the cloth");
     EXPECT_EQ(ticked(), "xx..");
-    EXPECT_FALSE(pizza::GameManager::Instance().CleaningCount);
+    EXPECT_FALSE(pizza::runState().game.CleaningCount);
     dustCobwebs();
     expectLook({false, false, true}, "after the duster");
     EXPECT_EQ(ticked(), "xxx.");
-    EXPECT_TRUE(pizza::GameManager::Instance().CleaningCount);
+    EXPECT_TRUE(pizza::runState().game.CleaningCount);
     choose("ClothBtn");
     EXPECT_FALSE(gridShown());
     setAlpha("DustLayer", 0.02f);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "OvenFixture.h"
+#include "Shared.h"
 #include "anim/Animation.h"
 #include "physics/Physics.h"
 #include "stages/PaintRevealMask.h"
@@ -21,7 +22,7 @@ class OvenTest : public CarriedPizzaScene {
 protected:
     void SetUp() override {
         SceneTest::SetUp();
-        GameManager::Instance().GeneratedOrder = 2;
+        pizza::runState().game.GeneratedOrder = 2;
         handOnDressedPizza();
         oven = first<Oven>();
         ASSERT_NE(oven, nullptr);
@@ -245,7 +246,7 @@ TEST_F(OvenTest, NextHandsTheBakedPizzaOnAndLetsTheUnbakedOneGo) {
     run(0.2f);
     EXPECT_EQ(currentScene(), "8.Packing");
     ASSERT_TRUE(baked);
-    EXPECT_EQ(GameManager::Instance().Holder.get(), baked.get());
+    EXPECT_EQ(pizza::runState().game.Holder.get(), baked.get());
     EXPECT_EQ(spriteName(baked->child(2)), "topping/base_2_cooked");
     EXPECT_FALSE(carrier);
     EXPECT_FALSE(tray);
@@ -264,7 +265,7 @@ TEST_F(OvenTest, ReplayBakesTheUnbakedPizzaAgainAnyNumberOfTimes) {
         ASSERT_EQ(currentScene(), "6.Baking");
         oven = first<Oven>();
         // A fresh copy of the unbaked pizza: raw toppings, sauce and cheese shown.
-        EXPECT_EQ(GameManager::Instance().Holder.get(), carrier.get());
+        EXPECT_EQ(pizza::runState().game.Holder.get(), carrier.get());
         ASSERT_EQ(toppingsOf(base()).size(), 4u);
         for (eng::SceneObject* t : toppingsOf(base())) {
             std::string look = spriteName(t);

@@ -2,6 +2,7 @@
 // the oven hands it on: the drop zone's strict edges, the drop on a drag step,
 // the settling, the box-top tap and the way out.
 #include "OvenFixture.h"
+#include "Shared.h"
 #include "physics/Physics.h"
 #include "stages/PackingDrag.h"
 #include "stages/Oven.h"
@@ -31,7 +32,7 @@ protected:
         run(1.0f);  // the curtain opens
         stage = first<Packing>();
         ASSERT_NE(stage, nullptr);
-        pizza = GameManager::Instance().Holder;
+        pizza = pizza::runState().game.Holder;
     }
 
     Vec3 at() const { return pizza->transform.position(); }

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "SceneTest.h"
+#include "Shared.h"
 #include "anim/Animation.h"
 #include "frame/GameManager.h"
 #include "input/Input.h"
@@ -36,7 +37,7 @@ constexpr float kRows[] = {0.35f, -0.35f, 0.f, 0.7f, -0.7f, 0.175f, -0.525f, 0.5
 class ToppingTest : public SceneTest {
 protected:
     void enter(int shape = 1) {
-        GameManager::Instance().GeneratedOrder = shape;
+        runState().game.GeneratedOrder = shape;
         load("5.Topping");
         run(1.3f);  // the curtain opens
         // Each visit counts for the rate popup; from the fourth on it may ask.
@@ -559,12 +560,12 @@ TEST_F(ToppingTest, TheDressedPizzaIsHandedOnInItsShape) {
     ASSERT_EQ(stage().toppingsPlaced(), 9);
     eng::SceneObject* holder = stage().holder.get();
     tapUi("NextBtn");
-    EXPECT_EQ(GameManager::Instance().Holder.get(), holder);
+    EXPECT_EQ(runState().game.Holder.get(), holder);
     EXPECT_TRUE(holder->keptAcrossLoads());
     run(1.25f);
     EXPECT_TRUE(lastLoaded() == "6.Baking" || currentScene() == "6.Baking" ||
                 engine().scenes().lastMissing() == "6.Baking");
-    ASSERT_TRUE(GameManager::Instance().Holder);
+    ASSERT_TRUE(runState().game.Holder);
     eng::SceneObject* bases = holder->child(0);
     ASSERT_EQ(bases->childCount(), 4u);
     eng::SceneObject* b = bases->child(3);
@@ -598,7 +599,7 @@ TEST_F(ToppingPlayTest, EveryShapeIsDressedAndHandedToTheOven) {
             auto& h = engine().scenes().history();
             return engine().scenes().lastMissing() == "6.Baking" || std::find(h.begin(), h.end(), "6.Baking") != h.end();
         }, 60)) << "stuck in " << currentScene();
-        EXPECT_GE(GameManager::Instance().Holder->child(0)->child(size_t(shape))->childCount(), 3u + 9u);
+        EXPECT_GE(runState().game.Holder->child(0)->child(size_t(shape))->childCount(), 3u + 9u);
         restartProgram();
     }
 }
@@ -658,7 +659,7 @@ TEST_F(ToppingTest, TheRatePopupAsksAndEachAnswerHolds) {
         for (const char* key : {eng::RatePrompt::kEventsKey, eng::RatePrompt::kAnswerKey, eng::RatePrompt::kNotBeforeKey})
             settings().deleteKey(key);
         auto visit = [&] {
-            GameManager::Instance().GeneratedOrder = 1;
+            runState().game.GeneratedOrder = 1;
             load("5.Topping");
             run(1.3f);
             return find("RatePopup") != nullptr;
