@@ -169,7 +169,10 @@ nlohmann::json statsOf(const eng::FrameStats& fs) {
     j["max_rasters_in_a_frame"] = s.maxRastersInAFrame;
     nlohmann::json loads = nlohmann::json::array();
     for (auto& l : s.loads) {
-        nlohmann::json one{{"scene", l.scene}, {"ms", round2(l.ms)}, {"scene_median_ms", round2(l.sceneMedianMs)}};
+        nlohmann::json one{{"scene", l.scene},
+                           {"ms", round2(l.ms)},
+                           {"scene_median_ms", round2(l.sceneMedianMs)},
+                           {"first_frame", l.firstFrame}};
         if (l.shown) {
             one["worst_after_ms"] = round2(l.worstAfterMs);
             one["ratio"] = round2(l.ratio());

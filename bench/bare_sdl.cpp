@@ -1,14 +1,23 @@
 // The yardstick for the game's benchmarks: the least an SDL program can do to
 // show the same art in the same window. It opens a 1280x720 window the way the
-// game does, rasterises the SVG files it is given once at the size they are
-// drawn, draws them all every frame for a number of frames, and prints one
-// JSON line: its frame times and its peak memory.
+// game does and prints one JSON line: its frame times and its peak memory.
+//
+// Replaying the game's own draw calls (a log written by draw_log, see
+// bench/draw_log.cpp): it makes textures of the same sizes, blend and scale
+// modes (the first frame's with the same pixels), and draws the picked frames'
+// calls in turn, each with its colour, alpha, source and target.
+//   bare_sdl --replay LOG [--pick F,F,...] [--frames N]   frames of those calls
+//   bare_sdl --replay LOG --start [--shot FILE.png]       the first frame, shown once
+//
+// Drawing SVG files instead: it rasterises the files it is given once at the
+// size they are drawn and draws them all every frame.
 //   bare_sdl [--frames N] [--size WxH] [--scale K] FILE.svg...
 // K: screen pixels per art pixel (default: the screen height over 1080, the
 // game's UI canvas). With --frames 1 and no art it is a bare window's start.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -16,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -34,9 +44,241 @@ std::string readFile(const char* path) {
     return s.str();
 }
 
+// ---------------------------------------------------------------- replay
+
+struct LoggedTexture {
+    int w = 0, h = 0, blend = 0, scale = 1;
+    std::vector<Uint8> rgba;
+};
+
+struct LoggedFrame {
+    long index = 0;
+    std::vector<int> textures;
+    std::vector<std::pair<char, std::vector<double>>> ops;
+};
+
+struct DrawLog {
+    std::map<int, LoggedTexture> textures;
+    std::vector<LoggedFrame> frames;
+    int width = 1280, height = 720;
+};
+
+// Reads the frames asked for (all when `picks` is empty).
+bool readLog(const char* path, const std::vector<long>& picks, DrawLog& log) {
+    FILE* f = std::fopen(path, "rb");
+    if (!f) return false;
+    std::string line;
+    LoggedFrame* now = nullptr;
+    bool keep = false;
+    auto wanted = [&](long index) { return picks.empty() || std::find(picks.begin(), picks.end(), index) != picks.end(); };
+    int c;
+    while (true) {
+        line.clear();
+        while ((c = std::fgetc(f)) != EOF && c != '\n') line.push_back(char(c));
+        if (c == EOF && line.empty()) break;
+        std::istringstream in(line);
+        char kind = 0;
+        in >> kind;
+        if (kind == 'F') {
+            long index = 0, rss = 0;
+            in >> index >> rss >> log.width >> log.height;
+            keep = wanted(index);
+            now = nullptr;
+            if (keep) {
+                log.frames.emplace_back();
+                now = &log.frames.back();
+                now->index = index;
+            }
+        } else if (kind == 'T') {
+            int id = 0, pixels = 0;
+            LoggedTexture t;
+            in >> id >> t.w >> t.h >> t.blend >> t.scale >> pixels;
+            if (keep) {
+                auto& kept = log.textures[id];
+                std::vector<Uint8> rgba = std::move(kept.rgba);
+                kept = t;
+                kept.rgba = std::move(rgba);
+                now->textures.push_back(id);
+            }
+        } else if (kind == 'P') {
+            int id = 0;
+            size_t n = 0;
+            in >> id >> n;
+            std::vector<Uint8> rgba(n);
+            if (std::fread(rgba.data(), 1, n, f) != n) break;
+            std::fgetc(f);  // the line's end
+            if (keep) log.textures[id].rgba = std::move(rgba);
+        } else if (kind && kind != 'E' && now) {
+            std::vector<double> v;
+            double x;
+            while (in >> x) v.push_back(x);
+            now->ops.emplace_back(kind, std::move(v));
+        }
+    }
+    std::fclose(f);
+    return true;
+}
+
+Uint8 byte(double v) { return Uint8(std::clamp(int(v), 0, 255)); }
+
+void drawFrame(SDL_Renderer* r, const LoggedFrame& frame, const std::map<int, SDL_Texture*>& tex) {
+    auto texture = [&](double id) -> SDL_Texture* {
+        auto it = tex.find(int(id));
+        return it == tex.end() ? nullptr : it->second;
+    };
+    static std::vector<SDL_Vertex> verts;
+    static std::vector<int> idx;
+    for (const auto& [kind, v] : frame.ops) {
+        if (kind == 'C' && v.size() >= 4) {
+            SDL_SetRenderDrawColor(r, byte(v[0]), byte(v[1]), byte(v[2]), byte(v[3]));
+            SDL_RenderClear(r);
+        } else if (kind == 'S' && v.size() >= 2) {
+            SDL_RenderSetScale(r, float(v[0]), float(v[1]));
+        } else if (kind == 'K' && v.size() >= 17) {
+            SDL_Texture* t = texture(v[0]);
+            if (!t) continue;
+            SDL_SetTextureColorMod(t, byte(v[13]), byte(v[14]), byte(v[15]));
+            SDL_SetTextureAlphaMod(t, byte(v[16]));
+            SDL_Rect src{int(v[1]), int(v[2]), int(v[3]), int(v[4])};
+            SDL_FRect dst{float(v[5]), float(v[6]), float(v[7]), float(v[8])};
+            const SDL_FRect* d = v[7] < 0 ? nullptr : &dst;
+            SDL_FPoint center{float(v[10]), float(v[11])};
+            if (v[9] != 0 || v[12] != 0)
+                SDL_RenderCopyExF(r, t, &src, d, v[9], &center, SDL_RendererFlip(int(v[12])));
+            else
+                SDL_RenderCopyF(r, t, &src, d);
+        } else if (kind == 'G' && v.size() >= 8) {
+            SDL_Texture* t = v[0] != 0 ? texture(v[0]) : nullptr;
+            if (v[0] != 0 && !t) continue;
+            size_t nv = size_t(v[1]), ni = size_t(v[2]);
+            if (v.size() < 8 + nv * 8 + ni) continue;
+            verts.resize(nv);
+            for (size_t k = 0; k < nv; ++k) {
+                const double* q = &v[8 + k * 8];
+                verts[k] = SDL_Vertex{{float(q[0]), float(q[1])}, {byte(q[2]), byte(q[3]), byte(q[4]), byte(q[5])},
+                                      {float(q[6]), float(q[7])}};
+            }
+            idx.resize(ni);
+            for (size_t k = 0; k < ni; ++k) idx[k] = int(v[8 + nv * 8 + k]);
+            if (t) {
+                SDL_SetTextureColorMod(t, byte(v[3]), byte(v[4]), byte(v[5]));
+                SDL_SetTextureAlphaMod(t, byte(v[6]));
+            } else {
+                SDL_SetRenderDrawBlendMode(r, SDL_BlendMode(int(v[7])));
+            }
+            SDL_RenderGeometry(r, t, verts.data(), int(nv), ni ? idx.data() : nullptr, int(ni));
+        } else if (kind == 'R' && v.size() >= 9) {
+            SDL_SetRenderDrawBlendMode(r, SDL_BlendMode(int(v[8])));
+            SDL_SetRenderDrawColor(r, byte(v[4]), byte(v[5]), byte(v[6]), byte(v[7]));
+            SDL_FRect rect{float(v[0]), float(v[1]), float(v[2]), float(v[3])};
+            SDL_RenderFillRectF(r, &rect);
+        }
+    }
+}
+
+double residentMb() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+int replay(const char* path, const std::vector<long>& picks, int frames, bool start, const char* shot) {
+    DrawLog log;
+    std::vector<long> wanted = start ? std::vector<long>{0} : picks;
+    if (!readLog(path, wanted, log) || log.frames.empty()) {
+        std::fprintf(stderr, "bare_sdl: %s: no frames to replay\n", path);
+        return 2;
+    }
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "bare_sdl: %s\n", SDL_GetError());
+        return 2;
+    }
+    SDL_Window* win = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, log.width, log.height,
+                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Renderer* r = win ? SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+    if (win && !r) r = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
+    if (!r) {
+        std::fprintf(stderr, "bare_sdl: %s\n", SDL_GetError());
+        return 2;
+    }
+    std::map<int, SDL_Texture*> tex;
+    double textureMb = 0;
+    std::vector<Uint8> filler;
+    for (auto& [id, t] : log.textures) {
+        if (t.w <= 0 || t.h <= 0) continue;
+        SDL_Texture* made = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, t.w, t.h);
+        if (!made) continue;
+        const size_t bytes = size_t(t.w) * size_t(t.h) * 4;
+        if (t.rgba.size() != bytes) {
+            filler.assign(bytes, 0xc0);  // pixels of its own: what it draws costs the same
+            SDL_UpdateTexture(made, nullptr, filler.data(), t.w * 4);
+        } else {
+            SDL_UpdateTexture(made, nullptr, t.rgba.data(), t.w * 4);
+        }
+        SDL_SetTextureBlendMode(made, SDL_BlendMode(t.blend));
+        SDL_SetTextureScaleMode(made, SDL_ScaleMode(t.scale));
+        tex[id] = made;
+        textureMb += double(bytes) / (1024.0 * 1024.0);
+    }
+    std::vector<Uint8>().swap(filler);
+    if (start) frames = 1;
+    std::vector<double> ms;
+    ms.reserve(size_t(frames));
+    for (int f = 0; f < frames; ++f) {
+        auto t0 = std::chrono::steady_clock::now();
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {}
+        drawFrame(r, log.frames[size_t(f) % log.frames.size()], tex);
+        if (shot && f == 0) {
+            // What the first frame shows, to be looked at beside the game's.
+            SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, log.width, log.height, 32, SDL_PIXELFORMAT_RGBA32);
+            if (s && SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) == 0) IMG_SavePNG(s, shot);
+            SDL_FreeSurface(s);
+        }
+        SDL_RenderPresent(r);
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        if (frames > 1) SDL_Delay(std::max(0, 16 - int(ms.back())));
+    }
+    std::vector<double> sorted = ms;
+    std::sort(sorted.begin(), sorted.end());
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    std::printf("{\"frames\": %d, \"picked\": %zu, \"textures\": %zu, \"texture_mb\": %.2f, \"median_ms\": %.3f, "
+                "\"worst_ms\": %.3f, \"rss_mb\": %.2f, \"peak_rss_mb\": %.2f}\n",
+                frames, log.frames.size(), tex.size(), textureMb, sorted[sorted.size() / 2], sorted.back(), residentMb(),
+                double(ru.ru_maxrss) / 1024.0);
+    std::fflush(stdout);
+    for (auto& [id, t] : tex) SDL_DestroyTexture(t);
+    SDL_DestroyRenderer(r);
+    SDL_DestroyWindow(win);
+    SDL_Quit();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    const char* replayLog = nullptr;
+    const char* shot = nullptr;
+    std::vector<long> picks;
+    bool start = false;
+    int replayFrames = 300;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--replay") && i + 1 < argc) replayLog = argv[++i];
+        else if (!std::strcmp(argv[i], "--start")) start = true;
+        else if (!std::strcmp(argv[i], "--shot") && i + 1 < argc) shot = argv[++i];
+        else if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) replayFrames = std::max(1, std::atoi(argv[i + 1]));
+        else if (!std::strcmp(argv[i], "--pick") && i + 1 < argc) {
+            std::istringstream in(argv[++i]);
+            std::string one;
+            while (std::getline(in, one, ',')) picks.push_back(std::atol(one.c_str()));
+        }
+    }
+    if (replayLog) return replay(replayLog, picks, replayFrames, start, shot);
+
     int frames = 300, width = 1280, height = 720;
     double scale = -1;
     std::vector<const char*> files;

@@ -1,38 +1,56 @@
 #!/usr/bin/env python3
 """The game against a bare SDL program (bench/bare_sdl.cpp) on this machine, in
 one run, interleaved round by round so that a machine's drift hits both alike.
-Prints the ratios the game is held to:
+Every figure is a ratio against a bare program doing the same thing, printed
+with its target; over the rounds, the median and the spread (lowest-highest).
 
-  start        start to the first presented menu frame, over a bare SDL window's
-  after load   the worst frame right after a scene load, over the median frame
-  memory       peak resident memory of a windowed run, over the bare program
-               holding and drawing the art of the scenes that run shows (and,
-               as a second figure, over the bare program with the menu's art only)
-  frame        the median frame, over the bare program's
-  headless     game seconds played by the headless autoplay per real second
+Each round plays the loop windowed (autoplay, seed 1, every built scene) with
+bench/draw_log.cpp listening between the game and SDL: it writes down the draw
+calls of every 30th frame and the game's resident memory then. The bare program
+then replays, scene by scene, exactly those calls (same textures, sizes, blend
+and scale modes, colours, sources and targets):
+
+  frame       per scene: the game's median frame in that scene (every visit)
+              over the bare program's median frame drawing that scene's calls
+  after load  per scene: the worst of the frames that first show it after a
+              load over that scene's own median frame (the game against itself;
+              the worst of the round's loads of that scene)
+  memory      per scene: the game's resident memory in that scene (the most of
+              its samples there) over the bare program's holding that scene's
+              drawn textures and drawing them
+  start       start to the first presented frame over a bare program that
+              shows the same first picture (the same pixels, the same calls)
+  headless    game seconds played per real second by a seeded headless
+              autoplay (bench/headless.py gives the same with seeds and spread)
 
 Windowed runs need a display: $DISPLAY, or an Xvfb this script starts (software
 GL). Vsync is off in both programs so that a frame's time is its work.
 
-usage: compare.py [--game BIN] [--bare BIN] [--rounds N] [--seconds S] [--loop] [--loop-seconds S]
-  --seconds S   game seconds of each windowed run (default 30: the menu, a load, the cleaning stage)
-  --loop        also one windowed autoplay through every built scene (memory flat over a loop, and
-                each load's worst frame after it over its scene's median frame)
-  --loop-seconds S  that run's game seconds (default 280: the loop once, back to the kitchen)
+usage: compare.py [--game BIN] [--bare BIN] [--draw-log LIB] [--rounds N]
+                  [--loop-seconds S] [--headless-seconds S] [--keep DIR]
+  --loop-seconds S      game seconds of each windowed loop (default 280: the loop once)
+  --headless-seconds S  game seconds of each headless run (default 3600)
+  --keep DIR            keep the draw logs and summaries there
 """
-import argparse, json, os, re, shutil, statistics, subprocess, sys, tempfile, time
+import argparse, json, os, shutil, statistics, subprocess, sys, tempfile, time
 
 here = os.path.dirname(os.path.abspath(__file__))
 root = os.path.dirname(here)
 ap = argparse.ArgumentParser()
 ap.add_argument("--game", default=os.path.join(root, "build", "app", "pizza-counter"))
 ap.add_argument("--bare", default=os.path.join(root, "build", "bench", "bare_sdl"))
+ap.add_argument("--draw-log", default=os.path.join(root, "build", "bench", "libdraw_log.so"))
 ap.add_argument("--assets", default=os.path.join(root, "assets"))
-ap.add_argument("--rounds", type=int, default=5)
-ap.add_argument("--seconds", type=float, default=30)
-ap.add_argument("--loop", action="store_true")
+ap.add_argument("--rounds", type=int, default=3)
 ap.add_argument("--loop-seconds", type=float, default=280)
+ap.add_argument("--headless-seconds", type=float, default=3600)
+ap.add_argument("--every", type=int, default=30, help="draw log: every Nth frame")
+ap.add_argument("--bare-frames", type=int, default=300, help="frames of each bare replay")
+ap.add_argument("--keep", help="keep the draw logs and summaries in this folder")
 args = ap.parse_args()
+
+TARGET = {"frame": 1.2, "after_load": 1.5, "memory": 1.1, "start": 2.0, "headless": 15000}
+SETTLE = 30  # frames after a load before its scene's frames are taken as the scene's own
 
 env = dict(os.environ, SDL_RENDER_VSYNC="0", SDL_AUDIODRIVER="dummy")
 xvfb = None
@@ -44,103 +62,141 @@ if not env.get("DISPLAY"):
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     time.sleep(1.0)
     env["DISPLAY"] = disp
+for path in (args.game, args.bare, args.draw_log):
+    if not os.path.exists(path):
+        sys.exit(f"compare.py: {path} is missing (build the bench folder: cmake --build build)")
+work = args.keep or tempfile.mkdtemp(prefix="pc_compare_")
+os.makedirs(work, exist_ok=True)
 
-def menu_art():
-    """The SVG files the menu scene names (and the ads art it shows)."""
-    text = open(os.path.join(args.assets, "scenes", "1.MainMenu.json")).read()
-    names = sorted(set(re.findall(r'"([a-z_]+/[a-z_0-9]+)"', text)))
-    files = [os.path.join(args.assets, "sprites", n + ".svg") for n in names]
-    files = [f for f in files if os.path.exists(f)]
-    files.sort(key=lambda f: -os.path.getsize(f) if "bg" in f else 0)  # the background first
-    return files
 
-def scene_art(scenes):
-    """The SVG files the given scenes name, largest first."""
-    names = set()
-    for scene in scenes:
-        path = os.path.join(args.assets, "scenes", scene + ".json")
-        if os.path.exists(path):
-            names |= set(re.findall(r'"([A-Za-z_]+/[A-Za-z_0-9]+)"', open(path).read()))
-    files = [os.path.join(args.assets, "sprites", n + ".svg") for n in sorted(names)]
-    files = [f for f in files if os.path.exists(f)]
-    files.sort(key=lambda f: -os.path.getsize(f))
-    return files
-
-def run(cmd, timeout=900):
+def run(cmd, timeout=900, extra_env=None):
     t0 = time.monotonic()
-    p = subprocess.run(cmd, env=env, capture_output=True, text=True, timeout=timeout)
+    p = subprocess.run(cmd, env=dict(env, **(extra_env or {})), capture_output=True, text=True, timeout=timeout)
     wall = time.monotonic() - t0
     if p.returncode != 0:
         sys.exit(f"compare.py: {' '.join(cmd)} exited {p.returncode}\n{p.stderr[-1500:]}")
     lines = p.stdout.strip().splitlines()
     return wall, (json.loads(lines[-1]) if lines else {})
 
-def game(*extra, timeout=900):
+
+def game(*extra, timeout=900, log=None, pixels=False):
+    extra_env = {}
+    if log:
+        extra_env = {"LD_PRELOAD": args.draw_log, "PIZZA_DRAW_LOG": log, "PIZZA_DRAW_LOG_EVERY": str(args.every),
+                     "PIZZA_DRAW_LOG_PIXELS": "1" if pixels else "0"}
     with tempfile.TemporaryDirectory() as settings:
-        return run([args.game, "--settings", settings, "--assets", args.assets, *extra], timeout)
+        return run([args.game, "--settings", settings, "--assets", args.assets, *extra], timeout, extra_env)
 
-art = menu_art()
-# The scenes the windowed run shows, as the same seed plays them headless.
-_, shown = game("--headless", "--autoplay", "--seed", "1", "--seconds", str(args.seconds))
-run_art = scene_art(shown.get("scenes", ["1.MainMenu"]))
-rows = {k: [] for k in ("start", "after_load", "memory", "memory_menu", "frame", "headless")}
-raw = {k: [] for k in ("game_start_ms", "bare_start_ms", "game_peak_mb", "bare_peak_mb", "bare_menu_peak_mb",
-                       "after_load_ms", "median_ms", "bare_median_ms", "headless_x")}
-frames = int(args.seconds * 60)
+
+def logged_frames(path):
+    """(frame number, resident kB) of each frame the draw log holds."""
+    out = []
+    with open(path, "rb") as f:
+        for line in f:
+            if line.startswith(b"F "):
+                p = line.split()
+                out.append((int(p[1]), int(p[2])))
+            elif line.startswith(b"P "):
+                f.read(int(line.split()[2]) + 1)  # a texture's pixels
+    return out
+
+
+def scenes_of(stats, frames):
+    """Per scene, the logged frames that show it settled, and the loads' frame spans."""
+    loads = stats["loads"]
+    spans = []
+    for i, l in enumerate(loads):
+        end = loads[i + 1]["first_frame"] if i + 1 < len(loads) else 1 << 62
+        spans.append((l["scene"], l["first_frame"], end))
+    per = {}
+    for n, rss in frames:
+        for scene, a, b in spans:
+            if a + SETTLE <= n < b:
+                per.setdefault(scene, []).append((n, rss))
+    return per
+
+
+def spread(xs, fmt="{:.2f}"):
+    return (fmt + "-" + fmt).format(min(xs), max(xs))
+
+
+rows = {}  # (kind, name) -> list of (ratio, detail)
+def note(kind, name, ratio, detail):
+    rows.setdefault((kind, name), []).append((ratio, detail))
+
+
+loop_timeout = args.loop_seconds * 2 + 180
 try:
+    # The first picture, with its pixels, for the bare program's start.
+    first_log = os.path.join(work, "first.log")
+    game("--autoplay", "--seed", "1", "--seconds", "0.001", log=first_log, pixels=True)
     for r in range(args.rounds):
+        # Start: the game to its first presented frame against the bare showing that picture.
         g, _ = game("--seconds", "0.001")
-        b, _ = run([args.bare, "--frames", "1"])
-        rows["start"].append(g / b)
-        raw["game_start_ms"].append(g * 1000)
-        raw["bare_start_ms"].append(b * 1000)
+        b, _ = run([args.bare, "--replay", first_log, "--start"])
+        note("start", "first frame", g / b, f"game {g * 1000:.0f} ms, bare {b * 1000:.0f} ms")
 
-        _, gs = game("--autoplay", "--seed", "1", "--seconds", str(args.seconds), "--stats")
-        _, bs = run([args.bare, "--frames", str(frames), *art])
-        _, bm = run([args.bare, "--frames", "120", *run_art])
-        s = gs["stats"]
-        rows["after_load"].append(s["worst_after_load_ms"] / s["frame_ms"]["median"])
-        rows["memory"].append(s["peak_rss_mb"] / bm["peak_rss_mb"])
-        rows["memory_menu"].append(s["peak_rss_mb"] / bs["peak_rss_mb"])
-        rows["frame"].append(s["frame_ms"]["median"] / bs["median_ms"])
-        raw["game_peak_mb"].append(s["peak_rss_mb"])
-        raw["bare_peak_mb"].append(bm["peak_rss_mb"])
-        raw["bare_menu_peak_mb"].append(bs["peak_rss_mb"])
-        raw["after_load_ms"].append(s["worst_after_load_ms"])
-        raw["median_ms"].append(s["frame_ms"]["median"])
-        raw["bare_median_ms"].append(bs["median_ms"])
+        # The loop, windowed, its draw calls written down.
+        log = os.path.join(work, f"loop{r + 1}.log")
+        _, summary = game("--autoplay", "--seed", "1", "--seconds", str(args.loop_seconds), "--stats",
+                          timeout=loop_timeout, log=log)
+        if args.keep:
+            json.dump(summary, open(os.path.join(work, f"loop{r + 1}.json"), "w"), indent=1)
+        stats = summary["stats"]
+        worst_load = {}  # per scene, its worst load this round
+        for l in stats["loads"]:
+            if l.get("ratio") and l["ratio"] > worst_load.get(l["scene"], (0, ""))[0]:
+                worst_load[l["scene"]] = (l["ratio"], f"worst {l['worst_after_ms']:.1f} ms, its median "
+                                                      f"{l['scene_median_ms']:.2f} ms, frame {l['first_frame']}")
+        for scene, (ratio, detail) in worst_load.items():
+            note("after_load", scene, ratio, detail)
+        medians = {l["scene"]: l["scene_median_ms"] for l in stats["loads"]}
+        for scene, frames in sorted(scenes_of(stats, logged_frames(log)).items()):
+            picks = ",".join(str(n) for n, _ in frames)
+            _, bare = run([args.bare, "--replay", log, "--pick", picks, "--frames", str(args.bare_frames)])
+            if bare.get("median_ms", 0) > 0 and medians.get(scene, 0) > 0:
+                note("frame", scene, medians[scene] / bare["median_ms"],
+                     f"game {medians[scene]:.2f} ms, bare {bare['median_ms']:.2f} ms, {len(frames)} frames' calls")
+            game_mb = max(rss for _, rss in frames) / 1024
+            note("memory", scene, game_mb / bare["peak_rss_mb"],
+                 f"game {game_mb:.0f} MB, bare {bare['peak_rss_mb']:.0f} MB with its {bare['textures']} textures "
+                 f"({bare['texture_mb']:.0f} MB)")
 
-        wall, hs = game("--headless", "--autoplay", "--seed", "1", "--seconds", "1000")
-        rows["headless"].append(hs["sim_seconds"] / wall)
-        raw["headless_x"].append(hs["sim_seconds"] / wall)
+        # Headless.
+        wall, hs = game("--headless", "--autoplay", "--seed", "1", "--seconds", str(args.headless_seconds))
+        note("headless", f"seed 1, {args.headless_seconds:g} s", hs["sim_seconds"] / wall, f"{wall * 1000:.0f} ms")
         print(f"round {r + 1}/{args.rounds} done", file=sys.stderr)
-    loop = None
-    if args.loop:
-        # A windowed run plays in real time: its timeout follows its length.
-        _, ls = game("--autoplay", "--seed", "1", "--seconds", str(args.loop_seconds), "--stats",
-                     timeout=args.loop_seconds * 1.5 + 120)
-        loop = ls
 finally:
     if xvfb:
         xvfb.terminate()
         xvfb.wait()
+    if not args.keep:
+        shutil.rmtree(work, ignore_errors=True)
 
 med = statistics.median
-print(f"rounds: {args.rounds}, windowed runs of {args.seconds:g} game seconds, {len(art)} menu SVGs for the bare program")
-print(f"start        {med(rows['start']):6.2f}x   (game {med(raw['game_start_ms']):.0f} ms, bare window {med(raw['bare_start_ms']):.0f} ms)   target <= 2")
-print(f"after load   {med(rows['after_load']):6.2f}x   (worst {med(raw['after_load_ms']):.1f} ms, median frame {med(raw['median_ms']):.2f} ms)   target <= 2")
-print(f"memory       {med(rows['memory']):6.2f}x   (game {med(raw['game_peak_mb']):.0f} MB, bare {med(raw['bare_peak_mb']):.0f} MB "
-      f"holding the {len(run_art)} SVGs of {', '.join(shown.get('scenes', []))})   target <= 1.2")
-print(f"  menu only  {med(rows['memory_menu']):6.2f}x   (bare {med(raw['bare_menu_peak_mb']):.0f} MB with the menu's art alone)")
-print(f"frame        {med(rows['frame']):6.2f}x   (game {med(raw['median_ms']):.2f} ms, bare {med(raw['bare_median_ms']):.2f} ms)")
-print(f"headless     {med(rows['headless']):6.0f}x real time   target >= 2000")
-if loop:
-    s = loop["stats"]
-    print(f"whole loop   peak {s['peak_rss_mb']:.0f} MB over {loop['sim_seconds']:.0f} s, scenes {loop['scenes']}, "
-          f"worst after load {s['worst_after_load_ms']:.1f} ms, median {s['frame_ms']['median']:.2f} ms")
-    w = s.get("worst_after_load")
-    if w:
-        print(f"whole loop   after load {w['ratio']:.2f}x its scene's median at worst: {w['scene']} "
-              f"({w['ms']:.1f} ms, its median {w['scene_median_ms']:.2f} ms)   target <= 2")
-        over = [f"{l['scene']} {l['ratio']:.2f}x" for l in s["loads"] if l.get("ratio", 0) > 2]
-        print(f"             loads over 2x: {', '.join(over) if over else 'none'}")
+load = os.getloadavg()[0]
+print(f"{args.rounds} interleaved rounds; windowed loops of {args.loop_seconds:g} game seconds; "
+      f"load average {load:.1f} on {os.cpu_count()} processors")
+titles = {"frame": "frame", "after_load": "after load", "memory": "memory", "start": "start", "headless": "headless"}
+for kind in ("frame", "after_load", "memory", "start", "headless"):
+    names = sorted({n for k, n in rows if k == kind})
+    if not names:
+        continue
+    higher_is_better = kind == "headless"
+    target = TARGET[kind]
+    tsign = ">=" if higher_is_better else "<="
+    worst = None
+    for name in names:
+        vals = rows[(kind, name)]
+        ratios = [v for v, _ in vals]
+        m = med(ratios)
+        detail = sorted(vals, key=lambda v: v[0])[len(vals) // 2][1]  # the median round's figures
+        ok = m >= target if higher_is_better else m <= target
+        fmt = "{:.0f}" if higher_is_better else "{:.2f}"
+        shown = (fmt.format(m) + "x").rjust(8)
+        print(f"{titles[kind]:<11} {name:<16} {shown}   target {tsign} {target:g}  {'met   ' if ok else 'missed'}"
+              f"   spread {spread(ratios, fmt)}   ({detail})")
+        if worst is None or (m < worst[1] if higher_is_better else m > worst[1]):
+            worst = (name, m)
+    if len(names) > 1:
+        print(f"{'':<11} worst: {worst[0]} ({worst[1]:.2f}x)")

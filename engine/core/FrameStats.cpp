@@ -83,6 +83,7 @@ void FrameStats::loadEnd(const std::string& scene, bool shown, const RenderCount
     l.scene = scene;
     l.ms = ms;
     l.shown = shown;
+    l.firstFrame = drawnFrames_;
     loads_.push_back(l);
     sceneNow_ = &sceneFrames_[scene];
     fillNow_ = &sceneFill_[scene];

@@ -65,6 +65,7 @@ public:
         bool shown = false;
         double worstAfterMs = 0, sceneMedianMs = 0;
         uint64_t rastersAfter = 0, textRastersAfter = 0, pixelUploadsAfter = 0;
+        uint64_t firstFrame = 0;  // the drawn frames before the first that shows it
         double ratio() const { return sceneMedianMs > 0 ? worstAfterMs / sceneMedianMs : 0; }
     };
     // The pixels a scene's drawn frames fill, in screens (every visit).

@@ -1,0 +1,323 @@
+// A listener put between a program and SDL (LD_PRELOAD) that writes down what
+// the program asks SDL's renderer to draw, so that bare_sdl can draw exactly
+// the same: every texture's size, blend and scale mode, and for every Nth
+// presented frame each clear, copy, triangle list and filled rectangle with its
+// colour and alpha, plus the process's resident memory at that frame. The
+// first frame's textures are written with their pixels too, so that the same
+// first picture can be shown. It changes nothing it passes on.
+//   PIZZA_DRAW_LOG=FILE       where to write (nothing is written without it)
+//   PIZZA_DRAW_LOG_EVERY=N    which frames (default 30: frames 0, 30, 60, ...)
+//   PIZZA_DRAW_LOG_PIXELS=0   not the first frame's pixels (the process then
+//                             never holds a copy of them: its memory is its own)
+// The file is lines of words (see bare_sdl.cpp, which reads it).
+#include <SDL.h>
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+struct TexInfo {
+    int id = 0, w = 0, h = 0;
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    SDL_ScaleMode scale = SDL_ScaleModeLinear;
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+    std::vector<Uint8> rgba;  // kept until the first frame is written
+};
+
+struct Log {
+    FILE* out = nullptr;
+    long every = 30;
+    long frame = 0;
+    int nextId = 1;
+    bool firstDone = false;
+    std::unordered_map<SDL_Texture*, TexInfo> textures;
+    std::string ops;  // this frame's, when it is one to write
+    std::vector<SDL_Texture*> drawn;  // the textures its ops name
+    Uint8 dr = 0, dg = 0, db = 0, da = 255;
+    SDL_BlendMode drawBlend = SDL_BLENDMODE_NONE;
+
+    Log() {
+        const char* path = std::getenv("PIZZA_DRAW_LOG");
+        if (!path || !*path) return;
+        out = std::fopen(path, "w");
+        if (const char* e = std::getenv("PIZZA_DRAW_LOG_EVERY")) every = std::max(1L, std::atol(e));
+        if (const char* p = std::getenv("PIZZA_DRAW_LOG_PIXELS"); p && !std::strcmp(p, "0")) firstDone = true;
+    }
+    ~Log() {
+        if (out) std::fclose(out);
+    }
+    bool writing() const { return out && frame % every == 0; }
+    TexInfo* tex(SDL_Texture* t) {
+        auto it = textures.find(t);
+        return it == textures.end() ? nullptr : &it->second;
+    }
+    int idOf(SDL_Texture* t) {
+        TexInfo* i = t ? tex(t) : nullptr;
+        return i ? i->id : 0;
+    }
+};
+
+Log& log() {
+    static Log l;
+    return l;
+}
+
+template <class F>
+F real(const char* name) {
+    static_assert(sizeof(F) == sizeof(void*));
+    void* p = dlsym(RTLD_NEXT, name);
+    if (!p) {
+        std::fprintf(stderr, "draw_log: no %s in SDL\n", name);
+        std::abort();
+    }
+    F f;
+    std::memcpy(&f, &p, sizeof f);
+    return f;
+}
+#define REAL(name) static auto real_##name = real<decltype(&name)>(#name)
+
+long residentKb() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+void add(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+void add(const char* fmt, ...) {
+    char buf[512];
+    va_list ap;
+    va_start(ap, fmt);
+    int n = std::vsnprintf(buf, sizeof buf, fmt, ap);
+    va_end(ap);
+    if (n > 0) log().ops.append(buf, size_t(std::min(n, int(sizeof buf) - 1)));
+}
+
+TexInfo& made(SDL_Texture* t, int w, int h) {
+    TexInfo& i = log().textures[t];
+    i = TexInfo{};
+    i.id = log().nextId++;
+    i.w = w;
+    i.h = h;
+    return i;
+}
+
+// Pixels as RGBA bytes, for the first frame's textures.
+void keepPixels(TexInfo& i, const SDL_Rect* rect, const void* pixels, int pitch, Uint32 format) {
+    if (log().firstDone || !pixels) return;
+    SDL_Rect r = rect ? *rect : SDL_Rect{0, 0, i.w, i.h};
+    if (r.w <= 0 || r.h <= 0 || r.x < 0 || r.y < 0 || r.x + r.w > i.w || r.y + r.h > i.h) return;
+    if (i.rgba.empty()) i.rgba.assign(size_t(i.w) * size_t(i.h) * 4, 0);
+    std::vector<Uint8> rows(size_t(r.w) * size_t(r.h) * 4);
+    if (SDL_ConvertPixels(r.w, r.h, format, pixels, pitch, SDL_PIXELFORMAT_RGBA32, rows.data(), r.w * 4) != 0) return;
+    for (int y = 0; y < r.h; ++y)
+        std::memcpy(&i.rgba[(size_t(r.y + y) * size_t(i.w) + size_t(r.x)) * 4], &rows[size_t(y) * size_t(r.w) * 4],
+                    size_t(r.w) * 4);
+}
+
+}  // namespace
+
+extern "C" {
+
+SDL_Texture* SDL_CreateTexture(SDL_Renderer* r, Uint32 format, int access, int w, int h) {
+    REAL(SDL_CreateTexture);
+    SDL_Texture* t = real_SDL_CreateTexture(r, format, access, w, h);
+    if (t && log().out) made(t, w, h);
+    return t;
+}
+
+SDL_Texture* SDL_CreateTextureFromSurface(SDL_Renderer* r, SDL_Surface* s) {
+    REAL(SDL_CreateTextureFromSurface);
+    SDL_Texture* t = real_SDL_CreateTextureFromSurface(r, s);
+    if (t && s && log().out) {
+        TexInfo& i = made(t, s->w, s->h);
+        SDL_GetTextureBlendMode(t, &i.blend);  // SDL picks blending for a surface with alpha
+        if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+        keepPixels(i, nullptr, s->pixels, s->pitch, s->format->format);
+        if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    }
+    return t;
+}
+
+int SDL_UpdateTexture(SDL_Texture* t, const SDL_Rect* rect, const void* pixels, int pitch) {
+    REAL(SDL_UpdateTexture);
+    if (TexInfo* i = log().out ? log().tex(t) : nullptr) {
+        Uint32 format = 0;
+        SDL_QueryTexture(t, &format, nullptr, nullptr, nullptr);
+        keepPixels(*i, rect, pixels, pitch, format);
+    }
+    return real_SDL_UpdateTexture(t, rect, pixels, pitch);
+}
+
+void SDL_DestroyTexture(SDL_Texture* t) {
+    REAL(SDL_DestroyTexture);
+    log().textures.erase(t);
+    real_SDL_DestroyTexture(t);
+}
+
+int SDL_SetTextureBlendMode(SDL_Texture* t, SDL_BlendMode m) {
+    REAL(SDL_SetTextureBlendMode);
+    if (TexInfo* i = log().tex(t)) i->blend = m;
+    return real_SDL_SetTextureBlendMode(t, m);
+}
+
+int SDL_SetTextureScaleMode(SDL_Texture* t, SDL_ScaleMode m) {
+    REAL(SDL_SetTextureScaleMode);
+    if (TexInfo* i = log().tex(t)) i->scale = m;
+    return real_SDL_SetTextureScaleMode(t, m);
+}
+
+int SDL_SetTextureColorMod(SDL_Texture* t, Uint8 r, Uint8 g, Uint8 b) {
+    REAL(SDL_SetTextureColorMod);
+    if (TexInfo* i = log().tex(t)) {
+        i->r = r;
+        i->g = g;
+        i->b = b;
+    }
+    return real_SDL_SetTextureColorMod(t, r, g, b);
+}
+
+int SDL_SetTextureAlphaMod(SDL_Texture* t, Uint8 a) {
+    REAL(SDL_SetTextureAlphaMod);
+    if (TexInfo* i = log().tex(t)) i->a = a;
+    return real_SDL_SetTextureAlphaMod(t, a);
+}
+
+int SDL_SetRenderDrawColor(SDL_Renderer* r, Uint8 cr, Uint8 cg, Uint8 cb, Uint8 ca) {
+    REAL(SDL_SetRenderDrawColor);
+    Log& l = log();
+    l.dr = cr, l.dg = cg, l.db = cb, l.da = ca;
+    return real_SDL_SetRenderDrawColor(r, cr, cg, cb, ca);
+}
+
+int SDL_SetRenderDrawBlendMode(SDL_Renderer* r, SDL_BlendMode m) {
+    REAL(SDL_SetRenderDrawBlendMode);
+    log().drawBlend = m;
+    return real_SDL_SetRenderDrawBlendMode(r, m);
+}
+
+int SDL_RenderSetScale(SDL_Renderer* r, float sx, float sy) {
+    REAL(SDL_RenderSetScale);
+    if (log().writing()) add("S %g %g\n", double(sx), double(sy));
+    return real_SDL_RenderSetScale(r, sx, sy);
+}
+
+int SDL_RenderClear(SDL_Renderer* r) {
+    REAL(SDL_RenderClear);
+    Log& l = log();
+    if (l.writing()) add("C %d %d %d %d\n", l.dr, l.dg, l.db, l.da);
+    return real_SDL_RenderClear(r);
+}
+
+static void noteCopy(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect* dst, double angle, const SDL_FPoint* c,
+                     SDL_RendererFlip flip) {
+    Log& l = log();
+    TexInfo* i = l.tex(t);
+    if (!l.writing() || !i) return;
+    SDL_Rect s = src ? *src : SDL_Rect{0, 0, i->w, i->h};
+    SDL_FRect d = dst ? *dst : SDL_FRect{-1, -1, -1, -1};  // -1: the whole target
+    SDL_FPoint cc = c ? *c : SDL_FPoint{d.w / 2, d.h / 2};
+    l.drawn.push_back(t);
+    add("K %d %d %d %d %d %g %g %g %g %g %g %g %d %d %d %d %d\n", i->id, s.x, s.y, s.w, s.h, double(d.x), double(d.y),
+        double(d.w), double(d.h), angle, double(cc.x), double(cc.y), int(flip), i->r, i->g, i->b, i->a);
+}
+
+int SDL_RenderCopy(SDL_Renderer* r, SDL_Texture* t, const SDL_Rect* src, const SDL_Rect* dst) {
+    REAL(SDL_RenderCopy);
+    if (dst) {
+        SDL_FRect d{float(dst->x), float(dst->y), float(dst->w), float(dst->h)};
+        noteCopy(t, src, &d, 0, nullptr, SDL_FLIP_NONE);
+    } else {
+        noteCopy(t, src, nullptr, 0, nullptr, SDL_FLIP_NONE);
+    }
+    return real_SDL_RenderCopy(r, t, src, dst);
+}
+
+int SDL_RenderCopyF(SDL_Renderer* r, SDL_Texture* t, const SDL_Rect* src, const SDL_FRect* dst) {
+    REAL(SDL_RenderCopyF);
+    noteCopy(t, src, dst, 0, nullptr, SDL_FLIP_NONE);
+    return real_SDL_RenderCopyF(r, t, src, dst);
+}
+
+int SDL_RenderCopyExF(SDL_Renderer* r, SDL_Texture* t, const SDL_Rect* src, const SDL_FRect* dst, double angle,
+                      const SDL_FPoint* center, SDL_RendererFlip flip) {
+    REAL(SDL_RenderCopyExF);
+    noteCopy(t, src, dst, angle, center, flip);
+    return real_SDL_RenderCopyExF(r, t, src, dst, angle, center, flip);
+}
+
+int SDL_RenderGeometry(SDL_Renderer* r, SDL_Texture* t, const SDL_Vertex* v, int nv, const int* idx, int ni) {
+    REAL(SDL_RenderGeometry);
+    Log& l = log();
+    TexInfo* i = t ? l.tex(t) : nullptr;
+    if (l.writing() && (i || !t)) {
+        if (t) l.drawn.push_back(t);
+        add("G %d %d %d %d %d %d %d %d", i ? i->id : 0, nv, idx ? ni : 0, i ? i->r : 255, i ? i->g : 255,
+            i ? i->b : 255, i ? i->a : 255, int(l.drawBlend));
+        for (int k = 0; k < nv; ++k)
+            add(" %g %g %d %d %d %d %g %g", double(v[k].position.x), double(v[k].position.y), v[k].color.r,
+                v[k].color.g, v[k].color.b, v[k].color.a, double(v[k].tex_coord.x), double(v[k].tex_coord.y));
+        for (int k = 0; idx && k < ni; ++k) add(" %d", idx[k]);
+        add("\n");
+    }
+    return real_SDL_RenderGeometry(r, t, v, nv, idx, ni);
+}
+
+int SDL_RenderFillRectF(SDL_Renderer* r, const SDL_FRect* rect) {
+    REAL(SDL_RenderFillRectF);
+    Log& l = log();
+    if (l.writing() && rect)
+        add("R %g %g %g %g %d %d %d %d %d\n", double(rect->x), double(rect->y), double(rect->w), double(rect->h), l.dr,
+            l.dg, l.db, l.da, int(l.drawBlend));
+    return real_SDL_RenderFillRectF(r, rect);
+}
+
+void SDL_RenderPresent(SDL_Renderer* r) {
+    REAL(SDL_RenderPresent);
+    real_SDL_RenderPresent(r);
+    Log& l = log();
+    if (!l.out) return;
+    if (l.writing()) {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(r, &w, &h);
+        std::fprintf(l.out, "F %ld %ld %d %d\n", l.frame, residentKb(), w, h);
+        // The textures this frame draws, then what it draws with them.
+        std::sort(l.drawn.begin(), l.drawn.end());
+        l.drawn.erase(std::unique(l.drawn.begin(), l.drawn.end()), l.drawn.end());
+        for (SDL_Texture* t : l.drawn) {
+            auto found = l.textures.find(t);
+            if (found == l.textures.end()) continue;
+            TexInfo& i = found->second;
+            std::fprintf(l.out, "T %d %d %d %d %d %d\n", i.id, i.w, i.h, int(i.blend), int(i.scale),
+                         !l.firstDone && !i.rgba.empty());
+            if (!l.firstDone && !i.rgba.empty()) {
+                std::fprintf(l.out, "P %d %zu\n", i.id, i.rgba.size());
+                std::fwrite(i.rgba.data(), 1, i.rgba.size(), l.out);
+                std::fputc('\n', l.out);
+            }
+        }
+        std::fputs(l.ops.c_str(), l.out);
+        std::fputs("E\n", l.out);
+        std::fflush(l.out);
+    }
+    if (!l.firstDone) {
+        l.firstDone = true;
+        for (auto& [t, i] : l.textures) std::vector<Uint8>().swap(i.rgba);
+    }
+    l.ops.clear();
+    l.drawn.clear();
+    ++l.frame;
+}
+
+}  // extern "C"
