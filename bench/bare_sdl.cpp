@@ -44,6 +44,51 @@ std::string readFile(const char* path) {
     return s.str();
 }
 
+// A window and a renderer the way the game makes them: an accelerated renderer
+// (the software one where there is none).
+bool openWindow(int width, int height, bool vsync, SDL_Window*& win, SDL_Renderer*& r) {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "bare_sdl: %s\n", SDL_GetError());
+        return false;
+    }
+    win = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    r = win ? SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0)) : nullptr;
+    if (win && !r) r = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
+    if (!r) std::fprintf(stderr, "bare_sdl: %s\n", SDL_GetError());
+    return r != nullptr;
+}
+
+void closeWindow(SDL_Window* win, SDL_Renderer* r) {
+    SDL_DestroyRenderer(r);
+    SDL_DestroyWindow(win);
+    SDL_Quit();
+}
+
+// A frame starts: the window's events are taken, the clock read.
+std::chrono::steady_clock::time_point frameBegins() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {}
+    return std::chrono::steady_clock::now();
+}
+
+// A frame's time since t0; with more frames to come, the rest of a 60 Hz frame waits.
+void frameDone(std::vector<double>& ms, std::chrono::steady_clock::time_point t0, int frames) {
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    if (frames > 1) SDL_Delay(std::max(0, 16 - int(ms.back())));
+}
+
+double medianOf(std::vector<double> ms) {
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
+
+double peakRssMb() {
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    return double(ru.ru_maxrss) / 1024.0;  // Linux reports kilobytes
+}
+
 // ---------------------------------------------------------------- replay
 
 struct LoggedTexture {
@@ -192,18 +237,9 @@ int replay(const char* path, const std::vector<long>& picks, int frames, bool st
         std::fprintf(stderr, "bare_sdl: %s: no frames to replay\n", path);
         return 2;
     }
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "bare_sdl: %s\n", SDL_GetError());
-        return 2;
-    }
-    SDL_Window* win = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, log.width, log.height,
-                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    SDL_Renderer* r = win ? SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED) : nullptr;
-    if (win && !r) r = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
-    if (!r) {
-        std::fprintf(stderr, "bare_sdl: %s\n", SDL_GetError());
-        return 2;
-    }
+    SDL_Window* win = nullptr;
+    SDL_Renderer* r = nullptr;
+    if (!openWindow(log.width, log.height, false, win, r)) return 2;
     std::map<int, SDL_Texture*> tex;
     double textureMb = 0;
     std::vector<Uint8> filler;
@@ -228,9 +264,7 @@ int replay(const char* path, const std::vector<long>& picks, int frames, bool st
     std::vector<double> ms;
     ms.reserve(size_t(frames));
     for (int f = 0; f < frames; ++f) {
-        auto t0 = std::chrono::steady_clock::now();
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {}
+        auto t0 = frameBegins();
         drawFrame(r, log.frames[size_t(f) % log.frames.size()], tex);
         if (shot && f == 0) {
             // What the first frame shows, to be looked at beside the game's.
@@ -239,22 +273,15 @@ int replay(const char* path, const std::vector<long>& picks, int frames, bool st
             SDL_FreeSurface(s);
         }
         SDL_RenderPresent(r);
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-        if (frames > 1) SDL_Delay(std::max(0, 16 - int(ms.back())));
+        frameDone(ms, t0, frames);
     }
-    std::vector<double> sorted = ms;
-    std::sort(sorted.begin(), sorted.end());
-    rusage ru{};
-    getrusage(RUSAGE_SELF, &ru);
     std::printf("{\"frames\": %d, \"picked\": %zu, \"textures\": %zu, \"texture_mb\": %.2f, \"median_ms\": %.3f, "
                 "\"worst_ms\": %.3f, \"rss_mb\": %.2f, \"peak_rss_mb\": %.2f}\n",
-                frames, log.frames.size(), tex.size(), textureMb, sorted[sorted.size() / 2], sorted.back(), residentMb(),
-                double(ru.ru_maxrss) / 1024.0);
+                frames, log.frames.size(), tex.size(), textureMb, medianOf(ms), *std::max_element(ms.begin(), ms.end()),
+                residentMb(), peakRssMb());
     std::fflush(stdout);
     for (auto& [id, t] : tex) SDL_DestroyTexture(t);
-    SDL_DestroyRenderer(r);
-    SDL_DestroyWindow(win);
-    SDL_Quit();
+    closeWindow(win, r);
     return 0;
 }
 
@@ -289,18 +316,9 @@ int main(int argc, char** argv) {
         else files.push_back(argv[i]);
     }
     if (scale <= 0) scale = double(height) / 1080.0;
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "bare_sdl: %s\n", SDL_GetError());
-        return 2;
-    }
-    SDL_Window* win = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    SDL_Renderer* r = win ? SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC) : nullptr;
-    if (win && !r) r = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
-    if (!r) {
-        std::fprintf(stderr, "bare_sdl: %s\n", SDL_GetError());
-        return 2;
-    }
+    SDL_Window* win = nullptr;
+    SDL_Renderer* r = nullptr;
+    if (!openWindow(width, height, true, win, r)) return 2;
     std::vector<Art> art;
     for (const char* f : files) {
         std::string svg = readFile(f);
@@ -321,9 +339,7 @@ int main(int argc, char** argv) {
     std::vector<double> ms;
     ms.reserve(size_t(frames));
     for (int f = 0; f < frames; ++f) {
-        auto t0 = std::chrono::steady_clock::now();
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {}
+        auto t0 = frameBegins();
         SDL_SetRenderDrawColor(r, 40, 30, 20, 255);
         SDL_RenderClear(r);
         for (size_t i = 0; i < art.size(); ++i) {
@@ -335,18 +351,11 @@ int main(int argc, char** argv) {
             SDL_RenderCopy(r, art[i].tex, nullptr, &dst);
         }
         SDL_RenderPresent(r);
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-        if (frames > 1) SDL_Delay(std::max(0, 16 - int(ms.back())));
+        frameDone(ms, t0, frames);
     }
-    std::vector<double> sorted = ms;
-    std::sort(sorted.begin(), sorted.end());
-    rusage ru{};
-    getrusage(RUSAGE_SELF, &ru);
     std::printf("{\"frames\": %d, \"art\": %zu, \"median_ms\": %.2f, \"worst_ms\": %.2f, \"peak_rss_mb\": %.2f}\n",
-                frames, art.size(), sorted[sorted.size() / 2], sorted.back(), double(ru.ru_maxrss) / 1024.0);
+                frames, art.size(), medianOf(ms), *std::max_element(ms.begin(), ms.end()), peakRssMb());
     for (Art& a : art) SDL_DestroyTexture(a.tex);
-    SDL_DestroyRenderer(r);
-    SDL_DestroyWindow(win);
-    SDL_Quit();
+    closeWindow(win, r);
     return 0;
 }
