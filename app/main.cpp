@@ -330,6 +330,7 @@ bool GameRun::open() {
     eo.adsMode = args.ads;
     eo.assetRoot = std::filesystem::absolute(args.assets).string();
     eo.stats = args.stats;
+    eo.keepParsedScenes = args.headless;
     eo.processStart = kProcessStart;
 
     if (!args.record.empty()) {

@@ -63,6 +63,7 @@ Engine::Engine(Platform& platform, EngineOptions options) : platform_(platform),
     g_current = this;
     registerEngineTypes();
     assets_ = std::make_unique<Assets>(platform_);
+    assets_->keepParsedScenes(options_.keepParsedScenes);
     settings_ = std::make_unique<Settings>(options_.settingsFile);
     rate_ = std::make_unique<RatePrompt>(*settings_);
     random_ = std::make_unique<Random>(options_.seed);

@@ -46,6 +46,9 @@ struct EngineOptions {
     std::string adsMode = "fill"; // the simulated ads: fill, nofill, offline, slow
     std::string assetRoot;        // folder of the assets, for file links to them
     bool stats = false;           // keep frame statistics (frameStats())
+    // Keep each scene file parsed after its first load (headless runs load the
+    // same few scenes thousands of times; a window keeps the memory instead).
+    bool keepParsedScenes = false;
     std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
 };
 

@@ -39,6 +39,13 @@ Json Assets::json(const std::string& relPath) {
     }
 }
 
+std::shared_ptr<const Json> Assets::sceneJson(const std::string& relPath) {
+    if (auto it = parsedScenes_.find(relPath); it != parsedScenes_.end()) return it->second;
+    auto parsed = std::make_shared<const Json>(json(relPath));
+    if (keepScenes_) parsedScenes_.emplace(relPath, parsed);
+    return parsed;
+}
+
 namespace {
 
 // The attribute grammar the root element's size is read with:

@@ -57,6 +57,12 @@ public:
     const GameInfo& game();
     // Parsed JSON of a file; AssetError when it is not valid JSON.
     Json json(const std::string& relPath);
+    // The same for a scene file, parsed once and kept while scenes are kept.
+    std::shared_ptr<const Json> sceneJson(const std::string& relPath);
+    void keepParsedScenes(bool on) {
+        keepScenes_ = on;
+        if (!on) parsedScenes_.clear();
+    }
     bool exists(const std::string& relPath);
     std::optional<std::vector<uint8_t>> read(const std::string& relPath) { return platform_.readAsset(relPath); }
     // A sprite made of pixels the game writes (paint layers).
@@ -80,6 +86,8 @@ private:
         Vec2 size;  // read once, when the file is first read
     };
     std::map<std::string, SvgFile> svgFiles_;
+    bool keepScenes_ = false;
+    std::map<std::string, std::shared_ptr<const Json>> parsedScenes_;
     std::optional<GameInfo> game_;
     uint64_t nextUid_ = 1;
 };

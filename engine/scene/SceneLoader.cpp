@@ -192,7 +192,8 @@ struct BatchGuard {
 }  // namespace
 
 SceneSettings SceneLoader::loadScene(const std::string& relPath) {
-    Json j = assets_.json(relPath);
+    const std::shared_ptr<const Json> doc = assets_.sceneJson(relPath);
+    const Json& j = *doc;
     if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array())
         throw AssetError(relPath, "", "a scene is {\"objects\": [...]}");
     SceneSettings settings;
