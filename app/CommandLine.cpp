@@ -16,6 +16,7 @@ const std::vector<Flag>& flags() {
         {"--headless", nullptr, "no window, no audio device; fixed frames as fast as the CPU allows (60 s unless --seconds)"},
         {"--autoplay", nullptr, "the built-in player plays through input events; prints a JSON summary at exit"},
         {"--autoplay-mistakes", nullptr, "the same, now and then making a mistake a player makes (seeded)"},
+        {"--autoplay-disturbed", nullptr, "the built-in player, disturbed now and then by a random press, drag or back key (seeded)"},
         {"--monkey", nullptr, "seeded random presses, drags and back keys; prints the summary"},
         {"--seed", "N", "seeds the game's random numbers: the same seed and input give the same run"},
         {"--seconds", "S", "stops after S seconds of game time"},
@@ -185,6 +186,7 @@ Args parseArguments(const std::vector<std::string>& argv) {
         if (f == "--headless") a.headless = true;
         else if (f == "--autoplay") a.autoplay = true;
         else if (f == "--autoplay-mistakes") a.autoplay = a.mistakes = true;
+        else if (f == "--autoplay-disturbed") a.autoplay = a.disturbed = true;
         else if (f == "--monkey") a.monkey = true;
         else if (f == "--ads-test-panel") a.adsPanel = true;
         else if (f == "--log-stderr") a.logStderr = true;
@@ -256,7 +258,8 @@ void checkFolders(Args& a, const std::string& defaultAssets) {
 }
 
 nlohmann::json recordedOptions(const Args& a) {
-    return {{"ads", a.ads}, {"scene", a.scene}, {"ads_test_panel", a.adsPanel}, {"monkey", a.monkey}};
+    // A disturbed player's run keeps the monkey's rules too: the exit question's Yes starts again.
+    return {{"ads", a.ads}, {"scene", a.scene}, {"ads_test_panel", a.adsPanel}, {"monkey", a.monkey || a.disturbed}};
 }
 
 void takeRecordedOptions(Args& a, const nlohmann::json& options) {

@@ -14,7 +14,7 @@
 namespace pizza {
 
 struct Args {
-    bool headless = false, autoplay = false, monkey = false, mistakes = false;
+    bool headless = false, autoplay = false, monkey = false, mistakes = false, disturbed = false;
     bool adsPanel = false, logStderr = false, stats = false;
     bool monkeyRules = false;  // a replay of a monkey run
     bool help = false, version = false;

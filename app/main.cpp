@@ -370,12 +370,13 @@ bool GameRun::open() {
             po.play = args.autoplay;
             po.seed = args.seed;
             po.mistakes = args.mistakes;
+            po.disturbed = args.disturbed;
             po.screenshotDir = args.screenshots;
             if (headless_) po.setDrawing = [h = headless_](bool on) { h->setDrawing(on); };
             player_ = std::make_unique<pizza::AutoPlayer>(engine, po);
         }
         if (args.monkey) monkey_ = std::make_unique<pizza::Monkey>(engine, args.seed, args.scene);
-        if (args.monkeyRules) pizza::Monkey::keepGoing(engine, args.scene);
+        if (args.monkeyRules || args.disturbed) pizza::Monkey::keepGoing(engine, args.scene);
         if (recorder_) recorder_->attach(engine);
         if (replay_)
             replay_->attach(engine, [h = headless_](int w, int hh) {
@@ -416,6 +417,8 @@ int GameRun::finish() {
                 }
             }
             nlohmann::json shown = s;
+            if (player_ && args.disturbed)
+                shown["disturbed"] = {{"events", player_->eventsGiven()}, {"random_gestures", player_->disturbances()}};
             if (engine.frameStats()) shown["stats"] = statsOf(*engine.frameStats());
             summaryLine_ = shown.dump();
             std::printf("%s\n", summaryLine_.c_str());

@@ -23,7 +23,9 @@ std::map<std::string, PlayFactory>& AutoPlayer::plays() {
 void AutoPlayer::registerPlay(const std::string& scene, PlayFactory f) { plays()[scene] = std::move(f); }
 
 AutoPlayer::AutoPlayer(eng::Engine& engine, AutoPlayerOptions options)
-    : engine_(engine), opt_(std::move(options)), rng_(opt_.seed * 7919 + 17) {
+    : engine_(engine), opt_(std::move(options)), rng_(opt_.seed * 7919 + 17),
+      disturbRng_(opt_.seed ^ 0x64697374757262ull) {
+    nextDisturbance_ = disturbRng_.range(2.f, 8.f);
     engine_.scenes().onLoaded([this](const std::string& name) { sceneEntered(name); });
     engine_.onFrameStart([this] { frame(); });
     engine_.onDrawn([this](eng::Renderer& r) {
@@ -66,6 +68,9 @@ void AutoPlayer::queue(double delay, std::function<void()> f) {
 
 void AutoPlayer::inject(const eng::InputEvent& e) {
     lastInput_ = engine_.world().time();
+    ++events_;
+    if (e.kind == eng::InputEvent::Kind::PointerDown) fingerDown_ = true;
+    if (e.kind == eng::InputEvent::Kind::PointerUp) fingerDown_ = false;
     engine_.inject(e);
 }
 
@@ -86,12 +91,31 @@ void AutoPlayer::frame() {
         if (adShots_++ < 2) screenshot("ad");
         tap({close.x + close.w / 2, close.y + close.h / 2});
     }
+    if (steps_.empty() && opt_.disturbed && !fingerDown_ && now >= nextDisturbance_ && !engine_.ads().fullScreenOpen())
+        disturb();
     if (steps_.empty() && play_) play_->think(*this);
     while (!steps_.empty() && steps_.front().at <= now + 1e-9) {
         auto f = std::move(steps_.front().run);
         steps_.pop_front();
         f();
     }
+}
+
+// A random gesture between two of the player's own: mostly a tap or a drag
+// anywhere, now and then a hold, rarely the back key (which leaves a stage).
+void AutoPlayer::disturb() {
+    eng::Random& r = disturbRng_;
+    nextDisturbance_ = engine_.world().time() + r.range(2.f, 9.f);
+    ++disturbances_;
+    eng::Platform& p = engine_.platform();
+    float w = float(p.width()), h = float(p.height());
+    Vec2 at{r.range(0.f, w), r.range(0.f, h)};
+    int what = r.range(0, 100);
+    if (what < 3) return back();
+    if (what < 55) return tap(at);
+    if (what < 65) return hold(at, r.range(0.3f, 2.f));
+    Vec2 to{std::clamp(at.x + r.range(-0.5f, 0.5f) * w, 0.f, w), std::clamp(at.y + r.range(-0.5f, 0.5f) * h, 0.f, h)};
+    drag(at, to, r.range(0.05f, 1.2f));
 }
 
 // ---------------------------------------------------------------- gestures

@@ -31,6 +31,9 @@ struct AutoPlayerOptions {
     bool play = true;              // false: screenshots only, no input
     uint64_t seed = 1;
     bool mistakes = false;         // now and then a player's mistake (a wrong shape, a burnt pizza, a missed fork)
+    // Between its own gestures, now and then a random press, drag or back key
+    // (seeded): the player has to find its way on from wherever that leaves it.
+    bool disturbed = false;
     std::set<int> wrongShapeFor;   // orders of the run (1 = the first) made in a wrong shape on purpose
     std::string screenshotDir;     // empty: no screenshots
     std::function<void(bool)> setDrawing;  // headless: turn drawing on for a shot
@@ -72,6 +75,9 @@ public:
     int orderInMaking() const;  // 1 for the run's first order, counted by the orders paid
     // Screenshots taken so far (file names).
     const std::vector<std::string>& shots() const { return shots_; }
+    // Input events given, and how many of the gestures were random ones.
+    uint64_t eventsGiven() const { return events_; }
+    uint64_t disturbances() const { return disturbances_; }
 
     // The frame hook: emits due events, or asks the scene's play.
     void frame();
@@ -90,6 +96,7 @@ private:
     void queue(double delay, std::function<void()> f);
     void inject(const eng::InputEvent& e);
     void sceneEntered(const std::string& name);
+    void disturb();
     eng::Vec2 uiCenter(eng::SceneObject& go) const;
 
     eng::Engine& engine_;
@@ -108,6 +115,10 @@ private:
     std::vector<std::string> shots_;
     int shotSeq_ = 0;
     int adShots_ = 0;
+    eng::Random disturbRng_;
+    double nextDisturbance_ = 0;
+    uint64_t events_ = 0, disturbances_ = 0;
+    bool fingerDown_ = false;  // a gesture of the play's is under way
     static std::map<std::string, PlayFactory>& plays();
 };
 

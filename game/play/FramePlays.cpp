@@ -35,9 +35,15 @@ public:
         }
         if (p.firstVisit() && step_ < kTour) return tour(p);
         if (p.sceneTime() < 2.5) return p.wait(0.2f);  // the banner comes 2 s after the menu opens
-        if (!played_) {
+        // A dialog something else opened (a stray press, the back key) is closed first.
+        for (const char* close : {"ExitPopup/Panel/NoButton", "SettingPanel/Panel/CloseButton",
+                                  "NoticePanel/Panel/NoticeOk", "PolicyPopup/Panel/OkButton"})
+            if (p.tapUi(close)) return p.wait(0.3f);
+        // Play again if the first press did not take the menu away.
+        if (!played_ || p.sceneTime() > playedAt_ + 4) {
+            if (!played_) p.screenshot("banner");
             played_ = true;
-            p.screenshot("banner");
+            playedAt_ = p.sceneTime();
             p.tapUi("PlayButton");
         }
         p.wait(0.5f);
@@ -64,6 +70,7 @@ private:
     size_t step_ = 0;
     bool lookedAtPrivacy_ = false;
     bool played_ = false;
+    double playedAt_ = 0;
 };
 
 // The loading scene needs nothing but patience; the banner is worth a look.
