@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -67,8 +68,13 @@ void removeReplayFolder() {
     std::exit(2);
 }
 
+// What a run has made that must not outlive a refusal (the platform's own
+// temporary settings folder): taken down by fail() before it exits.
+std::function<void()> takeDownRun;
+
 [[noreturn]] void fail(const std::string& what) {
     std::fprintf(stderr, "pizza-counter: %s\n", what.c_str());
+    if (takeDownRun) takeDownRun();
     removeReplayFolder();
     std::exit(2);
 }
@@ -221,7 +227,17 @@ std::optional<std::string> replayVerdict(const eng::RunReplay& rp, eng::Engine& 
 // browser once per animation frame -- and finished once the run is over.
 class GameRun {
 public:
-    explicit GameRun(Args a) : args(std::move(a)) {}
+    explicit GameRun(Args a) : args(std::move(a)) {
+        // A refusal ends the process at once: the engine and the platform go
+        // first, so the platform's temporary folder goes with them.
+        takeDownRun = [this] {
+            monkey_.reset();
+            player_.reset();
+            engine_.reset();
+            platform_.reset();
+            eng::Log::get().closeFile();
+        };
+    }
 
     // Opens the platform and the engine and starts the first scene; false
     // when the run ended before its first frame (then status() says how).

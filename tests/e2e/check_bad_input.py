@@ -41,7 +41,7 @@ def run(args, asset_dir=assets, settings=None, timeout=30, max_mb=None):
     """Runs the game; None when it hung (killed at the timeout) or grew past max_mb
     of resident memory. Whatever it leaves in the temporary folder is a failure."""
     settings = settings or os.path.join(work, "settings-" + str(len(os.listdir(work))))
-    cmd = [game, "--headless", "--assets", asset_dir, "--settings", settings, *args]
+    cmd = [game, "--headless", "--assets", asset_dir, *(["--settings", settings] if settings != "-" else []), *args]
     with tempfile.TemporaryFile(dir=work) as out, tempfile.TemporaryFile(dir=work) as err:
         p = subprocess.Popen(cmd, stdout=out, stderr=err, env=env)
         deadline = time.monotonic() + timeout
@@ -180,6 +180,12 @@ for name, args, word in arg_cases:
     if p.returncode != 2 or len(said) != 1 or word not in said[0]:
         failures.append(f"{name}: want exit 2 and one message naming {word}; got exit {p.returncode}: {p.stderr[-600:]!r}")
 
+# Refused after the run has begun, with no --settings: the run's own temporary
+# settings folder goes with it.
+p = run(["--scene", "Nowhere"], settings="-")
+if p is not None and p.returncode != 2:
+    failures.append(f"an unknown scene without --settings: want exit 2; got {p.returncode}: {p.stderr[-600:]!r}")
+
 # Damaged run records: one message naming the file, the line and the field; no
 # hang, no temporary folder left behind, and memory bounded whatever the file is.
 base = os.path.join(work, "base.rec")
@@ -283,6 +289,20 @@ p = run(["--autoplay", "--seconds", "3"], settings=piped, timeout=20)
 if p is not None:
     if p.returncode != 0 or not any("settings" in l and "regular file" in l for l in p.stderr.splitlines()):
         failures.append(f"a pipe at the settings file: want exit 0 and a line about it; got exit {p.returncode}: {p.stderr[-600:]!r}")
+
+# One number out of range in the stored settings: only that entry goes, with one
+# line; the consent choice beside it is kept (and no damaged copy is made).
+odd = os.path.join(work, "odd-number")
+os.makedirs(odd)
+open(os.path.join(odd, "settings.json"), "w").write('{"IsFirstTime": 1, "Volume": 1e400, "Music": 0, "ConsentSet": 1}')
+p = run(["--seconds", "1"], settings=odd)
+if p is not None:
+    kept = json.load(open(os.path.join(odd, "settings.json")))
+    said = messages(p.stderr)
+    if (p.returncode != 0 or len(said) != 1 or "Volume" not in said[0] or kept.get("ConsentSet") != 1 or
+            kept.get("Music") != 0 or os.path.exists(os.path.join(odd, "settings.json.damaged"))):
+        failures.append(f"a number out of range in the settings: want one line and the rest kept; got exit "
+                        f"{p.returncode}, {kept}, {p.stderr[-600:]!r}")
 
 # A save killed before its rename leaves a temporary file; the next start removes it.
 stale = os.path.join(work, "stale")
