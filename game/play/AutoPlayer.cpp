@@ -15,6 +15,8 @@ using eng::InputEvent;
 using eng::Vec2;
 using eng::Vec3;
 
+static InputEvent event(InputEvent::Kind k, Vec2 p);
+
 std::map<std::string, PlayFactory>& AutoPlayer::plays() {
     static std::map<std::string, PlayFactory> m;
     return m;
@@ -75,6 +77,8 @@ void AutoPlayer::inject(const eng::InputEvent& e) {
 }
 
 void AutoPlayer::frame() {
+    if (engine_.held()) return answerQuestion();
+    heldFrames_ = 0;
     double now = engine_.world().time();
     if (opt_.play && !stuck_ && now - lastInput_ > kStuckSeconds) {
         stuck_ = true;
@@ -98,6 +102,28 @@ void AutoPlayer::frame() {
         auto f = std::move(steps_.front().run);
         steps_.pop_front();
         f();
+    }
+}
+
+// A question holds the scene still ("Leave this pizza?"), and the game's clock
+// with it, so the gestures queued in game time wait: the player reads it for a
+// third of a second and answers by frames. It stays with its pizza; disturbed,
+// it now and then leaves.
+void AutoPlayer::answerQuestion() {
+    ++heldFrames_;
+    if (heldFrames_ == 20) {
+        bool leave = opt_.disturbed && disturbRng_.range(0, 100) < 25;
+        eng::SceneObject* button = find(leave ? "LeaveQuestion/Panel/YesButton" : "LeaveQuestion/Panel/NoButton");
+        answerAt_ = button ? uiCenter(*button) : Vec2{-1, -1};
+        if (answerAt_.x >= 0) inject(event(InputEvent::Kind::PointerDown, answerAt_));
+    } else if (heldFrames_ == 25 && answerAt_.x >= 0) {
+        inject(event(InputEvent::Kind::PointerUp, answerAt_));
+    } else if (heldFrames_ == 60) {
+        // Still asked: the buttons did not take the press (something covers
+        // them); the back key answers as well.
+        inject(event(InputEvent::Kind::Back, {}));
+    } else if (heldFrames_ > 120) {
+        heldFrames_ = 0;
     }
 }
 

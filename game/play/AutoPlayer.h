@@ -97,6 +97,7 @@ private:
     void inject(const eng::InputEvent& e);
     void sceneEntered(const std::string& name);
     void disturb();
+    void answerQuestion();
     eng::Vec2 uiCenter(eng::SceneObject& go) const;
 
     eng::Engine& engine_;
@@ -119,6 +120,8 @@ private:
     double nextDisturbance_ = 0;
     uint64_t events_ = 0, disturbances_ = 0;
     bool fingerDown_ = false;  // a gesture of the play's is under way
+    int heldFrames_ = 0;       // frames a question has held the scene still
+    eng::Vec2 answerAt_{-1, -1};
     static std::map<std::string, PlayFactory>& plays();
 };
 

@@ -38,7 +38,7 @@ stages = {"9.Cleaning", "2.CashierScene", "3.Cooking", "4.Slicing", "5.Topping",
 record = os.path.join(work, "disturbed.rec")
 args = ["--headless", "--autoplay-disturbed", "--seed", "1", "--seconds", "1200",
         "--settings", os.path.join(work, "disturbed"), "--record", record]
-p = subprocess.run([game, *args], capture_output=True, text=True, timeout=900)
+p = subprocess.run([game, *args], capture_output=True, text=True, timeout=300)
 if p.returncode != 0:
     failures.append(f"{' '.join(args)}: exit {p.returncode}\n{p.stderr[-1500:]}")
 else:
