@@ -73,6 +73,15 @@ def run(args, asset_dir=assets, settings=None, timeout=30, max_mb=None):
     return done
 
 
+def refused(label, p, words):
+    """The run ended with exit 2 and one message holding every word; else a failure is noted."""
+    if p is None:
+        return
+    said = messages(p.stderr)
+    if p.returncode != 2 or len(said) != 1 or not all(w in said[0] for w in words):
+        failures.append(f"{label}: want exit 2 and one message with {words}; got exit {p.returncode}: {p.stderr[-600:]!r}")
+
+
 def asset_copy(name, change):
     """A copy of the assets with one thing changed by change(folder)."""
     folder = os.path.join(work, "assets-" + name)
@@ -154,11 +163,7 @@ for name, change, extra, words in asset_cases:
     extra = [os.path.join(work, "shots-" + name.replace(" ", "-")) if a == "SHOTS" else a for a in extra]
     p = run(["--autoplay", "--seconds", "5", *extra], asset_dir=folder)
     shutil.rmtree(folder, ignore_errors=True)
-    if p is None:
-        continue
-    said = messages(p.stderr)
-    if p.returncode != 2 or len(said) != 1 or not all(w in said[0] for w in words):
-        failures.append(f"{name}: want exit 2 and one message with {words}; got exit {p.returncode}: {p.stderr[-600:]!r}")
+    refused(name, p, words)
 
 # Bad arguments: one message each, naming the flag.
 arg_cases = [
@@ -173,12 +178,7 @@ arg_cases = [
     ("--size with a sign", ["--size", "+1280x720"], "--size"),
 ]
 for name, args, word in arg_cases:
-    p = run([*args, "--seconds", "1"] if "--seconds" not in args else args)
-    if p is None:
-        continue
-    said = messages(p.stderr)
-    if p.returncode != 2 or len(said) != 1 or word not in said[0]:
-        failures.append(f"{name}: want exit 2 and one message naming {word}; got exit {p.returncode}: {p.stderr[-600:]!r}")
+    refused(name, run([*args, "--seconds", "1"] if "--seconds" not in args else args), [word])
 
 # Refused after the run has begun, with no --settings: the run's own temporary
 # settings folder goes with it.
@@ -244,17 +244,11 @@ else:
         if text is None:
             failures.append(f"{name}: the recorded run has no line to change")
             continue
-        path = os.path.join(work, "base.rec")
         damaged = os.path.join(work, "damaged")
         os.makedirs(damaged, exist_ok=True)
         path = os.path.join(damaged, "base.rec")
         open(path, "w").write(text)
-        p = run(["--replay", path])
-        if p is None:
-            continue
-        said = messages(p.stderr)
-        if p.returncode != 2 or len(said) != 1 or not all(w in said[0] for w in words):
-            failures.append(f"record {name}: want exit 2 and one message with {words}; got exit {p.returncode}: {p.stderr[-600:]!r}")
+        refused(f"record {name}", run(["--replay", path]), words)
 
 # Files that are no record at all, whatever their size or kind.
 fifo = os.path.join(work, "record-fifo")
@@ -274,12 +268,7 @@ for name, path, words in [
     ("a sparse gigabyte", sparse, ["record-sparse", "MB"]),
     ("a 20 MB line", long_line, ["record-long-line:1", "MB"]),
 ]:
-    p = run(["--replay", path], timeout=20, max_mb=100)
-    if p is None:
-        continue
-    said = messages(p.stderr)
-    if p.returncode != 2 or len(said) != 1 or not all(w in said[0] for w in words):
-        failures.append(f"replay of {name}: want exit 2 and one message with {words}; got exit {p.returncode}: {p.stderr[-600:]!r}")
+    refused(f"replay of {name}", run(["--replay", path], timeout=20, max_mb=100), words)
 
 # A pipe at the settings file: taken as unreadable settings, the game starts on defaults.
 piped = os.path.join(work, "piped")
