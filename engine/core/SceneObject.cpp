@@ -1,10 +1,10 @@
 // Scene objects, their transforms and component lists.
 #include "core/SceneObject.h"
 
-#include <bit>
 #include <cmath>
 
 #include "core/Component.h"
+#include "core/StdCompat.h"
 #include "core/World.h"
 
 namespace eng {
@@ -18,7 +18,7 @@ Transform::Transform(SceneObject& owner) : owner_(owner) {
 }
 
 void Transform::turn(float radians, float& c, float& s) const {
-    const uint32_t bits = std::bit_cast<uint32_t>(radians);
+    const uint32_t bits = bitCast<uint32_t>(radians);
     if (bits != turnBits_) {
         turnBits_ = bits;
         turnCos_ = eng::cos(radians);
