@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/Component.h"
+#include "core/Routine.h"
 #include "physics/Shape2D.h"
 
 namespace eng {
@@ -195,6 +196,19 @@ class Camera;
 // object, has no bounds and is never pressed.
 Vec3 pointerWorldPoint(const Camera* camera = nullptr);
 bool pointerOver(const Collider& c, const Camera* camera = nullptr);
+
+// co_await pressedOver(collider): resumes in the first later frame whose press
+// (the pointer went down) lies over the collider's bounds as they stand then,
+// seen through `camera` (the main one by default): in the timer pass, the same
+// frame a poll in update() would see it. A collider that is off or gone never
+// matches.
+struct PressedOver {
+    std::function<bool()> pressed;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) { WaitUntil{std::move(pressed)}.await_suspend(h); }
+    void await_resume() const noexcept {}
+};
+PressedOver pressedOver(const Collider& c, const Camera* camera = nullptr);
 
 class Physics {
 public:

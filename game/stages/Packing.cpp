@@ -29,8 +29,6 @@ void Packing::reflect(eng::TypeBuilder<Packing>& t) {
         .field("TappingIndicator", &Packing::TappingIndicator)
         .field("Spare", &Packing::Spare)
         .field("CloseSound", &Packing::CloseSound)
-        .method("inBox", &Packing::inBox)
-        .method("nextBtnPress", &Packing::nextBtnPress)
         .unique();
 }
 
@@ -54,14 +52,34 @@ eng::SceneObject* Packing::carriedPizza() {
     return gm.Holder.get();
 }
 
-void Packing::start() {
+void Packing::start() { startRoutine(play()); }
+
+// The pizza lies beside the box until it is dragged in; it shrinks and
+// settles; a tap on the box top closes the box over it; next goes on to the
+// bonus wheel.
+eng::Routine Packing::play() {
     myCamera = eng::Handle<eng::Camera>(eng::Camera::main());
     Holder = eng::Handle<eng::SceneObject>(carriedPizza());
     eng::SceneObject* pizza = Holder.get();
-    if (!pizza) return;
+    if (!pizza) co_return;
     pizza->transform.setPosition(kStart);
     pizza->transform.localScale = kStartScale;
     makeDraggable(*pizza);
+
+    co_await droppedIn;
+    setShown(Indicator, false);
+    if (!Holder) co_return;
+    eng::tweens().scale(*Holder, kInBoxScale, kSettleTime);
+    co_await eng::tweens().move(*Holder, kInBox, kSettleTime);
+    eng::BoxCollider2D* top = tapTarget(BoxTop.get());
+    if (!top) co_return;
+    top->setEnabled(true);
+    setShown(TappingIndicator, true);
+
+    co_await eng::pressedOver(*top, myCamera.get());
+    closeBox();
+    co_await eng::pressed(NextBtn.get());
+    leaveStage(*this, Splash.get(), Destination::straight(scene::Spinwheel));
 }
 
 // The pizza is pressed on a 3D box collider; one that came without gets a box
@@ -86,26 +104,7 @@ void Packing::makeDraggable(eng::SceneObject& pizza) {
     box->setEnabled(true);
 }
 
-// ---------------------------------------------------------------- into the box
-
-void Packing::inBox() {
-    setShown(Indicator, false);
-    if (Holder) startRoutine(settle());
-}
-
-// The pizza shrinks into the box; once it lies still the box top can be tapped.
-eng::Routine Packing::settle() {
-    eng::tweens().scale(*Holder, kInBoxScale, kSettleTime);
-    co_await eng::tweens().move(*Holder, kInBox, kSettleTime);
-    if (auto* c = tapTarget(BoxTop.get())) c->setEnabled(true);
-    setShown(TappingIndicator, true);
-}
-
-void Packing::update() {
-    if (!eng::input().pointerDown()) return;
-    eng::BoxCollider2D* top = tapTarget(BoxTop.get());
-    if (top && top->bounds().contains(eng::pointerWorldPoint(myCamera.get()))) closeBox();
-}
+// ---------------------------------------------------------------- the box closes
 
 void Packing::closeBox() {
     if (auto* s = sound()) {
@@ -121,9 +120,5 @@ void Packing::closeBox() {
     setShown(WellDone, true);
     setShown(NextBtn, true);
 }
-
-// ---------------------------------------------------------------- leaving
-
-void Packing::nextBtnPress() { leaveStage(*this, Splash.get(), Destination::straight(scene::Spinwheel)); }
 
 }  // namespace pizza

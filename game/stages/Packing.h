@@ -5,6 +5,7 @@
 #pragma once
 #include "core/Component.h"
 #include "core/Routine.h"
+#include "core/Signal.h"
 #include "render/Sprites.h"
 #include "scene/Assets.h"
 
@@ -32,16 +33,17 @@ public:
 
     static void reflect(eng::TypeBuilder<Packing>& t);
     void start() override;
-    void update() override;
 
-    void inBox();
-    void nextBtnPress();
+    // The pizza was dropped into the box.
+    void inBox() { droppedIn.raise(); }
 
 private:
+    eng::Routine play();
     eng::SceneObject* carriedPizza();
     void makeDraggable(eng::SceneObject& pizza);
-    eng::Routine settle();
     void closeBox();
+
+    eng::Signal droppedIn;
 
     eng::Handle<eng::Camera> myCamera;
 };
