@@ -32,9 +32,7 @@ void SpinWheel::reflect(eng::TypeBuilder<SpinWheel>& t) {
         .field("chance", &SpinWheel::chance)
         .field("ForkToThrow", &SpinWheel::ForkToThrow)
         .field("hittingSound", &SpinWheel::hittingSound)
-        .field("bonusText", &SpinWheel::bonusText)
-        .method("throwBtnPress", &SpinWheel::throwBtnPress)
-        .method("sceneToLoad", &SpinWheel::sceneToLoad);
+        .field("bonusText", &SpinWheel::bonusText);
 }
 
 SpinWheel* spinWheelStage() { return eng::componentOfType<SpinWheel>(eng::find("SpinWheel")); }
@@ -45,8 +43,14 @@ static eng::Vec3 flat(eng::Vec3 p) { return {p.x, p.y, 0}; }
 
 // ---------------------------------------------------------------- start
 
-// The wheel turns steadily, half a turn every 5 s, one way for ever.
-void SpinWheel::start() {
+void SpinWheel::start() { startRoutine(play()); }
+
+// The wheel turns steadily, half a turn every 5 s, one way for ever. Each
+// press of the throw button sends the next of the four forks at the
+// cross-hair; three pizzas hit, or the last fork stuck, end the throwing.
+// Next goes on to the counter, retry plays the stage again with four fresh
+// forks, both through the loading scene.
+eng::Routine SpinWheel::play() {
     myCamera = eng::Camera::main();
     showBonus();
     if (eng::SceneObject* w = Wheel.get())
@@ -54,6 +58,22 @@ void SpinWheel::start() {
             .rotate(*w, {0, 0, 180}, kHalfTurnSeconds)
             .setEase(eng::Ease::Linear)
             .setLoops(-1, eng::LoopType::Incremental);
+
+    while (!over_) {
+        co_await eng::pressed(ThrowBtn.get());
+        eng::SceneObject* fork = numberOfTurn >= 0 && size_t(numberOfTurn) < ForkToThrow.size() ? ForkToThrow[size_t(numberOfTurn)].get() : nullptr;
+        eng::SceneObject* aim = CrossArrow.get();
+        if (!fork || !aim) continue;
+        throwFork(*fork, *aim);
+        co_await eng::tweens().move(*fork, flat(aim->transform.position()), kForkFlight);
+        forkLanded(flying_);
+    }
+
+    size_t choice = co_await eng::uiEvent(world(), "next", "retry");
+    // One way out: the other button is not taken as well while the curtain closes.
+    for (auto* b : {eng::componentOfType<eng::Button>(NextBtn.get()), eng::componentOfType<eng::Button>(RetryBtn.get())})
+        if (b) b->interactable = false;
+    leaveStage(*this, Splash.get(), Destination::throughLoading(choice == 0 ? scene::Cashier : scene::Spinwheel));
 }
 
 // ---------------------------------------------------------------- aiming
@@ -108,20 +128,15 @@ eng::Button* SpinWheel::throwButton() const { return eng::componentOfType<eng::B
 
 bool SpinWheel::throwing() const { return bool(flying_); }
 
-void SpinWheel::throwBtnPress() {
-    if (numberOfTurn < 0 || size_t(numberOfTurn) >= ForkToThrow.size()) return;
-    eng::SceneObject* fork = ForkToThrow[size_t(numberOfTurn)].get();
-    eng::SceneObject* aim = CrossArrow.get();
-    if (!fork || !aim) return;
+// The fork flies off to the cross-hair, growing smaller as it goes into the
+// wheel (the flight itself is the script's to wait for).
+void SpinWheel::throwFork(eng::SceneObject& fork, eng::SceneObject& aim) {
+    (void)aim;
     if (auto* s = sound(); s && hittingSound) s->playEffect(hittingSound);
     if (auto* b = throwButton()) b->interactable = false;
     if (size_t(numberOfTurn) < chance.size()) setShown(chance[size_t(numberOfTurn)], false);
-    flying_ = eng::Handle<eng::SceneObject>(fork);
-    // It grows smaller on its way, as it flies off into the wheel.
-    eng::tweens().scale(*fork, {kStuckForkScale, kStuckForkScale, 1}, kForkFlight);
-    eng::tweens().move(*fork, flat(aim->transform.position()), kForkFlight).onComplete(this, [this, h = flying_] {
-        forkLanded(h);
-    });
+    flying_ = eng::Handle<eng::SceneObject>(&fork);
+    eng::tweens().scale(fork, {kStuckForkScale, kStuckForkScale, 1}, kForkFlight);
 }
 
 // The fork sticks: it turns with the wheel from now on, and scores if it went
@@ -163,22 +178,10 @@ void SpinWheel::showBonus() {
 
 // No fork is thrown any more; the way on (and another go) is offered.
 void SpinWheel::throwingOver() {
+    over_ = true;
     changingButtonState(throwButton(), false, 0.5f);
     setShown(RetryBtn, true);
     setShown(NextBtn, true);
-}
-
-// ---------------------------------------------------------------- leaving
-
-// Next passes the counter's level, retry this stage's own: four fresh forks.
-// Both go through the loading scene.
-void SpinWheel::sceneToLoad(int sceneNumber) {
-    // One way out: the other button is not taken as well while the curtain closes.
-    for (auto* b : {eng::componentOfType<eng::Button>(NextBtn.get()), eng::componentOfType<eng::Button>(RetryBtn.get())})
-        if (b) b->interactable = false;
-    SceneNum = sceneNumber;
-    const SceneId* to = scene::ofLevel(SceneNum);
-    leaveStage(*this, Splash.get(), to ? Destination::throughLoading(*to) : Destination::nowhere());
 }
 
 }  // namespace pizza

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/Component.h"
+#include "core/Routine.h"
 #include "frame/Scenes.h"
 #include "scene/Assets.h"
 
@@ -44,9 +45,6 @@ public:
     static constexpr float kStuckForkScale = 0.7f;
     static constexpr int kHitsToWin = 3;
     static constexpr int kForks = 4;
-    // Level numbers the buttons pass: next goes on to the counter, retry plays this stage again.
-    static constexpr int kCounterLevel = scene::Cashier.level;
-    static constexpr int kThisLevel = scene::Spinwheel.level;
 
     static void reflect(eng::TypeBuilder<SpinWheel>& t);
     void start() override;
@@ -56,8 +54,6 @@ public:
     float calculatingCircle(eng::Vec3 currnentPoints, float XFixed, float yFixed) const;
     void collidedWith(eng::SceneObject* temp);
     void collidedAfter();
-    void throwBtnPress();
-    void sceneToLoad(int sceneNumber);
 
     // For the tests and the built-in player.
     int forksThrown() const { return numberOfTurn; }
@@ -68,6 +64,8 @@ public:
     static bool isPizzaSegment(const std::string& name);
 
 private:
+    eng::Routine play();
+    void throwFork(eng::SceneObject& fork, eng::SceneObject& aim);
     void steer();
     void forkLanded(eng::Handle<eng::SceneObject> fork);
     void scoreHit(eng::SceneObject& segment);
@@ -82,7 +80,7 @@ private:
     eng::Camera* myCamera = nullptr;
     float xInc = 0;
     float yInc = 0;
-    int SceneNum = kCounterLevel;
+    bool over_ = false;  // no fork is thrown any more
     eng::Handle<eng::SceneObject> flying_;
 };
 

@@ -305,7 +305,7 @@ TEST_F(SpinWheelTest, NextGoesToTheCounterAndRetryGivesFourFreshForks) {
     tapUi("Canvas/RetryBtn");
     run(1.3f);
     EXPECT_EQ(currentScene(), "LoadingScene");
-    EXPECT_EQ(pizza::runState().loading.level, SpinWheel::kThisLevel);
+    EXPECT_EQ(pizza::runState().loading.level, pizza::scene::Spinwheel.level);
     ASSERT_TRUE(runUntil([&] { return currentScene() == "7.Spinwheel"; }, 8));
     run(1.2f);
     stage = first<SpinWheel>();
@@ -324,7 +324,7 @@ TEST_F(SpinWheelTest, NextGoesToTheCounterAndRetryGivesFourFreshForks) {
     tapUi("Canvas/RetryBtn");  // too late: the way out is taken
     run(1.3f);
     EXPECT_EQ(currentScene(), "LoadingScene");
-    EXPECT_EQ(pizza::runState().loading.level, SpinWheel::kCounterLevel);
+    EXPECT_EQ(pizza::runState().loading.level, pizza::scene::Cashier.level);
     ASSERT_TRUE(runUntil([&] { return currentScene() == "2.CashierScene"; }, 8));
 }
 
@@ -362,7 +362,7 @@ TEST_F(SpinWheelTest, BuiltInPlayerAimsThrowsAndGoesOnToTheCounter) {
     EXPECT_GE(stage->hits(), 2) << "it aims at the pizzas";
     EXPECT_GT(stage->forksThrown(), 0);
     ASSERT_TRUE(runUntil([&] { return currentScene() == "LoadingScene"; }, 5));
-    EXPECT_EQ(pizza::runState().loading.level, SpinWheel::kCounterLevel);
+    EXPECT_EQ(pizza::runState().loading.level, pizza::scene::Cashier.level);
     EXPECT_FALSE(player.stuck());
 }
 
