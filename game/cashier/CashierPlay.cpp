@@ -9,6 +9,7 @@
 #include "cashier/CharacterController.h"
 #include "cashier/Cashier.h"
 #include "physics/Physics.h"
+#include "frame/Scenes.h"
 #include "play/AutoPlayer.h"
 
 namespace pizza {
@@ -115,7 +116,7 @@ private:
 }  // namespace
 
 void registerCashierPlay() {
-    AutoPlayer::registerPlay("2.CashierScene", [] { return std::make_unique<CashierPlay>(); });
+    AutoPlayer::registerPlay(scene::Cashier, [] { return std::make_unique<CashierPlay>(); });
     Cashier::whenOrderPaid([] { ++runState().stats.ordersPaid; });
 }
 

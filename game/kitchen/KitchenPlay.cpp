@@ -10,6 +10,7 @@
 #include "kitchen/CookingDrag.h"
 #include "kitchen/MixerDrag.h"
 #include "physics/Physics.h"
+#include "frame/Scenes.h"
 #include "play/AutoPlayer.h"
 #include "ui/Ui.h"
 
@@ -158,7 +159,7 @@ private:
 }  // namespace
 
 void registerKitchenPlay() {
-    AutoPlayer::registerPlay("3.Cooking", [] { return std::make_unique<KitchenPlay>(); });
+    AutoPlayer::registerPlay(scene::Cooking, [] { return std::make_unique<KitchenPlay>(); });
 }
 
 }  // namespace pizza

@@ -22,7 +22,7 @@ std::map<std::string, PlayFactory>& AutoPlayer::plays() {
     return m;
 }
 
-void AutoPlayer::registerPlay(const std::string& scene, PlayFactory f) { plays()[scene] = std::move(f); }
+void AutoPlayer::registerPlay(const SceneId& scene, PlayFactory f) { plays()[scene.name] = std::move(f); }
 
 AutoPlayer::AutoPlayer(eng::Engine& engine, AutoPlayerOptions options)
     : engine_(engine), opt_(std::move(options)), rng_(opt_.seed * 7919 + 17),

@@ -4,6 +4,7 @@
 // gesture; the player turns gestures into timed input events.
 // It also takes the screenshots of each scene when asked to.
 #pragma once
+#include "frame/Scenes.h"
 #include <deque>
 #include <functional>
 #include <map>
@@ -42,7 +43,7 @@ struct AutoPlayerOptions {
 class AutoPlayer {
 public:
     AutoPlayer(eng::Engine& engine, AutoPlayerOptions options);
-    static void registerPlay(const std::string& scene, PlayFactory f);
+    static void registerPlay(const SceneId& scene, PlayFactory f);
 
     // ---- gestures, queued one after the other
     void tap(eng::Vec2 screen);

@@ -1,4 +1,5 @@
 // How the built-in player goes through the menu and the loading scene.
+#include "frame/Scenes.h"
 #include "play/AutoPlayer.h"
 
 namespace pizza {
@@ -91,8 +92,8 @@ private:
 }  // namespace
 
 void registerFramePlays() {
-    AutoPlayer::registerPlay("1.MainMenu", [] { return std::make_unique<MenuPlay>(); });
-    AutoPlayer::registerPlay("LoadingScene", [] { return std::make_unique<LoadingPlay>(); });
+    AutoPlayer::registerPlay(scene::MainMenu, [] { return std::make_unique<MenuPlay>(); });
+    AutoPlayer::registerPlay(scene::Loading, [] { return std::make_unique<LoadingPlay>(); });
 }
 
 }  // namespace pizza

@@ -5,6 +5,7 @@
 #include "frame/GameManager.h"
 #include "Shared.h"
 #include "physics/Physics.h"
+#include "frame/Scenes.h"
 #include "play/AutoPlayer.h"
 #include "stages/CleaningDrag.h"
 #include "ui/Ui.h"
@@ -108,7 +109,7 @@ private:
 }  // namespace
 
 void registerCleaningPlay() {
-    AutoPlayer::registerPlay("9.Cleaning", [] { return std::make_unique<CleaningPlay>(); });
+    AutoPlayer::registerPlay(scene::Cleaning, [] { return std::make_unique<CleaningPlay>(); });
 }
 
 }  // namespace pizza

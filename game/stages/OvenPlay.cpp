@@ -4,6 +4,7 @@
 // replays), then goes on. At packing it drags the pizza into the box, taps the
 // box top once the pizza has settled, and presses next.
 #include "physics/Physics.h"
+#include "frame/Scenes.h"
 #include "play/AutoPlayer.h"
 #include "stages/PackingDrag.h"
 #include "stages/Oven.h"
@@ -117,10 +118,10 @@ private:
 }  // namespace
 
 void registerOvenPlay() {
-    AutoPlayer::registerPlay("6.Baking", [] { return std::make_unique<OvenPlay>(); });
+    AutoPlayer::registerPlay(scene::Baking, [] { return std::make_unique<OvenPlay>(); });
 }
 void registerPackingPlay() {
-    AutoPlayer::registerPlay("8.Packing", [] { return std::make_unique<PackingPlay>(); });
+    AutoPlayer::registerPlay(scene::Packing, [] { return std::make_unique<PackingPlay>(); });
 }
 
 }  // namespace pizza

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "physics/Physics.h"
+#include "frame/Scenes.h"
 #include "play/AutoPlayer.h"
 #include "stages/Fruit.h"
 #include "stages/Slicing.h"
@@ -91,7 +92,7 @@ private:
 }  // namespace
 
 void registerSlicingPlay() {
-    AutoPlayer::registerPlay("4.Slicing", [] { return std::make_unique<SlicingPlay>(); });
+    AutoPlayer::registerPlay(scene::Slicing, [] { return std::make_unique<SlicingPlay>(); });
 }
 
 }  // namespace pizza

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "physics/Physics.h"
+#include "frame/Scenes.h"
 #include "play/AutoPlayer.h"
 #include "stages/SpinWheel.h"
 
@@ -136,7 +137,7 @@ private:
 }  // namespace
 
 void registerSpinWheelPlay() {
-    AutoPlayer::registerPlay("7.Spinwheel", [] { return std::make_unique<SpinWheelPlay>(); });
+    AutoPlayer::registerPlay(scene::Spinwheel, [] { return std::make_unique<SpinWheelPlay>(); });
 }
 
 }  // namespace pizza

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "physics/Physics.h"
+#include "frame/Scenes.h"
 #include "play/AutoPlayer.h"
 #include "stages/Topping.h"
 #include "ui/Ui.h"
@@ -136,7 +137,7 @@ private:
 }  // namespace
 
 void registerToppingPlay() {
-    AutoPlayer::registerPlay("5.Topping", [] { return std::make_unique<ToppingPlay>(); });
+    AutoPlayer::registerPlay(scene::Topping, [] { return std::make_unique<ToppingPlay>(); });
 }
 
 }  // namespace pizza
