@@ -316,7 +316,9 @@ bool GameRun::open() {
             o.settingsDir = args.settingsDir;
             o.width = args.width;
             o.height = args.height;
-            o.windowIcon = "icons/pizza-counter.svg";
+#ifndef __EMSCRIPTEN__
+            o.windowIcon = "icons/pizza-counter.svg";  // a page shows its manifest's icons
+#endif
             o.app = "pizza-counter";  // ~/.config/pizza-counter/, ~/.local/state/pizza-counter/
             // Earlier versions kept the settings in ~/.local/share/PizzaCounter/pizza-counter/:
             // keep the name, or the settings there are not found and moved.

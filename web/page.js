@@ -16,7 +16,7 @@
   let replayUrl = null;
   const wantsRecord = query.has("record");
   for (const [key, value] of query) {
-    if (key === "record") continue;
+    if (key === "record" || key === "window") continue;
     if (key === "replay") {
       replayUrl = new URL(value, location.href);
       continue;
@@ -25,7 +25,8 @@
     if (value !== "") args.push(value);
   }
   const fast = ["autoplay", "autoplay-mistakes", "monkey"].some((k) => query.has(k)) || replayUrl;
-  if (fast && !query.has("headless")) args.push("--headless");
+  // ?window: the same run drawn in real time instead.
+  if (fast && !query.has("headless") && !query.has("window")) args.push("--headless");
   if (wantsRecord) args.push("--record", "/tmp/run.record");
   if (replayUrl) args.push("--replay", "/tmp/replay.record");
 
