@@ -41,6 +41,13 @@ test("the menu and a stage draw at 16:9 and 20:9, served with no special headers
     assert.ok(!looksBlank(stageShot), stageShot + " looks blank");
     await stage.close();
   }
+  // Held upright, the page asks for the phone to be turned.
+  const upright = await open(browser, server.url, 720, 1280);
+  await sceneIs(upright, "1.MainMenu");
+  const card = await upright.evaluate(() => getComputedStyle(document.getElementById("turn")).display);
+  assert.equal(card, "flex", "the turn-your-phone card shows in portrait");
+  await screenshot(upright, "portrait");
+  await upright.close();
 });
 
 test("a seeded autoplay pays at least 3 orders in 1200 s of game time", async () => {
@@ -104,7 +111,7 @@ test("touches press Play and clean with the sponge; a swipe slices", async () =>
   await slicing.close();
 });
 
-test("a reload keeps the sound switches; a second visit starts offline", async () => {
+test("the back button closes a dialog; a reload keeps the sound switches; a second visit starts offline", async () => {
   const page = await open(browser, server.url);
   const finger = new Finger(page);
   await sceneIs(page, "1.MainMenu");
@@ -114,6 +121,9 @@ test("a reload keeps the sound switches; a second visit starts offline", async (
   await finger.tap(await where(page, "SettingsButton"));
   await finger.tap(await where(page, "MusicBtn"));
   await sleep(500);
+  // The browser's back is the back key: it closes the settings dialog.
+  await page.evaluate(() => history.back());
+  await waitFor(page, "the settings closed by the browser's back", () => !Module.where("SettingPanel"), 10000);
   const settings = () => page.evaluate(() => {
     const dir = "/libsdl/PizzaCounter/pizza-counter/";
     try { return JSON.parse(FS.readFile(dir + "settings.json", { encoding: "utf8" })); } catch { return null; }
