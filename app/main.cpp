@@ -331,9 +331,16 @@ bool GameRun::open() {
     } catch (const std::exception& ex) {
         fail(ex.what());
     }
-    // The rolling log goes to a file of the game's, a few runs kept.
-    if (!eng::Log::get().openFile(platform_->statePath() + "logs/pizza-counter.log"))
-        eng::logWarning("cannot write the log file in " + platform_->statePath() + "logs/");
+    // The rolling log goes to a file of the game's, a few runs kept. A page's
+    // log stays in memory (its lines are in the browser's console too): the
+    // browser's storage keeps the settings alone.
+#ifdef __EMSCRIPTEN__
+    const std::string logFolder = "/tmp/";
+#else
+    const std::string logFolder = platform_->statePath();
+#endif
+    if (!eng::Log::get().openFile(logFolder + "logs/pizza-counter.log"))
+        eng::logWarning("cannot write the log file in " + logFolder + "logs/");
 
     eng::EngineOptions eo;
     eo.settingsFile = settingsFile(*platform_);
