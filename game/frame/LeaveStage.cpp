@@ -6,12 +6,17 @@
 #include "frame/LoadingScene.h"
 #include "frame/SoundManager.h"
 #include "scene/SceneManager.h"
+#include "ui/Ui.h"
 
 namespace pizza {
 
+// Opening, the curtain lets every tap through to the scene it uncovers (a
+// player who taps the lit button as it opens is not ignored); closing, it
+// takes them, so nothing more is pressed on the way out.
 void closeCurtain(eng::SceneObject* curtain) {
     if (!curtain) return;
     if (auto* a = curtain->getComponent<eng::Animator>()) a->play("Closing");
+    curtain->forEachInTree<eng::Image>([](eng::Image& im) { im.raycastTarget = true; }, true);
 }
 
 void goTo(const Destination& to) {

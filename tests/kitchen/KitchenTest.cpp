@@ -7,6 +7,7 @@
 
 #include "SceneTest.h"
 #include "Shared.h"
+#include "frame/LeaveStage.h"
 #include "anim/Animation.h"
 #include "frame/GameManager.h"
 #include "frame/LoadingScene.h"
@@ -70,6 +71,25 @@ protected:
 };
 
 // ---------------------------------------------------------------- buttons
+
+class CurtainTest : public SceneTest {};
+
+// A tap as the curtain opens reaches the lit button; once the curtain closes to
+// leave, a tap reaches nothing under it.
+TEST_F(CurtainTest, TheOpeningCurtainLetsTapsThroughTheClosingOneDoesNot) {
+    load("3.Cooking");
+    run(0.2f);  // the curtain is still opening
+    auto* kitchen = get<DoughKitchen>("Cooking");
+    tapUi("IngredientGrid/IngredientButton0/Slot");
+    EXPECT_FALSE(kitchen->ListOfButtons[0]->interactable) << "the press was taken";
+    ASSERT_TRUE(runUntil([&] { return kitchen->ItemsToDrag[0]->getComponent<CookingDrag>() != nullptr; }, 2));
+
+    closeCurtain(find("Splash"));
+    run(1.2f);
+    kitchen->ListOfButtons[1]->interactable = true;
+    tapUi("IngredientGrid/IngredientButton1/Slot");
+    EXPECT_TRUE(kitchen->ListOfButtons[1]->interactable) << "the closed curtain took the tap";
+}
 
 TEST_F(KitchenTest, OnlyTheNextButtonIsEverUnlockedAndAPressedOneStaysLocked) {
     for (int i = 0; i < 9; ++i) {
