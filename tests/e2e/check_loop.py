@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The whole loop of play, end to end, headless: the built-in player plays
 order after order from a fresh settings folder, with and without mistakes, and
-every run pays several orders with the scenes in the loop's order. A player
+every run pays several orders with the scenes in the loop's order (five or
+more in 1000 s of game time). A player
 that finds nothing to do in a scene ends the run with a message and status 1.
 usage: check_loop.py PIZZA_COUNTER_BINARY ASSET_DIR WORK_DIR"""
 import json, os, shutil, subprocess, sys
@@ -66,6 +67,13 @@ def check_loop(label, *args):
 check_loop("seed1", "--autoplay", "--seed", "1")
 for seed in ("2", "3", "4"):
     check_loop("mistakes" + seed, "--autoplay-mistakes", "--seed", seed)
+
+# The shift's pace: both players pay at least five orders in 1000 s of game
+# time, the results card and the leave question notwithstanding.
+for label, mode in (("pace", "--autoplay"), ("pace-mistakes", "--autoplay-mistakes")):
+    s, _ = run(mode, "--seed", "2", "--settings", os.path.join(work, label), "--seconds", "1000")
+    if s and s["orders"] < 5:
+        failures.append(f"{label}: {s['orders']} orders paid in 1000 s, wanted 5 or more")
 
 # A counter with no customers: the player has nothing to do there.
 stuck_assets = os.path.join(work, "assets")
