@@ -59,7 +59,15 @@ float Slicing::fill() const {
     return im ? im->fillAmount : 0;
 }
 
+// A while without a cut and the way to cut shows again, until the next cut.
+void Slicing::update() {
+    if (isCalled) return;
+    sinceCut_ += eng::deltaTime();
+    if (sinceCut_ >= kHintWait) showHint(swipeHint.get(), true);
+}
+
 void Slicing::barFilling() {
+    sinceCut_ = 0;
     showHint(swipeHint.get(), false);  // the player knows how now
     eng::Image* im = barImage(bar);
     if (im && im->fillAmount < 1) {

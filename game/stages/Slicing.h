@@ -20,7 +20,8 @@ public:
     eng::Handle<eng::SceneObject> replayBtn;
     eng::Handle<eng::SceneObject> Splash;
     eng::Handle<eng::SceneObject> ps;         // one celebration effect per child
-    eng::Handle<eng::SceneObject> swipeHint;  // how to cut: shown until the first cut
+    eng::Handle<eng::SceneObject> swipeHint;  // how to cut: shown until a cut, and again after kHintWait without one
+    static constexpr float kHintWait = 3;
 
     // The world seen as on a 3:2 screen, fitted whole into any real one.
     static constexpr float kViewAspect = 1.5f;
@@ -28,6 +29,7 @@ public:
 
     static void reflect(eng::TypeBuilder<Slicing>& t);
     void start() override;
+    void update() override;
 
     // A tomato was cut.
     void barFilling();
@@ -39,6 +41,7 @@ private:
     eng::Routine play();
     eng::Signal barOverfilled;  // a cut came with the bar already full
     bool isCalled = false;
+    float sinceCut_ = 0;
 };
 
 // The stage controller, found by its object's name.

@@ -105,6 +105,20 @@ TEST_F(SlicingTest, TheStageStartsWithAnEmptyBarAThreeByTwoViewAndTomatoesComing
 
 // Each tomato leaves its spawning point along the point's own up direction
 // (turned by the point's rotation) at 10 to 15 units of impulse.
+// The swipe hint goes at a cut and comes back after 3 s without one.
+TEST_F(SlicingTest, TheSwipeHintComesBackAfterAWaitWithoutACut) {
+    quietThrower();
+    auto shown = [&] { return get<HintHand>("SwipeHint")->shown(); };
+    cutHangingTomato();
+    ASSERT_FALSE(shown());
+    run(Slicing::kHintWait - 0.2f);
+    EXPECT_FALSE(shown()) << "not before the wait";
+    run(0.3f);
+    EXPECT_TRUE(shown());
+    cutHangingTomato();
+    EXPECT_FALSE(shown()) << "the cut is progress";
+}
+
 TEST_F(SlicingTest, TomatoesAreThrownAlongTheirPointsUpDirection) {
     std::map<uint64_t, float> thrownAt;  // degrees, as copied at the point
     for (Fruit* f : world().all<Fruit>()) thrownAt[f->id().key()] = 1000;  // in the air already
