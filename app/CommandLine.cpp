@@ -21,7 +21,7 @@ const std::vector<Flag>& flags() {
         {"--seed", "N", "seeds the game's random numbers: the same seed and input give the same run"},
         {"--seconds", "S", "stops after S seconds of game time"},
         {"--fps", "N", "headless: fixed frames of 1/N s (10 to 1000; default 60)"},
-        {"--settings", "DIR", "keeps the stored settings (and the log) in DIR instead of the preferences folder"},
+        {"--settings", "DIR", "keeps the stored settings and the logs in DIR instead of the player's folders (below)"},
         {"--scene", "NAME", "starts in that scene of the build list"},
         {"--screenshots", "DIR", "writes PNGs at set moments of each scene (headless too)"},
         {"--ads", "MODE", "the simulated ads: fill, nofill, offline or slow"},
