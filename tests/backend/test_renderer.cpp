@@ -350,6 +350,49 @@ TEST_F(RendererTest, WhatOpaqueArtAboveHidesIsNotDrawn) {
     }
 }
 
+// Art with clear margins is drawn only over the box around its ink: the same
+// frame, fewer pixels filled; art clear all over fills none.
+TEST_F(RendererTest, ClearMarginsAreNotDrawn) {
+    Sprite framed = svgSprite("<rect x=\"20\" y=\"30\" width=\"60\" height=\"40\" fill=\"#00ff00\"/>", 100, 100, 911);
+    Sprite clear = svgSprite("<rect width=\"100\" height=\"100\" fill=\"#00ff00\" fill-opacity=\"0\"/>", 100, 100, 912);
+    SdlRendererOptions o;
+    o.fontBytes = {0};
+    o.cutClearMargins = true;
+    SdlRenderer cutting(r->sdl(), o);
+    o.cutClearMargins = false;
+    SdlRenderer whole(r->sdl(), o);
+    struct Case {
+        const char* name;
+        const Sprite* sprite;
+        RectF box;
+        double filled;  // by the cutting renderer, give or take the edge's cells
+    };
+    const Case cases[] = {
+        {"framed art over the screen", &framed, {0, 0, kW, kH}, 0.6 * 0.4},
+        {"framed art half off the screen", &framed, {100, 0, kW, kH}, 0.4 * 0.4},
+        {"art clear all over", &clear, {0, 0, kW, kH}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawList l = list();
+        DrawSprite d;
+        d.sprite = c.sprite;
+        d.at = {c.box.x + c.box.w / 2, c.box.y + c.box.h / 2};
+        d.size = {c.box.w, c.box.h};
+        l.items = {d};
+        whole.draw(l);
+        PixelImage want = *whole.readPixels();
+        const double before = cutting.stats().screensFilled;
+        cutting.draw(l);
+        PixelImage got = *cutting.readPixels();
+        EXPECT_NEAR(cutting.stats().screensFilled - before, c.filled, 0.05);
+        int differ = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) differ += !near(pixel(want, x, y), pixel(got, x, y), 2);
+        EXPECT_EQ(differ, 0);
+    }
+}
+
 // A mesh draws the part of its texture its coordinates name: a quad over the
 // left (red) half of a red | blue picture is red all over.
 TEST_F(RendererTest, AMeshDrawsTheTexturePartItsCoordinatesName) {

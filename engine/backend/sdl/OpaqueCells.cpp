@@ -14,38 +14,49 @@ void OpaqueCells::add(SDL_Surface* rows, int firstRow, int width, int height) {
         w = width;
         h = height;
         solid.assign(size_t(cw) * size_t(ch), 1);
+        inked.assign(size_t(cw) * size_t(ch), 0);
     }
     if (w != width || h != height) return;
     const Uint32 amask = rows->format->Amask;
     if (amask == 0) {  // no alpha: opaque all over
+        std::fill(inked.begin(), inked.end(), uint8_t(1));
         rowsSeen += std::max(0, std::min(firstRow + rows->h, height) - std::max(firstRow, 0));
         return;
     }
     if (SDL_MUSTLOCK(rows) && SDL_LockSurface(rows) != 0) {
         std::fill(solid.begin(), solid.end(), uint8_t(0));
+        std::fill(inked.begin(), inked.end(), uint8_t(1));
         return;
     }
     // Each cell's pixels in these rows ANDed together: its alpha bits stay
-    // set only when every pixel is fully opaque (a loop that vectorises).
+    // set only when every pixel is fully opaque (a loop that vectorises);
+    // ORed together: some are set when any pixel is not clear.
     const int whole = std::min(rows->w, width) / kCell;
-    std::vector<Uint32> acc(static_cast<size_t>(cw));
+    std::vector<Uint32> acc(static_cast<size_t>(cw)), any(static_cast<size_t>(cw));
     const int y1 = std::min(firstRow + rows->h, height);
     rowsSeen += std::max(0, y1 - std::max(firstRow, 0));
     for (int y = std::max(firstRow, 0); y < y1;) {
         const int cy = y / kCell, yEnd = std::min(y1, (cy + 1) * kCell);
         std::fill(acc.begin(), acc.end(), ~Uint32(0));
+        std::fill(any.begin(), any.end(), Uint32(0));
         for (; y < yEnd; ++y) {
             const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(rows->pixels) +
                                                                 size_t(y - firstRow) * size_t(rows->pitch));
             for (int c = 0; c < whole; ++c) {
                 const Uint32* px = row + c * kCell;
                 acc[size_t(c)] &= px[0] & px[1] & px[2] & px[3];
+                any[size_t(c)] |= px[0] | px[1] | px[2] | px[3];
             }
-            for (int x = whole * kCell; x < std::min(rows->w, width); ++x) acc[size_t(x / kCell)] &= row[x];
+            for (int x = whole * kCell; x < std::min(rows->w, width); ++x) {
+                acc[size_t(x / kCell)] &= row[x];
+                any[size_t(x / kCell)] |= row[x];
+            }
             for (int c = std::min(rows->w, width) / kCell; c < cw && rows->w < width; ++c) acc[size_t(c)] = 0;
         }
         uint8_t* line = solid.data() + size_t(cy) * size_t(cw);
         for (int c = 0; c < cw; ++c) line[c] &= uint8_t((acc[size_t(c)] & amask) == amask);
+        uint8_t* ink = inked.data() + size_t(cy) * size_t(cw);
+        for (int c = 0; c < cw; ++c) ink[c] |= uint8_t((any[size_t(c)] & amask) != 0);
     }
     if (SDL_MUSTLOCK(rows)) SDL_UnlockSurface(rows);
 }
@@ -79,6 +90,22 @@ RectF OpaqueCells::largest() const {
     const float x0 = float(bx0 * kCell), x1 = float(std::min(w, bx1 * kCell));
     const float y0 = float(by0 * kCell), y1 = float(std::min(h, by1 * kCell));
     return {x0 / float(w), y0 / float(h), (x1 - x0) / float(w), (y1 - y0) / float(h)};
+}
+
+std::optional<RectF> OpaqueCells::inkedBox() const {
+    if (inked.empty() || rowsSeen < h) return std::nullopt;
+    const int cw = (w + kCell - 1) / kCell, ch = (h + kCell - 1) / kCell;
+    int x0 = cw, y0 = ch, x1 = 0, y1 = 0;
+    for (int cy = 0; cy < ch; ++cy)
+        for (int c = 0; c < cw; ++c)
+            if (inked[size_t(cy) * size_t(cw) + size_t(c)]) {
+                x0 = std::min(x0, c), x1 = std::max(x1, c + 1);
+                y0 = std::min(y0, cy), y1 = std::max(y1, cy + 1);
+            }
+    if (x1 <= x0) return RectF{0, 0, 0, 0};
+    const float px0 = float(x0 * kCell), px1 = float(std::min(w, x1 * kCell));
+    const float py0 = float(y0 * kCell), py1 = float(std::min(h, y1 * kCell));
+    return RectF{px0 / float(w), py0 / float(h), (px1 - px0) / float(w), (py1 - py0) / float(h)};
 }
 
 }  // namespace eng

@@ -1,8 +1,10 @@
-// Which cells of a raster are fully opaque, read from its rows as they are
-// made: the largest opaque rectangle of a picture lets the art under it go
-// undrawn. Depends on SDL2.
+// Which cells of a raster are fully opaque, and which hold any ink, read from
+// its rows as they are made: the largest opaque rectangle of a picture lets the
+// art under it go undrawn, and the box around its ink lets its clear margins
+// go undrawn. Depends on SDL2.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "core/Math.h"
@@ -17,11 +19,15 @@ namespace eng {
 struct OpaqueCells {
     static constexpr int kCell = 4, kMinSide = 64;
     int w = 0, h = 0, rowsSeen = 0;
-    std::vector<uint8_t> solid;
+    std::vector<uint8_t> solid, inked;
     // Rows [firstRow, firstRow + rows->h) of a width x height raster.
     void add(SDL_Surface* rows, int firstRow, int width, int height);
     // As fractions of the raster's size; w = 0: none.
     RectF largest() const;
+    // The box around the cells with any pixel not fully clear, as fractions
+    // of the raster's size (w = 0: the raster is clear all over); none when
+    // not every row was seen.
+    std::optional<RectF> inkedBox() const;
 };
 
 }  // namespace eng

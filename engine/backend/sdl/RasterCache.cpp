@@ -185,13 +185,14 @@ SDL_Texture* RasterCache::textureFor(const Sprite& sp, float w, float h) {
         logError("sprite " + sp.name + ": SVG could not be drawn: " + IMG_GetError());
         return nullptr;
     }
-    keep(key, tex, {0, 0, 1, 1}, 0, 0, cells.largest());
+    keep(key, tex, {0, 0, 1, 1}, 0, 0, cells.largest(), cells.inkedBox().value_or(RectF{0, 0, 1, 1}));
     return tex;
 }
 
 // ---------------------------------------------------------------- keeping and letting go
 
-void RasterCache::keep(const Key& key, SDL_Texture* tex, RectF shown, int partW, int partH, RectF opaque) {
+void RasterCache::keep(const Key& key, SDL_Texture* tex, RectF shown, int partW, int partH, RectF opaque,
+                       RectF inked) {
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     target_.drawOnceUnseen(tex);
@@ -204,6 +205,7 @@ void RasterCache::keep(const Key& key, SDL_Texture* tex, RectF shown, int partW,
     entry->partW = partW;
     entry->partH = partH;
     entry->opaque = opaque;
+    entry->inked = inked;
     target_.stats.svgCacheBytes += entry->bytes;
     lru_.emplace_front(key, std::move(entry));
     index_[key] = lru_.begin();

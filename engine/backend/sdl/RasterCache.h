@@ -33,6 +33,7 @@ public:
         RectF shown{0, 0, 1, 1};  // a part raster: the part of the picture it holds, as fractions
         int partW = 0, partH = 0;  // and its size in pixels
         RectF opaque;  // its fully opaque pixels, as fractions of the texture (w = 0: none known)
+        RectF inked{0, 0, 1, 1};  // the box around its pixels that are not clear (w = 0: none are)
         KeptRaster() = default;
         KeptRaster(const KeptRaster&) = delete;
         KeptRaster& operator=(const KeptRaster&) = delete;
@@ -85,7 +86,7 @@ public:
 
     // Keeps a texture made of the art (most recently used), and counts it.
     void keep(const Key& key, SDL_Texture* tex, RectF shown = {0, 0, 1, 1}, int partW = 0, int partH = 0,
-              RectF opaque = {});
+              RectF opaque = {}, RectF inked = {0, 0, 1, 1});
     KeptRaster& newest() { return *lru_.front().second; }
     // Most recently used, as if drawn first.
     void moveToFront(const Key& key);

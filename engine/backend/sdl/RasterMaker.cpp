@@ -144,7 +144,8 @@ bool RasterMaker::uploadBands(RasterInProgress& c, size_t& pixels) {
         if (rasters_.markFailed(c.key.uid)) logError("sprite " + c.name + ": SVG could not be drawn");
         return true;
     }
-    rasters_.keep(c.key, c.tex.release(), c.shown, c.partW, c.partH, c.opaque.largest());
+    rasters_.keep(c.key, c.tex.release(), c.shown, c.partW, c.partH, c.opaque.largest(),
+                  c.opaque.inkedBox().value_or(RectF{0, 0, 1, 1}));
     rasters_.newest().forScene = c.forScene;
     return true;
 }

@@ -46,6 +46,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SdlRendererOptions options)
     IMG_Init(IMG_INIT_PNG);  // for screenshots; SVG needs no init
     SDL_SetRenderDrawBlendMode(target_.sdl, SDL_BLENDMODE_BLEND);
     polygonTurns_ = opt_.polygonTurns.value_or(target_.software);
+    cutMargins_ = opt_.cutClearMargins.value_or(!target_.software);
 }
 
 SdlRenderer::~SdlRenderer() { releaseTextures(); }
@@ -137,13 +138,45 @@ void SdlRenderer::drawCopyParts(const DrawSprite& d, const HiddenArt::ItemShows&
     const float kx = p.dst.w / float(p.srcW), ky = p.dst.h / float(p.srcH);
     auto x = [&](int u) { return p.dst.x + float(u) * kx; };
     auto y = [&](int v) { return p.dst.y + float(v) * ky; };
+    const PixelRect ink = cutMargins_ ? inkTexels(p) : PixelRect{0, 0, p.srcW, p.srcH};
     for (uint32_t k = shown.first; k < shown.first + shown.count; ++k) {
-        const PixelRect& r = hidden_.part(k);
+        PixelRect r = hidden_.part(k);
+        const int x0 = std::max(r.x, ink.x), y0 = std::max(r.y, ink.y);
+        const int x1 = std::min(r.x + r.w, ink.x + ink.w), y1 = std::min(r.y + r.h, ink.y + ink.h);
+        if (x1 <= x0 || y1 <= y0) continue;  // clear there
+        r = {x0, y0, x1 - x0, y1 - y0};
         const SDL_Rect src{r.x, r.y, r.w, r.h};
         const SDL_FRect dst{x(r.x), y(r.y), x(r.x + r.w) - x(r.x), y(r.y + r.h) - y(r.y)};
         SDL_RenderCopyF(target_.sdl, p.raster->tex, &src, &dst);
         target_.filled(dst.x, dst.y, dst.w, dst.h);
     }
+}
+
+PixelRect SdlRenderer::inkTexels(const RasterCache::PlacedCopy& p) {
+    const RectF& ink = p.raster->inked;
+    if (!(ink.w > 0) || !(ink.h > 0)) return {};
+    // A texel more on each side: filtering blends the edge's ink half a texel out.
+    const int u0 = std::max(0, int(std::floor(ink.x * float(p.texW))) - 1);
+    const int v0 = std::max(0, int(std::floor(ink.y * float(p.texH))) - 1);
+    const int u1 = std::min(p.srcW, int(std::ceil((ink.x + ink.w) * float(p.texW))) + 1);
+    const int v1 = std::min(p.srcH, int(std::ceil((ink.y + ink.h) * float(p.texH))) + 1);
+    return {u0, v0, std::max(0, u1 - u0), std::max(0, v1 - v0)};
+}
+
+bool SdlRenderer::drawInked(const DrawSprite& d) {
+    RasterCache::PlacedCopy p;
+    if (!rasters_.placed(d, p)) return false;
+    const PixelRect ink = inkTexels(p);
+    // Worth a cut only when it leaves out a good share of the copy.
+    if (float(ink.w) * float(ink.h) > 0.9f * float(p.srcW) * float(p.srcH)) return false;
+    if (ink.w <= 0 || ink.h <= 0) return true;  // clear all over
+    const float kx = p.dst.w / float(p.srcW), ky = p.dst.h / float(p.srcH);
+    const SDL_Rect src{ink.x, ink.y, ink.w, ink.h};
+    const SDL_FRect dst{p.dst.x + float(ink.x) * kx, p.dst.y + float(ink.y) * ky, float(ink.w) * kx, float(ink.h) * ky};
+    tint(p.raster->tex, d.color);
+    SDL_RenderCopyF(target_.sdl, p.raster->tex, &src, &dst);
+    target_.filled(dst.x, dst.y, dst.w, dst.h);
+    return true;
 }
 
 void SdlRenderer::touch(const DrawItem& item) {
@@ -275,6 +308,7 @@ void SdlRenderer::drawSprite(const DrawSprite& d) {
     const float amount = d.fill == FillMethod::None ? 1.f : std::clamp(d.fillAmount, 0.f, 1.f);
     if (w <= 0 || h <= 0 || amount <= 0 || d.color.a <= 0) return;
     if (!sp.pixels && sp.svg && drawShownPart(d, w, h)) return;
+    if (cutMargins_ && !sp.pixels && sp.svg && wholeCopy(d) && drawInked(d)) return;
     SDL_Texture* tex = textureOf(sp, w, h);
     if (!tex) return;
     int tw = 0, th = 0;

@@ -49,6 +49,10 @@ struct SdlRendererOptions {
     // unset: not on software renderers, whose scaled copy of a part of a
     // texture may land its texels a fraction of a pixel off the whole copy's.
     std::optional<bool> drawShownParts;
+    // A plain copy of art with clear margins is drawn only over the box
+    // around its ink (a texel wider); unset: not on software renderers (see
+    // drawShownParts).
+    std::optional<bool> cutClearMargins;
 };
 
 class SdlRenderer final : public Renderer {
@@ -112,6 +116,10 @@ private:
     // Draws the sprite from a raster of the part the screen shows, when one
     // is kept that covers what this draw shows; false: draw it whole.
     bool drawShownPart(const DrawSprite& d, float w, float h);
+    // A plain copy drawn only over the box around its ink; false: draw it whole.
+    bool drawInked(const DrawSprite& d);
+    // The texels of a placed copy that are not clear, a texel wider.
+    static PixelRect inkTexels(const RasterCache::PlacedCopy& p);
     // Only the texels of a partly hidden copy that show.
     void drawCopyParts(const DrawSprite& d, const HiddenArt::ItemShows& shows);
     // A hidden item's texture is still in use (and a pixel image uploaded).
@@ -123,6 +131,7 @@ private:
     SdlRendererOptions opt_;
     bool ownFont_;  // read through readAsset: it must open
     bool polygonTurns_ = false;
+    bool cutMargins_ = false;
     DrawTarget target_;
     RasterCache rasters_;
     PixelTextures pixels_;
