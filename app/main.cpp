@@ -197,6 +197,11 @@ nlohmann::json statsOf(const eng::FrameStats& fs) {
     nlohmann::json fill = nlohmann::json::object();
     for (const auto& [scene, f] : s.fill) fill[scene] = {{"per_frame", round2(f.perFrame())}, {"most", round2(f.most)}};
     j["screens_filled"] = fill;
+    nlohmann::json caches = nlohmann::json::object();
+    auto mb = [](size_t bytes) { return round2(double(bytes) / (1024.0 * 1024.0)); };
+    for (const auto& [scene, c] : s.caches)
+        caches[scene] = {{"art", mb(c.art)}, {"art_made_ahead", mb(c.artAhead)}, {"text", mb(c.text)}};
+    j["cache_mb"] = caches;
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
     j["peak_rss_mb"] = round2(double(ru.ru_maxrss) / 1024.0);  // Linux reports kilobytes

@@ -87,6 +87,7 @@ void FrameStats::loadEnd(const std::string& scene, bool shown, const RenderCount
     loads_.push_back(l);
     sceneNow_ = &sceneFrames_[scene];
     fillNow_ = &sceneFill_[scene];
+    cachesNow_ = &sceneCaches_[scene];
     if (c) lastScreensFilled_ = c->screensFilled;
     if (!shown) return;
     loadMsThisFrame_ += ms;
@@ -127,6 +128,11 @@ void FrameStats::frameEnd(const RenderCounters* c) {
             ++fillNow_->frames;
         }
         lastScreensFilled_ = c->screensFilled;
+        if (cachesNow_) {
+            cachesNow_->art = std::max(cachesNow_->art, c->artBytes);
+            cachesNow_->artAhead = std::max(cachesNow_->artAhead, c->artAheadBytes);
+            cachesNow_->text = std::max(cachesNow_->text, c->textBytes);
+        }
         lastRasters_ = c->rasters;
         drawCalls_ += calls;
         rasters_ += rasters;
@@ -154,6 +160,8 @@ FrameStats::Summary FrameStats::summary() const {
     s.loads = loads_;
     for (const auto& [scene, fill] : sceneFill_)
         if (fill.frames > 0) s.fill[scene] = fill;
+    for (const auto& [scene, caches] : sceneCaches_)
+        if (sceneFill_.count(scene) && sceneFill_.at(scene).frames > 0) s.caches[scene] = caches;
     // Each scene's median over all its frames, every visit.
     double worstRatio = -1;
     for (size_t i = 0; i < s.loads.size(); ++i) {

@@ -74,6 +74,10 @@ public:
         uint64_t frames = 0;
         double perFrame() const { return frames > 0 ? total / double(frames) : 0; }
     };
+    // The most a scene's frames had the renderer's caches hold, in bytes.
+    struct Caches {
+        size_t art = 0, artAhead = 0, text = 0;
+    };
     struct Summary {
         double medianMs = 0, p99Ms = 0, worstMs = 0;
         double worstAfterLoadMs = 0;  // the frames that first show a loaded scene
@@ -85,6 +89,7 @@ public:
         uint64_t frames = 0;
         std::vector<Load> loads;
         std::map<std::string, Fill> fill;  // by scene
+        std::map<std::string, Caches> caches;
     };
     Summary summary() const;
 
@@ -104,6 +109,8 @@ private:
     TimeHistogram* sceneNow_ = nullptr;
     std::map<std::string, Fill> sceneFill_;
     Fill* fillNow_ = nullptr;
+    std::map<std::string, Caches> sceneCaches_;
+    Caches* cachesNow_ = nullptr;
     double lastScreensFilled_ = 0;
     double worstAfterLoadMs_ = 0;
     std::vector<Load> loads_;

@@ -27,6 +27,9 @@ struct RenderCounters {
     uint64_t textRasters = 0;   // texts rendered into a texture
     uint64_t pixelUploads = 0;  // pixel images (paint layers) sent to the device
     double screensFilled = 0;   // pixels drawn over, in screens of the size drawn (the clear not counted)
+    // What its caches hold now, in bytes of texture pixels: rasters of vector
+    // art (of them, those made ahead for the scene loaded last) and texts.
+    size_t artBytes = 0, artAheadBytes = 0, textBytes = 0;
 };
 
 class Renderer {

@@ -261,6 +261,13 @@ void RasterCache::trim() {
     }
 }
 
+size_t RasterCache::aheadBytes() const {
+    size_t bytes = 0;
+    for (const auto& [key, kept] : lru_)
+        if (kept->forScene) bytes += kept->bytes;
+    return bytes;
+}
+
 void RasterCache::clear() {
     index_.clear();
     lru_.clear();

@@ -96,6 +96,8 @@ public:
     // Lets go of the least recently used rasters past the budget.
     void trim();
     void clear();
+    // The bytes of the rasters made ahead for the scene loaded last.
+    size_t aheadBytes() const;
 
     bool failed(uint64_t uid) const { return failed_.count(uid) != 0; }
     // True the first time: the caller logs it.

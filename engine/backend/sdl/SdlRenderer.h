@@ -76,7 +76,8 @@ public:
     const RenderStats& stats() const { return target_.stats; }
     RenderCounters counters() const override {
         const RenderStats& s = target_.stats;
-        return {s.drawCalls, s.svgRasterisations, s.textRenders, s.pixelUploads, s.screensFilled};
+        return {s.drawCalls,     s.svgRasterisations, s.textRenders,   s.pixelUploads,
+                s.screensFilled, s.svgCacheBytes,     rasters_.aheadBytes(), s.textCacheBytes};
     }
     // Forgets every cached texture (the device lost them); they are made again.
     void releaseTextures();
