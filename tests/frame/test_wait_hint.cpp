@@ -4,6 +4,7 @@
 #include "FrameTest.h"
 #include "Shared.h"
 
+#include "frame/HintHand.h"
 #include "frame/WaitHint.h"
 
 namespace pizza::test {
@@ -48,6 +49,27 @@ TEST_F(WaitHintTest, AfterAWaitTheHandShowsTheLitButton) {
         EXPECT_FALSE(hint()->showing());
         run(2.5f);
         EXPECT_FALSE(hint()->showing());
+    }
+}
+
+// Every stage, left alone for a while, shows the next action by a hand: its
+// own hint, or the hand that comes after the wait.
+TEST_F(WaitHintTest, EveryStageLeftAloneShowsAHand) {
+    for (const char* stage : {"9.Cleaning", "2.CashierScene", "3.Cooking", "4.Slicing", "5.Topping", "6.Baking", "8.Packing",
+                              "7.Spinwheel"}) {
+        SCOPED_TRACE(stage);
+        runState().game.OrderNumber = 1;
+        runState().game.GeneratedOrder = 1;
+        load(stage);
+        bool seen = false;
+        for (int i = 0; i < 60 * 6 && !seen; ++i) {
+            step();
+            seen = hint() && hint()->showing();
+            for (HintHand* h : world().all<HintHand>()) seen = seen || h->shown();
+            // The customer at the counter points at the order with a hand of its own.
+            if (std::string(stage) == "2.CashierScene") seen = seen || find("Indicator") != nullptr;
+        }
+        EXPECT_TRUE(seen) << "no hand shows what to do";
     }
 }
 
