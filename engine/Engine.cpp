@@ -187,6 +187,11 @@ void Engine::pointerDown(Vec2 pos) {
     Camera* cam = Camera::mainOf(*world_);
     if (!cam) return;
     Vec3 wp = cam->screenToWorld(pos);
+    // The boxes switched off under the press hear of it first (a "not yet").
+    offUnder_.clear();
+    physics_->offBoxesUnder({wp.x, wp.y}, offUnder_);
+    for (auto& off : offUnder_)
+        if (Collider* c = off.get(); c && !c->destroyPending()) c->pressedWhileOff.raise();
     Collider* c = physics_->raycast({wp.x, wp.y});
     if (!c) return;
     pressedObject_ = Handle<SceneObject>(&c->sceneObject());

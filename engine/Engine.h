@@ -34,6 +34,7 @@ class Animator;
 class UiPointer;
 class FrameStats;
 class RatePrompt;
+class Collider;
 
 struct EngineOptions {
     std::string settingsFile;     // full path of the stored-settings file
@@ -186,6 +187,7 @@ private:
     std::vector<std::function<void(uint64_t, std::vector<InputEvent>&)>> inputHooks_;
     std::vector<InputEvent> events_, injected_;
     std::vector<Handle<Component>> handlers_;  // the press and drag handlers' list, kept
+    std::vector<Handle<Collider>> offUnder_;  // the switched-off boxes under a press, kept
     Handle<SceneObject> pressedObject_;
     Handle<Component> pressedCollider_;
     Handle<Component> holder_;  // the question holding the scene still, if any

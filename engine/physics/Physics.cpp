@@ -56,9 +56,11 @@ void BoxCollider::reflect(TypeBuilder<BoxCollider>& t) {
     t.field("center", &BoxCollider::center).field("size", &BoxCollider::size).field("isTrigger", &BoxCollider::isTrigger);
 }
 
-Bounds BoxCollider::bounds() const {
+Bounds BoxCollider::bounds() const { return isActiveAndEnabled() ? area() : Bounds{}; }
+
+Bounds BoxCollider::area() const {
     Bounds b;
-    if (!isActiveAndEnabled()) return b;
+    if (!sceneObject().activeInTree() || destroyPending()) return b;
     const Transform& t = transform();
     Vec3 s = t.lossyScale();
     Vec3 half{std::abs(size.x * s.x) / 2, std::abs(size.y * s.y) / 2, std::abs(size.z * s.z) / 2};
@@ -287,6 +289,15 @@ Collider* Physics::raycast(Vec2 p) {
         if (!best || b.min.z < bestZ) { best = c; bestZ = b.min.z; }
     }
     return best;
+}
+
+void Physics::offBoxesUnder(Vec2 p, std::vector<Handle<Collider>>& out) {
+    for (Collider* c : world_.all<Collider>()) {
+        auto* box = componentAs<BoxCollider>(c);
+        if (!box || box->enabled()) continue;
+        Bounds b = box->area();
+        if (!b.empty && p.x >= b.min.x && p.x <= b.max.x && p.y >= b.min.y && p.y <= b.max.y) out.emplace_back(c);
+    }
 }
 
 void Physics::advance(float dt) {

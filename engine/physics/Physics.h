@@ -20,6 +20,7 @@
 
 #include "core/Component.h"
 #include "core/Routine.h"
+#include "core/Signal.h"
 #include "physics/Shape2D.h"
 
 namespace eng {
@@ -27,6 +28,13 @@ namespace eng {
 class Collider : public Component {
 public:
     bool isTrigger = false;
+    // Raised when a press lands on this collider (a 3D box the pointer ray
+    // hits first), where its object's onPointerDown() handlers run.
+    Signal pressedOn;
+    // Raised when a press lands where this 3D box, switched off on a shown
+    // object, would take it: the place for a "not yet".
+    Signal pressedWhileOff;
+    void onPointerDown() override { pressedOn.raise(); }
     // World-space box; empty while the collider is disabled or its object inactive.
     virtual Bounds bounds() const = 0;
     virtual bool is3D() const = 0;
@@ -58,6 +66,8 @@ public:
     Vec3 size{1, 1, 1};
     static void reflect(TypeBuilder<BoxCollider>& t);
     Bounds bounds() const override;
+    // The box it takes presses in when on, whether on or not (empty on a hidden object).
+    Bounds area() const;
     bool is3D() const override { return true; }
 
 protected:
@@ -196,6 +206,8 @@ class Camera;
 // object, has no bounds and is never pressed.
 Vec3 pointerWorldPoint(const Camera* camera = nullptr);
 bool pointerOver(const Collider& c, const Camera* camera = nullptr);
+// co_await pressed(collider): resumes at the next press that lands on it.
+inline Signal::Await pressed(Collider& c) { return Signal::Await{&c.pressedOn}; }
 
 // co_await pressedOver(collider): resumes in the first later frame whose press
 // (the pointer went down) lies over the collider's bounds as they stand then,
@@ -218,6 +230,8 @@ public:
     explicit Physics(World& world) : world_(world) {}
     // Nearest enabled 3D box under a world point (x, y), or null.
     Collider* raycast(Vec2 worldXY);
+    // The switched-off 3D boxes on shown objects whose area holds (x, y), appended to `out`.
+    void offBoxesUnder(Vec2 worldXY, std::vector<Handle<Collider>>& out);
     // Nearest mesh collider on a layer of `layerMask` that the ray hits.
     std::optional<RayHit> raycast(const Ray& ray, uint32_t layerMask);
     // Runs the fixed steps due for this frame's time.

@@ -1,27 +1,36 @@
-// The "not yet" knock of a tap target that is still off.
+// The "not yet" shake, and the knock of a tap target that is still off.
 #include "frame/NotYetKnock.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "Engine.h"
 #include "frame/SoundManager.h"
 #include "input/Input.h"
 #include "physics/Physics.h"
 #include "render/Camera.h"
+#include <cmath>
 
 namespace pizza {
+
+void NotYetShake::knock(const eng::ClipRef& clip) {
+    left_ = kTime;
+    if (auto* s = sound(); s && clip) s->playEffect(clip);
+}
+
+void NotYetShake::step(eng::Transform& t, float dt) {
+    if (left_ <= 0) return;
+    left_ = std::max(0.f, left_ - dt);
+    float into = kTime - left_;
+    t.localEulerAngles.z = left_ > 0 ? degrees_ * (left_ / kTime) * eng::sin(into * 50.f) : 0;
+}
 
 void NotYetKnock::reflect(eng::TypeBuilder<NotYetKnock>& t) { t.field("notYet", &NotYetKnock::notYet); }
 
 void NotYetKnock::update() {
-    if (pressedWhileOff()) {
-        shakeLeft_ = kShakeTime;
-        if (auto* s = sound(); s && notYet) s->playEffect(notYet);
-    }
+    if (pressedWhileOff()) shake_.knock(notYet);
     auto* c = sceneObject().getComponent<eng::BoxCollider2D>();
     offBefore_ = c && !c->enabled();
-    shake();
+    shake_.step(transform(), eng::deltaTime());
 }
 
 // The press lands inside the area the collider will take once it is on; it was
@@ -34,14 +43,6 @@ bool NotYetKnock::pressedWhileOff() const {
     eng::Vec3 scale = transform().lossyScale();
     float halfW = std::abs(c->size.x * scale.x) / 2, halfH = std::abs(c->size.y * scale.y) / 2;
     return std::abs(at.x - centre.x) <= halfW && std::abs(at.y - centre.y) <= halfH;
-}
-
-// The shake only turns the object about its own centre and settles back upright.
-void NotYetKnock::shake() {
-    if (shakeLeft_ <= 0) return;
-    shakeLeft_ = std::max(0.f, shakeLeft_ - eng::deltaTime());
-    float t = kShakeTime - shakeLeft_;
-    transform().localEulerAngles.z = shakeLeft_ > 0 ? kShakeDegrees * (shakeLeft_ / kShakeTime) * eng::sin(t * 50.f) : 0;
 }
 
 }  // namespace pizza

@@ -1,14 +1,34 @@
-// "Not yet" for a thing on the table that is tapped before it can be: on an
-// object whose 2D box collider is its tap target and is switched off until the
-// tap can be taken (the box top before the pizza has settled in it). A press on
-// that area while the collider is off gives a short shake and a dull knock, as
-// a locked button does, and nothing else.
+// "Not yet": a press on something that cannot take it yet gives a short shake
+// and a dull knock, as a locked button does, and nothing else.
+//
+// NotYetShake is the shake: for 0.35 s the object turns to and fro about its
+// own centre, less and less, and settles upright. NotYetKnock puts it on a
+// thing on the table whose 2D box collider is its tap target and is switched
+// off until the tap can be taken (the box top before the pizza has settled in
+// it): a press on that area while it is off knocks.
 #pragma once
 #include "audio/Audio.h"
 #include "core/Component.h"
+#include "core/Routine.h"
 #include "scene/Assets.h"
 
 namespace pizza {
+
+class NotYetShake {
+public:
+    static constexpr float kTime = 0.35f;
+
+    explicit NotYetShake(float degrees) : degrees_(degrees) {}
+    // Plays the knock (if any) and starts the shake over.
+    void knock(const eng::ClipRef& sound);
+    // One frame of the shake on `t`, `dt` seconds on.
+    void step(eng::Transform& t, float dt);
+    bool shaking() const { return left_ > 0; }
+
+private:
+    float degrees_;
+    float left_ = 0;
+};
 
 class NotYetKnock : public eng::Component {
 public:
@@ -17,17 +37,16 @@ public:
     static void reflect(eng::TypeBuilder<NotYetKnock>& t);
     void update() override;
 
-    bool shaking() const { return shakeLeft_ > 0; }
+    bool shaking() const { return shake_.shaking(); }
 
-    static constexpr float kShakeTime = 0.35f;
+    static constexpr float kShakeTime = NotYetShake::kTime;
     static constexpr float kShakeDegrees = 5;
 
 private:
     bool pressedWhileOff() const;
-    void shake();
 
     bool offBefore_ = false;
-    float shakeLeft_ = 0;
+    NotYetShake shake_{kShakeDegrees};
 };
 
 }  // namespace pizza

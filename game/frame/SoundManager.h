@@ -35,4 +35,12 @@ public:
     static constexpr float kEffectsVolume = 0.3f;
 };
 
+// A button's click, and a clip as an effect, on the live player (if any).
+inline void playClick() {
+    if (auto* s = sound()) s->playEffect(s->buttonClick);
+}
+inline void playClip(const eng::ClipRef& clip) {
+    if (auto* s = sound(); s && clip) s->playEffect(clip);
+}
+
 }  // namespace pizza

@@ -44,6 +44,8 @@ void showHint(eng::SceneObject* hint, bool shown) {
     if (auto* sr = hint->getComponent<eng::SpriteRenderer>()) sr->color = {1, 1, 1, shown ? 1.f : 0.f};
 }
 
+eng::SpriteRenderer* spriteOf(eng::SceneObject* go) { return go ? go->getComponent<eng::SpriteRenderer>() : nullptr; }
+
 void setShown(const eng::Handle<eng::SceneObject>& h, bool shown) {
     if (auto* g = h.get()) g->setActive(shown);
 }

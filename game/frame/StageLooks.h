@@ -7,6 +7,10 @@
 #include "core/SceneObject.h"
 #include "ui/Ui.h"
 
+namespace eng {
+class SpriteRenderer;
+}
+
 namespace pizza {
 
 // One particle effect among the children of `ps` (uniformly; the effect may sit
@@ -23,6 +27,10 @@ void changingButtonState(eng::Button* tempBtn, bool value, float clr);
 void showHint(eng::SceneObject* hint, bool shown);
 
 void setShown(const eng::Handle<eng::SceneObject>& h, bool shown);
+
+// The object's sprite, or null (no object, or none on it).
+eng::SpriteRenderer* spriteOf(eng::SceneObject* go);
+inline eng::SpriteRenderer* spriteOf(const eng::Handle<eng::SceneObject>& h) { return spriteOf(h.get()); }
 
 // Out of view on this screen, whatever its shape: `x` when the item (all its
 // sprites) at `x` is already past the camera's edge on that side, else far

@@ -57,7 +57,6 @@ void DoughKitchen::reflect(eng::TypeBuilder<DoughKitchen>& t) {
         .method("loadingNextScene", &DoughKitchen::loadingNextScene);
 }
 
-static eng::SpriteRenderer* spriteOf(SceneObject* go) { return go ? go->getComponent<eng::SpriteRenderer>() : nullptr; }
 static SceneObject* at(const std::vector<Handle<SceneObject>>& list, int i) {
     return i >= 0 && size_t(i) < list.size() ? list[size_t(i)].get() : nullptr;
 }

@@ -1,19 +1,19 @@
-// The oven stage's controller: the tray's ride as a routine, the button, the bar and its marks, next and replay.
+// The oven stage's controller: the stage as one script, from the tray's ride to next or replay.
 #include "stages/Oven.h"
-#include "Shared.h"
 
 #include "Engine.h"
+#include "Shared.h"
 #include "anim/Animation.h"
-#include "core/Log.h"
+#include "frame/CarriedPizza.h"
 #include "frame/GameManager.h"
 #include "frame/LeaveStage.h"
 #include "frame/SoundManager.h"
 #include "frame/StageLooks.h"
-#include "input/Input.h"
 #include "physics/Physics.h"
 #include "scene/SceneManager.h"
 #include "stages/PaintRevealMask.h"
 #include "tween/Tween.h"
+#include "ui/Ui.h"
 
 namespace pizza {
 
@@ -47,52 +47,60 @@ void Oven::reflect(eng::TypeBuilder<Oven>& t) {
         .field("Spare", &Oven::Spare)
         .field("CookedSound", &Oven::CookedSound)
         .field("BurntSound", &Oven::BurntSound)
-        .method("nextBtnPress", &Oven::nextBtnPress)
-        .method("replayBtnPress", &Oven::replayBtnPress)
         .unique();
-}
-
-eng::SpriteRenderer* Oven::spriteOf(const eng::Handle<eng::SceneObject>& h) const {
-    return eng::componentOfType<eng::SpriteRenderer>(h.get());
 }
 
 float Oven::barWidth() const { return Bar ? Bar->size.x : 0.f; }
 
-static eng::Collider* colliderOf(eng::SceneObject* go) { return eng::componentOfType<eng::BoxCollider2D>(go); }
+eng::BoxCollider* Oven::buttonCollider() const { return eng::componentOfType<eng::BoxCollider>(OvenButton.get()); }
 
-static void play(const eng::ClipRef& clip) {
-    if (auto* s = sound(); s && clip) s->playEffect(clip);
-}
+// ---------------------------------------------------------------- the stage
 
-static void click() {
-    if (auto* s = sound()) s->playEffect(s->buttonClick);
+// The tray slides into view, the pizza goes into the oven and stays there, the
+// tray slides out. The button starts the oven; once the bar passes the cooked
+// mark it stops it, and the baked pizza goes on to packing. Left until the
+// burnt mark, the pizza burns and only a replay is offered.
+eng::Routine Oven::play() {
+    co_await eng::tweens().moveY(*holder, kTrayInY, 1).setDelay(1);
+    if (!holderChild) co_return;
+    eng::tweens().scale(*holderChild, {kOvenScale, kOvenScale, 1}, 1);
+    co_await eng::tweens().localMoveY(*holderChild, kOvenLocalY, 1);
+    holderChild->setParent(nullptr, true);
+    co_await eng::tweens().moveY(*holder, kTrayOut.y, 1);
+
+    eng::BoxCollider* button = buttonCollider();
+    if (!button) co_return;
+    offerButton();
+    co_await eng::pressed(*button);
+    takePress();
+    startOven();
+
+    co_await cookedMark;
+    cooked();
+    if (co_await eng::firstOf(button->pressedOn, burntMark) == 0) {
+        takePress();
+        stopOven();
+        co_await eng::pressed(NextBtn.get());
+        // The baked pizza goes on; the unbaked one it was copied from is let go.
+        runState().game.carry(holderChild.get());
+        if (eng::SceneObject* tray = holder.get()) eng::destroy(tray);
+        leaveStage(*this, Splash.get(), Destination::straight(scene::Packing));
+    } else {
+        burnt();
+        co_await eng::pressed(ReplayBtn.get());
+        // No click: the curtain closes and this stage starts again with the unbaked pizza.
+        leaveStage(*this, Splash.get(), Destination::straight(scene::Baking), ExitSound::None);
+    }
 }
 
 // ---------------------------------------------------------------- the tray comes in
 
-// The pizza the topping stage handed on. An oven entered with none (started
-// on this scene directly) bakes a plain pizza of its own, carried the same way
-// so that a replay finds it again.
-eng::SceneObject* Oven::carriedPizza() {
-    GameManager& gm = runState().game;
-    if (!gm.Holder && Spare) {
-        eng::logInfo("oven: no pizza carried, baking a plain one");
-        gm.carry(copyPlainPizza(*Spare, kWaitingPlace));
-    }
-    return gm.Holder.get();
-}
-
-eng::SceneObject* copyPlainPizza(const eng::Template& plain, eng::Vec3 at) {
-    eng::SceneObject* carrier = eng::scenes().loader().copy(plain, at);
-    int k = runState().game.GeneratedOrder;
-    if (eng::SceneObject* bases = carrier->child(0))
-        for (size_t i = 0; i < bases->childCount(); ++i) bases->child(i)->setActive(int(i) == k);
-    return carrier;
-}
-
+// An oven entered with no pizza carried (started on this scene directly)
+// bakes a plain one of its own, carried the same way so that a replay finds it again.
 void Oven::start() {
     if (TestForState) TestForState->sprite = StopText;
-    eng::SceneObject* carried = carriedPizza();
+    eng::SceneObject* carried =
+        carriedOrPlainPizza(Spare, kWaitingPlace, PlainCarry::Carrier, "oven: no pizza carried, baking a plain one");
     if (!carried) return;
     carried->transform.setPosition(kWaitingPlace);  // stays alive so that a replay can copy it
 
@@ -106,7 +114,7 @@ void Oven::start() {
     if (auto* own = copy->getComponent<eng::SpriteRenderer>()) own->color = kWhite;
     putOnTray(*copy);
     waitingButton(true);
-    startRoutine(carryIn());
+    startRoutine(play());
 }
 
 // The tray rides with the copy, right under the pizza's base, and stays behind
@@ -136,19 +144,7 @@ eng::SceneObject* Oven::currentBase() const {
     return pizza && k >= 0 ? pizza->child(size_t(k)) : nullptr;
 }
 
-// The tray slides into view, the pizza goes into the oven and stays there, the
-// tray slides out, and the button starts to pulse.
-eng::Routine Oven::carryIn() {
-    co_await eng::tweens().moveY(*holder, kTrayInY, 1).setDelay(1);
-    if (!holderChild) co_return;
-    eng::tweens().scale(*holderChild, {kOvenScale, kOvenScale, 1}, 1);
-    co_await eng::tweens().localMoveY(*holderChild, kOvenLocalY, 1);
-    holderChild->setParent(nullptr, true);
-    co_await eng::tweens().moveY(*holder, kTrayOut.y, 1);
-    waitingButton(false);
-    if (auto* c = colliderOf(OvenButton.get())) c->setEnabled(true);
-    pulseButton();
-}
+// ---------------------------------------------------------------- the button
 
 // While the tray rides in, and while it bakes before the cooked mark, a press
 // on the button would not take: it looks locked (a press on it gets the "not
@@ -158,13 +154,25 @@ void Oven::waitingButton(bool waiting) {
     if (TestForState) TestForState->color = {1, 1, 1, waiting ? kSpentLabelAlpha : 1.f};
 }
 
-// The button pulses to grey and back to the colour it had, again and again.
+// Pressable, pulsing to grey and back to the colour it had, again and again.
+void Oven::offerButton() {
+    waitingButton(false);
+    if (auto* c = buttonCollider()) c->setEnabled(true);
+    pulseButton();
+}
+
 void Oven::pulseButton() {
     if (auto* sr = spriteOf(OvenButton)) eng::tweens().color(*sr, kGrey, 1).setLoops(-1, eng::LoopType::Restart);
 }
 
+// A press the oven takes: a click, and the button calms until it is wanted again.
+void Oven::takePress() {
+    playClick();
+    calmButton();
+}
+
 void Oven::calmButton() {
-    if (auto* c = colliderOf(OvenButton.get())) c->setEnabled(false);
+    if (auto* c = buttonCollider()) c->setEnabled(false);
     if (eng::SceneObject* b = OvenButton.get()) eng::tweens().kill(*b);
     if (auto* sr = spriteOf(OvenButton)) sr->color = kWhite;
 }
@@ -177,23 +185,10 @@ void Oven::spendButton() {
     if (TestForState) TestForState->color = {1, 1, 1, kSpentLabelAlpha};
 }
 
-// ---------------------------------------------------------------- each frame
-
-bool Oven::buttonPressed() const {
-    eng::Collider* c = colliderOf(OvenButton.get());
-    return c && eng::input().pointerDown() && eng::pointerOver(*c, eng::Camera::main());
-}
+// ---------------------------------------------------------------- the heat
 
 void Oven::update() {
-    if (buttonPressed()) pressed();
     if (StartedCooking) bake();
-}
-
-void Oven::pressed() {
-    click();
-    calmButton();
-    if (StartedCooking) stopOven();
-    else startOven();
 }
 
 void Oven::startOven() {
@@ -214,44 +209,47 @@ void Oven::stopOven() {
     if (Steam) Steam->stop();
     if (Smoke) Smoke->stop();
     spendButton();
-    if (WhenCooked) {
-        celebrate(ps.get());
-        setShown(NextBtn, true);
-    }
+    celebrate(ps.get());
+    setShown(NextBtn, true);
 }
 
+// The bar grows 0.1 a second up to its end; the marks are told once each.
 void Oven::bake() {
     if (Bar) {
         if (Bar->size.x < kBarEnd) Bar->size.x += eng::deltaTime() * kGrowth;
         else StartedCooking = false;
     }
     float w = barWidth();
-    if (w >= kCookedMark && !WhenCooked) cooked();
-    if (w >= kBurntMark && !WhenBurned) burnt();
+    if (w >= kCookedMark && !WhenCooked) {
+        WhenCooked = true;
+        cookedMark.raise();
+    }
+    if (w >= kBurntMark && !WhenBurned) {
+        WhenBurned = true;
+        burntMark.raise();
+    }
 }
 
+// The pizza is done: the button pulses again to be stopped, the steam rises,
+// the bell rings and the toppings show cooked.
 void Oven::cooked() {
-    WhenCooked = true;
-    waitingButton(false);
-    if (auto* c = colliderOf(OvenButton.get())) c->setEnabled(true);
-    pulseButton();
+    offerButton();
     if (auto* light = spriteOf(OvenLight)) eng::tweens().fade(*light, 0, 0.5f).setLoops(-1, eng::LoopType::Yoyo);
     if (eng::SceneObject* base = currentBase())
         for (size_t i = 0; i < 2 && i < base->childCount(); ++i) base->child(i)->setActive(false);
     if (Steam) Steam->play();
-    play(CookedSound);
+    playClip(CookedSound);
     showLooks(&Ingredients::CookedImage);
 }
 
 void Oven::burnt() {
-    WhenBurned = true;
     spendButton();
     if (Smoke) Smoke->play();
     if (eng::SceneObject* l = OvenLight.get()) eng::tweens().kill(*l);
     if (auto* light = spriteOf(OvenLight)) light->color = kWhite;
     if (auto* layer = spriteOf(BurnLayer)) layer->color = kWhite;
     setShown(ReplayBtn, true);
-    play(BurntSound);
+    playClip(BurntSound);
     showLooks(&Ingredients::BurnImage);
 }
 
@@ -259,17 +257,5 @@ void Oven::showLooks(eng::SpriteRef Ingredients::*look) {
     if (eng::SceneObject* pizza = holderChild.get())
         for (Ingredients* part : pizza->findAllInTree<Ingredients>(false)) part->show(part->*look);
 }
-
-// ---------------------------------------------------------------- leaving
-
-// The baked pizza goes on to packing; the unbaked one it was copied from is let go.
-void Oven::nextBtnPress() {
-    runState().game.carry(holderChild.get());
-    if (eng::SceneObject* tray = holder.get()) eng::destroy(tray);
-    leaveStage(*this, Splash.get(), Destination::straight(scene::Packing));
-}
-
-// No click: the curtain closes and this stage starts again with the unbaked pizza.
-void Oven::replayBtnPress() { leaveStage(*this, Splash.get(), Destination::straight(scene::Baking), ExitSound::None); }
 
 }  // namespace pizza

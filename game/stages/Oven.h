@@ -1,16 +1,22 @@
-// The oven stage. The pizza carried from the topping stage rides in on a tray
-// and goes into the oven; the player starts the oven, watches the bar grow and
-// stops it between the cooked and the burnt mark. Stopped in time the pizza is
-// done: a celebration and a next button that hands the baked pizza on. Left in
-// too long it burns: smoke, and only a replay, which bakes the unbaked pizza
-// again. The carried pizza itself waits out of view so a replay can copy it.
+// The oven stage, one script (play()). The pizza carried from the topping
+// stage rides in on a tray and goes into the oven; the player starts the oven,
+// watches the bar grow and stops it between the cooked and the burnt mark.
+// Stopped in time the pizza is done: a celebration and a next button ("next")
+// that hands the baked pizza on. Left in too long it burns: smoke, and only a
+// replay ("replay"), which bakes the unbaked pizza again. The carried pizza
+// itself waits out of view so a replay can copy it.
 #pragma once
 #include "core/Component.h"
 #include "core/Routine.h"
+#include "core/Signal.h"
 #include "render/Particles.h"
 #include "render/Sprites.h"
 #include "scene/Assets.h"
 #include "stages/Ingredients.h"
+
+namespace eng {
+class BoxCollider;
+}
 
 namespace pizza {
 
@@ -18,7 +24,7 @@ class Oven : public eng::Component {
 public:
     eng::Handle<eng::SceneObject> holder;       // the carried pizza, then this stage's copy of it (the tray)
     eng::Handle<eng::SceneObject> holderChild;  // the copy's first child: the pizza that is baked and handed on
-    eng::Handle<eng::SceneObject> OvenButton;   // sprite and 2D box collider (off at first)
+    eng::Handle<eng::SceneObject> OvenButton;   // sprite and box collider (off at first)
     eng::Handle<eng::SceneObject> OvenLight;
     eng::Handle<eng::SceneObject> CookingLayer;  // fades in over the pizza while it bakes
     eng::Handle<eng::SceneObject> BurnLayer;     // shown over the pizza when it burns
@@ -54,25 +60,22 @@ public:
     void start() override;
     void update() override;
 
-    void nextBtnPress();
-    void replayBtnPress();
-
     bool startedCooking() const { return StartedCooking; }
     bool whenCooked() const { return WhenCooked; }
     bool whenBurned() const { return WhenBurned; }
     float barWidth() const;
 
 private:
-    eng::SceneObject* carriedPizza();
+    eng::Routine play();
     void revealLayers();
     void putOnTray(eng::SceneObject& copy);
-    eng::Routine carryIn();
+    eng::BoxCollider* buttonCollider() const;
+    void offerButton();
     void pulseButton();
+    void takePress();
     void calmButton();
     void spendButton();
     void waitingButton(bool waiting);
-    bool buttonPressed() const;
-    void pressed();
     void startOven();
     void stopOven();
     void bake();
@@ -80,14 +83,14 @@ private:
     void burnt();
     void showLooks(eng::SpriteRef Ingredients::*look);
     eng::SceneObject* currentBase() const;
-    eng::SpriteRenderer* spriteOf(const eng::Handle<eng::SceneObject>& h) const;
 
+    // The oven's heat: while it is on, update() grows the bar and raises the
+    // marks as the bar passes them.
     bool StartedCooking = false;
     bool WhenCooked = false;
     bool WhenBurned = false;
+    eng::Signal cookedMark;
+    eng::Signal burntMark;
 };
-
-// A copy of a plain pizza carrier at `at`, showing the base of the current shape.
-eng::SceneObject* copyPlainPizza(const eng::Template& plain, eng::Vec3 at);
 
 }  // namespace pizza

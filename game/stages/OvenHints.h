@@ -1,13 +1,15 @@
 // What the oven shows a first-time player, step by step, from the oven's own
 // state: "press to start" on the button once the pizza is in; while it bakes,
 // to wait for the green mark; "press to stop" once it is cooked; and when it
-// burnt, that it did and that replay tries again. A press on
-// the button while it cannot be pressed (the tray still moving, the pizza not
-// yet cooked, the oven done) answers "not yet": a short shake and a dull
-// knock, and nothing else. On the stage's controller object, beside Oven.
+// burnt, that it did and that replay tries again. A press on the button while
+// it cannot be pressed (the tray still moving, the pizza not yet cooked, the
+// oven done) answers "not yet": a short shake and a dull knock, and nothing
+// else. On the stage's controller object, beside Oven.
 #pragma once
 #include "audio/Audio.h"
 #include "core/Component.h"
+#include "core/Routine.h"
+#include "frame/NotYetKnock.h"
 #include "scene/Assets.h"
 
 namespace pizza {
@@ -23,21 +25,19 @@ public:
     eng::ClipRef notYet;  // the dull knock
 
     static void reflect(eng::TypeBuilder<OvenHints>& t);
+    void start() override;
     void update() override;
 
-    bool shaking() const { return shakeLeft_ > 0; }
+    bool shaking() const { return shake_.shaking(); }
 
-    static constexpr float kShakeTime = 0.35f;
+    static constexpr float kShakeTime = NotYetShake::kTime;
     static constexpr float kShakeDegrees = 6;
 
 private:
     void showSteps(const Oven& oven, bool buttonOn);
-    bool lockedPress(const Oven& oven, bool buttonOn) const;
-    void shake();
+    eng::Routine knocks();
 
-    bool buttonOnBefore_ = false;
-    bool bakingBefore_ = false;
-    float shakeLeft_ = 0;
+    NotYetShake shake_{kShakeDegrees};
 };
 
 }  // namespace pizza

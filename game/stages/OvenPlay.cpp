@@ -18,7 +18,7 @@ using eng::Vec3;
 
 eng::Collider* pressable(AutoPlayer& p, const char* name) {
     eng::SceneObject* go = p.find(name);
-    auto* c = go ? go->getComponent<eng::BoxCollider2D>() : nullptr;
+    auto* c = go ? go->getComponent<eng::Collider>() : nullptr;
     return c && c->enabled() ? c : nullptr;
 }
 

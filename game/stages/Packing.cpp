@@ -1,9 +1,9 @@
 // The packing stage's controller.
 #include "stages/Packing.h"
-#include "Shared.h"
 
 #include "Engine.h"
-#include "core/Log.h"
+#include "Shared.h"
+#include "frame/CarriedPizza.h"
 #include "frame/GameManager.h"
 #include "frame/LeaveStage.h"
 #include "frame/SoundManager.h"
@@ -12,7 +12,6 @@
 #include "physics/Physics.h"
 #include "scene/SceneManager.h"
 #include "stages/PackingDrag.h"
-#include "stages/Oven.h"
 #include "tween/Tween.h"
 
 namespace pizza {
@@ -38,20 +37,6 @@ static eng::BoxCollider2D* tapTarget(eng::SceneObject* boxTop) { return eng::com
 
 // ---------------------------------------------------------------- the pizza is laid out
 
-// The pizza the oven handed on; a stage entered with none (started on this
-// scene directly) packs a plain one of its own.
-eng::SceneObject* Packing::carriedPizza() {
-    GameManager& gm = runState().game;
-    if (!gm.Holder && Spare) {
-        eng::logInfo("packing: no pizza carried, packing a plain one");
-        eng::SceneObject* carrier = copyPlainPizza(*Spare, kStart);
-        eng::SceneObject* pizza = carrier->child(0);
-        gm.carry(pizza);  // the plain carrier's pizza, as the oven would hand it on
-        eng::destroy(carrier);
-    }
-    return gm.Holder.get();
-}
-
 void Packing::start() { startRoutine(play()); }
 
 // The pizza lies beside the box until it is dragged in; it shrinks and
@@ -59,7 +44,9 @@ void Packing::start() { startRoutine(play()); }
 // bonus wheel.
 eng::Routine Packing::play() {
     myCamera = eng::Handle<eng::Camera>(eng::Camera::main());
-    Holder = eng::Handle<eng::SceneObject>(carriedPizza());
+    // A stage entered with none carried (started on this scene directly) packs a plain one of its own.
+    Holder = eng::Handle<eng::SceneObject>(
+        carriedOrPlainPizza(Spare, kStart, PlainCarry::Pizza, "packing: no pizza carried, packing a plain one"));
     eng::SceneObject* pizza = Holder.get();
     if (!pizza) co_return;
     pizza->transform.setPosition(kStart);

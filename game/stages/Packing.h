@@ -39,7 +39,6 @@ public:
 
 private:
     eng::Routine play();
-    eng::SceneObject* carriedPizza();
     void makeDraggable(eng::SceneObject& pizza);
     void closeBox();
 

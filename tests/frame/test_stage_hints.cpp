@@ -90,7 +90,7 @@ TEST_F(StageHintsTest, TheOvenShowsEachStepAndKnocksOnAPressItCannotTake) {
     Oven& oven = *first<Oven>();
     OvenHints& hints = *first<OvenHints>();
     Vec3 button = oven.OvenButton->transform.position();
-    auto buttonOn = [&] { return oven.OvenButton->getComponent<eng::BoxCollider2D>()->enabled(); };
+    auto buttonOn = [&] { return oven.OvenButton->getComponent<eng::BoxCollider>()->enabled(); };
     auto shown = [&] {
         return std::string(captionSeen("StartCaption") ? "start " : "") + (captionSeen("WaitCaption") ? "wait " : "") +
                (captionSeen("StopCaption") ? "stop" : "");
@@ -132,7 +132,7 @@ TEST_F(StageHintsTest, TheOvenShowsEachStepAndKnocksOnAPressItCannotTake) {
 TEST_F(StageHintsTest, ALeftOvenBurnsAndSaysSo) {
     open("6.Baking");
     Oven& oven = *first<Oven>();
-    ASSERT_TRUE(runUntil([&] { return oven.OvenButton->getComponent<eng::BoxCollider2D>()->enabled(); }, 6));
+    ASSERT_TRUE(runUntil([&] { return oven.OvenButton->getComponent<eng::BoxCollider>()->enabled(); }, 6));
     tapWorld(oven.OvenButton->transform.position());
     EXPECT_FALSE(captionSeen("BurntCaption"));
     ASSERT_TRUE(runUntil([&] { return oven.whenBurned(); }, 14));

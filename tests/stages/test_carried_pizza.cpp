@@ -32,7 +32,7 @@ protected:
     Oven* oven() { return first<Oven>(); }
     void pressOvenButton() { tapWorld(findAny("OvenButton")->transform.position()); }
     void bake(bool burn) {
-        ASSERT_TRUE(runUntil([&] { return get<eng::BoxCollider2D>("OvenButton")->enabled(); }, 6));
+        ASSERT_TRUE(runUntil([&] { return get<eng::BoxCollider>("OvenButton")->enabled(); }, 6));
         pressOvenButton();
         ASSERT_TRUE(runUntil([&] { return burn ? oven()->whenBurned() : oven()->whenCooked(); }, 14));
         if (!burn) pressOvenButton();

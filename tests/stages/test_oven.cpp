@@ -30,7 +30,7 @@ protected:
 
     eng::SceneObject* pizza() const { return oven->holderChild.get(); }
     eng::SceneObject* base() const { return pizza()->child(2); }
-    eng::BoxCollider2D* buttonCollider() const { return get<eng::BoxCollider2D>("OvenButton"); }
+    eng::BoxCollider* buttonCollider() const { return get<eng::BoxCollider>("OvenButton"); }
     void pressButton() { tapWorld(findAny("OvenButton")->transform.position()); }
     int heard(const char* clip) const {
         int n = 0;

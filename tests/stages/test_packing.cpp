@@ -23,7 +23,7 @@ protected:
     void SetUp() override {
         SceneTest::SetUp();
         handOnDressedPizza();
-        ASSERT_TRUE(runUntil([&] { return get<eng::BoxCollider2D>("OvenButton")->enabled(); }, 6));
+        ASSERT_TRUE(runUntil([&] { return get<eng::BoxCollider>("OvenButton")->enabled(); }, 6));
         tapWorld(findAny("OvenButton")->transform.position());
         ASSERT_TRUE(runUntil([&] { return first<pizza::Oven>()->whenCooked(); }, 8));
         tapWorld(findAny("OvenButton")->transform.position());
