@@ -268,17 +268,6 @@ Vec3 pointerWorldPoint(const Camera* camera) {
 
 bool pointerOver(const Collider& c, const Camera* camera) { return c.bounds().contains(pointerWorldPoint(camera)); }
 
-PressedOver pressedOver(const Collider& c, const Camera* camera) {
-    Handle<Component> collider(const_cast<Collider*>(&c)), cam(const_cast<Camera*>(camera));
-    bool ownCamera = camera != nullptr;
-    return PressedOver{[collider, cam, ownCamera] {
-        auto* col = static_cast<Collider*>(collider.get());
-        if (!col || (ownCamera && !cam.get())) return false;
-        const Input* input = col->world().services().input;
-        return input && input->pointerDown() && pointerOver(*col, static_cast<Camera*>(cam.get()));
-    }};
-}
-
 Collider* Physics::raycast(Vec2 p) {
     Collider* best = nullptr;
     float bestZ = 0;

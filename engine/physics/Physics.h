@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "core/Component.h"
-#include "core/Routine.h"
 #include "core/Signal.h"
 #include "physics/Shape2D.h"
 
@@ -209,18 +208,6 @@ bool pointerOver(const Collider& c, const Camera* camera = nullptr);
 // co_await pressed(collider): resumes at the next press that lands on it.
 inline Signal::Await pressed(Collider& c) { return Signal::Await{&c.pressedOn}; }
 
-// co_await pressedOver(collider): resumes in the first later frame whose press
-// (the pointer went down) lies over the collider's bounds as they stand then,
-// seen through `camera` (the main one by default): in the timer pass, the same
-// frame a poll in update() would see it. A collider that is off or gone never
-// matches.
-struct PressedOver {
-    std::function<bool()> pressed;
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) { WaitUntil{std::move(pressed)}.await_suspend(h); }
-    void await_resume() const noexcept {}
-};
-PressedOver pressedOver(const Collider& c, const Camera* camera = nullptr);
 
 class Physics {
 public:

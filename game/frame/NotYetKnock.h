@@ -3,9 +3,9 @@
 //
 // NotYetShake is the shake: for 0.35 s the object turns to and fro about its
 // own centre, less and less, and settles upright. NotYetKnock puts it on a
-// thing on the table whose 2D box collider is its tap target and is switched
-// off until the tap can be taken (the box top before the pizza has settled in
-// it): a press on that area while it is off knocks.
+// thing on the table whose box collider is its tap target and is switched off
+// until the tap can be taken (the box top before the pizza has settled in it):
+// a press on that box while it is off knocks.
 #pragma once
 #include "audio/Audio.h"
 #include "core/Component.h"
@@ -35,6 +35,7 @@ public:
     eng::ClipRef notYet;  // the dull knock
 
     static void reflect(eng::TypeBuilder<NotYetKnock>& t);
+    void start() override;
     void update() override;
 
     bool shaking() const { return shake_.shaking(); }
@@ -43,9 +44,8 @@ public:
     static constexpr float kShakeDegrees = 5;
 
 private:
-    bool pressedWhileOff() const;
+    eng::Routine knocks();
 
-    bool offBefore_ = false;
     NotYetShake shake_{kShakeDegrees};
 };
 

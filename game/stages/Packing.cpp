@@ -8,7 +8,6 @@
 #include "frame/LeaveStage.h"
 #include "frame/SoundManager.h"
 #include "frame/StageLooks.h"
-#include "input/Input.h"
 #include "physics/Physics.h"
 #include "scene/SceneManager.h"
 #include "stages/PackingDrag.h"
@@ -33,7 +32,7 @@ void Packing::reflect(eng::TypeBuilder<Packing>& t) {
 
 Packing* packingStage() { return eng::componentOfType<Packing>(eng::find("Packing")); }
 
-static eng::BoxCollider2D* tapTarget(eng::SceneObject* boxTop) { return eng::componentOfType<eng::BoxCollider2D>(boxTop); }
+static eng::BoxCollider* tapTarget(eng::SceneObject* boxTop) { return eng::componentOfType<eng::BoxCollider>(boxTop); }
 
 // ---------------------------------------------------------------- the pizza is laid out
 
@@ -43,7 +42,6 @@ void Packing::start() { startRoutine(play()); }
 // settles; a tap on the box top closes the box over it; next goes on to the
 // bonus wheel.
 eng::Routine Packing::play() {
-    myCamera = eng::Handle<eng::Camera>(eng::Camera::main());
     // A stage entered with none carried (started on this scene directly) packs a plain one of its own.
     Holder = eng::Handle<eng::SceneObject>(
         carriedOrPlainPizza(Spare, kStart, PlainCarry::Pizza, "packing: no pizza carried, packing a plain one"));
@@ -58,12 +56,12 @@ eng::Routine Packing::play() {
     if (!Holder) co_return;
     eng::tweens().scale(*Holder, kInBoxScale, kSettleTime);
     co_await eng::tweens().move(*Holder, kInBox, kSettleTime);
-    eng::BoxCollider2D* top = tapTarget(BoxTop.get());
+    eng::BoxCollider* top = tapTarget(BoxTop.get());
     if (!top) co_return;
     top->setEnabled(true);
     setShown(TappingIndicator, true);
 
-    co_await eng::pressedOver(*top, myCamera.get());
+    co_await eng::pressed(*top);
     closeBox();
     co_await eng::pressed(NextBtn.get());
     leaveStage(*this, Splash.get(), Destination::straight(scene::Spinwheel));
@@ -94,10 +92,8 @@ void Packing::makeDraggable(eng::SceneObject& pizza) {
 // ---------------------------------------------------------------- the box closes
 
 void Packing::closeBox() {
-    if (auto* s = sound()) {
-        s->playEffect(s->buttonClick);
-        if (CloseSound) s->playEffect(CloseSound);
-    }
+    playClick();
+    playClip(CloseSound);
     if (auto* c = tapTarget(BoxTop.get())) c->setEnabled(false);
     setShown(BoxLid, true);
     setShown(BoxTop, false);

@@ -14,7 +14,7 @@ namespace pizza {
 class Packing : public eng::Component {
 public:
     eng::Handle<eng::SceneObject> Holder;   // the pizza, taken from the game state before the first frame
-    eng::Handle<eng::SceneObject> BoxTop;   // the open top: its 2D box collider is the tap target (off at first)
+    eng::Handle<eng::SceneObject> BoxTop;   // the open top: its box collider is the tap target (off at first)
     eng::Handle<eng::SceneObject> BoxLid;   // the closed lid (hidden at first)
     eng::Handle<eng::SceneObject> NextBtn;  // hidden until the box is closed
     eng::Handle<eng::SceneObject> WellDone; // "Well packed!", shown with it
@@ -43,8 +43,6 @@ private:
     void closeBox();
 
     eng::Signal droppedIn;
-
-    eng::Handle<eng::Camera> myCamera;
 };
 
 // The stage controller of the scene, found by its object's name.

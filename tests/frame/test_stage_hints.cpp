@@ -158,7 +158,7 @@ TEST_F(StageHintsTest, PackingLeadsFromTheDragToTheTapOnTheLid) {
     EXPECT_TRUE(captionSeen("TapCaption"));
 
     eng::SceneObject* top = findAny("BoxTop");
-    tapWorld(top->getComponent<eng::BoxCollider2D>()->bounds().center());
+    tapWorld(top->getComponent<eng::BoxCollider>()->bounds().center());
     EXPECT_TRUE(findAny("BoxLid")->activeSelf());
     EXPECT_FALSE(captionSeen("TapCaption"));
 }

@@ -37,7 +37,7 @@ protected:
 
     Vec3 at() const { return pizza->transform.position(); }
     eng::BoxCollider* box() const { return pizza->getComponent<eng::BoxCollider>(); }
-    eng::BoxCollider2D* top() const { return get<eng::BoxCollider2D>("BoxTop"); }
+    eng::BoxCollider* top() const { return get<eng::BoxCollider>("BoxTop"); }
     Vec3 topCentre() const { return findAny("BoxTop")->transform.position(); }
     bool shown(const char* name) const { return find(name) != nullptr; }
     // Into the box and settled.
