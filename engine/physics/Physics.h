@@ -33,7 +33,10 @@ public:
     // Raised when a press lands where this 3D box, switched off on a shown
     // object, would take it: the place for a "not yet".
     Signal pressedWhileOff;
+    // Raised when the press that landed on it lifts, wherever the finger is then.
+    Signal released;
     void onPointerDown() override { pressedOn.raise(); }
+    void onPointerUp() override { released.raise(); }
     // World-space box; empty while the collider is disabled or its object inactive.
     virtual Bounds bounds() const = 0;
     virtual bool is3D() const = 0;

@@ -11,7 +11,6 @@
 #include "frame/LeaveStage.h"
 #include "frame/SoundManager.h"
 #include "frame/StageLooks.h"
-#include "input/Input.h"
 #include "physics/Physics.h"
 #include "render/Sprites.h"
 #include "tween/Tween.h"
@@ -43,7 +42,10 @@ static eng::Vec3 flat(eng::Vec3 p) { return {p.x, p.y, 0}; }
 
 // ---------------------------------------------------------------- start
 
-void SpinWheel::start() { startRoutine(play()); }
+void SpinWheel::start() {
+    startRoutine(play());
+    startRoutine(steering());
+}
 
 // The wheel turns steadily, half a turn every 5 s, one way for ever. Each
 // press of the throw button sends the next of the four forks at the
@@ -88,19 +90,23 @@ float SpinWheel::calculatingCircle(eng::Vec3 p, float XFixed, float yFixed) cons
     return eng::hypot(p.x - XFixed, p.y - yFixed);
 }
 
-void SpinWheel::update() {
-    eng::Input& in = eng::input();
-    if (in.pointerDown())
-        if (auto* knob = eng::componentOfType<eng::Collider>(joystick.get()); knob && eng::pointerOver(*knob, myCamera)) {
-            Dragging = true;
-            if (auto* s = sound()) s->playEffect(s->buttonClick);
-        }
-    if (!Dragging) return;
-    if (in.pointerHeld()) steer();
-    if (in.pointerUp()) {
+// A press on the knob takes hold of it (with a click); from then on each frame
+// steers, wherever the finger goes, until it lifts and the knob springs back.
+eng::Routine SpinWheel::steering() {
+    auto* knob = eng::componentOfType<eng::BoxCollider>(joystick.get());
+    if (!knob) co_return;
+    for (;;) {
+        co_await eng::pressed(*knob);
+        Dragging = true;
+        playClick();
+        co_await knob->released;
         Dragging = false;
-        if (eng::SceneObject* knob = joystick.get()) knob->transform.localPosition = {};
+        if (eng::SceneObject* k = joystick.get()) k->transform.localPosition = {};
     }
+}
+
+void SpinWheel::update() {
+    if (Dragging) steer();
 }
 
 // The knob follows the finger within its reach; the cross-hair moves by the

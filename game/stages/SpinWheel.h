@@ -65,6 +65,7 @@ public:
 
 private:
     eng::Routine play();
+    eng::Routine steering();
     void throwFork(eng::SceneObject& fork, eng::SceneObject& aim);
     void steer();
     void forkLanded(eng::Handle<eng::SceneObject> fork);
