@@ -393,6 +393,28 @@ TEST_F(RendererTest, ClearMarginsAreNotDrawn) {
     }
 }
 
+// Opaque art drawn opaque is copied without blending; drawn faded, before or
+// after, it still blends with what is under it.
+TEST_F(RendererTest, OpaqueArtDrawnFadedStillBlends) {
+    Sprite white = svgSprite("<rect width=\"100\" height=\"100\" fill=\"#ffffff\"/>", 100, 100, 921);
+    auto frameOf = [&](float alpha) {
+        DrawList l = list();
+        l.items.push_back(DrawRect{{0, 0, kW, kH}, {1, 0, 0, 1}, 0});
+        DrawSprite d;
+        d.sprite = &white;
+        d.at = {kW / 2.f, kH / 2.f};
+        d.size = {kW, kH};
+        d.color = {1, 1, 1, alpha};
+        l.items.push_back(d);
+        return frame(l);
+    };
+    for (float alpha : {0.5f, 1.f, 0.5f}) {
+        SCOPED_TRACE(alpha);
+        const RGBA want = alpha < 1 ? RGBA{255, 128, 128, 255} : RGBA{255, 255, 255, 255};
+        EXPECT_TRUE(near(pixel(frameOf(alpha), kW / 2, kH / 2), want, 3));
+    }
+}
+
 // A mesh draws the part of its texture its coordinates name: a quad over the
 // left (red) half of a red | blue picture is red all over.
 TEST_F(RendererTest, AMeshDrawsTheTexturePartItsCoordinatesName) {

@@ -134,7 +134,6 @@ void SdlRenderer::drawCopyParts(const DrawSprite& d, const HiddenArt::ItemShows&
     RasterCache::PlacedCopy p;
     if (!rasters_.placed(d, p)) return drawSprite(d);
     if (d.color.a <= 0) return;
-    tint(p.raster->tex, d.color);
     const float kx = p.dst.w / float(p.srcW), ky = p.dst.h / float(p.srcH);
     auto x = [&](int u) { return p.dst.x + float(u) * kx; };
     auto y = [&](int v) { return p.dst.y + float(v) * ky; };
@@ -147,7 +146,7 @@ void SdlRenderer::drawCopyParts(const DrawSprite& d, const HiddenArt::ItemShows&
         r = {x0, y0, x1 - x0, y1 - y0};
         const SDL_Rect src{r.x, r.y, r.w, r.h};
         const SDL_FRect dst{x(r.x), y(r.y), x(r.x + r.w) - x(r.x), y(r.y + r.h) - y(r.y)};
-        SDL_RenderCopyF(target_.sdl, p.raster->tex, &src, &dst);
+        copyRaster(*p.raster, d.color, src, dst);
         target_.filled(dst.x, dst.y, dst.w, dst.h);
     }
 }
@@ -163,20 +162,33 @@ PixelRect SdlRenderer::inkTexels(const RasterCache::PlacedCopy& p) {
     return {u0, v0, std::max(0, u1 - u0), std::max(0, v1 - v0)};
 }
 
-bool SdlRenderer::drawInked(const DrawSprite& d) {
+bool SdlRenderer::drawPlacedCopy(const DrawSprite& d) {
     RasterCache::PlacedCopy p;
     if (!rasters_.placed(d, p)) return false;
-    const PixelRect ink = inkTexels(p);
+    PixelRect ink = cutMargins_ ? inkTexels(p) : PixelRect{0, 0, p.srcW, p.srcH};
     // Worth a cut only when it leaves out a good share of the copy.
-    if (float(ink.w) * float(ink.h) > 0.9f * float(p.srcW) * float(p.srcH)) return false;
+    if (float(ink.w) * float(ink.h) > 0.9f * float(p.srcW) * float(p.srcH)) ink = {0, 0, p.srcW, p.srcH};
     if (ink.w <= 0 || ink.h <= 0) return true;  // clear all over
     const float kx = p.dst.w / float(p.srcW), ky = p.dst.h / float(p.srcH);
     const SDL_Rect src{ink.x, ink.y, ink.w, ink.h};
     const SDL_FRect dst{p.dst.x + float(ink.x) * kx, p.dst.y + float(ink.y) * ky, float(ink.w) * kx, float(ink.h) * ky};
-    tint(p.raster->tex, d.color);
-    SDL_RenderCopyF(target_.sdl, p.raster->tex, &src, &dst);
+    copyRaster(*p.raster, d.color, src, dst);
     target_.filled(dst.x, dst.y, dst.w, dst.h);
     return true;
+}
+
+void SdlRenderer::copyRaster(const RasterCache::KeptRaster& raster, Color tintColor, const SDL_Rect& src,
+                             const SDL_FRect& dst) {
+    tint(raster.tex, tintColor);
+    const RectF& o = raster.opaque;
+    const bool solid = o.x == 0 && o.y == 0 && o.w >= 1 && o.h >= 1 && channel(tintColor.a) == 255;
+    if (!solid) {
+        SDL_RenderCopyF(target_.sdl, raster.tex, &src, &dst);
+        return;
+    }
+    SDL_SetTextureBlendMode(raster.tex, SDL_BLENDMODE_NONE);
+    SDL_RenderCopyF(target_.sdl, raster.tex, &src, &dst);
+    SDL_SetTextureBlendMode(raster.tex, SDL_BLENDMODE_BLEND);
 }
 
 void SdlRenderer::touch(const DrawItem& item) {
@@ -308,7 +320,7 @@ void SdlRenderer::drawSprite(const DrawSprite& d) {
     const float amount = d.fill == FillMethod::None ? 1.f : std::clamp(d.fillAmount, 0.f, 1.f);
     if (w <= 0 || h <= 0 || amount <= 0 || d.color.a <= 0) return;
     if (!sp.pixels && sp.svg && drawShownPart(d, w, h)) return;
-    if (cutMargins_ && !sp.pixels && sp.svg && wholeCopy(d) && drawInked(d)) return;
+    if (!sp.pixels && sp.svg && wholeCopy(d) && drawPlacedCopy(d)) return;
     SDL_Texture* tex = textureOf(sp, w, h);
     if (!tex) return;
     int tw = 0, th = 0;

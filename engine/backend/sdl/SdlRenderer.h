@@ -24,6 +24,8 @@
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Vertex;
+struct SDL_Rect;
+struct SDL_FRect;
 
 namespace eng {
 
@@ -117,8 +119,12 @@ private:
     // Draws the sprite from a raster of the part the screen shows, when one
     // is kept that covers what this draw shows; false: draw it whole.
     bool drawShownPart(const DrawSprite& d, float w, float h);
-    // A plain copy drawn only over the box around its ink; false: draw it whole.
-    bool drawInked(const DrawSprite& d);
+    // A plain copy from its kept raster (only over the box around its ink
+    // when that saves enough); false: it has none kept.
+    bool drawPlacedCopy(const DrawSprite& d);
+    // Copies from a kept raster: without blending when the raster is opaque
+    // all over and drawn opaque (the same pixels, less work per pixel).
+    void copyRaster(const RasterCache::KeptRaster& raster, Color tintColor, const SDL_Rect& src, const SDL_FRect& dst);
     // The texels of a placed copy that are not clear, a texel wider.
     static PixelRect inkTexels(const RasterCache::PlacedCopy& p);
     // Only the texels of a partly hidden copy that show.
