@@ -226,6 +226,7 @@ eng::Routine Cashier::closeTill() {
     showTill();
     LoadingScene::orderPaid();
     orderPaid();
+    if (auto* t = orderTicket.get()) t->setShown(false);  // its order is served; the card takes the screen
     if (eng::SceneObject* card = resultsCard.get()) {
         showResults(bonus);
         shift.wheelHits = 0;
