@@ -24,6 +24,51 @@ struct CanvasBox {
     float angle = 0;
 };
 
+// An object's box on its canvas (`root`: the canvas's own object), from its
+// parent's, and the pivot it turns about.
+CanvasBox boxIn(const SceneObject& go, const CanvasBox& parent, const SceneObject& root, Vec2& pivot) {
+    CanvasBox box = parent;
+    const Transform& t = go.transform;
+    float s = parent.scale * t.localScale.x;
+    box.scale = s;
+    box.angle = parent.angle + t.localEulerAngles.z;
+    pivot = {0.5f, 0.5f};
+    if (auto* rt = go.getComponent<RectTransform>()) {
+        pivot = rt->pivot;
+        float pw = parent.x1 - parent.x0, ph = parent.y1 - parent.y0;
+        if (rt->stretch) {
+            float cx = (parent.x0 + parent.x1) / 2 + t.localPosition.x * parent.scale;
+            float cy = (parent.y0 + parent.y1) / 2 + t.localPosition.y * parent.scale;
+            float w = (pw + rt->size.x * parent.scale) * t.localScale.x;
+            float h = (ph + rt->size.y * parent.scale) * t.localScale.y;
+            box.x0 = cx - w / 2; box.x1 = cx + w / 2; box.y0 = cy - h / 2; box.y1 = cy + h / 2;
+        } else {
+            float ax = parent.x0 + rt->anchor.x * pw + t.localPosition.x * parent.scale;
+            float ay = parent.y0 + rt->anchor.y * ph + t.localPosition.y * parent.scale;
+            float w = rt->size.x * s, h = rt->size.y * parent.scale * t.localScale.y;
+            box.x0 = ax - rt->pivot.x * w; box.x1 = box.x0 + w;
+            box.y0 = ay - rt->pivot.y * h; box.y1 = box.y0 + h;
+        }
+    } else if (&go != &root) {
+        float cx = (parent.x0 + parent.x1) / 2 + t.localPosition.x * parent.scale;
+        float cy = (parent.y0 + parent.y1) / 2 + t.localPosition.y * parent.scale;
+        float w = (parent.x1 - parent.x0) * t.localScale.x, h = (parent.y1 - parent.y0) * t.localScale.y;
+        box.x0 = cx - w / 2; box.x1 = cx + w / 2; box.y0 = cy - h / 2; box.y1 = cy + h / 2;
+    }
+    return box;
+}
+
+// The screen rectangle of a canvas box: `k` screen pixels per canvas unit,
+// the canvas `refH` units high (its y up, the screen's down).
+UiRect screenRect(const CanvasBox& b, float k, float refH, Vec2 pivot, float textScale) {
+    UiRect r;
+    r.box = {b.x0 * k, (refH - b.y1) * k, (b.x1 - b.x0) * k, (b.y1 - b.y0) * k};
+    r.angle = b.angle;
+    r.pivot = pivot;
+    r.textScale = textScale;
+    return r;
+}
+
 }  // namespace
 
 // A sliced sprite drawn at `box` screen pixels with its pivot at `at`: a left
@@ -59,46 +104,12 @@ template <class F>
 void DrawSystem::layoutCanvas(Canvas& canvas, int screenW, int screenH, F&& visit, bool includeInactive) {
     float k = float(screenH) / canvas.referenceHeight;
     float refH = canvas.referenceHeight, refW = float(screenW) / k;
-    auto toScreen = [&](const CanvasBox& b) {
-        UiRect r;
-        r.box = {b.x0 * k, (refH - b.y1) * k, (b.x1 - b.x0) * k, (b.y1 - b.y0) * k};
-        r.angle = b.angle;
-        return r;
-    };
+    const SceneObject& root = canvas.sceneObject();
     auto walk = [&](auto& self, SceneObject& go, const CanvasBox& parent) -> void {
         if (!includeInactive && !go.activeInTree()) return;
-        CanvasBox box = parent;
-        const Transform& t = go.transform;
-        float s = parent.scale * t.localScale.x;
-        box.scale = s;
-        box.angle = parent.angle + t.localEulerAngles.z;
-        Vec2 pivot{0.5f, 0.5f};
-        if (auto* rt = go.getComponent<RectTransform>()) {
-            pivot = rt->pivot;
-            float pw = parent.x1 - parent.x0, ph = parent.y1 - parent.y0;
-            if (rt->stretch) {
-                float cx = (parent.x0 + parent.x1) / 2 + t.localPosition.x * parent.scale;
-                float cy = (parent.y0 + parent.y1) / 2 + t.localPosition.y * parent.scale;
-                float w = (pw + rt->size.x * parent.scale) * t.localScale.x;
-                float h = (ph + rt->size.y * parent.scale) * t.localScale.y;
-                box.x0 = cx - w / 2; box.x1 = cx + w / 2; box.y0 = cy - h / 2; box.y1 = cy + h / 2;
-            } else {
-                float ax = parent.x0 + rt->anchor.x * pw + t.localPosition.x * parent.scale;
-                float ay = parent.y0 + rt->anchor.y * ph + t.localPosition.y * parent.scale;
-                float w = rt->size.x * s, h = rt->size.y * parent.scale * t.localScale.y;
-                box.x0 = ax - rt->pivot.x * w; box.x1 = box.x0 + w;
-                box.y0 = ay - rt->pivot.y * h; box.y1 = box.y0 + h;
-            }
-        } else if (&go != &canvas.sceneObject()) {
-            float cx = (parent.x0 + parent.x1) / 2 + t.localPosition.x * parent.scale;
-            float cy = (parent.y0 + parent.y1) / 2 + t.localPosition.y * parent.scale;
-            float w = (parent.x1 - parent.x0) * t.localScale.x, h = (parent.y1 - parent.y0) * t.localScale.y;
-            box.x0 = cx - w / 2; box.x1 = cx + w / 2; box.y0 = cy - h / 2; box.y1 = cy + h / 2;
-        }
-        UiRect r = toScreen(box);
-        r.pivot = pivot;
-        r.textScale = parent.scale * t.localScale.y;
-        visit(go, r);
+        Vec2 pivot;
+        CanvasBox box = boxIn(go, parent, root, pivot);
+        visit(go, screenRect(box, k, refH, pivot, parent.scale * go.transform.localScale.y));
         for (size_t i = 0; i < go.childCount(); ++i) self(self, *go.child(i), box);
     };
     walk(walk, canvas.sceneObject(), CanvasBox{0, 0, refW, refH, 1, 0});
@@ -339,14 +350,32 @@ SceneObject* DrawSystem::uiHit(Vec2 p, int screenW, int screenH) {
 }
 
 bool DrawSystem::uiRectOf(const SceneObject& target, int screenW, int screenH, UiRect& out) {
-    bool found = false;
+    // As the layout of every canvas would place it (the last canvas in order
+    // that holds it wins), worked out along its own branch only.
+    if (!target.activeInTree()) return false;
+    const Canvas* holder = nullptr;
     for (Canvas* canvas : canvasesInOrder()) {
         if (!canvas->isActiveAndEnabled()) continue;
-        layoutCanvas(*canvas, screenW, screenH, [&](SceneObject& go, const UiRect& r) {
-            if (&go == &target) { out = r; found = true; }
-        });
+        for (const SceneObject* g = &target; g; g = g->parent())
+            if (g == &canvas->sceneObject()) {
+                holder = canvas;
+                break;
+            }
     }
-    return found;
+    if (!holder) return false;
+    branch_.clear();
+    for (const SceneObject* g = &target; g != &holder->sceneObject(); g = g->parent()) branch_.push_back(g);
+    branch_.push_back(&holder->sceneObject());
+    float k = float(screenH) / holder->referenceHeight;
+    float refH = holder->referenceHeight, refW = float(screenW) / k;
+    CanvasBox parent{0, 0, refW, refH, 1, 0}, box = parent;
+    Vec2 pivot;
+    for (size_t i = branch_.size(); i-- > 0;) {
+        parent = box;
+        box = boxIn(*branch_[i], parent, holder->sceneObject(), pivot);
+    }
+    out = screenRect(box, k, refH, pivot, parent.scale * target.transform.localScale.y);
+    return true;
 }
 
 }  // namespace eng

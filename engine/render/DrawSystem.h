@@ -83,6 +83,7 @@ private:
     uint64_t canvasesVersion_ = ~0ull;
     size_t worldSorts_ = 0, canvasSorts_ = 0;
     std::vector<TrailRenderer::Stamp> stamps_;
+    std::vector<const SceneObject*> branch_;  // uiRectOf's: the object up to its canvas
 };
 
 }  // namespace eng
