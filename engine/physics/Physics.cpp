@@ -12,43 +12,44 @@
 
 namespace eng {
 
-void Collider::keyOf(std::vector<uint32_t>& key, float v) { key.push_back(bitCast<uint32_t>(v)); }
-void Collider::keyOf(std::vector<uint32_t>& key, Vec2 v) {
-    keyOf(key, v.x);
-    keyOf(key, v.y);
-}
-void Collider::keyOf(std::vector<uint32_t>& key, Vec3 v) {
-    keyOf(key, v.x);
-    keyOf(key, v.y);
-    keyOf(key, v.z);
+void Collider::PlaceKey::spill(uint32_t v) {
+    if (spilled.empty()) spilled.assign(values, values + kOnStack);
+    spilled.push_back(v);
 }
 
-bool BoxCollider::placeKey(std::vector<uint32_t>& key) const {
-    keyOf(key, center);
-    keyOf(key, size);
+bool Collider::PlaceKey::sameAs(std::vector<uint32_t>& kept) {
+    const uint32_t* now = count > kOnStack ? spilled.data() : values;
+    if (kept.size() == count && std::equal(kept.begin(), kept.end(), now)) return true;
+    kept.assign(now, now + count);
+    return false;
+}
+
+bool BoxCollider::placeKey(PlaceKey& key) const {
+    key.put(center);
+    key.put(size);
     return true;
 }
 
-bool BoxCollider2D::placeKey(std::vector<uint32_t>& key) const {
-    keyOf(key, offset);
-    keyOf(key, size);
+bool BoxCollider2D::placeKey(PlaceKey& key) const {
+    key.put(offset);
+    key.put(size);
     return true;
 }
 
-bool PolygonCollider2D::placeKey(std::vector<uint32_t>& key) const {
-    keyOf(key, offset);
-    key.push_back(uint32_t(points.size()));
-    for (Vec2 p : points) keyOf(key, p);
+bool PolygonCollider2D::placeKey(PlaceKey& key) const {
+    key.put(offset);
+    key.put(uint32_t(points.size()));
+    for (Vec2 p : points) key.put(p);
     return true;
 }
 
-bool CircleCollider2D::placeKey(std::vector<uint32_t>& key) const {
-    keyOf(key, offset);
-    keyOf(key, radius);
+bool CircleCollider2D::placeKey(PlaceKey& key) const {
+    key.put(offset);
+    key.put(radius);
     // A kinematic body's circle sweeps from where the body stood.
     auto* body = sceneObject().getComponent<Rigidbody2D>();
-    key.push_back(body ? 1 + uint32_t(body->isKinematic) : 0);
-    if (body && body->isKinematic) keyOf(key, body->sweepStart());
+    key.put(body ? 1 + uint32_t(body->isKinematic) : 0u);
+    if (body && body->isKinematic) key.put(body->sweepStart());
     return true;
 }
 
@@ -332,17 +333,18 @@ void Physics::place(size_t i) {
     Collider::Kept& kept = c.kept_;
     // The key: the collider's own values, whether it is on, then every
     // transform from its object up to the root, as the world places it.
-    key_.clear();
-    bool keepable = c.placeKey(key_);
+    Collider::PlaceKey key;
+    bool keepable = c.placeKey(key);
     if (keepable) {
-        key_.push_back(c.isActiveAndEnabled());
+        key.put(uint32_t(c.isActiveAndEnabled()));
         for (const Transform* t = &c.transform(); t; t = t->parent()) {
-            Collider::keyOf(key_, t->localPosition);
-            Collider::keyOf(key_, t->localEulerAngles.z);
-            Collider::keyOf(key_, t->localScale);
+            key.put(t->localPosition);
+            key.put(t->localEulerAngles.z);
+            key.put(t->localScale);
         }
     }
-    if (!keepable || !kept.valid || kept.key != key_) {
+    const bool same = key.sameAs(kept.key);
+    if (!keepable || !kept.valid || !same) {
         if (c.is3D() || !c.isActiveAndEnabled()) {
             kept.box = c.bounds();
         } else {
@@ -357,7 +359,6 @@ void Physics::place(size_t i) {
             }
         }
         kept.valid = keepable;
-        kept.key.swap(key_);
     }
     boxes_[i] = kept.box;
     shapes_[i] = &kept.shape;

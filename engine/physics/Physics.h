@@ -20,6 +20,7 @@
 
 #include "core/Component.h"
 #include "core/Signal.h"
+#include "core/StdCompat.h"
 #include "physics/Shape2D.h"
 
 namespace eng {
@@ -42,13 +43,37 @@ public:
     virtual bool is3D() const = 0;
 
 protected:
-    // Appends every value the collider's box and outline are made from, besides
+    // The values a collider's box and outline are made from, gathered on the
+    // stack (a long outline spills into a list) and then held against the
+    // last step's at once.
+    struct PlaceKey {
+        static constexpr size_t kOnStack = 128;
+        uint32_t values[kOnStack];
+        size_t count = 0;
+        std::vector<uint32_t> spilled;
+        void put(uint32_t v) {
+            if (count < kOnStack) values[count] = v;
+            else spill(v);
+            ++count;
+        }
+        void put(float v) { put(bitCast<uint32_t>(v)); }
+        void put(Vec2 v) {
+            put(v.x);
+            put(v.y);
+        }
+        void put(Vec3 v) {
+            put(v.x);
+            put(v.y);
+            put(v.z);
+        }
+        void spill(uint32_t v);
+        // True when every value is the last step's; `kept` holds this step's after.
+        bool sameAs(std::vector<uint32_t>& kept);
+    };
+    // Puts every value the collider's box and outline are made from, besides
     // its object's place in the world: when none changed since the last fixed
     // step, what that step worked out is used again. False: always worked out anew.
-    virtual bool placeKey(std::vector<uint32_t>&) const { return false; }
-    static void keyOf(std::vector<uint32_t>& key, float v);
-    static void keyOf(std::vector<uint32_t>& key, Vec2 v);
-    static void keyOf(std::vector<uint32_t>& key, Vec3 v);
+    virtual bool placeKey(PlaceKey&) const { return false; }
 
 private:
     friend class Physics;
@@ -73,7 +98,7 @@ public:
     bool is3D() const override { return true; }
 
 protected:
-    bool placeKey(std::vector<uint32_t>& key) const override;
+    bool placeKey(PlaceKey& key) const override;
 };
 
 // A 2D collider gives its outline in world space; it turns and scales with its
@@ -99,7 +124,7 @@ public:
     void shapeInto(Shape2D& out) const override;  // the four turned corners
 
 protected:
-    bool placeKey(std::vector<uint32_t>& key) const override;
+    bool placeKey(PlaceKey& key) const override;
 };
 
 // A polygon: its corners in the object's own units, in order round the outline.
@@ -112,7 +137,7 @@ public:
     void shapeInto(Shape2D& out) const override;
 
 protected:
-    bool placeKey(std::vector<uint32_t>& key) const override;
+    bool placeKey(PlaceKey& key) const override;
 };
 
 // A circle; its radius grows with the larger of the object's x and y scales.
@@ -130,7 +155,7 @@ public:
     float worldRadius() const;
 
 protected:
-    bool placeKey(std::vector<uint32_t>& key) const override;
+    bool placeKey(PlaceKey& key) const override;
 };
 
 // The triangles of the MeshRenderer on the same object, hit by rays. `layer`
@@ -245,7 +270,6 @@ private:
     std::vector<Collider*> cols_;
     std::vector<Bounds> boxes_;
     std::vector<const Shape2D*> shapes_;  // kept by each collider
-    std::vector<uint32_t> key_;
     // The broad phase: colliders with a box, by the left edge of what they
     // cover this step (a swept circle's whole way included).
     struct Span {

@@ -5,6 +5,7 @@
 #include <array>
 #include <optional>
 #include <cmath>
+#include <string_view>
 
 #include "Engine.h"
 #include "core/World.h"
@@ -31,8 +32,16 @@ void HintHand::awake() {
     }
 }
 
+eng::SpriteRenderer* HintHand::spriteOf(eng::Handle<eng::SpriteRenderer>& kept, const eng::SceneObject* on) const {
+    eng::SpriteRenderer* sr = kept.get();
+    if (sr && !sr->destroyPending() && &sr->sceneObject() == on) return sr;
+    sr = on ? on->getComponent<eng::SpriteRenderer>() : nullptr;
+    kept = sr;
+    return sr;
+}
+
 bool HintHand::shown() const {
-    auto* sr = sceneObject().getComponent<eng::SpriteRenderer>();
+    auto* sr = spriteOf(sprite_, &sceneObject());
     return sceneObject().activeInTree() && sr && sr->color.a > 0;
 }
 
@@ -40,7 +49,7 @@ bool HintHand::shown() const {
 void HintHand::onDisable() { placeCaption(0); }
 
 void HintHand::update() {
-    auto* sr = sceneObject().getComponent<eng::SpriteRenderer>();
+    auto* sr = spriteOf(sprite_, &sceneObject());
     float alpha = sr ? sr->color.a : 0;
     phase_ = alpha > 0 ? std::fmod(phase_ + eng::deltaTime() / period, 1.f) : 0;
     moveHand(alpha);
@@ -50,16 +59,17 @@ void HintHand::update() {
 void HintHand::moveHand(float alpha) {
     eng::SceneObject* h = hand.get();
     if (!h) return;
-    if (auto* sr = h->getComponent<eng::SpriteRenderer>()) sr->color = {1, 1, 1, alpha};
+    if (auto* sr = spriteOf(handSprite_, h)) sr->color = {1, 1, 1, alpha};
     float wave = 0.5f * (1 - eng::cos(phase_ * 6.2831853f));  // 0 -> 1 -> 0
     eng::Vec3 p = handHome_;
     float press = 1;
-    if (motion == "slide") {
+    const std::string_view how = motion;  // its length first: no text compare each frame
+    if (how == "slide") {
         p.x += travel * phase_;
         p.y += 0.3f * std::abs(travel) * eng::sin(phase_ * 3.1415927f);
-    } else if (motion == "rub") {
+    } else if (how == "rub") {
         p.x += travel * eng::sin(phase_ * 6.2831853f);
-    } else if (motion == "hold") {
+    } else if (how == "hold") {
         // Down onto the spot, then it stays pressed for most of the cycle.
         float down = std::min(1.f, phase_ * 4);
         p.y += travel * (1 - down);

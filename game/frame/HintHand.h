@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/Component.h"
+#include "render/Sprites.h"
 #include "ui/Ui.h"
 
 namespace pizza {
@@ -46,6 +47,10 @@ private:
     std::vector<eng::Handle<eng::Image>> captionImages_;
     std::vector<eng::Handle<eng::Text>> captionTexts_;
     uint64_t captionVersion_ = ~0ull;
+
+    // The hint's own sprite and the hand's, found once (again only when gone).
+    eng::SpriteRenderer* spriteOf(eng::Handle<eng::SpriteRenderer>& kept, const eng::SceneObject* on) const;
+    mutable eng::Handle<eng::SpriteRenderer> sprite_, handSprite_;
 
     eng::Vec3 handHome_;
     eng::Vec3 handScale_{1, 1, 1};

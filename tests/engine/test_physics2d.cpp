@@ -208,6 +208,22 @@ TEST_F(Bodies2D, WhatAStillColliderIsMadeOfIsSeenAtTheNextStep) {
         step(3);
         EXPECT_GT(probe->enters, before) << c.what;
     }
+    // An outline of many corners: its last corner counts as much as its first.
+    reset();
+    step(3);
+    auto* ring2 = make("LongOutline", base)->addComponent<eng::PolygonCollider2D>();
+    for (int i = 0; i < 100; ++i) {
+        float a = float(i) * 6.2831853f / 100;
+        ring2->points.push_back({0.1f * std::cos(a), 0.1f * std::sin(a)});
+    }
+    step(3);
+    int beforeLong = probe->enters;
+    ring2->points.back() = {3.05f, 0};
+    step(3);
+    EXPECT_GT(probe->enters, beforeLong) << "the last of 100 corners";
+    eng::destroy(&ring2->sceneObject());
+    step();
+
     // Switched off, a collider leaves; on again, it is there once more.
     reset();
     ring->radius = 3.f;
