@@ -3,13 +3,6 @@
 
 namespace eng {
 
-ObjectTable& ObjectTable::get() {
-    // Never destroyed: handles held by statics may still be read while the
-    // program exits, after function-local statics are gone.
-    static ObjectTable* table = new ObjectTable();
-    return *table;
-}
-
 Id ObjectTable::add(Object* o) {
     uint32_t index;
     if (!free_.empty()) {
@@ -31,12 +24,6 @@ void ObjectTable::remove(Id id) {
     if (++s.gen == 0) s.gen = 1;  // generation 0 is the null id
     free_.push_back(id.index);
     --live_;
-}
-
-Object* ObjectTable::find(Id id) const {
-    if (!id || id.index >= slots_.size()) return nullptr;
-    const Slot& s = slots_[id.index];
-    return s.gen == id.gen ? s.obj : nullptr;
 }
 
 }  // namespace eng

@@ -22,10 +22,20 @@ class Object;
 // on the main thread only.
 class ObjectTable {
 public:
-    static ObjectTable& get();
+    static ObjectTable& get() {
+        // Never destroyed: handles held by statics may still be read while the
+        // program exits, after function-local statics are gone.
+        static ObjectTable* table = new ObjectTable();
+        return *table;
+    }
     Id add(Object* o);
     void remove(Id id);
-    Object* find(Id id) const;
+    // Inline: every handle read asks it.
+    Object* find(Id id) const {
+        if (!id || id.index >= slots_.size()) return nullptr;
+        const Slot& s = slots_[id.index];
+        return s.gen == id.gen ? s.obj : nullptr;
+    }
     size_t liveCount() const { return live_; }
 
 private:
