@@ -269,6 +269,7 @@ private:
     std::unique_ptr<pizza::AutoPlayer> player_;
     std::unique_ptr<pizza::Monkey> monkey_;
     double limit_ = 0;
+    double heldSeconds_ = 0;  // frames the world stood still under a question
     int status_ = 0;
     bool over_ = false;
     std::string summaryLine_;
@@ -413,13 +414,20 @@ bool GameRun::open() {
                 if (h) h->resize(w, hh);
             });
         limit_ = args.seconds.value_or(args.headless ? 60.0 : 1e12);
+        // A question holds the world's clock still, so --seconds of game time would
+        // never come while nobody answers it: the run also ends once the world has
+        // stood still that long.
+        engine.onFrameTime([this, &engine](uint64_t, float& dt) {
+            if (engine.held()) heldSeconds_ += dt;
+        });
     });
 }
 
 bool GameRun::frame() {
     if (over_) return false;
     eng::Engine& engine = *engine_;
-    if (engine.quitRequested() || (replay_ ? replay_->finished(engine) : engine.world().time() >= limit_)) {
+    const bool timeUp = engine.world().time() >= limit_ || heldSeconds_ >= limit_;
+    if (engine.quitRequested() || (replay_ ? replay_->finished(engine) : timeUp)) {
         over_ = true;
         return false;
     }

@@ -3,6 +3,7 @@
 #include "Shared.h"
 
 #include "Engine.h"
+#include "anim/Animation.h"
 #include "frame/GameManager.h"
 #include "core/World.h"
 #include "frame/LeaveStage.h"
@@ -26,8 +27,15 @@ static bool pizzaInTheMaking() {
     return eng::scenes().current() != scene::Cashier.name || runState().game.afterCooking;
 }
 
+// The stage is on its way out already (its own next button closed the curtain):
+// asking now would hold the stage still behind a shut curtain.
+static bool curtainClosing(eng::SceneObject* curtain) {
+    auto* a = curtain ? curtain->getComponent<eng::Animator>() : nullptr;
+    return a && a->currentState() == "Closing";
+}
+
 void HomeBtn::onBtnPress() {
-    if (leaving_ || LeaveQuestion::asked()) return;
+    if (leaving_ || LeaveQuestion::asked() || curtainClosing(Splash.get())) return;
     if (!pizzaInTheMaking()) return leave();
     LeaveQuestion::ask(*this);
 }

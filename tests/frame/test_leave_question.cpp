@@ -7,6 +7,7 @@
 
 #include "frame/HomeBtn.h"
 #include "frame/LeaveQuestion.h"
+#include "frame/LeaveStage.h"
 
 namespace pizza::test {
 namespace {
@@ -66,6 +67,26 @@ TEST_F(LeaveQuestionTest, EveryStageAsksAndHoldsStillUntilAnswered) {
         tapUi("LeaveQuestion/Panel/YesButton");
         EXPECT_FALSE(engine().held());
         ASSERT_TRUE(runUntil([&] { return currentScene() == "1.MainMenu"; }, 2));
+    }
+}
+
+// A stage on its way out (its curtain closing) asks nothing: the question would
+// stand behind the shut curtain and hold the load back.
+TEST_F(LeaveQuestionTest, AStageAlreadyLeavingAsksNothing) {
+    for (const char* stage : {"3.Cooking", "6.Baking"}) {
+        SCOPED_TRACE(stage);
+        enter(stage);
+        HomeBtn* home = first<HomeBtn>();
+        ASSERT_TRUE(home);
+        leaveStage(*home, home->Splash.get(), Destination::straight(scene::Slicing));
+        step();
+        tapUi(homeButton());
+        EXPECT_FALSE(asked()) << "tap";
+        back();
+        step();
+        EXPECT_FALSE(asked()) << "back";
+        EXPECT_FALSE(engine().held());
+        ASSERT_TRUE(runUntil([&] { return currentScene() == "4.Slicing"; }, 2));
     }
 }
 
