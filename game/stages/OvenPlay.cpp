@@ -29,30 +29,30 @@ public:
         if (!oven || p.sceneTime() < 1.2) return p.wait(0.2f);  // the curtain opens
         if (p.visible("ReplayBtn")) return replay(p);
         if (p.visible("NextBtn")) return leave(p);
-        if (shots_ == 0) {
+        if (shots_ == 0 && p.sceneTime() > 2.3) {
             ++shots_;
-            p.wait(1.3f);  // the tray is in, the pizza on its way into the oven
-            return p.screenshot("oven_tray");
+            p.screenshot("oven_tray");  // the tray is in, the pizza on its way into the oven
         }
         if (oven->startedCooking() && !oven->whenCooked()) {
             if (!bakingShot_ && oven->barWidth() > 0.35f) {
                 bakingShot_ = true;
                 p.screenshot("oven_baking");
             }
-            return p.wait(0.2f);
+            return p.wait(0.1f);
         }
         eng::Collider* button = pressable(p, "OvenButton");
         if (!button) return p.wait(0.1f);
         if (!oven->startedCooking()) {
             letBurn_ = p.firstVisit() && p.options().mistakes && p.random().range(0, 3) == 0;
-            p.wait(0.4f);
+            p.wait(0.25f);  // the button lights up: press it
             p.tapWorld(button->bounds().center());
             return;
         }
         if (!letBurn_) {
-            p.wait(1.2f);  // the steam rises
+            // The bell rings and the button lights up again: stop it soon,
+            // somewhere before the burnt mark.
+            p.wait(p.random().range(0.25f, 0.8f));
             p.screenshot("oven_cooked");
-            p.wait(p.random().range(0.1f, 1.5f));  // somewhere between the marks
             p.tapWorld(button->bounds().center());
             return;
         }
@@ -70,7 +70,7 @@ private:
     void leave(AutoPlayer& p) {
         if (left_) return p.wait(0.5f);
         left_ = true;
-        p.wait(1.0f);  // the celebration
+        p.wait(0.5f);  // the celebration
         p.screenshot("oven_done");
         p.tapUi("NextBtn");
     }
@@ -87,7 +87,7 @@ public:
         if (p.sceneTime() < 1.2) return p.wait(0.2f);
         if (p.visible("NextBtn")) return leave(p);
         if (eng::Collider* top = pressable(p, "BoxTop")) {
-            p.wait(0.4f);
+            p.wait(0.25f);
             p.screenshot("packing_in_box");
             p.tapWorld(top->bounds().center());
             return;
@@ -97,7 +97,7 @@ public:
             eng::SceneObject& pizza = drags.front()->sceneObject();
             Vec3 from = pizza.transform.position();
             if (shots_++ == 0) p.screenshot("packing_start");
-            p.dragWorld(from, {1.3f, -1.9f, 0}, 1.0f);
+            p.dragWorld(from, {1.3f, -1.9f, 0}, 0.6f);
             return;
         }
         p.wait(0.2f);
@@ -107,7 +107,7 @@ private:
     void leave(AutoPlayer& p) {
         if (left_) return p.wait(0.5f);
         left_ = true;
-        p.wait(1.0f);
+        p.wait(0.5f);  // the celebration
         p.screenshot("packing_closed");
         p.tapUi("NextBtn");
     }

@@ -79,7 +79,7 @@ private:
     void finish(AutoPlayer& p) {
         if (pressedNext_) return p.wait(0.5f);
         pressedNext_ = true;
-        p.wait(1.0f);  // the celebration
+        p.wait(0.5f);  // the celebration
         p.screenshot("done");
         p.tapUi("NextBtn");
     }

@@ -32,7 +32,9 @@ public:
 
 private:
     static constexpr float kFrame = 1.f / 60.f;
-    static constexpr float kFingerOffset = 0.5f;  // within the knob's reach
+    // The finger is held out past the knob's reach: the knob stays at its edge
+    // and the cross-hair goes twice as fast as at the edge itself.
+    static constexpr float kFingerOffset = 1.2f;
 
     // A new spot on the upper half of the wheel, then the joystick until the
     // cross-hair is there.
@@ -119,7 +121,7 @@ private:
     void leave(AutoPlayer& p, SpinWheel& stage) {
         if (left_) return p.wait(0.5f);
         left_ = true;
-        p.wait(0.6f);
+        p.wait(0.4f);
         p.screenshot(stage.hits() == SpinWheel::kHitsToWin ? "all_hit" : "throwing_over");
         bool again = p.options().mistakes && p.firstVisit() && stage.hits() < SpinWheel::kHitsToWin;
         p.tapUi(again ? "RetryBtn" : "NextBtn");
