@@ -161,18 +161,29 @@ private:
         return slot;
     }
     std::vector<std::unique_ptr<CacheBase>> caches_;
+    template <class T>
+    [[gnu::noinline]] const std::vector<T*>& catchUp(size_t index);
     bool compactNeeded_ = false;
     const WorldServices* services_ = nullptr;
 };
 
 template <class T>
 const std::vector<T*>& World::all() {
+    // Asked for every frame, mostly with nothing changed since: that answer
+    // stays a few instructions, inline; catching up is out of line.
     const size_t index = cacheSlot<T>();
+    if (index < caches_.size())
+        if (CacheBase* slot = caches_[index].get(); slot && slot->seen == changeCount_)
+            return static_cast<CacheOf<T>*>(slot)->items;
+    return catchUp<T>(index);
+}
+
+template <class T>
+const std::vector<T*>& World::catchUp(size_t index) {
     if (index >= caches_.size()) caches_.resize(index + 1);
     auto& slot = caches_[index];
     if (!slot) slot = std::make_unique<CacheOf<T>>();
     auto& c = static_cast<CacheOf<T>&>(*slot);
-    if (c.seen == changeCount_) return c.items;
     if (c.seen == ~0ull || c.seen < firstChange_) {
         // Never built, or further behind than the journal goes: from scratch.
         c.items.clear();

@@ -375,15 +375,22 @@ void Physics::findContacts() {
     boxes_.resize(n);
     shapes_.resize(n);
     bodied_.resize(n);
+    live_.resize(n);
     spans_.clear();
     // A pair needs a trigger and a body between its two: per kind (2D, 3D),
     // which of trigger only (1), body only (2) and both (3) are there at all.
+    // A collider switched off (or on a hidden object) has no box: it takes no
+    // part, and is not counted among those there.
     uint8_t present[2] = {0, 0};
     for (size_t i = 0; i < n; ++i) {
-        bodied_[i] = std::binary_search(bodies_.begin(), bodies_.end(), &cols_[i]->sceneObject(), std::less<>());
-        present[cols_[i]->is3D()] |= uint8_t(1u << (cols_[i]->isTrigger + 2 * bodied_[i]));
+        Collider& c = *cols_[i];
+        live_[i] = c.isActiveAndEnabled();
+        if (!live_[i]) continue;
+        bodied_[i] = std::binary_search(bodies_.begin(), bodies_.end(), &c.sceneObject(), std::less<>());
+        present[c.is3D()] |= uint8_t(1u << (c.isTrigger + 2 * bodied_[i]));
     }
     auto canPair = [&](size_t i) {
+        if (!live_[i]) return false;
         const uint8_t kinds = present[cols_[i]->is3D()];
         const unsigned role = cols_[i]->isTrigger + 2u * bodied_[i];
         if (kinds & (1u << 3)) return true;  // one with both pairs with anything

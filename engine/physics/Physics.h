@@ -277,7 +277,7 @@ private:
         uint32_t index;
     };
     std::vector<Span> spans_;
-    std::vector<uint8_t> bodied_;
+    std::vector<uint8_t> bodied_, live_;
     std::vector<const SceneObject*> bodies_;
     std::vector<Handle<Component>> handlers_;
 };

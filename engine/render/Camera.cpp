@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "core/Errors.h"
 #include "core/World.h"
@@ -22,7 +23,7 @@ Camera* Camera::mainOf(World& world) {
     Camera* first = nullptr;
     for (Camera* c : world.all<Camera>()) {
         if (!c->isActiveAndEnabled()) continue;
-        if (c->sceneObject().tag == "MainCamera") return c;
+        if (std::string_view(c->sceneObject().tag) == "MainCamera") return c;  // lengths first
         if (!first) first = c;
     }
     return first;

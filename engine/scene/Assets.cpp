@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "anim/Animation.h"
+#include "core/StdCompat.h"
 #include "core/Log.h"
 
 namespace eng {
@@ -202,8 +203,9 @@ std::optional<std::pair<size_t, std::string>> Assets::svgProblem(const std::stri
 SpriteRef Assets::sprite(const std::string& name, std::optional<Vec2> pivot, std::optional<float> ppu) {
     Vec2 pv = pivot.value_or(Vec2{0.5f, 0.5f});
     float pp = ppu.value_or(100.f);
-    std::string key = name + "|" + std::to_string(pv.x) + "," + std::to_string(pv.y) + "|" + std::to_string(pp);
-    if (auto it = sprites_.find(key); it != sprites_.end()) return it->second;
+    const SpriteKeyView view(name, bitCast<uint32_t>(pv.x), bitCast<uint32_t>(pv.y), bitCast<uint32_t>(pp));
+    if (auto it = sprites_.find(view); it != sprites_.end()) return it->second;
+    const SpriteKey key{name, view.pivotX, view.pivotY, view.ppu};
     auto it = svgFiles_.find(name);
     if (it == svgFiles_.end()) {
         std::string file = "sprites/" + name + ".svg";

@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "core/Reflect.h"
@@ -77,7 +79,25 @@ private:
     // sprites/<name>.png as pixels; null when there is no such file.
     SpriteRef picture(const std::string& name, Vec2 pivot, float ppu);
     Platform& platform_;
-    std::map<std::string, SpriteRef> sprites_;
+    // A sprite is one name at one pivot and scale, told apart by their exact
+    // values (found without making a text of them).
+    struct SpriteKey {
+        std::string name;
+        uint32_t pivotX, pivotY, ppu;
+    };
+    struct SpriteKeyView {
+        std::string_view name;
+        uint32_t pivotX, pivotY, ppu;
+        SpriteKeyView(std::string_view n, uint32_t x, uint32_t y, uint32_t p) : name(n), pivotX(x), pivotY(y), ppu(p) {}
+        SpriteKeyView(const SpriteKey& k) : name(k.name), pivotX(k.pivotX), pivotY(k.pivotY), ppu(k.ppu) {}
+    };
+    struct SpriteKeyLess {
+        using is_transparent = void;
+        bool operator()(SpriteKeyView a, SpriteKeyView b) const {
+            return std::tie(a.name, a.pivotX, a.pivotY, a.ppu) < std::tie(b.name, b.pivotX, b.pivotY, b.ppu);
+        }
+    };
+    std::map<SpriteKey, SpriteRef, SpriteKeyLess> sprites_;
     std::map<std::string, ClipRef> clips_;
     std::map<std::string, TemplateRef> templates_;
     std::map<std::string, AnimRef> anims_;

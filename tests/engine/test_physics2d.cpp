@@ -236,6 +236,33 @@ TEST_F(Bodies2D, WhatAStillColliderIsMadeOfIsSeenAtTheNextStep) {
     EXPECT_EQ(probe->enters, enters + 1);
 }
 
+// What moved while it could meet nothing (itself off, or the only trigger off)
+// is seen where it stands once both are on again.
+TEST_F(Bodies2D, WhatMovedWhileOffMeetsWhereItStands) {
+    ContactCount* probe = target({3, 0}, 0.1f);
+    auto* trigger = probe->sceneObject().getComponent<eng::CircleCollider2D>();
+    eng::SceneObject* thing = make("Thing");
+    auto* box = thing->addComponent<eng::BoxCollider2D>();
+    struct Case {
+        const char* what;
+        eng::Collider* off;
+    };
+    const Case cases[] = {{"the box was off", box}, {"the only trigger was off", trigger}};
+    for (const Case& c : cases) {
+        thing->transform.localPosition = {-5, 0, 0};
+        step(3);
+        int enters = probe->enters;
+        c.off->setEnabled(false);
+        step(3);
+        thing->transform.localPosition = {3, 0, 0};
+        step(3);
+        EXPECT_EQ(probe->enters, enters) << c.what;
+        c.off->setEnabled(true);
+        step(3);
+        EXPECT_EQ(probe->enters, enters + 1) << c.what;
+    }
+}
+
 // Pairs far apart in the order they were made and touching edge to edge meet.
 TEST_F(Bodies2D, TouchingCollidersMeetWhateverTheirOrderAmongMany) {
     ContactCount* probe = target({0.5f, 0}, 0.5f);  // x 0 to 1
