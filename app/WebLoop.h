@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "render/Camera.h"
-#include "render/DrawSystem.h"
+#include "ui/UiLayout.h"
 
 // clang-format off
 EM_JS(void, pizzaRunEnded, (const char* summary, int status), {
@@ -49,7 +49,7 @@ EMSCRIPTEN_KEEPALIVE const char* pizza_where(const char* name) {
     if (!go || !go->activeInTree()) return answer.c_str();
     eng::Vec2 at;
     eng::UiRect r;
-    if (e->draw().uiRectOf(*go, e->platform().width(), e->platform().height(), r)) {
+    if (e->uiLayout().rectOf(*go, e->platform().width(), e->platform().height(), r)) {
         at = {r.box.x + r.box.w / 2, r.box.y + r.box.h / 2};
     } else if (eng::Camera* cam = eng::Camera::main()) {
         at = cam->worldToScreen(go->transform.position());

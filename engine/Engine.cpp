@@ -26,6 +26,7 @@
 #include "settings/Settings.h"
 #include "tween/Tween.h"
 #include "ui/Ui.h"
+#include "ui/UiLayout.h"
 #include "ui/UiPointer.h"
 
 namespace eng {
@@ -75,13 +76,14 @@ Engine::Engine(Platform& platform, EngineOptions options) : platform_(platform),
     worldServices_ = {&platform_, audio_.get(), input_.get(), assets_.get(), 0};
     world_->setServices(&worldServices_);
     scenes_ = std::make_unique<SceneManager>(*world_, *assets_);
-    draw_ = std::make_unique<DrawSystem>(*world_);
+    layout_ = std::make_unique<UiLayout>(*world_);
+    draw_ = std::make_unique<DrawSystem>(*world_, *layout_);
     artAhead_ = std::make_unique<ArtPreloader>(*world_, *draw_, *assets_, platform_, [this](std::vector<DrawSprite>& art, int w, int h) {
         if (!adArt_) adArt_ = std::make_unique<AdArt>(loadAdArt());
         AdsSdk::overlayArt(art, w, h, adArt_->banner.get(), adArt_->interstitial.get(), adArt_->rewarded.get(),
                            adArt_->close.get());
     });
-    ui_ = std::make_unique<UiPointer>(*draw_);
+    ui_ = std::make_unique<UiPointer>(*layout_);
     scenes_->onLoaded([this](const std::string&) { physics_->gravity2D = scenes_->sceneSettings().gravity2D; });
     AdsSdk::Options ao;
     ao.mode = AdsSdk::parseMode(options_.adsMode).value_or(AdsSdk::Mode::Fill);
@@ -308,7 +310,7 @@ Camera* Camera::main() { return mainOf(Engine::current().world()); }
 
 bool pointerOverUi(Vec2 screen) {
     Engine& e = Engine::current();
-    return e.draw().uiHit(screen, e.platform().width(), e.platform().height()) != nullptr;
+    return e.uiLayout().hit(screen, e.platform().width(), e.platform().height()) != nullptr;
 }
 
 bool uiElementSelected() { return Engine::current().uiPressInProgress(); }

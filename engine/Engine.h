@@ -32,6 +32,7 @@ class DrawSystem;
 class ArtPreloader;
 class Animator;
 class UiPointer;
+class UiLayout;
 class FrameStats;
 class RatePrompt;
 class Collider;
@@ -136,6 +137,8 @@ public:
     Random& random() { return *random_; }
     Assets& assets() { return *assets_; }
     DrawSystem& draw() { return *draw_; }
+    // The UI as laid out on the screen: what is drawn where, what a press hits.
+    UiLayout& uiLayout() { return *layout_; }
     ArtPreloader& artAhead() { return *artAhead_; }
     MainThreadQueue& mainThread() { return mainThread_; }
     const EngineOptions& options() const { return options_; }
@@ -172,6 +175,7 @@ private:
     std::unique_ptr<Physics> physics_;
     std::unique_ptr<AudioSystem> audio_;
     std::unique_ptr<SceneManager> scenes_;
+    std::unique_ptr<UiLayout> layout_;
     std::unique_ptr<DrawSystem> draw_;
     std::unique_ptr<ArtPreloader> artAhead_;
     std::unique_ptr<UiPointer> ui_;

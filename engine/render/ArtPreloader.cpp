@@ -22,7 +22,7 @@ namespace {
 
 // The UI's art is drawn at the screen's height over this many canvas units
 // unless a canvas lays it out.
-constexpr float kUiHeight = 1080.f;
+constexpr float kUiHeight = kUiReferenceHeight;
 
 // A picture to make ahead at the size (screen pixels) it is drawn (pixel
 // images at any size: they are uploaded as they are); none for an empty size.
@@ -193,7 +193,7 @@ void ArtPreloader::artInView(std::vector<DrawSprite>& out, int screenW, int scre
         add(ps->sprite.get(), s, s * ps->sprite->heightPx / std::max(1.f, ps->sprite->widthPx));
     }
     for (Canvas* canvas : world_.all<Canvas>()) {
-        draw_.forEachUiRect(
+        draw_.layout().forEachRect(
             *canvas, screenW, screenH,
             [&](SceneObject& go, const UiRect& r) {
                 auto* im = go.getComponent<Image>();
@@ -254,7 +254,7 @@ void ArtPreloader::textInView(std::vector<DrawText>& out, int screenW, int scree
     const auto grown = grownScales();
     for (Canvas* canvas : world_.all<Canvas>()) {
         const float k = float(screenH) / canvas->referenceHeight;
-        draw_.forEachUiRect(
+        draw_.layout().forEachRect(
             *canvas, screenW, screenH,
             [&](SceneObject& go, const UiRect& r) {
                 auto* tx = go.getComponent<Text>();

@@ -15,62 +15,6 @@
 
 namespace eng {
 
-namespace {
-
-// A box in canvas units (y up) with the scale and angle accumulated down the tree.
-struct CanvasBox {
-    float x0, y0, x1, y1;
-    float scale = 1;
-    float angle = 0;
-};
-
-// An object's box on its canvas (`root`: the canvas's own object), from its
-// parent's, and the pivot it turns about.
-CanvasBox boxIn(const SceneObject& go, const CanvasBox& parent, const SceneObject& root, Vec2& pivot) {
-    CanvasBox box = parent;
-    const Transform& t = go.transform;
-    float s = parent.scale * t.localScale.x;
-    box.scale = s;
-    box.angle = parent.angle + t.localEulerAngles.z;
-    pivot = {0.5f, 0.5f};
-    if (auto* rt = go.getComponent<RectTransform>()) {
-        pivot = rt->pivot;
-        float pw = parent.x1 - parent.x0, ph = parent.y1 - parent.y0;
-        if (rt->stretch) {
-            float cx = (parent.x0 + parent.x1) / 2 + t.localPosition.x * parent.scale;
-            float cy = (parent.y0 + parent.y1) / 2 + t.localPosition.y * parent.scale;
-            float w = (pw + rt->size.x * parent.scale) * t.localScale.x;
-            float h = (ph + rt->size.y * parent.scale) * t.localScale.y;
-            box.x0 = cx - w / 2; box.x1 = cx + w / 2; box.y0 = cy - h / 2; box.y1 = cy + h / 2;
-        } else {
-            float ax = parent.x0 + rt->anchor.x * pw + t.localPosition.x * parent.scale;
-            float ay = parent.y0 + rt->anchor.y * ph + t.localPosition.y * parent.scale;
-            float w = rt->size.x * s, h = rt->size.y * parent.scale * t.localScale.y;
-            box.x0 = ax - rt->pivot.x * w; box.x1 = box.x0 + w;
-            box.y0 = ay - rt->pivot.y * h; box.y1 = box.y0 + h;
-        }
-    } else if (&go != &root) {
-        float cx = (parent.x0 + parent.x1) / 2 + t.localPosition.x * parent.scale;
-        float cy = (parent.y0 + parent.y1) / 2 + t.localPosition.y * parent.scale;
-        float w = (parent.x1 - parent.x0) * t.localScale.x, h = (parent.y1 - parent.y0) * t.localScale.y;
-        box.x0 = cx - w / 2; box.x1 = cx + w / 2; box.y0 = cy - h / 2; box.y1 = cy + h / 2;
-    }
-    return box;
-}
-
-// The screen rectangle of a canvas box: `k` screen pixels per canvas unit,
-// the canvas `refH` units high (its y up, the screen's down).
-UiRect screenRect(const CanvasBox& b, float k, float refH, Vec2 pivot, float textScale) {
-    UiRect r;
-    r.box = {b.x0 * k, (refH - b.y1) * k, (b.x1 - b.x0) * k, (b.y1 - b.y0) * k};
-    r.angle = b.angle;
-    r.pivot = pivot;
-    r.textScale = textScale;
-    return r;
-}
-
-}  // namespace
-
 // A sliced sprite drawn at `box` screen pixels with its pivot at `at`: a left
 // cap, the stretched middle and a right cap, each a piece of one picture
 // rasterised at the drawn height. Caps wider than half the box shrink to fit.
@@ -98,37 +42,6 @@ static void slicePieces(DrawList& out, const SpriteRenderer& sr, Vec2 at, Vec2 b
     piece(x0, x1, 0, u);
     piece(x1, x2, u, 1 - 2 * u);
     piece(x2, x3, 1 - u, u);
-}
-
-template <class F>
-void DrawSystem::layoutCanvas(Canvas& canvas, int screenW, int screenH, F&& visit, bool includeInactive) {
-    float k = float(screenH) / canvas.referenceHeight;
-    float refH = canvas.referenceHeight, refW = float(screenW) / k;
-    const SceneObject& root = canvas.sceneObject();
-    auto walk = [&](auto& self, SceneObject& go, const CanvasBox& parent) -> void {
-        if (!includeInactive && !go.activeInTree()) return;
-        Vec2 pivot;
-        CanvasBox box = boxIn(go, parent, root, pivot);
-        visit(go, screenRect(box, k, refH, pivot, parent.scale * go.transform.localScale.y));
-        for (size_t i = 0; i < go.childCount(); ++i) self(self, *go.child(i), box);
-    };
-    walk(walk, canvas.sceneObject(), CanvasBox{0, 0, refW, refH, 1, 0});
-}
-
-// Every canvas, lowest order first (ties in creation order): put in order again
-// only when a canvas comes or goes or an order changes.
-const std::vector<Canvas*>& DrawSystem::canvasesInOrder() {
-    bool changed = world_.componentsVersion() != canvasesVersion_;
-    for (size_t i = 0; !changed && i < canvases_.size(); ++i) changed = canvases_[i]->sortingOrder != canvasOrders_[i];
-    if (!changed) return canvases_;
-    const auto& all = world_.all<Canvas>();
-    canvases_.assign(all.begin(), all.end());
-    std::stable_sort(canvases_.begin(), canvases_.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    canvasOrders_.clear();
-    for (Canvas* c : canvases_) canvasOrders_.push_back(c->sortingOrder);
-    canvasesVersion_ = world_.componentsVersion();
-    ++canvasSorts_;
-    return canvases_;
 }
 
 static Align alignOf(const std::string& a) {
@@ -294,9 +207,9 @@ void DrawSystem::build(DrawList& out, int screenW, int screenH) {
     }
 
     // ---- UI
-    for (Canvas* canvas : canvasesInOrder()) {
+    for (Canvas* canvas : layout_.canvasesInOrder()) {
         if (!canvas->isActiveAndEnabled()) continue;
-        layoutCanvas(*canvas, screenW, screenH, [&](SceneObject& go, const UiRect& r) {
+        layout_.forEachRect(*canvas, screenW, screenH, [&](SceneObject& go, const UiRect& r) {
             if (auto* im = go.getComponent<Image>(); im && im->isActiveAndEnabled() && im->color.a > 0) {
                 Color c = im->color;
                 if (auto* b = go.getComponent<Button>(); b && b->pressed_ && b->interactable) c = c * b->pressedTint;
@@ -328,54 +241,6 @@ void DrawSystem::build(DrawList& out, int screenW, int screenH) {
     if (overlay_) overlay_(out, screenW, screenH);
     out.end();
     lastCount_ = out.items.size();
-}
-
-void DrawSystem::forEachUiRect(Canvas& canvas, int screenW, int screenH,
-                               const std::function<void(SceneObject&, const UiRect&)>& visit, bool includeInactive) {
-    layoutCanvas(canvas, screenW, screenH, visit, includeInactive);
-}
-
-SceneObject* DrawSystem::uiHit(Vec2 p, int screenW, int screenH) {
-    SceneObject* hit = nullptr;
-    for (Canvas* canvas : canvasesInOrder()) {
-        if (!canvas->isActiveAndEnabled()) continue;
-        layoutCanvas(*canvas, screenW, screenH, [&](SceneObject& go, const UiRect& r) {
-            bool target = false;
-            if (auto* im = go.getComponent<Image>(); im && im->isActiveAndEnabled() && im->raycastTarget) target = true;
-            if (auto* tx = go.getComponent<Text>(); tx && tx->isActiveAndEnabled() && tx->raycastTarget) target = true;
-            if (target && r.box.contains(p)) hit = &go;  // later in draw order wins
-        });
-    }
-    return hit;
-}
-
-bool DrawSystem::uiRectOf(const SceneObject& target, int screenW, int screenH, UiRect& out) {
-    // As the layout of every canvas would place it (the last canvas in order
-    // that holds it wins), worked out along its own branch only.
-    if (!target.activeInTree()) return false;
-    const Canvas* holder = nullptr;
-    for (Canvas* canvas : canvasesInOrder()) {
-        if (!canvas->isActiveAndEnabled()) continue;
-        for (const SceneObject* g = &target; g; g = g->parent())
-            if (g == &canvas->sceneObject()) {
-                holder = canvas;
-                break;
-            }
-    }
-    if (!holder) return false;
-    branch_.clear();
-    for (const SceneObject* g = &target; g != &holder->sceneObject(); g = g->parent()) branch_.push_back(g);
-    branch_.push_back(&holder->sceneObject());
-    float k = float(screenH) / holder->referenceHeight;
-    float refH = holder->referenceHeight, refW = float(screenW) / k;
-    CanvasBox parent{0, 0, refW, refH, 1, 0}, box = parent;
-    Vec2 pivot;
-    for (size_t i = branch_.size(); i-- > 0;) {
-        parent = box;
-        box = boxIn(*branch_[i], parent, holder->sceneObject(), pivot);
-    }
-    out = screenRect(box, k, refH, pivot, parent.scale * target.transform.localScale.y);
-    return true;
 }
 
 }  // namespace eng

@@ -1,6 +1,6 @@
 // The UI: a screen-space canvas that scales with the screen height, rectangles
 // anchored in their parent, images, texts and buttons.
-// Units are canvas pixels of a 1080-pixel-high reference screen; y goes up.
+// Units are canvas pixels of a reference screen kUiReferenceHeight pixels high; y goes up.
 #pragma once
 #include <algorithm>
 #include <functional>
@@ -14,9 +14,14 @@
 
 namespace eng {
 
+// The height of the screen the UI is laid out for, in canvas pixels: a canvas
+// scales with the screen's height, and its art is drawn at one SVG pixel a
+// canvas pixel.
+inline constexpr float kUiReferenceHeight = 1080;
+
 class Canvas : public Component {
 public:
-    float referenceHeight = 1080;
+    float referenceHeight = kUiReferenceHeight;
     int sortingOrder = 0;  // canvases draw above the world, lowest order first
     static void reflect(TypeBuilder<Canvas>& t);
 };

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "render/DrawSystem.h"
 #include "ui/Ui.h"
+#include "ui/UiLayout.h"
 
 namespace eng {
 
@@ -16,7 +16,7 @@ Button* buttonOf(SceneObject* element) {
     return nullptr;
 }
 
-SceneObject* UiPointer::hit(Vec2 screen, int screenW, int screenH) const { return draw_.uiHit(screen, screenW, screenH); }
+SceneObject* UiPointer::hit(Vec2 screen, int screenW, int screenH) const { return layout_.hit(screen, screenW, screenH); }
 
 bool UiPointer::press(Vec2 screen, int screenW, int screenH) {
     SceneObject* on = hit(screen, screenW, screenH);

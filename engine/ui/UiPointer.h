@@ -11,12 +11,12 @@ namespace eng {
 
 class Button;
 class Component;
-class DrawSystem;
+class UiLayout;
 class SceneObject;
 
 class UiPointer {
 public:
-    explicit UiPointer(DrawSystem& draw) : draw_(draw) {}
+    explicit UiPointer(UiLayout& layout) : layout_(layout) {}
     // Topmost UI element under the point that takes pointer hits, or null.
     SceneObject* hit(Vec2 screen, int screenW, int screenH) const;
     // True when the point is on the UI: the press is the UI's.
@@ -30,7 +30,7 @@ public:
     bool pressInProgress() const;
 
 private:
-    DrawSystem& draw_;
+    UiLayout& layout_;
     Handle<Component> pressed_;
     Vec2 pressedAt_;
 };

@@ -10,7 +10,7 @@
 #include "frame/LitButton.h"
 #include "input/Input.h"
 #include "render/Camera.h"
-#include "render/DrawSystem.h"
+#include "ui/UiLayout.h"
 #include "ui/Ui.h"
 
 namespace pizza {
@@ -29,7 +29,7 @@ std::optional<WaitHint::Next> WaitHint::findNext() const {
     for (LitButton* lit : world().all<LitButton>()) {
         auto* b = lit->sceneObject().getComponent<eng::Button>();
         eng::UiRect r;
-        if (!lit->isActiveAndEnabled() || !b || !b->interactable || !e.draw().uiRectOf(lit->sceneObject(), w, h, r)) continue;
+        if (!lit->isActiveAndEnabled() || !b || !b->interactable || !e.uiLayout().rectOf(lit->sceneObject(), w, h, r)) continue;
         return Next{eng::Handle<eng::SceneObject>(&lit->sceneObject()), {r.box.x + r.box.w / 2, r.box.y + r.box.h / 2}};
     }
     if (eng::Camera* cam = eng::Camera::main())
@@ -72,7 +72,7 @@ void WaitHint::show(bool on, eng::Vec2 screen) {
     auto* canvas = sceneObject().getComponent<eng::Canvas>();
     eng::Platform& screenSize = eng::Engine::current().platform();
     float w = float(screenSize.width()), hh = float(screenSize.height());
-    float k = (canvas ? canvas->referenceHeight : 1080.f) / hh;
+    float k = (canvas ? canvas->referenceHeight : eng::kUiReferenceHeight) / hh;
     float lift = travel * (1 - std::abs(eng::sin(phase_ * 3.14159265f)));
     h->transform.localPosition = {(screen.x - w / 2) * k, (hh / 2 - screen.y) * k + lift, 0};
 }

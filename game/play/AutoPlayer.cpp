@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "ads/AdsSdk.h"
-#include "render/DrawSystem.h"
+#include "ui/UiLayout.h"
 #include "render/Sprites.h"
 #include "scene/SceneManager.h"
 
@@ -174,7 +174,7 @@ eng::SceneObject* AutoPlayer::find(const std::string& name) const {
 Vec2 AutoPlayer::uiCenter(eng::SceneObject& go) const {
     eng::UiRect r;
     eng::Platform& p = engine_.platform();
-    if (!engine_.draw().uiRectOf(go, p.width(), p.height(), r)) return {-1, -1};
+    if (!engine_.uiLayout().rectOf(go, p.width(), p.height(), r)) return {-1, -1};
     return {r.box.x + r.box.w / 2, r.box.y + r.box.h / 2};
 }
 

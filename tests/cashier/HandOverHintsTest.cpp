@@ -16,7 +16,7 @@ protected:
         EXPECT_EQ(a, w) << caption << " follows its hint";
         if (w > 0) {
             eng::UiRect r;
-            EXPECT_TRUE(engine().draw().uiRectOf(*findAny("Canvas/" + caption), platform().width(), platform().height(), r));
+            EXPECT_TRUE(engine().uiLayout().rectOf(*findAny("Canvas/" + caption), platform().width(), platform().height(), r));
             EXPECT_GE(r.box.x, 0) << caption;
             EXPECT_LE(r.box.x + r.box.w, float(platform().width())) << caption;
         }

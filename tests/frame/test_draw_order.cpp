@@ -90,20 +90,20 @@ TEST_F(DrawOrder, CanvasesDrawByTheirOrderSortedOnlyWhenOneChanges) {
     eng::SceneObject* x = canvasWithImage("X", 1000);
     eng::SceneObject* y = canvasWithImage("Y", 1001);
     EXPECT_EQ(drawn(), "XY");
-    size_t sorts = engine().draw().canvasSorts();
+    size_t sorts = engine().uiLayout().sorts();
     x->setActive(false);
     EXPECT_EQ(drawn(), "Y");
     x->setActive(true);
     EXPECT_EQ(drawn(), "XY");
     step(3);
-    EXPECT_EQ(engine().draw().canvasSorts(), sorts) << "nothing changed the canvases' order";
+    EXPECT_EQ(engine().uiLayout().sorts(), sorts) << "nothing changed the canvases' order";
     x->getComponent<eng::Canvas>()->sortingOrder = 1002;
     EXPECT_EQ(drawn(), "YX");
-    EXPECT_EQ(engine().draw().canvasSorts(), sorts + 1);
+    EXPECT_EQ(engine().uiLayout().sorts(), sorts + 1);
     y->getComponent<eng::Canvas>()->sortingOrder = 1002;
     EXPECT_EQ(drawn(), "XY") << "a tie keeps the order they were made in";
     eng::Vec2 middle{640, 360};
-    EXPECT_EQ(engine().draw().uiHit(middle, 1280, 720), y->child(0)) << "the hit follows the drawn order";
+    EXPECT_EQ(engine().uiLayout().hit(middle, 1280, 720), y->child(0)) << "the hit follows the drawn order";
 }
 
 }  // namespace

@@ -20,7 +20,7 @@
 #include "kitchen/CookingDrag.h"
 #include "kitchen/MixerDrag.h"
 #include "kitchen/DoughKitchen.h"
-#include "render/DrawSystem.h"
+#include "ui/UiLayout.h"
 #include "render/Sprites.h"
 #include "stages/CleaningDrag.h"
 #include "stages/Cleaning.h"
@@ -49,7 +49,7 @@ protected:
     // The caption's middle is on the screen.
     bool onScreen(const std::string& caption) {
         eng::UiRect r;
-        if (!engine().draw().uiRectOf(*findAny("Canvas/" + caption), platform().width(), platform().height(), r)) return false;
+        if (!engine().uiLayout().rectOf(*findAny("Canvas/" + caption), platform().width(), platform().height(), r)) return false;
         float cx = r.box.x + r.box.w / 2, cy = r.box.y + r.box.h / 2;
         return cx > 0 && cx < float(platform().width()) && cy > 0 && cy < float(platform().height());
     }
@@ -257,14 +257,14 @@ TEST_F(GuidanceTest, EveryStageShowsTheOrderTicketAtOnce) {
             EXPECT_EQ(ticket->shapeImage->sprite, ticket->shapes[size_t(order)]);
             // In the top-left corner, clear of the home button, whole on the screen.
             eng::UiRect r;
-            ASSERT_TRUE(engine().draw().uiRectOf(*paper, platform().width(), platform().height(), r));
+            ASSERT_TRUE(engine().uiLayout().rectOf(*paper, platform().width(), platform().height(), r));
             EXPECT_GE(r.box.x, 0);
             EXPECT_GE(r.box.y, 0);
             EXPECT_LT(r.box.x + r.box.w, float(platform().width()) / 2);
             EXPECT_LT(r.box.y + r.box.h, float(platform().height()) / 3);
             for (HomeBtn* home : world().all<HomeBtn>()) {
                 eng::UiRect h;
-                ASSERT_TRUE(engine().draw().uiRectOf(home->sceneObject(), platform().width(), platform().height(), h));
+                ASSERT_TRUE(engine().uiLayout().rectOf(home->sceneObject(), platform().width(), platform().height(), h));
                 bool apart = r.box.x >= h.box.x + h.box.w || h.box.x >= r.box.x + r.box.w || r.box.y >= h.box.y + h.box.h ||
                              h.box.y >= r.box.y + r.box.h;
                 EXPECT_TRUE(apart) << "the ticket covers the home button";

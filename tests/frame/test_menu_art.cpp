@@ -52,7 +52,7 @@ protected:
     // The mean colour over a UI element's box in the last frame.
     std::array<double, 3> meanOver(const std::string& path) {
         eng::UiRect box;
-        EXPECT_TRUE(engine().draw().uiRectOf(*find(path), platform().width(), platform().height(), box));
+        EXPECT_TRUE(engine().uiLayout().rectOf(*find(path), platform().width(), platform().height(), box));
         auto img = renderer().readPixels();
         EXPECT_TRUE(img.has_value());
         std::array<double, 3> sum{0, 0, 0};

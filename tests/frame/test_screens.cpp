@@ -147,7 +147,7 @@ protected:
     Box ui(const std::string& path) {
         eng::UiRect r;
         eng::SceneObject* g = find(path);
-        EXPECT_TRUE(g && engine().draw().uiRectOf(*g, platform().width(), platform().height(), r)) << path;
+        EXPECT_TRUE(g && engine().uiLayout().rectOf(*g, platform().width(), platform().height(), r)) << path;
         return {r.box.x, r.box.y, r.box.x + r.box.w, r.box.y + r.box.h};
     }
     Box onScreen(eng::Bounds b) {

@@ -38,7 +38,7 @@ protected:
         float a = get<eng::Text>("Canvas/" + caption + "/Words")->color.a;
         if (a > 0) {
             eng::UiRect r;
-            EXPECT_TRUE(engine().draw().uiRectOf(*findAny("Canvas/" + caption), platform().width(), platform().height(), r));
+            EXPECT_TRUE(engine().uiLayout().rectOf(*findAny("Canvas/" + caption), platform().width(), platform().height(), r));
             float cx = r.box.x + r.box.w / 2, cy = r.box.y + r.box.h / 2;
             EXPECT_TRUE(cx > 0 && cx < float(platform().width()) && cy > 0 && cy < float(platform().height())) << caption;
         }

@@ -22,7 +22,7 @@ TEST_F(TapTest, AButtonMovingUnderAStillFingerIsStillTapped) {
         eng::SceneObject* play = find("PlayButton");
         ASSERT_NE(play, nullptr);
         eng::UiRect r;
-        ASSERT_TRUE(engine().draw().uiRectOf(*play, platform().width(), platform().height(), r));
+        ASSERT_TRUE(engine().uiLayout().rectOf(*play, platform().width(), platform().height(), r));
         eng::Vec2 at{r.box.x + r.box.w / 2, r.box.y + r.box.h / 2};
         press(at);
         play->transform.localPosition.x += c.buttonMoves;

@@ -22,7 +22,7 @@ TEST_F(UiRects, AnElementAloneIsWhereItsCanvasLaysItOut) {
         for (eng::Canvas* canvas : world().all<eng::Canvas>()) {
             if (!canvas->isActiveAndEnabled()) continue;
             for (auto [w, h] : screens)
-                engine().draw().forEachUiRect(
+                engine().uiLayout().forEachRect(
                     *canvas, w, h,
                     [&, w = w, h = h](eng::SceneObject& go, const eng::UiRect& laid) {
                         // Only elements under this one canvas: with two, the later one's layout counts.
@@ -30,7 +30,7 @@ TEST_F(UiRects, AnElementAloneIsWhereItsCanvasLaysItOut) {
                         for (eng::SceneObject* g = &go; g; g = g->parent()) canvases += g->getComponent<eng::Canvas>() != nullptr;
                         if (canvases != 1) return;
                         eng::UiRect alone;
-                        ASSERT_TRUE(engine().draw().uiRectOf(go, w, h, alone)) << scene << " " << go.name();
+                        ASSERT_TRUE(engine().uiLayout().rectOf(go, w, h, alone)) << scene << " " << go.name();
                         EXPECT_EQ(alone.box.x, laid.box.x) << scene << " " << go.name() << " at " << w << "x" << h;
                         EXPECT_EQ(alone.box.y, laid.box.y) << scene << " " << go.name();
                         EXPECT_EQ(alone.box.w, laid.box.w) << scene << " " << go.name();

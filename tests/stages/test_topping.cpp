@@ -464,7 +464,7 @@ TEST_F(ToppingTest, AFingerOnAButtonStopsPainting) {
     PaintRevealMask& l = *sauce();
     markEvery(l, 20);
     eng::UiRect r;
-    ASSERT_TRUE(engine().draw().uiRectOf(*find(buttonPath(5)), platform().width(), platform().height(), r));
+    ASSERT_TRUE(engine().uiLayout().rectOf(*find(buttonPath(5)), platform().width(), platform().height(), r));
     Vec2 onButton{r.box.x + r.box.w / 2, r.box.y + r.box.h / 2};
     press(onButton);  // the cheese button, still locked
     int before = stage().reports();

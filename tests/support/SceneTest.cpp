@@ -151,7 +151,7 @@ void SceneTest::tapUi(const std::string& name) {
     eng::SceneObject* g = find(name);
     ASSERT_NE(g, nullptr) << "no active UI element \"" << name << "\"";
     eng::UiRect r;
-    ASSERT_TRUE(engine_->draw().uiRectOf(*g, platform_->width(), platform_->height(), r)) << name << " is not on a canvas";
+    ASSERT_TRUE(engine_->uiLayout().rectOf(*g, platform_->width(), platform_->height(), r)) << name << " is not on a canvas";
     tap({r.box.x + r.box.w / 2, r.box.y + r.box.h / 2});
 }
 
