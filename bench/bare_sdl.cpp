@@ -8,6 +8,13 @@
 // calls in turn, each with its colour, alpha, source and target.
 //   bare_sdl --replay LOG [--pick F,F,...] [--frames N]   frames of those calls
 //   bare_sdl --replay LOG --start [--shot FILE.png]       the first frame, shown once
+// Each copy with its texture's blend and scale modes as the game had them
+// then, each upload again (pixels of its own, the same rectangle).
+//
+// Holding textures only (what a share of the game's memory costs): the
+// textures listed in FILE, one "W H FORMAT" a line, each made, filled and
+// drawn once unseen; it prints the memory it then holds.
+//   bare_sdl --hold FILE [--size WxH]
 //
 // Drawing SVG files instead: it rasterises the files it is given once at the
 // size they are drawn and draws them all every frame.
@@ -93,6 +100,7 @@ double peakRssMb() {
 
 struct LoggedTexture {
     int w = 0, h = 0, blend = 0, scale = 1;
+    Uint32 format = SDL_PIXELFORMAT_RGBA32;
     std::vector<Uint8> rgba;
 };
 
@@ -134,10 +142,13 @@ bool readLog(const char* path, const std::vector<long>& picks, DrawLog& log) {
                 now = &log.frames.back();
                 now->index = index;
             }
+        } else if (kind == 'N' || kind == 'Y' || kind == 'X') {
+            continue;  // a texture's life: for holding, not for drawing
         } else if (kind == 'T') {
             int id = 0, pixels = 0;
             LoggedTexture t;
             in >> id >> t.w >> t.h >> t.blend >> t.scale >> pixels;
+            if (Uint32 format = 0; in >> format && format) t.format = format;
             if (keep) {
                 auto& kept = log.textures[id];
                 std::vector<Uint8> rgba = std::move(kept.rgba);
@@ -173,7 +184,17 @@ void drawFrame(SDL_Renderer* r, const LoggedFrame& frame, const std::map<int, SD
     };
     static std::vector<SDL_Vertex> verts;
     static std::vector<int> idx;
+    static std::vector<Uint8> upload;
     for (const auto& [kind, v] : frame.ops) {
+        if (kind == 'U' && v.size() >= 5) {
+            SDL_Texture* t = texture(v[0]);
+            const int w = int(v[3]), h = int(v[4]);
+            if (!t || w <= 0 || h <= 0) continue;
+            upload.resize(size_t(w) * size_t(h) * 4, 0x80);
+            const SDL_Rect rect{int(v[1]), int(v[2]), w, h};
+            SDL_UpdateTexture(t, &rect, upload.data(), w * 4);
+            continue;
+        }
         if (kind == 'C' && v.size() >= 4) {
             SDL_SetRenderDrawColor(r, byte(v[0]), byte(v[1]), byte(v[2]), byte(v[3]));
             SDL_RenderClear(r);
@@ -184,6 +205,10 @@ void drawFrame(SDL_Renderer* r, const LoggedFrame& frame, const std::map<int, SD
             if (!t) continue;
             SDL_SetTextureColorMod(t, byte(v[13]), byte(v[14]), byte(v[15]));
             SDL_SetTextureAlphaMod(t, byte(v[16]));
+            if (v.size() >= 19) {
+                SDL_SetTextureBlendMode(t, SDL_BlendMode(int(v[17])));
+                SDL_SetTextureScaleMode(t, SDL_ScaleMode(int(v[18])));
+            }
             SDL_Rect src{int(v[1]), int(v[2]), int(v[3]), int(v[4])};
             SDL_FRect dst{float(v[5]), float(v[6]), float(v[7]), float(v[8])};
             const SDL_FRect* d = v[7] < 0 ? nullptr : &dst;
@@ -208,6 +233,7 @@ void drawFrame(SDL_Renderer* r, const LoggedFrame& frame, const std::map<int, SD
             if (t) {
                 SDL_SetTextureColorMod(t, byte(v[3]), byte(v[4]), byte(v[5]));
                 SDL_SetTextureAlphaMod(t, byte(v[6]));
+                SDL_SetTextureBlendMode(t, SDL_BlendMode(int(v[7])));
             } else {
                 SDL_SetRenderDrawBlendMode(r, SDL_BlendMode(int(v[7])));
             }
@@ -221,13 +247,83 @@ void drawFrame(SDL_Renderer* r, const LoggedFrame& frame, const std::map<int, SD
     }
 }
 
-double residentMb() {
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+// Resident and private megabytes, from the kernel's sum of the process's mappings.
+void memoryMb(double& resident, double& priv) {
+    long rss = 0, p = 0;
+    if (FILE* f = std::fopen("/proc/self/smaps_rollup", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f)) {
+            long kb = 0;
+            if (std::sscanf(line, "Rss: %ld", &kb) == 1) rss = kb;
+            else if (std::sscanf(line, "Private_Clean: %ld", &kb) == 1 || std::sscanf(line, "Private_Dirty: %ld", &kb) == 1)
+                p += kb;
+        }
         std::fclose(f);
     }
-    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+    resident = double(rss) / 1024.0;
+    priv = double(p) / 1024.0;
+}
+
+double residentMb() {
+    double rss = 0, priv = 0;
+    memoryMb(rss, priv);
+    return rss;
+}
+
+// Makes the textures listed in `path` ("W H FORMAT" a line), fills each and
+// draws it once unseen, then prints what the process holds (the count is of
+// the listed textures).
+int hold(const char* path, int width, int height) {
+    std::vector<LoggedTexture> list;
+    std::ifstream in(path);
+    for (LoggedTexture t; in >> t.w >> t.h >> t.format;) list.push_back(t);
+    SDL_Window* win = nullptr;
+    SDL_Renderer* r = nullptr;
+    if (!openWindow(width, height, false, win, r)) return 2;
+    std::vector<SDL_Texture*> made;
+    std::vector<Uint8> filler;
+    double textureMb = 0;
+    const SDL_Rect pixel{0, 0, 1, 1};
+    // A texel of each format the game draws comes first, so that what the
+    // driver makes once for drawing at all (its compiled drawing code) is
+    // held by every run alike, the emptiest too.
+    for (Uint32 format : {SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_ARGB8888}) {
+        SDL_Texture* tex = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_STATIC, 1, 1);
+        const Uint32 texel = 0;
+        if (!tex) continue;
+        SDL_UpdateTexture(tex, nullptr, &texel, 4);
+        for (SDL_BlendMode mode : {SDL_BLENDMODE_BLEND, SDL_BLENDMODE_NONE}) {
+            SDL_SetTextureBlendMode(tex, mode);
+            SDL_RenderCopy(r, tex, nullptr, &pixel);
+        }
+        made.push_back(tex);
+    }
+    for (const LoggedTexture& t : list) {
+        SDL_Texture* tex = t.w > 0 && t.h > 0 ? SDL_CreateTexture(r, t.format, SDL_TEXTUREACCESS_STATIC, t.w, t.h) : nullptr;
+        if (!tex) continue;
+        filler.assign(size_t(t.w) * size_t(t.h) * 4, 0xc0);
+        SDL_UpdateTexture(tex, nullptr, filler.data(), t.w * 4);
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureAlphaMod(tex, 0);
+        SDL_RenderCopy(r, tex, nullptr, &pixel);  // laid out by the driver, as a drawn texture is
+        made.push_back(tex);
+        textureMb += double(t.w) * double(t.h) * 4 / (1024.0 * 1024.0);
+    }
+    std::vector<Uint8>().swap(filler);
+    for (int f = 0; f < 3; ++f) {
+        frameBegins();
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+        SDL_RenderClear(r);
+        SDL_RenderPresent(r);
+    }
+    double rss = 0, priv = 0;
+    memoryMb(rss, priv);
+    std::printf("{\"textures\": %zu, \"texture_mb\": %.2f, \"rss_mb\": %.2f, \"private_mb\": %.2f}\n", made.size() - 2,
+                textureMb, rss, priv);
+    std::fflush(stdout);
+    for (SDL_Texture* t : made) SDL_DestroyTexture(t);
+    closeWindow(win, r);
+    return 0;
 }
 
 int replay(const char* path, const std::vector<long>& picks, int frames, bool start, const char* shot) {
@@ -245,13 +341,16 @@ int replay(const char* path, const std::vector<long>& picks, int frames, bool st
     std::vector<Uint8> filler;
     for (auto& [id, t] : log.textures) {
         if (t.w <= 0 || t.h <= 0) continue;
-        SDL_Texture* made = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, t.w, t.h);
+        SDL_Texture* made = SDL_CreateTexture(r, t.format, SDL_TEXTUREACCESS_STATIC, t.w, t.h);
         if (!made) continue;
         const size_t bytes = size_t(t.w) * size_t(t.h) * 4;
         if (t.rgba.size() != bytes) {
             filler.assign(bytes, 0xc0);  // pixels of its own: what it draws costs the same
             SDL_UpdateTexture(made, nullptr, filler.data(), t.w * 4);
         } else {
+            // The log holds RGBA bytes; the texture takes them in its own format.
+            if (t.format != SDL_PIXELFORMAT_RGBA32)
+                SDL_ConvertPixels(t.w, t.h, SDL_PIXELFORMAT_RGBA32, t.rgba.data(), t.w * 4, t.format, t.rgba.data(), t.w * 4);
             SDL_UpdateTexture(made, nullptr, t.rgba.data(), t.w * 4);
         }
         SDL_SetTextureBlendMode(made, SDL_BlendMode(t.blend));
@@ -289,12 +388,14 @@ int replay(const char* path, const std::vector<long>& picks, int frames, bool st
 
 int main(int argc, char** argv) {
     const char* replayLog = nullptr;
+    const char* holdList = nullptr;
     const char* shot = nullptr;
     std::vector<long> picks;
     bool start = false;
     int replayFrames = 300;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--replay") && i + 1 < argc) replayLog = argv[++i];
+        else if (!std::strcmp(argv[i], "--hold") && i + 1 < argc) holdList = argv[++i];
         else if (!std::strcmp(argv[i], "--start")) start = true;
         else if (!std::strcmp(argv[i], "--shot") && i + 1 < argc) shot = argv[++i];
         else if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) replayFrames = std::max(1, std::atoi(argv[i + 1]));
@@ -307,6 +408,11 @@ int main(int argc, char** argv) {
     if (replayLog) return replay(replayLog, picks, replayFrames, start, shot);
 
     int frames = 300, width = 1280, height = 720;
+    if (holdList) {
+        for (int i = 1; i + 1 < argc; ++i)
+            if (!std::strcmp(argv[i], "--size")) std::sscanf(argv[i + 1], "%dx%d", &width, &height);
+        return hold(holdList, width, height);
+    }
     double scale = -1;
     std::vector<const char*> files;
     for (int i = 1; i < argc; ++i) {

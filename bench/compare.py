@@ -16,8 +16,16 @@ and scale modes, colours, sources and targets):
               load over that scene's own median frame (the game against itself;
               the worst of the round's loads of that scene)
   memory      per scene: the game's resident memory in that scene (the most of
-              its samples there) over the bare program's holding that scene's
-              drawn textures and drawing them
+              its samples there, read from /proc/self/smaps_rollup) over the
+              bare program's holding that scene's drawn textures and drawing them
+  shares      per scene, at the game's most resident sample there: what each
+              kind of texture it then held costs, measured as the resident
+              memory of a bare program holding only those textures (same sizes
+              and formats, drawn once) less that of one holding none: art it
+              drew in that scene, art it held without drawing it there (made
+              ahead for what has not shown yet, or kept from scenes before),
+              rendered text, paint layers; the rest is the game's own (code,
+              heap, sounds, the driver's state)
   start       start to the first presented frame over a bare program that
               shows the same first picture (the same pixels, the same calls)
   headless    game seconds played per real second by a seeded headless
@@ -88,17 +96,38 @@ def game(*extra, timeout=900, log=None, pixels=False):
         return run([args.game, "--settings", settings, "--assets", args.assets, *extra], timeout, extra_env)
 
 
-def logged_frames(path):
-    """(frame number, resident kB) of each frame the draw log holds."""
-    out = []
-    with open(path, "rb") as f:
-        for line in f:
-            if line.startswith(b"F "):
-                p = line.split()
-                out.append((int(p[1]), int(p[2])))
-            elif line.startswith(b"P "):
-                f.read(int(line.split()[2]) + 1)  # a texture's pixels
-    return out
+class Logged:
+    """What a draw log tells of the game's frames and textures."""
+    def __init__(self, path):
+        self.frames = []  # (frame number, resident kB)
+        self.drawn = {}  # frame number -> ids of the textures it drew or uploaded
+        self.alive = {}  # frame number -> ids of every texture alive then
+        self.textures = {}  # id -> [w, h, format, name]
+        live = set()
+        frame = None
+        with open(path, "rb") as f:
+            for line in f:
+                kind = line[:2]
+                if kind == b"F ":
+                    p = line.split()
+                    frame = int(p[1])
+                    self.frames.append((frame, int(p[2])))
+                    self.drawn[frame] = set()
+                    self.alive[frame] = frozenset(live)
+                elif kind == b"T ":
+                    self.drawn[frame].add(int(line.split()[1]))
+                elif kind == b"N ":
+                    p = line.split()
+                    self.textures[int(p[1])] = [int(p[2]), int(p[3]), int(p[4]), "other"]
+                    live.add(int(p[1]))
+                elif kind == b"Y ":
+                    p = line.split()
+                    if int(p[1]) in self.textures:
+                        self.textures[int(p[1])][3] = p[2].decode()
+                elif kind == b"X ":
+                    live.discard(int(line.split()[1]))
+                elif kind == b"P ":
+                    f.read(int(line.split()[2]) + 1)  # a texture's pixels
 
 
 def scenes_of(stats, frames):
@@ -123,6 +152,41 @@ def spread(xs, fmt="{:.2f}"):
 rows = {}  # (kind, name) -> list of (ratio, detail)
 def note(kind, name, ratio, detail):
     rows.setdefault((kind, name), []).append((ratio, detail))
+
+
+share_rows = {}  # scene -> list of {kind: MB}
+SHARE_KINDS = ("art drawn", "art held", "text", "paint")
+
+
+def hold_mb(textures):
+    """Resident MB of a bare program holding these (w, h, format) textures."""
+    path = os.path.join(work, "hold.txt")
+    with open(path, "w") as f:
+        for w, h, fmt in textures:
+            f.write(f"{w} {h} {fmt}\n")
+    _, out = run([args.bare, "--hold", path])
+    return out["rss_mb"]
+
+
+def shares(scene, logged, frames, game_mb):
+    """At the scene's most resident sample: each kind of texture's cost."""
+    peak = max(frames, key=lambda f: f[1])[0]
+    drawn = set().union(*(logged.drawn.get(n, set()) for n, _ in frames))
+    kinds = {k: [] for k in SHARE_KINDS}
+    counted = {k: 0.0 for k in SHARE_KINDS}
+    for tid in logged.alive.get(peak, ()):
+        w, h, fmt, name = logged.textures[tid]
+        kind = ("art drawn" if tid in drawn else "art held") if name == "art" else name
+        if kind in kinds:
+            kinds[kind].append((w, h, fmt))
+            counted[kind] += w * h * 4 / 2**20
+    base = hold_mb([])
+    row = {"game": game_mb, "bare empty": base}
+    for k in SHARE_KINDS:
+        row[k] = hold_mb(kinds[k]) - base if kinds[k] else 0.0
+        row[k + " bytes"] = counted[k]
+    row["rest"] = game_mb - base - sum(row[k] for k in SHARE_KINDS)
+    share_rows.setdefault(scene, []).append(row)
 
 
 loop_timeout = args.loop_seconds * 2 + 180
@@ -151,7 +215,8 @@ try:
         for scene, (ratio, detail) in worst_load.items():
             note("after_load", scene, ratio, detail)
         medians = {l["scene"]: l["scene_median_ms"] for l in stats["loads"]}
-        for scene, frames in sorted(scenes_of(stats, logged_frames(log)).items()):
+        logged = Logged(log)
+        for scene, frames in sorted(scenes_of(stats, logged.frames).items()):
             picks = ",".join(str(n) for n, _ in frames)
             _, bare = run([args.bare, "--replay", log, "--pick", picks, "--frames", str(args.bare_frames)])
             if bare.get("median_ms", 0) > 0 and medians.get(scene, 0) > 0:
@@ -161,6 +226,7 @@ try:
             note("memory", scene, game_mb / bare["peak_rss_mb"],
                  f"game {game_mb:.0f} MB, bare {bare['peak_rss_mb']:.0f} MB with its {bare['textures']} textures "
                  f"({bare['texture_mb']:.0f} MB)")
+            shares(scene, logged, frames, game_mb)
 
         # Headless.
         wall, hs = game("--headless", "--autoplay", "--seed", "1", "--seconds", str(args.headless_seconds))
@@ -200,3 +266,12 @@ for kind in ("frame", "after_load", "memory", "start", "headless"):
             worst = (name, m)
     if len(names) > 1:
         print(f"{'':<11} worst: {worst[0]} ({worst[1]:.2f}x)")
+
+if share_rows:
+    print("memory shares, MB resident (median over the rounds; in brackets the textures' own bytes):")
+    print(f"  {'scene':<16} {'game':>6} {'bare empty':>10} " + " ".join(f"{k:>16}" for k in SHARE_KINDS) + f" {'rest':>6}")
+    for scene in sorted(share_rows):
+        rs = share_rows[scene]
+        m = lambda k: med([r[k] for r in rs])
+        cells = " ".join(f"{m(k):>7.1f} ({m(k + ' bytes'):>5.1f})" for k in SHARE_KINDS)
+        print(f"  {scene:<16} {m('game'):>6.1f} {m('bare empty'):>10.1f} {cells} {m('rest'):>6.1f}")

@@ -9,6 +9,12 @@
 //   PIZZA_DRAW_LOG_EVERY=N    which frames (default 30: frames 0, 30, 60, ...)
 //   PIZZA_DRAW_LOG_PIXELS=0   not the first frame's pixels (the process then
 //                             never holds a copy of them: its memory is its own)
+// Each copy is written with the texture's blend and scale modes at that moment
+// (a renderer may switch them for one copy), each upload in a written frame
+// with its rectangle, and every texture's life as it goes: made (its size and
+// format), named (the name a program gives it as user data: what it holds)
+// and destroyed, so that the textures alive at any frame are known. A frame's
+// memory is read from /proc/self/smaps_rollup: resident and private.
 // The file is lines of words (see bare_sdl.cpp, which reads it).
 #include <SDL.h>
 #include <dlfcn.h>
@@ -27,6 +33,7 @@ namespace {
 
 struct TexInfo {
     int id = 0, w = 0, h = 0;
+    Uint32 format = 0;
     SDL_BlendMode blend = SDL_BLENDMODE_NONE;
     SDL_ScaleMode scale = SDL_ScaleModeLinear;
     Uint8 r = 255, g = 255, b = 255, a = 255;
@@ -85,13 +92,19 @@ F real(const char* name) {
 }
 #define REAL(name) static auto real_##name = real<decltype(&name)>(#name)
 
-long residentKb() {
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-        std::fclose(f);
+// The process's resident and private kilobytes, from the kernel's sum of its mappings.
+void memoryKb(long& resident, long& priv) {
+    resident = priv = 0;
+    FILE* f = std::fopen("/proc/self/smaps_rollup", "r");
+    if (!f) return;
+    char line[256];
+    while (std::fgets(line, sizeof line, f)) {
+        long kb = 0;
+        if (std::sscanf(line, "Rss: %ld", &kb) == 1) resident = kb;
+        else if (std::sscanf(line, "Private_Clean: %ld", &kb) == 1 || std::sscanf(line, "Private_Dirty: %ld", &kb) == 1)
+            priv += kb;
     }
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+    std::fclose(f);
 }
 
 void add(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
@@ -110,6 +123,8 @@ TexInfo& made(SDL_Texture* t, int w, int h) {
     i.id = log().nextId++;
     i.w = w;
     i.h = h;
+    SDL_QueryTexture(t, &i.format, nullptr, nullptr, nullptr);
+    std::fprintf(log().out, "N %d %d %d %u\n", i.id, w, h, unsigned(i.format));
     return i;
 }
 
@@ -156,14 +171,31 @@ int SDL_UpdateTexture(SDL_Texture* t, const SDL_Rect* rect, const void* pixels, 
         Uint32 format = 0;
         SDL_QueryTexture(t, &format, nullptr, nullptr, nullptr);
         keepPixels(*i, rect, pixels, pitch, format);
+        if (log().writing()) {
+            SDL_Rect r = rect ? *rect : SDL_Rect{0, 0, i->w, i->h};
+            log().drawn.push_back(t);
+            add("U %d %d %d %d %d\n", i->id, r.x, r.y, r.w, r.h);
+        }
     }
     return real_SDL_UpdateTexture(t, rect, pixels, pitch);
 }
 
 void SDL_DestroyTexture(SDL_Texture* t) {
     REAL(SDL_DestroyTexture);
-    log().textures.erase(t);
+    Log& l = log();
+    if (auto it = l.textures.find(t); it != l.textures.end()) {
+        std::fprintf(l.out, "X %d\n", it->second.id);
+        l.textures.erase(it);
+        // A texture destroyed in a frame being written is not drawn from its log.
+        std::erase(l.drawn, t);
+    }
     real_SDL_DestroyTexture(t);
+}
+
+int SDL_SetTextureUserData(SDL_Texture* t, void* data) {
+    REAL(SDL_SetTextureUserData);
+    if (TexInfo* i = log().tex(t); i && data) std::fprintf(log().out, "Y %d %s\n", i->id, static_cast<const char*>(data));
+    return real_SDL_SetTextureUserData(t, data);
 }
 
 int SDL_SetTextureBlendMode(SDL_Texture* t, SDL_BlendMode m) {
@@ -229,8 +261,9 @@ static void noteCopy(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect* dst, 
     SDL_FRect d = dst ? *dst : SDL_FRect{-1, -1, -1, -1};  // -1: the whole target
     SDL_FPoint cc = c ? *c : SDL_FPoint{d.w / 2, d.h / 2};
     l.drawn.push_back(t);
-    add("K %d %d %d %d %d %g %g %g %g %g %g %g %d %d %d %d %d\n", i->id, s.x, s.y, s.w, s.h, double(d.x), double(d.y),
-        double(d.w), double(d.h), angle, double(cc.x), double(cc.y), int(flip), i->r, i->g, i->b, i->a);
+    add("K %d %d %d %d %d %g %g %g %g %g %g %g %d %d %d %d %d %d %d\n", i->id, s.x, s.y, s.w, s.h, double(d.x),
+        double(d.y), double(d.w), double(d.h), angle, double(cc.x), double(cc.y), int(flip), i->r, i->g, i->b, i->a,
+        int(i->blend), int(i->scale));
 }
 
 int SDL_RenderCopy(SDL_Renderer* r, SDL_Texture* t, const SDL_Rect* src, const SDL_Rect* dst) {
@@ -263,8 +296,9 @@ int SDL_RenderGeometry(SDL_Renderer* r, SDL_Texture* t, const SDL_Vertex* v, int
     TexInfo* i = t ? l.tex(t) : nullptr;
     if (l.writing() && (i || !t)) {
         if (t) l.drawn.push_back(t);
+        // A textured list blends by its texture's mode, a plain one by the renderer's.
         add("G %d %d %d %d %d %d %d %d", i ? i->id : 0, nv, idx ? ni : 0, i ? i->r : 255, i ? i->g : 255,
-            i ? i->b : 255, i ? i->a : 255, int(l.drawBlend));
+            i ? i->b : 255, i ? i->a : 255, int(i ? i->blend : l.drawBlend));
         for (int k = 0; k < nv; ++k)
             add(" %g %g %d %d %d %d %g %g", double(v[k].position.x), double(v[k].position.y), v[k].color.r,
                 v[k].color.g, v[k].color.b, v[k].color.a, double(v[k].tex_coord.x), double(v[k].tex_coord.y));
@@ -291,7 +325,9 @@ void SDL_RenderPresent(SDL_Renderer* r) {
     if (l.writing()) {
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(r, &w, &h);
-        std::fprintf(l.out, "F %ld %ld %d %d\n", l.frame, residentKb(), w, h);
+        long resident = 0, priv = 0;
+        memoryKb(resident, priv);
+        std::fprintf(l.out, "F %ld %ld %d %d %ld\n", l.frame, resident, w, h, priv);
         // The textures this frame draws, then what it draws with them.
         std::sort(l.drawn.begin(), l.drawn.end());
         l.drawn.erase(std::unique(l.drawn.begin(), l.drawn.end()), l.drawn.end());
@@ -299,8 +335,8 @@ void SDL_RenderPresent(SDL_Renderer* r) {
             auto found = l.textures.find(t);
             if (found == l.textures.end()) continue;
             TexInfo& i = found->second;
-            std::fprintf(l.out, "T %d %d %d %d %d %d\n", i.id, i.w, i.h, int(i.blend), int(i.scale),
-                         !l.firstDone && !i.rgba.empty());
+            std::fprintf(l.out, "T %d %d %d %d %d %d %u\n", i.id, i.w, i.h, int(i.blend), int(i.scale),
+                         !l.firstDone && !i.rgba.empty(), unsigned(i.format));
             if (!l.firstDone && !i.rgba.empty()) {
                 std::fprintf(l.out, "P %d %zu\n", i.id, i.rgba.size());
                 std::fwrite(i.rgba.data(), 1, i.rgba.size(), l.out);

@@ -70,6 +70,8 @@ void DrawTarget::filledTriangles(const SDL_Vertex* v, const int* idx, int n) {
 
 uint8_t channel(float v) { return uint8_t(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
 
+void nameTexture(SDL_Texture* t, const char* what) { SDL_SetTextureUserData(t, const_cast<char*>(what)); }
+
 void tint(SDL_Texture* t, Color c) {
     SDL_SetTextureColorMod(t, channel(c.r), channel(c.g), channel(c.b));
     SDL_SetTextureAlphaMod(t, channel(c.a));

@@ -64,6 +64,9 @@ private:
 
 // A colour channel of 0..1 as SDL's 0..255.
 uint8_t channel(float v);
+// Names what the texture holds ("art", "text", "paint"), for tools that look
+// at where a running game's memory goes (bench/draw_log.cpp reads it).
+void nameTexture(SDL_Texture* t, const char* what);
 // The texture drawn in this colour (its alpha included).
 void tint(SDL_Texture* t, Color c);
 // Screen angle (counter-clockwise, degrees) to SDL's clockwise degrees.

@@ -35,6 +35,7 @@ SDL_Texture* PixelTextures::textureOf(const Sprite& sp) {
         }
         SDL_SetTextureBlendMode(slot->tex, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(slot->tex, SDL_ScaleModeLinear);
+        nameTexture(slot->tex, "paint");
     }
     // At most one upload per frame, and none while the version stands.
     if ((!slot->uploaded || slot->version != img->version) && slot->uploadedFrame != target_.frame) {

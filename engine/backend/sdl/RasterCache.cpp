@@ -195,6 +195,7 @@ void RasterCache::keep(const Key& key, SDL_Texture* tex, RectF shown, int partW,
                        RectF inked) {
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    nameTexture(tex, "art");
     target_.drawOnceUnseen(tex);
     ++target_.stats.svgRasterisations;
     auto entry = std::make_unique<KeptRaster>();

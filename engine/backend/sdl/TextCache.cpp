@@ -154,6 +154,7 @@ TextCache::TextRender* TextCache::render(const std::string& text, int sizePx, in
         if (!tex) return false;
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+        nameTexture(tex, "text");
         target_.drawOnceUnseen(tex);
         return true;
     };
