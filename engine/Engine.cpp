@@ -211,7 +211,7 @@ void Engine::pointerUp(Vec2 pos) {
     if (go && colliderAlive && !go->destroyPending()) toComponents(handlers_, *go, [](Component& comp) { comp.onPointerUp(); });
 }
 
-void Engine::readInput() {
+void Engine::readInput(bool worldStill) {
     events_.clear();
     platform_.pollEvents(events_);
     events_.insert(events_.end(), injected_.begin(), injected_.end());
@@ -224,10 +224,16 @@ void Engine::readInput() {
         if (e.kind == K::Quit) { quit_ = true; continue; }
         if (e.kind == K::Resumed) { lastClock_ = -1; continue; }
         if (ads_->handlePointer(e, w, h)) continue;
+        bool wasHeld = input_->pointerHeld();
         input_->apply(e);
         if (e.finger != 0) continue;
-        if (e.kind == K::PointerDown) pointerDown(e.pos);
-        else if (e.kind == K::PointerUp) pointerUp(e.pos);
+        if (e.kind == K::PointerDown) {
+            pointerDown(e.pos);
+            if (!worldStill) input_->pressed.raise();
+        } else if (e.kind == K::PointerUp) {
+            pointerUp(e.pos);
+            if (!worldStill && wasHeld) input_->lifted.raise();
+        }
     }
     // One drag step a frame while the press lasts, from the frame after the press.
     SceneObject* go = pressedObject_.get();
@@ -267,7 +273,7 @@ void Engine::step() {
     for (auto& f : frameStart_) f();
 
     world_->runStarts();
-    readInput();
+    readInput(held);
     mainThread_.drain();
     if (held) {
         // Held: only the question runs; nothing else moves until it is answered.

@@ -151,7 +151,7 @@ public:
 
 private:
     float nextFrameTime();
-    void readInput();
+    void readInput(bool worldStill);  // worldStill: a question holds the world (no pressed / lifted)
     void runWorld(float dt);
     void pointerDown(Vec2 pos);
     void pointerUp(Vec2 pos);

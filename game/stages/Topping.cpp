@@ -1,3 +1,4 @@
+// The topping stage's controller: the stage as one script, from the sauce to the pizza handed on.
 #include "stages/Topping.h"
 #include "Shared.h"
 
@@ -47,13 +48,14 @@ void Topping::reflect(eng::TypeBuilder<Topping>& t) {
         .field("counterForBlackPepper", &Topping::counterForBlackPepper)
         .field("counterForTopping", &Topping::counterForTopping)
         .field("SortingOrder", &Topping::SortingOrder)
-        .field("counterForKetchup", &Topping::counterForKetchup)
-        .method("tappingButtons", &Topping::tappingButtons)
-        .method("cheeseComplete", &Topping::cheeseComplete)
-        .method("nextSceneLoad", &Topping::nextSceneLoad);
+        .method("cheeseComplete", &Topping::cheeseComplete);
 }
 
 int Topping::shape() const { return runState().game.GeneratedOrder; }
+
+eng::Button* Topping::button(int index) const {
+    return index >= 0 && size_t(index) < SelectionButtons.size() ? SelectionButtons[size_t(index)].get() : nullptr;
+}
 
 SceneObject* Topping::current(const std::vector<Handle<SceneObject>>& byShape) const {
     int k = shape();
@@ -71,7 +73,40 @@ static void tintButton(eng::Button* b, eng::Color c) {
 static constexpr eng::Color kWhite{1, 1, 1, 1};
 static constexpr eng::Color kGrey{0.5f, 0.5f, 0.5f, 1};
 
-// ---------------------------------------------------------------- start
+// ---------------------------------------------------------------- the stage
+
+// The sauce, then the cheese: each button lets its layer be painted until
+// enough of it shows, and lights the next. The pepper button calls the shaker
+// in; the first pour done, the toppings are out, and the ninth placed shows
+// the next button. The shaker and the pizza take presses from the start
+// (pressesOnTheTable): the shaker can be picked up wherever it stands, and a
+// tap on the pizza places the kind picked, once there is one.
+eng::Routine Topping::play() {
+    co_await eng::uiEvent(world(), "sauce");
+    spreadLayer(kSauceButton, ketchup, kSauceReports);
+    co_await layerPainted;
+    layerDone(ketchup, kCheeseButton);
+    step_ = Step::Cheese;
+
+    co_await eng::uiEvent(world(), "cheese");
+    spreadLayer(kCheeseButton, Cheese, kCheeseReports);
+    co_await layerPainted;
+    layerDone(Cheese, kPepperButton);
+    step_ = Step::Pepper;
+
+    co_await eng::uiEvent(world(), "pepper");
+    callShakerIn();
+    co_await toppingsOut;
+    step_ = Step::Toppings;
+    startRoutine(pickingKinds());
+
+    co_await ninthPlaced;
+    setShown(NextBtn, true);
+    celebrate(ps.get());
+    co_await eng::uiEvent(world(), "next");
+    step_ = Step::Leaving;
+    handOn();
+}
 
 void Topping::start() {
     myCamera = Handle<eng::Camera>(eng::Camera::main());
@@ -81,18 +116,50 @@ void Topping::start() {
     eng::ratePrompt().countCustomEvent();
     selected.reset();
     // A kind put away with its three answers a press with the "not yet".
-    for (size_t k = 0; k < 5 && k < SelectionButtons.size(); ++k)
-        if (eng::Button* b = SelectionButtons[k].get())
+    for (int k = 0; k < 5; ++k)
+        if (eng::Button* b = button(k))
             b->addLockedListener([this] {
                 if (auto* s = sound(); s && notYetSound) s->playEffect(notYetSound);
             });
-    counterForKetchup = 1;
     isSelected = false;
     selectedIndex = -1;
     counterForCheese = 0;
+    startRoutine(pressesOnTheTable());
+    startRoutine(play());
+}
+
+// Once the toppings are out: a kind's button picks it, or puts it down again.
+eng::Routine Topping::pickingKinds() {
+    for (;;) {
+        size_t kind = co_await eng::uiEvent(world(), "tomato", "mushroom", "olive", "salami", "basil");
+        pickKind(int(kind));
+    }
+}
+
+// A press anywhere: on the pizza it places the kind picked, on the shaker it
+// picks the shaker up. Its lift lets the shaker go where the finger is: it
+// pours there if that is over the pizza, and goes back to its rest.
+eng::Routine Topping::pressesOnTheTable() {
+    eng::Input* in = world().services().input;
+    if (!in) co_return;
+    for (;;) {
+        if (co_await eng::firstOf(in->pressed, in->lifted) == 0) {
+            Vec3 at = eng::pointerWorldPoint(myCamera.get());
+            placeTopping(at);
+            if (onShaker(at)) takeShaker();
+        } else if (isBlackPepper) {
+            letGoOfShaker();
+        }
+    }
 }
 
 // ---------------------------------------------------------------- buttons
+
+void Topping::pressButton(int index) {
+    if (auto* s = sound()) s->playEffect(s->buttonClick);
+    selectedIndex = index;
+    select(button(index));
+}
 
 void Topping::select(eng::Button* b) {
     if (b && b == selected.get()) {
@@ -107,34 +174,17 @@ void Topping::select(eng::Button* b) {
     selected = Handle<eng::Button>(b);
 }
 
-void Topping::tappingButtons(int index) {
-    if (auto* s = sound()) s->playEffect(s->buttonClick);
-    selectedIndex = index;
-    eng::Button* b = index >= 0 && size_t(index) < SelectionButtons.size() ? SelectionButtons[size_t(index)].get() : nullptr;
-    select(b);
-    switch (index) {
-        case 7:  // sauce
-            changingButtonState(b, false, 0.5f);
-            startPainting(ketchup);
-            isSelected = false;
-            break;
-        case 6:  // pepper: the shaker comes in
-            changingButtonState(b, false, 0.5f);
-            setShown(ExtraToppings, false);
-            isSelected = false;
-            if (b) b->interactable = false;
-            tintButton(b, kWhite);
-            if (SceneObject* shaker = BlackPepper.get())
-                eng::tweens().moveX(*shaker, kShakerRestX, 0.5f).setEase(eng::Ease::OutBounce);
-            break;
-        case 5:  // cheese
-            changingButtonState(b, false, 0.5f);
-            startPainting(Cheese);
-            isSelected = false;
-            break;
-        default:  // a topping stays selected (or was just deselected)
-            break;
-    }
+// A topping stays selected (or was just deselected).
+void Topping::pickKind(int kind) { pressButton(kind); }
+
+// The layer's button is spent, and the layer takes paint until `reports`
+// marker texels (counted over both layers) have shown.
+void Topping::spreadLayer(int index, const std::vector<Handle<SceneObject>>& byShape, int reports) {
+    pressButton(index);
+    changingButtonState(button(index), false, 0.5f);
+    startPainting(byShape);
+    isSelected = false;
+    paintGoal_ = reports;
 }
 
 void Topping::startPainting(const std::vector<Handle<SceneObject>>& byShape) {
@@ -143,48 +193,40 @@ void Topping::startPainting(const std::vector<Handle<SceneObject>>& byShape) {
     if (auto* c = eng::componentOfType<eng::MeshCollider>(current(byShape))) c->setEnabled(true);
 }
 
+// The pepper button is spent and the shaker bounces in to its rest.
+void Topping::callShakerIn() {
+    pressButton(kPepperButton);
+    eng::Button* b = button(kPepperButton);
+    changingButtonState(b, false, 0.5f);
+    setShown(ExtraToppings, false);
+    isSelected = false;
+    if (b) b->interactable = false;
+    tintButton(b, kWhite);
+    if (SceneObject* shaker = BlackPepper.get())
+        eng::tweens().moveX(*shaker, kShakerRestX, 0.5f).setEase(eng::Ease::OutBounce);
+}
+
 // ---------------------------------------------------------------- paint reports
 
 void Topping::cheeseComplete() {
     ++counterForCheese;
-    if (counterForKetchup == 2 && counterForCheese == kCheeseReports) {
-        layerDone(Cheese);
-        int next = selectedIndex + 1;
-        if (next >= 0 && size_t(next) < SelectionButtons.size()) changingButtonState(SelectionButtons[size_t(next)].get(), true, 1);
-        celebrate(ps.get());
-        showHint(eng::find("KetchupIndicator"), false);
-    } else if (counterForKetchup == 1 && counterForCheese == kSauceReports) {
-        layerDone(ketchup);
-        if (SelectionButtons.size() > 5) changingButtonState(SelectionButtons[5].get(), true, 1);
-        counterForKetchup = 2;
-        celebrate(ps.get());
-        showHint(eng::find("KetchupIndicator"), false);
-    }
+    if (counterForCheese == paintGoal_) layerPainted.raise();
 }
 
-void Topping::layerDone(const std::vector<Handle<SceneObject>>& byShape) {
+// The layer shows whole and takes no more paint; the next button lights up,
+// a cheer, and the rubbing hint goes.
+void Topping::layerDone(const std::vector<Handle<SceneObject>>& byShape, int unlock) {
     if (PaintRevealMask* l = layer(byShape)) {
         l->stopTouch = true;
         l->clearImageWithImage();
     }
     tintButton(selected.get(), kWhite);
+    changingButtonState(button(unlock), true, 1);
+    celebrate(ps.get());
+    showHint(eng::find("KetchupIndicator"), false);
 }
 
-// ---------------------------------------------------------------- each frame
-
-void Topping::update() {
-    eng::Input& in = eng::input();
-    if (in.pointerDown()) {
-        Vec3 at = eng::pointerWorldPoint(myCamera.get());
-        placeTopping(at);
-        if (auto* box = eng::componentOfType<eng::BoxCollider2D>(BlackPepper.get()); box && box->bounds().contains(at)) {
-            isBlackPepper = true;
-            if (returning_) stopReturning();
-            if (SceneObject* hint = eng::find("IndicatorTopping")) showHint(hint->child(0), true);
-        }
-    }
-    if (isBlackPepper) carryShaker();
-}
+// ---------------------------------------------------------------- toppings
 
 // The test is the base's collider box, not its outline: a tap just outside a
 // round pizza but inside its box still places.
@@ -210,16 +252,13 @@ void Topping::placeTopping(Vec3 at) {
     ++counterForTopping;
     showCount();
     if (counterForEveryTopping[size_t(selectedIndex)] == kMaxPerKind) kindFull(selectedIndex);
-    if (counterForTopping == kToppingsToGo) {
-        setShown(NextBtn, true);
-        celebrate(ps.get());
-    }
+    if (counterForTopping == kToppingsToGo) ninthPlaced.raise();
 }
 
 // Three of a kind: a knock says so, and its button is let go and dimmed (a press on it then gets the "not yet").
 void Topping::kindFull(int kind) {
     if (auto* s = sound(); s && notYetSound) s->playEffect(notYetSound);
-    eng::Button* b = size_t(kind) < SelectionButtons.size() ? SelectionButtons[size_t(kind)].get() : nullptr;
+    eng::Button* b = button(kind);
     if (b == selected.get()) select(b);  // deselects
     changingButtonState(b, false, 0.5f);
 }
@@ -231,7 +270,27 @@ void Topping::showCount() {
     t->sceneObject().setActive(true);
 }
 
-void Topping::carryShaker() {
+// ---------------------------------------------------------------- the shaker in the hand
+
+bool Topping::onShaker(Vec3 at) const {
+    auto* box = eng::componentOfType<eng::BoxCollider2D>(BlackPepper.get());
+    return box && box->bounds().contains(at);
+}
+
+// Picked up (on its way back too: upright in the hand at once); the drop zone shows.
+void Topping::takeShaker() {
+    isBlackPepper = true;
+    if (returning_) stopReturning();
+    if (SceneObject* hint = eng::find("IndicatorTopping")) showHint(hint->child(0), true);
+}
+
+void Topping::update() {
+    if (isBlackPepper) followFinger();
+}
+
+// In the hand, the shaker is where the finger is; over the pizza it turns over
+// and pours, and is out of the hand.
+void Topping::followFinger() {
     SceneObject* shaker = BlackPepper.get();
     if (!shaker) return;
     Vec3 at = eng::pointerWorldPoint(myCamera.get());
@@ -246,10 +305,13 @@ void Topping::carryShaker() {
             pour();
         });
     }
-    if (eng::input().pointerUp()) {
-        isBlackPepper = false;
-        shaker->transform.setPosition(kShakerRest);
-    }
+}
+
+// Let go: where the finger lifted decides a pour, and the shaker is put at its rest.
+void Topping::letGoOfShaker() {
+    followFinger();
+    isBlackPepper = false;
+    if (SceneObject* shaker = BlackPepper.get()) shaker->transform.setPosition(kShakerRest);
 }
 
 // ---------------------------------------------------------------- pepper
@@ -280,6 +342,7 @@ eng::Routine Topping::pepper() {
         if (auto* fx = eng::componentOfType<eng::ParticleSystem>(shaker->child(0))) fx->stop();
     celebrate(ps.get());
     putShakerBack();
+    toppingsOut.raise();
 }
 
 // Done pouring, the shaker stops shaking, turns upright and goes back to its
@@ -306,7 +369,7 @@ void Topping::stopReturning() {
 
 // ---------------------------------------------------------------- leaving
 
-void Topping::nextSceneLoad() {
+void Topping::handOn() {
     // Stored in the game state and kept across the load (an older carried pizza goes).
     if (SceneObject* h = holder.get()) runState().game.carry(h);
     leaveStage(*this, Splash.get(), Destination::straight(scene::Baking));

@@ -1,8 +1,12 @@
-// The topping stage's controller, on the scene object "Topping". The player
-// paints the sauce, then the cheese (paint-to-reveal layers that report to
-// cheeseComplete), drags the pepper shaker over the pizza so that it pours,
-// and places toppings by tapping; the ninth topping shows the next button,
-// which hands the dressed pizza to the game state and goes on to the oven.
+// The topping stage, one script (play()). The player presses the sauce button
+// and paints the sauce (a paint-to-reveal layer that reports to
+// cheeseComplete), then the same for the cheese; the pepper button calls the
+// shaker in, and the shaker dragged over the pizza pours; the pepper done, the
+// toppings come out: a kind's button picks it and a tap on the pizza places
+// one. The ninth topping shows the next button ("next"), which hands the
+// dressed pizza to the game state and goes on to the oven. The buttons raise
+// events ("sauce", "cheese", "pepper"; the kinds "tomato", "mushroom",
+// "olive", "salami", "basil").
 //
 // The carried pizza: `holder` -> its first child holds the bases by shape
 // (base k is child k and entry k of `Pizza`) -> each base's first two children
@@ -15,6 +19,7 @@
 #include "audio/Audio.h"
 #include "core/Component.h"
 #include "core/Routine.h"
+#include "core/Signal.h"
 #include "scene/Assets.h"
 #include "render/Sprites.h"
 #include "ui/Ui.h"
@@ -44,12 +49,16 @@ public:
 
     static void reflect(eng::TypeBuilder<Topping>& t);
     void start() override;
-    void update() override;
+    void update() override;  // the shaker in the hand follows the finger
 
-    void tappingButtons(int index);
     void cheeseComplete();  // one painted marker texel, from a paint layer
-    void nextSceneLoad();
+    // What a kind's button does (0-4: picks it, or puts it down again) and
+    // what the next button does; the script calls them at those presses.
+    void pickKind(int kind);
+    void handOn();
 
+    // SelectionButtons' places of the layers and the pepper.
+    static constexpr int kCheeseButton = 5, kPepperButton = 6, kSauceButton = 7;
     // The stage's places.
     static constexpr float kShakerRestX = 2.45f;
     static constexpr eng::Vec3 kShakerRest{2.45f, -1.05f, 0};
@@ -61,7 +70,7 @@ public:
 
     // What the stage shows of its state (tests and the built-in player read it).
     int reports() const { return counterForCheese; }
-    int paintPhase() const { return counterForKetchup; }
+    int paintPhase() const { return step_ == Step::Sauce ? 1 : 2; }  // 1: the sauce, 2: the cheese and on
     int specksShown() const { return counterForBlackPepper; }
     int toppingsPlaced() const { return counterForTopping; }
     int placedOfKind(int k) const { return k >= 0 && k < 5 ? counterForEveryTopping[size_t(k)] : 0; }
@@ -70,19 +79,38 @@ public:
     int shape() const;
 
 private:
+    eng::Routine play();
+    eng::Routine pressesOnTheTable();
+    eng::Routine pickingKinds();
+    eng::Button* button(int index) const;
     eng::SceneObject* current(const std::vector<eng::Handle<eng::SceneObject>>& byShape) const;
     PaintRevealMask* layer(const std::vector<eng::Handle<eng::SceneObject>>& byShape) const;
+    void pressButton(int index);
     void select(eng::Button* b);
-    void layerDone(const std::vector<eng::Handle<eng::SceneObject>>& byShape);
+    void spreadLayer(int index, const std::vector<eng::Handle<eng::SceneObject>>& byShape, int reports);
+    void layerDone(const std::vector<eng::Handle<eng::SceneObject>>& byShape, int unlock);
     void startPainting(const std::vector<eng::Handle<eng::SceneObject>>& byShape);
+    void callShakerIn();
     void placeTopping(eng::Vec3 at);
     void kindFull(int kind);
     void showCount();
-    void carryShaker();
+    bool onShaker(eng::Vec3 at) const;
+    void takeShaker();
+    void followFinger();
+    void letGoOfShaker();
     void pour();
     eng::Routine pepper();
     void putShakerBack();
     void stopReturning();
+
+    // Where the script is, for tests and the built-in player (the script itself never reads it).
+    enum class Step { Sauce, Cheese, Pepper, Toppings, Leaving };
+    Step step_ = Step::Sauce;
+
+    eng::Signal layerPainted;  // the painted count reached paintGoal_
+    eng::Signal toppingsOut;   // the pepper done, the toppings are out (again after a second pour)
+    eng::Signal ninthPlaced;
+    int paintGoal_ = -1;
 
     eng::Handle<eng::Button> selected;
     bool isBlackPepper = false;
@@ -95,7 +123,6 @@ private:
     int counterForBlackPepper = 0;
     int counterForTopping = 0;
     int SortingOrder = 9;
-    int counterForKetchup = 1;
     std::array<int, 5> counterForEveryTopping{};
 };
 

@@ -40,7 +40,7 @@ protected:
         eng::SceneObject* base = stage->Pizza[size_t(runState().game.GeneratedOrder)].get();
         eng::Vec3 c = base->transform.position();
         for (int i = 0; i < toppings; ++i) {
-            stage->tappingButtons(i % 5);
+            stage->pickKind(i % 5);
             tapWorld({c.x - 0.6f + 0.4f * float(i), c.y + 0.3f * float(i % 2), 0});
         }
         ASSERT_EQ(stage->toppingsPlaced(), toppings);
@@ -48,7 +48,7 @@ protected:
         hidden->setParent(base);
         hidden->setActive(false);  // a hidden topping keeps its look
         carrier = eng::Handle<eng::SceneObject>(stage->holder.get());
-        stage->nextSceneLoad();
+        stage->handOn();
         ASSERT_TRUE(runUntil([&] { return currentScene() == "6.Baking"; }, 2));
         step();  // the oven's first frame
         engine().audio().clearHistory();  // what is heard from here on is the oven's
