@@ -2,7 +2,6 @@
 #include "cashier/CashClicking.h"
 
 #include "Engine.h"
-#include "cashier/Cashier.h"
 #include "frame/SoundManager.h"
 #include "input/Input.h"
 #include "physics/Physics.h"
@@ -43,7 +42,7 @@ void CashClicking::update() {
 }
 
 void CashClicking::collected() {
-    if (auto* cashier = componentOfType<Cashier>(eng::find("CashierScene"))) cashier->removingCash(&sceneObject());
+    inTill.raise();
     sceneObject().setActive(false);
 }
 

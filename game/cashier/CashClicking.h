@@ -1,8 +1,9 @@
 // A banknote on the counter (payment or tip). A press inside its collider
-// collects it once: it jumps into the till while shrinking, then tells the
-// counter and hides.
+// collects it once: it jumps into the till while shrinking, then raises
+// inTill (the counter counts it) and hides.
 #pragma once
 #include "core/Component.h"
+#include "core/Signal.h"
 #include "scene/Assets.h"
 
 namespace eng {
@@ -16,6 +17,7 @@ class CashClicking : public eng::Component {
 public:
     eng::Handle<eng::SceneObject> MoveTowards;  // the till: where a collected note jumps to
     eng::ClipRef collectSound;
+    eng::Signal inTill;
 
     static constexpr float kJumpHeight = 2.f;
     static constexpr float kFlightSeconds = 0.5f;

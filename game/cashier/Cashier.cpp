@@ -1,4 +1,4 @@
-// The counter's sequences: a customer drawn, the box's fall and hand-over, the payment, the till.
+// The counter as one script: the box's fall and hand-over, the payment, the till, the results card, the next order.
 #include "cashier/Cashier.h"
 #include "Shared.h"
 
@@ -6,11 +6,13 @@
 #include <string>
 
 #include "Engine.h"
+#include "cashier/CashClicking.h"
 #include "cashier/CashierDrag.h"
 #include "cashier/CharacterController.h"
 #include "frame/OrderTicket.h"
 #include "core/Random.h"
 #include "frame/GameManager.h"
+#include "frame/LeaveStage.h"
 #include "frame/LoadingScene.h"
 #include "RunState.h"
 #include "frame/SoundManager.h"
@@ -37,11 +39,9 @@ void Cashier::reflect(eng::TypeBuilder<Cashier>& t) {
         .field("orderTicket", &Cashier::orderTicket)
         .field("tillText", &Cashier::tillText)
         .field("resultsCard", &Cashier::resultsCard)
+        .field("Splash", &Cashier::Splash)
         .field("boxDrop", &Cashier::boxDrop)
-        .field("cashRegister", &Cashier::cashRegister)
-        .method("handedBox", &Cashier::handedBox)
-        .method("playBoxDrop", &Cashier::playBoxDrop)
-        .method("nextCustomer", &Cashier::nextCustomer);
+        .field("cashRegister", &Cashier::cashRegister);
 }
 
 static std::vector<std::function<void()>>& orderPaidListeners() {
@@ -65,59 +65,79 @@ void Cashier::start() {
     // Back with the box, the order is in view again; a new order has none yet.
     if (auto* t = orderTicket.get()) t->setShown(runState().game.afterCooking);
     showTill();
-    generateCharacter();
+    startRoutine(play());
 }
 
-void Cashier::showTill() {
-    if (auto* t = tillText.get()) t->text = "Till: " + std::to_string(runState().shift.takings) + "$";
-}
+// ---------------------------------------------------------------- the counter
 
-// ---------------------------------------------------------------- the customer
-
-// A new order draws a customer; a hand-over brings back the one who ordered.
-void Cashier::generateCharacter() {
+// Back from the kitchen, the customer who ordered stands at the counter: the
+// box falls in and bobs until it is dragged to them; it shrinks into their
+// hands and they pay; each note is tapped into the till; the till closes, the
+// customer walks out and the results card shows what the order brought. Then
+// (at once, with no order in progress) a new customer walks in and orders, and
+// the tap on the order leaves for the dough kitchen.
+eng::Routine Cashier::play() {
     GameManager& gm = runState().game;
-    if (characters.empty()) return;
+    if (characters.empty()) co_return;
     if (gm.afterCooking) {
         // The one who ordered; an index the list does not hold falls back to the first.
         size_t who = gm.CharacterNumber >= 0 && size_t(gm.CharacterNumber) < characters.size() ? size_t(gm.CharacterNumber) : 0;
-        GeneratedCharacter = eng::scenes().loader().copyInPlace(*characters[who]);
-        startRoutine(afterCooked());
-        return;
+        placeCustomer(who);
+        eng::Handle<eng::SceneObject> b = box;
+        if (!b) co_return;
+
+        // The box falls onto the counter and bounces to rest; then it can be dragged and bobs.
+        startRoutine(boxDropSound());
+        co_await eng::tweens().moveY(*b, kBoxRestY, 1).setEase(eng::Ease::OutBounce);
+        auto* drag = b->addComponent<CashierDrag>();
+        float y = b->transform.position().y;
+        eng::tweens().moveY(*b, y + kBobHeight, 0.5f).setLoops(-1, eng::LoopType::Yoyo);
+        co_await drag->handedOver;
+
+        // The box shrinks into the customer's hands, settles against them, and
+        // the customer holds it from now on (and carries it out).
+        eng::tweens().scale(*b, {0.3f, 0.3f, 1}, 0.3f);
+        co_await eng::tweens().move(*b, kHandOverPoint, 0.3f);
+        for (auto* sr : b->findAllInTree<eng::SpriteRenderer>(true)) sr->sortingOrder -= 10;
+        co_await eng::tweens().moveY(*b, kSettleY, 0.2f);
+        if (GeneratedCharacter) b->setParent(GeneratedCharacter.get(), true);
+
+        takePayment();
+        while (!arrayOfGeneratedNotes.empty()) bankNote(co_await aNoteInTill());
+
+        if (eng::SceneObject* m = cashMachine.get()) co_await eng::tweens().localMoveY(*m, kMachineRestY, 0.5f);
+        int bonus = closeTill();
+        if (eng::SceneObject* card = resultsCard.get()) {
+            showResults(bonus);
+            runState().shift.wheelHits = 0;
+            co_await eng::uiEvent(world(), "next");
+            if (auto* s = sound()) s->playEffect(s->buttonClick);
+            card->setActive(false);
+        }
+        runState().shift.wheelHits = 0;
+        if (auto* t = orderTicket.get()) t->setShown(false);
     }
+
+    // A new customer, drawn at random, walks in and shows an order; a tap on it takes it.
     int drawn = eng::random().range(0, int(characters.size()));
-    GeneratedCharacter = eng::scenes().loader().copyInPlace(*characters[size_t(drawn)]);
+    CharacterController* customer = placeCustomer(size_t(drawn));
     gm.CharacterNumber = drawn;
+    if (!customer) co_return;
+    co_await customer->orderTapped;
+    gm.afterCooking = true;
+    leaveStage(*this, Splash.get(), Destination::throughLoading(scene::Cooking));
 }
 
-// ---------------------------------------------------------------- the box
-
-// The box falls onto the counter and bounces to rest; then it can be dragged and bobs.
-eng::Routine Cashier::afterCooked() {
-    eng::Handle<eng::SceneObject> b = box;
-    if (!b) co_return;
-    invoke("playBoxDrop", 1 / 2.75f);  // the first touch of the bounce
-    co_await eng::tweens().moveY(*b, kBoxRestY, 1).setEase(eng::Ease::OutBounce);
-    b->addComponent<CashierDrag>();
-    float y = b->transform.position().y;
-    eng::tweens().moveY(*b, y + kBobHeight, 0.5f).setLoops(-1, eng::LoopType::Yoyo);
+// A copy of customer template `which`, where the template stands.
+CharacterController* Cashier::placeCustomer(size_t which) {
+    GeneratedCharacter = eng::scenes().loader().copyInPlace(*characters[which]);
+    return componentOfType<CharacterController>(GeneratedCharacter.get());
 }
 
-void Cashier::playBoxDrop() { playEffect(boxDrop); }
-
-void Cashier::handedBox() { startRoutine(handingOver()); }
-
-// The box shrinks into the customer's hands, settles against them, and the
-// customer holds it from now on (and carries it out); then the payment.
-eng::Routine Cashier::handingOver() {
-    eng::Handle<eng::SceneObject> b = box;
-    if (!b) co_return;
-    eng::tweens().scale(*b, {0.3f, 0.3f, 1}, 0.3f);
-    co_await eng::tweens().move(*b, kHandOverPoint, 0.3f);
-    for (auto* sr : b->findAllInTree<eng::SpriteRenderer>(true)) sr->sortingOrder -= 10;
-    co_await eng::tweens().moveY(*b, kSettleY, 0.2f);
-    if (GeneratedCharacter) b->setParent(GeneratedCharacter.get(), true);
-    takePayment();
+// The first touch of the box's bounce.
+eng::Routine Cashier::boxDropSound() {
+    co_await eng::wait(1 / 2.75f);
+    playEffect(boxDrop);
 }
 
 // ---------------------------------------------------------------- payment
@@ -135,15 +155,13 @@ void Cashier::takePayment() {
     auto* customer = componentOfType<CharacterController>(GeneratedCharacter.get());
     if (auto* t = orderTicket.get()) t->stamp(gm.OrderNumber == gm.GeneratedOrder);
     if (gm.OrderNumber == gm.GeneratedOrder) {
-        celebrate();
-        if (customer) customer->afterOrderTaken(true);
+        celebrate(ps.get());
+        if (customer) customer->react(true);
         generateTip();
     } else if (customer) {
-        customer->afterOrderTaken(false);
+        customer->react(false);
     }
 }
-
-void Cashier::celebrate() { pizza::celebrate(ps.get()); }
 
 int Cashier::getNotesOf(int money) {
     int count = priceForCustomer / money;
@@ -191,7 +209,7 @@ void Cashier::generateTip() {
     }
 }
 
-// ---------------------------------------------------------------- end of payment
+// ---------------------------------------------------------------- the till
 
 int Cashier::valueOf(const eng::SceneObject& note) {
     for (int v : kNoteValues)
@@ -199,25 +217,32 @@ int Cashier::valueOf(const eng::SceneObject& note) {
     return kTipNoteValue;
 }
 
-// Each note counts in the till as it lands there.
-void Cashier::removingCash(eng::SceneObject* cash) {
-    if (cash) {
+// Resumes when the first of the notes on the counter lands in the till; gives its place among them.
+eng::FirstOf Cashier::aNoteInTill() {
+    eng::FirstOf first;
+    for (auto& h : arrayOfGeneratedNotes) {
+        auto* note = componentOfType<CashClicking>(h.get());
+        if (note) first.signals.push_back(&note->inTill);
+    }
+    return first;
+}
+
+// A note counts in the till as it lands there.
+void Cashier::bankNote(size_t place) {
+    if (place >= arrayOfGeneratedNotes.size()) return;
+    if (eng::SceneObject* cash = arrayOfGeneratedNotes[place].get()) {
         runState().shift.takings += valueOf(*cash);
         showTill();
     }
-    std::erase_if(arrayOfGeneratedNotes, [cash](const eng::Handle<eng::SceneObject>& h) { return h.get() == cash; });
-    if (!arrayOfGeneratedNotes.empty()) return;
-    startRoutine(closeTill());
+    arrayOfGeneratedNotes.erase(arrayOfGeneratedNotes.begin() + std::ptrdiff_t(place));
 }
 
-// The till closes and the customer walks out; the wheel's bonus goes into the
-// till, the results card shows what the order brought, and once it is put
-// away the next customer walks in.
-eng::Routine Cashier::closeTill() {
-    if (eng::SceneObject* m = cashMachine.get()) co_await eng::tweens().localMoveY(*m, kMachineRestY, 0.5f);
+// The till has closed: the price goes, the customer walks out, and the order
+// counts as paid, the wheel's bonus in the till. Gives the bonus.
+int Cashier::closeTill() {
     if (auto* t = prizeText.get()) t->text.clear();
     if (auto* tag = priceTag.get()) tag->setActive(false);
-    if (auto* c = componentOfType<CharacterController>(GeneratedCharacter.get())) c->characterDone();
+    if (auto* c = componentOfType<CharacterController>(GeneratedCharacter.get())) c->walkOut();
     runState().game.afterCooking = false;
     auto& shift = runState().shift;
     int bonus = shift.wheelHits * kBonusPerWheelHit;
@@ -227,16 +252,11 @@ eng::Routine Cashier::closeTill() {
     LoadingScene::orderPaid();
     orderPaid();
     if (auto* t = orderTicket.get()) t->setShown(false);  // its order is served; the card takes the screen
-    if (eng::SceneObject* card = resultsCard.get()) {
-        showResults(bonus);
-        shift.wheelHits = 0;
-        cardAnswered_ = false;
-        co_await eng::until([this] { return cardAnswered_; });
-        card->setActive(false);
-    }
-    shift.wheelHits = 0;
-    if (auto* t = orderTicket.get()) t->setShown(false);
-    generateCharacter();
+    return bonus;
+}
+
+void Cashier::showTill() {
+    if (auto* t = tillText.get()) t->text = "Till: " + std::to_string(runState().shift.takings) + "$";
 }
 
 static void setText(eng::SceneObject* card, const std::string& path, const std::string& text) {
@@ -255,12 +275,6 @@ void Cashier::showResults(int bonus) {
     setText(card, "Panel/Served/Value", std::to_string(shift.ordersServed));
     card->setActive(true);
     playEffect(cashRegister);
-}
-
-void Cashier::nextCustomer() {
-    if (cardAnswered_) return;
-    if (auto* s = sound()) s->playEffect(s->buttonClick);
-    cardAnswered_ = true;
 }
 
 }  // namespace pizza

@@ -1,8 +1,10 @@
-// The counter of the shop, "2.CashierScene". With no order in progress a
-// random customer walks up and orders; with an order in progress the same
-// customer stands at the counter, the box drops in and is dragged to them,
-// they pay in banknotes (and three tip notes when the shape is right), and
-// once every note is in the till the next customer walks in.
+// The counter of the shop, "2.CashierScene", played by one script (play()).
+// With an order in progress the customer who ordered stands at the counter,
+// the box drops in and is dragged to them, they pay in banknotes (and three
+// tip notes when the shape is right), each note is tapped into the till and
+// the results card shows what the order brought. Then, or at once with no
+// order in progress, a random customer walks up and orders; the tap on the
+// order leaves for the dough kitchen.
 // Depends on: CharacterController (the customer), CashierDrag (the box),
 // CashClicking (the notes), GameManager, SoundManager.
 #pragma once
@@ -11,6 +13,7 @@
 
 #include "core/Component.h"
 #include "core/Routine.h"
+#include "core/Signal.h"
 #include "scene/Assets.h"
 
 namespace eng {
@@ -19,6 +22,7 @@ class Text;
 
 namespace pizza {
 
+class CharacterController;
 class OrderTicket;
 
 class Cashier : public eng::Component {
@@ -35,6 +39,7 @@ public:
     eng::Handle<OrderTicket> orderTicket;           // the order, back in view for the hand-over
     eng::Handle<eng::Text> tillText;                // the shift's takings, on the plate above the till
     eng::Handle<eng::SceneObject> resultsCard;      // after each payment: what the order brought
+    eng::Handle<eng::SceneObject> Splash;           // the curtain ("Loading")
     // Sounds of the counter.
     eng::ClipRef boxDrop;
     eng::ClipRef cashRegister;
@@ -56,10 +61,6 @@ public:
     static void reflect(eng::TypeBuilder<Cashier>& t);
     void start() override;
 
-    void handedBox();
-    void removingCash(eng::SceneObject* cash);
-    void nextCustomer();  // the results card's button
-
     // What a note is worth when it reaches the till: its name for the price's notes, the tip's value for the others.
     static int valueOf(const eng::SceneObject& note);
 
@@ -71,25 +72,24 @@ public:
     eng::SceneObject* customer() const { return GeneratedCharacter.get(); }
 
 private:
-    void generateCharacter();
-    eng::Routine afterCooked();
-    void playBoxDrop();
-    eng::Routine handingOver();
+    eng::Routine play();
+    CharacterController* placeCustomer(size_t which);
+    eng::Routine boxDropSound();
     void takePayment();
-    void celebrate();
     void generatingCash(int totalCash);
     int getNotesOf(int money);
     void createNotes(size_t denomination, int count);
     void layOutNotes();
     void generateTip();
-    eng::Routine closeTill();
+    eng::FirstOf aNoteInTill();
+    void bankNote(size_t place);
+    int closeTill();
     void showTill();
     void showResults(int bonus);
 
     eng::Handle<eng::SceneObject> GeneratedCharacter;
     int priceForCustomer = 0;
     int orderPrice_ = 0, orderTip_ = 0;  // this order's, for the results card
-    bool cardAnswered_ = false;
 };
 
 }  // namespace pizza

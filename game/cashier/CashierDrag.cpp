@@ -2,8 +2,6 @@
 #include "cashier/CashierDrag.h"
 #include "frame/StageLooks.h"
 
-#include "Engine.h"
-#include "cashier/Cashier.h"
 #include "render/Sprites.h"
 
 namespace pizza {
@@ -16,7 +14,7 @@ bool CashierDrag::inDropZone(eng::Vec3 p) {
 void CashierDrag::drop() {
     endDragging();
     setDrawLayer(sceneObject(), "Default");
-    if (auto* cashier = componentOfType<Cashier>(eng::find("CashierScene"))) cashier->handedBox();
+    handedOver.raise();
 }
 
 }  // namespace pizza

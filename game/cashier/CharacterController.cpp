@@ -5,7 +5,6 @@
 #include "Engine.h"
 #include "core/Random.h"
 #include "frame/GameManager.h"
-#include "frame/LeaveStage.h"
 #include "frame/SoundManager.h"
 #include "frame/StageLooks.h"
 #include "input/Input.h"
@@ -23,8 +22,7 @@ void CharacterController::reflect(eng::TypeBuilder<CharacterController>& t) {
         .field("tappingObjects", &CharacterController::tappingObjects)
         .field("footsteps", &CharacterController::footsteps)
         .field("happyVoice", &CharacterController::happyVoice)
-        .field("sadVoice", &CharacterController::sadVoice)
-        .method("characterDone", &CharacterController::characterDone);
+        .field("sadVoice", &CharacterController::sadVoice);
 }
 
 void CharacterController::playSound(const eng::ClipRef& clip) {
@@ -87,19 +85,18 @@ void CharacterController::update() {
 void CharacterController::takeOrder(eng::BoxCollider2D& target) {
     target.setEnabled(false);  // taken once
     setShown(Indicator, false);
-    runState().game.afterCooking = true;
-    leaveStage(*this, eng::find("Loading"), Destination::throughLoading(scene::Cooking));
+    orderTapped.raise();
 }
 
 // ---------------------------------------------------------------- hand-over
 
-void CharacterController::afterOrderTaken(bool taken) {
-    setShown(Happy, taken);
-    setShown(Sad, !taken);
-    playSound(taken ? happyVoice : sadVoice);
+void CharacterController::react(bool pleased) {
+    setShown(Happy, pleased);
+    setShown(Sad, !pleased);
+    playSound(pleased ? happyVoice : sadVoice);
 }
 
-void CharacterController::characterDone() {
+void CharacterController::walkOut() {
     playSound(footsteps);
     eng::tweens().moveX(sceneObject(), kExitX, kWalkOutSeconds).setEase(eng::Ease::Linear);
 }

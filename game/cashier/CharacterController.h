@@ -1,11 +1,12 @@
 // A customer at the counter (a copy of one of the customer templates). Walks
 // in along x and shows a random order with a hint; a tap on the order's tap
-// target takes it and leaves for the dough kitchen. At the hand-over it
+// target takes it (orderTapped, for the counter's script). At the hand-over it
 // stands at the counter at once, shows a happy or sad face, and walks out.
 #pragma once
 #include <vector>
 
 #include "core/Component.h"
+#include "core/Signal.h"
 #include "scene/Assets.h"
 
 namespace eng {
@@ -26,6 +27,7 @@ public:
     eng::ClipRef footsteps;
     eng::ClipRef happyVoice;
     eng::ClipRef sadVoice;
+    eng::Signal orderTapped;  // the order is taken: its target is off, the hint gone
 
     static constexpr float kCounterX = -1.5f;
     static constexpr float kWalkInSeconds = 1.f;
@@ -37,8 +39,8 @@ public:
     void start() override;
     void update() override;
 
-    void afterOrderTaken(bool taken);
-    void characterDone();
+    void react(bool pleased);  // at the hand-over: the happy face and voice, or the sad ones
+    void walkOut();
 
     bool orderShown() const;  // for the tests and the built-in player
 

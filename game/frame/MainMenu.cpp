@@ -17,6 +17,8 @@
 #include "render/Sprites.h"
 #include "settings/Settings.h"
 
+#include <vector>
+
 namespace pizza {
 
 void MainMenu::reflect(eng::TypeBuilder<MainMenu>& t) {
@@ -32,19 +34,7 @@ void MainMenu::reflect(eng::TypeBuilder<MainMenu>& t) {
         .field("MusicButton", &MainMenu::MusicButton)
         .field("MusicOn", &MainMenu::MusicOn)
         .field("MusicOff", &MainMenu::MusicOff)
-        .field("privacyPolicyUrl", &MainMenu::privacyPolicyUrl)
-        .method("playPress", &MainMenu::playPress)
-        .method("yesBtn", &MainMenu::yesBtn)
-        .method("noBtn", &MainMenu::noBtn)
-        .method("settingPanelBtn", &MainMenu::settingPanelBtn)
-        .method("settingPanelClose", &MainMenu::settingPanelClose)
-        .method("volumeBtn", &MainMenu::volumeBtn)
-        .method("musicBtn", &MainMenu::musicBtn)
-        .method("policyBtn", &MainMenu::policyBtn)
-        .method("policyOk", &MainMenu::policyOk)
-        .method("visitWebsite", &MainMenu::visitWebsite)
-        .method("changeAdsChoice", &MainMenu::changeAdsChoice)
-        .method("forBannerAd", &MainMenu::forBannerAd);
+        .field("privacyPolicyUrl", &MainMenu::privacyPolicyUrl);
 }
 
 bool MainMenu::on(const char* key) { return eng::settings().getInt(key) == 1; }
@@ -75,7 +65,45 @@ void MainMenu::start() {
         s.setInt("Music", 1);
         s.setInt("Volume", 1);
     }
-    invoke("forBannerAd", 2);
+    startRoutine(bannerSoon());
+    startRoutine(play());
+}
+
+namespace {
+// The events the menu's buttons raise, in the order play() awaits them.
+enum class MenuEvent : size_t { Play, Settings, SettingsClose, Music, Effects, Privacy, PrivacyOk, PrivacyRead, AdsChoice, ExitYes, ExitNo };
+const std::vector<std::string> kMenuEvents = {"play",    "settings",  "settingsClose", "music",  "effects", "privacy",
+                                              "privacyOk", "privacyRead", "adsChoice",   "exitYes", "exitNo"};
+}  // namespace
+
+// Each press of a button does its one thing, until Play leaves the menu (or
+// the exit question's Yes ends the game).
+eng::Routine MainMenu::play() {
+    for (;;) {
+        // (Awaited before the switch: GCC 12 trips on a co_await in a switch condition.)
+        size_t pressed = co_await eng::uiEventOf(world(), kMenuEvents);
+        switch (MenuEvent(pressed)) {
+        case MenuEvent::Play: leave(); co_return;
+        case MenuEvent::Settings: openSettings(); break;
+        case MenuEvent::SettingsClose: closeSettings(); break;
+        case MenuEvent::Music: switchMusic(); break;
+        case MenuEvent::Effects: switchEffects(); break;
+        case MenuEvent::Privacy: openPrivacy(); break;
+        case MenuEvent::PrivacyOk: closePrivacy(); break;
+        case MenuEvent::PrivacyRead: readPrivacy(); break;
+        case MenuEvent::AdsChoice: changeAdsChoice(); break;
+        case MenuEvent::ExitYes: eng::Engine::current().quit(); break;
+        case MenuEvent::ExitNo: setShown(exitPopup, false); break;
+        }
+    }
+}
+
+// The banner shows 2 s after the menu opens, unless a dialog is up by then.
+eng::Routine MainMenu::bannerSoon() {
+    co_await eng::wait(2);
+    bannerWanted_ = true;
+    bannerShown_ = !dialogUp();
+    if (auto* a = ads()) bannerShown_ ? a->showBanner() : a->hideBanner();
 }
 
 void MainMenu::update() {
@@ -106,23 +134,17 @@ void MainMenu::backKey() {
     if (auto* notice = eng::componentOfType<PrivacyNotice>(privacyNotice.get()); notice && notice->isOpen()) {
         notice->close();
     } else if (up(policyPopup)) {
-        policyOk();
+        closePrivacy();
     } else if (up(SettingPanel)) {
-        settingPanelClose();
+        closeSettings();
     } else if (up(exitPopup)) {
-        noBtn();
+        setShown(exitPopup, false);
     } else if (runState().menu.isAllowedToTap) {
         setShown(exitPopup, true);
     }
 }
 
-void MainMenu::forBannerAd() {
-    bannerWanted_ = true;
-    bannerShown_ = !dialogUp();
-    if (auto* a = ads()) bannerShown_ ? a->showBanner() : a->hideBanner();
-}
-
-void MainMenu::playPress() {
+void MainMenu::leave() {
     runState().menu.isAllowedToTap = false;
     bannerWanted_ = false;
     leaveStage(*this, Splash.get(), [this] { return afterPlay(); }, ExitSound::LetsPlay);
@@ -138,45 +160,42 @@ Destination MainMenu::afterPlay() {
     return Destination::throughLoading(scene::Cleaning);
 }
 
-void MainMenu::yesBtn() { eng::Engine::current().quit(); }
-void MainMenu::noBtn() { setShown(exitPopup, false); }
-
-void MainMenu::settingPanelBtn() {
+void MainMenu::openSettings() {
     runState().menu.isAllowedToTap = false;
     setShown(SettingPanel, true);
 }
 
-void MainMenu::settingPanelClose() {
+void MainMenu::closeSettings() {
     runState().menu.isAllowedToTap = true;
     setShown(SettingPanel, false);
 }
 
-void MainMenu::volumeBtn() {
+void MainMenu::switchMusic() {
     bool nowOn = !on("Volume");
     eng::settings().setInt("Volume", nowOn ? 1 : 0);
     applyMusicSwitch(nowOn);
 }
 
-void MainMenu::musicBtn() {
+void MainMenu::switchEffects() {
     bool nowOn = !on("Music");
     picture(MusicButton, nowOn ? MusicOn : MusicOff);
     eng::settings().setInt("Music", nowOn ? 1 : 0);
     if (auto* sm = sound()) sm->applyEffectsSwitch(nowOn);
 }
 
-void MainMenu::policyBtn() {
+void MainMenu::openPrivacy() {
     runState().menu.isAllowedToTap = false;
     setShown(policyPopup, true);
 }
 
-void MainMenu::policyOk() {
+void MainMenu::closePrivacy() {
     runState().menu.isAllowedToTap = true;
     setShown(policyPopup, false);
 }
 
 // The notice's text in the game; the link opens from there. Without the
 // reader, the link at once.
-void MainMenu::visitWebsite() {
+void MainMenu::readPrivacy() {
     if (auto* s = sound()) s->playEffect(s->buttonClick);
     if (auto* notice = eng::componentOfType<PrivacyNotice>(privacyNotice.get())) return notice->open();
     eng::Engine& e = eng::Engine::current();
@@ -186,7 +205,7 @@ void MainMenu::visitWebsite() {
 // One dialog at a time: the privacy popup gives way to the consent question.
 void MainMenu::changeAdsChoice() {
     if (auto* s = sound()) s->playEffect(s->buttonClick);
-    policyOk();
+    closePrivacy();
     for (ConsentQuestion* c : world().all<ConsentQuestion>()) c->askAgain();
 }
 

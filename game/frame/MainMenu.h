@@ -1,11 +1,13 @@
-// The main menu: Play, the exit question on the back key, the settings panel
-// with the music and effects switches, the privacy popup and its link, and
-// the banner 2 s after the menu opens.
+// The main menu, played by one script that waits on its buttons' events:
+// Play, the exit question on the back key, the settings panel with the music
+// and effects switches, the privacy popup and its link, and the banner 2 s
+// after the menu opens.
 #pragma once
 #include <string>
 
 #include "RunState.h"
 #include "core/Component.h"
+#include "core/Routine.h"
 #include "frame/BlinkEffect.h"  // the menu's flickering sign
 #include "frame/LeaveStage.h"
 #include "scene/Assets.h"
@@ -31,16 +33,14 @@ public:
     void start() override;
     void update() override;
 
-    void playPress();
-    void yesBtn();
-    void noBtn();
-    void settingPanelBtn();
-    void settingPanelClose();
-    void volumeBtn();
-    void musicBtn();
-    void policyBtn();
-    void policyOk();
-    void visitWebsite();
+    // What the menu's buttons do, each on its event.
+    void openSettings();
+    void closeSettings();
+    void switchMusic();
+    void switchEffects();
+    void openPrivacy();
+    void closePrivacy();
+    void readPrivacy();
     void changeAdsChoice();
     // The back key: closes the top dialog (the notice read in the game, the
     // privacy popup, the settings, the exit question itself), else asks
@@ -52,10 +52,12 @@ public:
     static constexpr const char* kShippedPrivacyNotice = "privacy-policy.html";
 
 private:
+    eng::Routine play();
+    eng::Routine bannerSoon();
+    void leave();
     void keepBannerClearOfDialogs();
     bool bannerWanted_ = false;  // the menu has asked for its banner
     bool bannerShown_ = false;
-    void forBannerAd();
     Destination afterPlay();
     void applyMusicSwitch(bool on);
     static bool on(const char* key);

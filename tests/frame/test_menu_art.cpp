@@ -81,7 +81,7 @@ TEST_F(MenuArt, TheFirstFrameMakesWhatItShowsAndTheRestFollows) {
     waitForArt();
     run(2.f);  // the curtain opens, the play button's pulse passes its largest
     const uint64_t ready = rasters(), texts = renderer().stats().textRenders;
-    get<MainMenu>("Menu")->settingPanelBtn();
+    get<MainMenu>("Menu")->openSettings();
     run(1.f);
     ASSERT_NE(find("SettingPanel/Panel"), nullptr);
     EXPECT_EQ(rasters(), ready) << "the settings panel's art was made before it was opened";
@@ -94,7 +94,7 @@ TEST_F(MenuArt, TheFirstFrameMakesWhatItShowsAndTheRestFollows) {
 TEST_F(MenuArt, APanelOpenedBeforeItsArtIsReadyStillDraws) {
     auto openSettings = [this] {
         get<MainMenu>("Menu")->Splash->setActive(false);
-        get<MainMenu>("Menu")->settingPanelBtn();
+        get<MainMenu>("Menu")->openSettings();
         step();
     };
     startGame();
