@@ -194,6 +194,11 @@ void Engine::pointerDown(Vec2 pos) {
     physics_->offBoxesUnder({wp.x, wp.y}, offUnder_);
     for (auto& off : offUnder_)
         if (Collider* c = off.get(); c && !c->destroyPending()) c->pressedWhileOff.raise();
+    // Then every box the press lands inside, covered or not.
+    under_.clear();
+    physics_->boxesUnder({wp.x, wp.y}, under_);
+    for (auto& in : under_)
+        if (Collider* c = in.get(); c && !c->destroyPending() && c->isActiveAndEnabled()) c->pressedInside.raise();
     Collider* c = physics_->raycast({wp.x, wp.y});
     if (!c) return;
     pressedObject_ = Handle<SceneObject>(&c->sceneObject());

@@ -192,6 +192,7 @@ private:
     std::vector<InputEvent> events_, injected_;
     std::vector<Handle<Component>> handlers_;  // the press and drag handlers' list, kept
     std::vector<Handle<Collider>> offUnder_;  // the switched-off boxes under a press, kept
+    std::vector<Handle<Collider>> under_;     // the boxes that are on under a press, kept
     Handle<SceneObject> pressedObject_;
     Handle<Component> pressedCollider_;
     Handle<Component> holder_;  // the question holding the scene still, if any

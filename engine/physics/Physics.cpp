@@ -290,6 +290,14 @@ void Physics::offBoxesUnder(Vec2 p, std::vector<Handle<Collider>>& out) {
     }
 }
 
+void Physics::boxesUnder(Vec2 p, std::vector<Handle<Collider>>& out) {
+    for (Collider* c : world_.all<Collider>()) {
+        if (!componentAs<BoxCollider>(c) && !componentAs<BoxCollider2D>(c)) continue;
+        Bounds b = c->bounds();
+        if (!b.empty && p.x >= b.min.x && p.x <= b.max.x && p.y >= b.min.y && p.y <= b.max.y) out.emplace_back(c);
+    }
+}
+
 void Physics::advance(float dt) {
     accumulator_ += dt;
     int steps = 0;

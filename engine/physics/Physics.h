@@ -36,6 +36,11 @@ public:
     Signal pressedWhileOff;
     // Raised when the press that landed on it lifts, wherever the finger is then.
     Signal released;
+    // Raised when a press lands inside this box (a 3D box or a 2D one, on),
+    // whether or not another lies in front of it: for things that lie over
+    // one another and each take the press (a fan of cards). Only the front
+    // 3D box also gets pressedOn.
+    Signal pressedInside;
     void onPointerDown() override { pressedOn.raise(); }
     void onPointerUp() override { released.raise(); }
     // World-space box; empty while the collider is disabled or its object inactive.
@@ -247,6 +252,8 @@ public:
     Collider* raycast(Vec2 worldXY);
     // The switched-off 3D boxes on shown objects whose area holds (x, y), appended to `out`.
     void offBoxesUnder(Vec2 worldXY, std::vector<Handle<Collider>>& out);
+    // The boxes that are on (3D and 2D) whose rectangle holds (x, y), front or not, appended to `out`.
+    void boxesUnder(Vec2 worldXY, std::vector<Handle<Collider>>& out);
     // Nearest mesh collider on a layer of `layerMask` that the ray hits.
     std::optional<RayHit> raycast(const Ray& ray, uint32_t layerMask);
     // Runs the fixed steps due for this frame's time.

@@ -3,7 +3,6 @@
 
 #include "Engine.h"
 #include "frame/SoundManager.h"
-#include "input/Input.h"
 #include "physics/Physics.h"
 #include "render/Sprites.h"
 #include "tween/Tween.h"
@@ -16,7 +15,7 @@ void CashClicking::reflect(eng::TypeBuilder<CashClicking>& t) {
 
 void CashClicking::start() {
     myCollider = eng::Handle<eng::BoxCollider2D>(sceneObject().getComponent<eng::BoxCollider2D>());
-    myCamera = eng::Handle<eng::Camera>(eng::Camera::main());
+    if (myCollider) startRoutine(waitForTap());
 }
 
 bool CashClicking::collectable() const {
@@ -24,11 +23,11 @@ bool CashClicking::collectable() const {
     return c && !c->bounds().empty;
 }
 
-// A press inside the note: it jumps into the till, shrinking on the way.
-void CashClicking::update() {
-    if (!eng::input().pointerDown()) return;
+// A press inside the note, even where another note lies over it: it jumps into
+// the till, shrinking on the way.
+eng::Routine CashClicking::waitForTap() {
     eng::BoxCollider2D* c = myCollider.get();
-    if (!c || !eng::pointerOver(*c, myCamera.get())) return;
+    co_await c->pressedInside;
     if (auto* s = sound()) {
         s->playEffect(s->buttonClick);
         if (collectSound) s->playEffect(collectSound);
@@ -36,12 +35,7 @@ void CashClicking::update() {
     c->setEnabled(false);  // collected once
     eng::Vec3 till = MoveTowards ? MoveTowards->transform.position() : transform().position();
     eng::tweens().jump(sceneObject(), till, kJumpHeight, 1, kFlightSeconds);
-    eng::tweens().scale(sceneObject(), {kCollectedScale, kCollectedScale, 1}, kFlightSeconds).onComplete(this, [this] {
-        collected();
-    });
-}
-
-void CashClicking::collected() {
+    co_await eng::tweens().scale(sceneObject(), {kCollectedScale, kCollectedScale, 1}, kFlightSeconds);
     inTill.raise();
     sceneObject().setActive(false);
 }

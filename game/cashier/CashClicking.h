@@ -3,12 +3,12 @@
 // inTill (the counter counts it) and hides.
 #pragma once
 #include "core/Component.h"
+#include "core/Routine.h"
 #include "core/Signal.h"
 #include "scene/Assets.h"
 
 namespace eng {
 class BoxCollider2D;
-class Camera;
 }
 
 namespace pizza {
@@ -25,15 +25,13 @@ public:
 
     static void reflect(eng::TypeBuilder<CashClicking>& t);
     void start() override;
-    void update() override;
 
     bool collectable() const;  // for the built-in player
 
 private:
-    void collected();
+    eng::Routine waitForTap();
 
     eng::Handle<eng::BoxCollider2D> myCollider;
-    eng::Handle<eng::Camera> myCamera;
 };
 
 }  // namespace pizza

@@ -7,7 +7,6 @@
 #include "frame/GameManager.h"
 #include "frame/SoundManager.h"
 #include "frame/StageLooks.h"
-#include "input/Input.h"
 #include "physics/Physics.h"
 #include "render/Sprites.h"
 #include "tween/Tween.h"
@@ -32,7 +31,6 @@ void CharacterController::playSound(const eng::ClipRef& clip) {
 // ---------------------------------------------------------------- arrival
 
 void CharacterController::start() {
-    myCamera = eng::Handle<eng::Camera>(eng::Camera::main());
     setShown(Happy, true);
     setShown(Sad, false);
     if (runState().game.afterCooking) {
@@ -62,7 +60,10 @@ void CharacterController::showOrder(int order) {
     if (auto* picture = bubble->child(size_t(order))) picture->setActive(true);
     if (auto* target = bubble->child(size_t(order + kOrders))) {
         target->setActive(true);
-        if (auto* c = target->getComponent<eng::BoxCollider2D>()) c->setEnabled(true);
+        if (auto* c = target->getComponent<eng::BoxCollider2D>()) {
+            c->setEnabled(true);
+            startRoutine(waitForTap(*c));
+        }
     }
 }
 
@@ -74,15 +75,9 @@ bool CharacterController::orderShown() const {
 
 // ---------------------------------------------------------------- the tap
 
-void CharacterController::update() {
-    if (!eng::input().pointerDown()) return;
-    for (auto& h : tappingObjects) {
-        eng::BoxCollider2D* target = h.get();
-        if (target && eng::pointerOver(*target, myCamera.get())) takeOrder(*target);
-    }
-}
-
-void CharacterController::takeOrder(eng::BoxCollider2D& target) {
+// A press inside the order's tap target takes it, once.
+eng::Routine CharacterController::waitForTap(eng::BoxCollider2D& target) {
+    co_await target.pressedInside;
     target.setEnabled(false);  // taken once
     setShown(Indicator, false);
     orderTapped.raise();

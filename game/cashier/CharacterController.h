@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "core/Component.h"
+#include "core/Routine.h"
 #include "core/Signal.h"
 #include "scene/Assets.h"
 
 namespace eng {
 class BoxCollider2D;
-class Camera;
 }
 
 namespace pizza {
@@ -37,7 +37,6 @@ public:
 
     static void reflect(eng::TypeBuilder<CharacterController>& t);
     void start() override;
-    void update() override;
 
     void react(bool pleased);  // at the hand-over: the happy face and voice, or the sad ones
     void walkOut();
@@ -47,10 +46,8 @@ public:
 private:
     void arrived();
     void showOrder(int order);
-    void takeOrder(eng::BoxCollider2D& target);
+    eng::Routine waitForTap(eng::BoxCollider2D& target);
     void playSound(const eng::ClipRef& clip);
-
-    eng::Handle<eng::Camera> myCamera;
 };
 
 }  // namespace pizza

@@ -1,7 +1,8 @@
 // Presses on 3D boxes as scripts wait for them: a press that lands on a box
 // resumes pressed(box) inside the press, its release (wherever the finger
 // lifts) raises `released`, and a press on a box that is switched off raises
-// only `pressedWhileOff` (none for a hidden object or a press beside it).
+// only `pressedWhileOff` (none for a hidden object or a press beside it);
+// every box that is on hears `pressedInside` of a press inside it, front or not.
 #include <gtest/gtest.h>
 
 #include "EngineTest.h"
@@ -20,6 +21,12 @@ struct BoxScript : eng::Component {
         seen.push_back("pressed");
         co_await box->released;
         seen.push_back("released");
+    }
+    eng::Routine watchInside(eng::Collider* box, std::string name) {
+        for (;;) {
+            co_await box->pressedInside;
+            seen.push_back(name);
+        }
     }
     eng::Routine watchOff(eng::BoxCollider* box) {
         for (;;) {
@@ -92,6 +99,43 @@ TEST_F(BoxPresses, OnlyASwitchedOffBoxOnAShownObjectHearsAPressWhileOff) {
         box->setEnabled(c.on);
         button->setActive(c.shown);
         script->startRoutine(script->watchOff(box));
+        tap(c.at);
+        EXPECT_EQ(script->seen, c.seen) << c.what;
+    }
+}
+
+// A 2D box (a note) lies half under the 3D box: a press where both lie is
+// heard inside both, though only the front box takes it.
+TEST_F(BoxPresses, EveryBoxThatIsOnHearsAPressInsideItFrontOrNot) {
+    eng::SceneObject* note = world().createObject("Note");
+    note->transform.localPosition = {2, 0.5f, 0};
+    auto* flat = note->addComponent<eng::BoxCollider2D>();
+    flat->size = {1.4f, 1.4f};
+    step();
+    struct Case {
+        const char* what;
+        bool boxOn, noteOn, noteShown;
+        Vec3 at;
+        std::vector<std::string> seen;
+    };
+    const Case cases[] = {
+        {"where both lie", true, true, true, {1.5f, 0.5f, 0}, {"box", "note", "pressed", "released"}},
+        {"on the note alone", true, true, true, {2.5f, 0.5f, 0}, {"note"}},
+        {"on the box alone", true, true, true, {0.5f, 0.5f, 0}, {"box", "pressed", "released"}},
+        {"beside both", true, true, true, {4, 0.5f, 0}, {}},
+        {"both, the note off", true, false, true, {1.5f, 0.5f, 0}, {"box", "pressed", "released"}},
+        {"both, the note hidden", true, true, false, {1.5f, 0.5f, 0}, {"box", "pressed", "released"}},
+        {"both, the box off", false, true, true, {1.5f, 0.5f, 0}, {"note"}},
+    };
+    for (const Case& c : cases) {
+        script->stopAllRoutines();
+        script->seen.clear();
+        box->setEnabled(c.boxOn);
+        flat->setEnabled(c.noteOn);
+        note->setActive(c.noteShown);
+        script->startRoutine(script->watchInside(box, "box"));
+        script->startRoutine(script->watchInside(flat, "note"));
+        script->startRoutine(script->watch(box));
         tap(c.at);
         EXPECT_EQ(script->seen, c.seen) << c.what;
     }
