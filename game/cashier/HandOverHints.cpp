@@ -5,7 +5,6 @@
 #include "cashier/Cashier.h"
 #include "Engine.h"
 #include "frame/StageLooks.h"
-#include "input/Input.h"
 #include "physics/Physics.h"
 
 namespace pizza {
@@ -19,7 +18,7 @@ eng::SceneObject* HandOverHints::boxWaiting() const {
     auto* counter = sceneObject().getComponent<Cashier>();
     eng::SceneObject* b = counter ? counter->box.get() : nullptr;
     auto* drag = b ? b->getComponent<CashierDrag>() : nullptr;
-    if (!drag || drag->returning() || eng::input().pointerHeld()) return nullptr;
+    if (!drag || drag->returning() || drag->held()) return nullptr;
     return b;
 }
 

@@ -47,6 +47,7 @@ public:
     void onPointerUp() final;
 
     bool returning() const { return returning_; }
+    bool held() const { return pressed_; }  // a finger took it and has not lifted
 
     // The fields every drag class shares, for each class's reflect().
     template <class T>

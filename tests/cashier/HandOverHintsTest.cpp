@@ -33,6 +33,9 @@ TEST_F(HandOverHintsTest, TheBoxHintWaitsForTheLandingAndGoesWhileTheBoxIsHeld) 
     EXPECT_TRUE(boxHint());
     EXPECT_FALSE(notesHint());
     EXPECT_NEAR(findAny("BoxHint")->transform.position().x, boxPos().x, 1e-4);
+    pressWorld({2.5f, -2.5f, 0});  // a finger down beside the box does not hold it
+    EXPECT_TRUE(boxHint());
+    releaseWorld({2.5f, -2.5f, 0});
 
     dragBoxTo({1.5f, -1.2f, 0}, false);  // held away from the customer
     EXPECT_FALSE(boxHint());
