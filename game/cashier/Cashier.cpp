@@ -17,6 +17,7 @@
 #include "RunState.h"
 #include "frame/SoundManager.h"
 #include "frame/StageLooks.h"
+#include "physics/Physics.h"
 #include "render/Particles.h"
 #include "render/Sprites.h"
 #include "scene/SceneLoader.h"
@@ -86,9 +87,11 @@ eng::Routine Cashier::play() {
         eng::Handle<eng::SceneObject> b = box;
         if (!b) co_return;
 
-        // The box falls onto the counter and bounces to rest; then it can be dragged and bobs.
+        // The box falls onto the counter and bounces to rest (a press on it
+        // meanwhile knocks "not yet"); then it can be dragged and bobs.
         startRoutine(boxDropSound());
         co_await eng::tweens().moveY(*b, kBoxRestY, 1).setEase(eng::Ease::OutBounce);
+        if (auto* grip = b->getComponent<eng::BoxCollider>()) grip->setEnabled(true);
         auto* drag = b->addComponent<CashierDrag>();
         float y = b->transform.position().y;
         eng::tweens().moveY(*b, y + kBobHeight, 0.5f).setLoops(-1, eng::LoopType::Yoyo);

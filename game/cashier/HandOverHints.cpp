@@ -10,7 +10,7 @@
 namespace pizza {
 
 void HandOverHints::reflect(eng::TypeBuilder<HandOverHints>& t) {
-    t.field("boxHint", &HandOverHints::boxHint).field("notesHint", &HandOverHints::notesHint);
+    t.field("boxHint", &HandOverHints::boxHint).field("notesHint", &HandOverHints::notesHint).field("wait", &HandOverHints::wait);
 }
 
 // The box rests on the counter and can be dragged, and nobody holds it.
@@ -34,13 +34,23 @@ eng::SceneObject* HandOverHints::noteWaiting() const {
     return nullptr;
 }
 
+// The wait starts again whenever what waits for the player changes (the box
+// picked up or back, a note tapped).
 void HandOverHints::update() {
     eng::SceneObject* b = boxWaiting();
+    eng::SceneObject* note = b ? nullptr : noteWaiting();
+    eng::SceneObject* next = b ? b : note;
+    if (next != waitingFor_.get()) {
+        waitingFor_ = eng::Handle<eng::SceneObject>(next);
+        waited_ = 0;
+    } else if (next) {
+        waited_ += world().deltaTime();
+    }
+    bool due = next && waited_ >= wait;
     if (b && boxHint) boxHint->transform.setPosition(b->transform.position());
-    showHint(boxHint.get(), b != nullptr);
-    eng::SceneObject* note = noteWaiting();
+    showHint(boxHint.get(), b && due);
     if (note && notesHint) notesHint->transform.setPosition(note->transform.position());
-    showHint(notesHint.get(), note != nullptr);
+    showHint(notesHint.get(), note && due);
 }
 
 }  // namespace pizza

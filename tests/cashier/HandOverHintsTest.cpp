@@ -1,8 +1,10 @@
-// The hand-over shows a first-time player what to do with the box and then
-// with the notes, each while it helps: the box hint from its landing until it
-// is picked up (and again when it glides back), the notes hint on the next
-// note still to tap until the last one is in.
+// The hand-over shows a player who waits what to do with the box and then
+// with the notes, each after about 3 s without progress and while it helps:
+// the box hint once the box has lain untouched (again once it has glided back
+// and lain so), until it is picked up; the notes hint on the next note still
+// to tap once none has been tapped for a while, until the last one is in.
 #include "CashierFixture.h"
+#include "frame/WaitHint.h"
 
 namespace pizza::test {
 namespace {
@@ -26,10 +28,14 @@ protected:
     bool notesHint() { return seen("NotesHint", "NotesCaption"); }
 };
 
-TEST_F(HandOverHintsTest, TheBoxHintWaitsForTheLandingAndGoesWhileTheBoxIsHeld) {
+TEST_F(HandOverHintsTest, TheBoxHintComesAfterAWaitAndGoesWhileTheBoxIsHeld) {
     enterHandOver(0, 2, 2);
     EXPECT_FALSE(boxHint()) << "not while the box falls";
     waitForBox();
+    EXPECT_FALSE(boxHint()) << "not at once";
+    run(2.5f);
+    EXPECT_FALSE(boxHint()) << "not before about 3 s";
+    run(0.6f);
     EXPECT_TRUE(boxHint());
     EXPECT_FALSE(notesHint());
     EXPECT_NEAR(findAny("BoxHint")->transform.position().x, boxPos().x, 1e-4);
@@ -42,17 +48,18 @@ TEST_F(HandOverHintsTest, TheBoxHintWaitsForTheLandingAndGoesWhileTheBoxIsHeld) 
     releaseWorld({1.5f, -1.2f, 0});
     EXPECT_FALSE(boxHint()) << "not while it glides back";
     ASSERT_TRUE(runUntil([&] { return !box()->getComponent<CashierDrag>()->returning(); }, 4));
+    EXPECT_FALSE(boxHint()) << "back on the counter, the wait starts again";
+    run(3.1f);
     EXPECT_TRUE(boxHint());
 
     dragBoxTo({-1.5f, 0.4f, 0});
     EXPECT_FALSE(boxHint()) << "handed over";
 }
 
-TEST_F(HandOverHintsTest, TheNotesHintPointsAtTheNextNoteUntilTheLastIsIn) {
+TEST_F(HandOverHintsTest, TheNotesHintPointsAtTheNextNoteAfterAWaitUntilTheLastIsIn) {
     enterHandOver(0, 2, 2);  // the right shape: payment and tip
     handOverBox();
     EXPECT_FALSE(boxHint());
-    ASSERT_TRUE(notesHint());
     for (int guard = 0; guard < 20 && !cashier()->arrayOfGeneratedNotes.empty(); ++guard) {
         eng::SceneObject* next = nullptr;
         for (auto* n : notes())
@@ -64,12 +71,30 @@ TEST_F(HandOverHintsTest, TheNotesHintPointsAtTheNextNoteUntilTheLastIsIn) {
             run(0.1f);
             continue;
         }
+        EXPECT_FALSE(notesHint()) << "not at once after the payment or a tap";
+        run(3.1f);
         EXPECT_TRUE(notesHint());
         EXPECT_NEAR(findAny("NotesHint")->transform.position().x, next->transform.position().x, 1e-4) << "on the next note";
         tapWorld(pointOnlyOn(next));
     }
     EXPECT_TRUE(cashier()->arrayOfGeneratedNotes.empty());
     EXPECT_FALSE(notesHint());
+}
+
+// The results card's button pulses like every button the game waits for, and
+// left alone the hand comes to it.
+TEST_F(HandOverHintsTest, OnTheResultsCardTheHandComesToItsButtonAfterAWait) {
+    enterHandOver(0, 1, 1);
+    handOverBox();
+    collectAllNotes();
+    ASSERT_TRUE(runUntil([&] { return find("Canvas/ResultsCard") != nullptr; }, 3)) << "no results card";
+    WaitHint* hand = first<WaitHint>();
+    ASSERT_NE(hand, nullptr);
+    run(2.5f);
+    EXPECT_FALSE(hand->showing()) << "not before the wait";
+    run(1);
+    ASSERT_TRUE(hand->showing());
+    EXPECT_EQ(hand->target(), findAny("Canvas/ResultsCard/Panel/NextButton"));
 }
 
 }  // namespace

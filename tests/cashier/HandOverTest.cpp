@@ -57,6 +57,7 @@ TEST_F(HandOverTest, BoxFallsForOneSecondThenBobs) {
     EXPECT_EQ(count("box_drop"), 1);
 }
 
+// A press on the falling box only knocks "not yet".
 TEST_F(HandOverTest, PressWhileFallingDoesNothing) {
     run(0.45f);
     eng::Vec3 at = boxPos();
@@ -64,6 +65,7 @@ TEST_F(HandOverTest, PressWhileFallingDoesNothing) {
     for (int i = 0; i < 10; ++i) moveWorld({kCounterX, 0.4f, 0});
     releaseWorld({kCounterX, 0.4f, 0});
     EXPECT_EQ(count("buttonClick"), 0);
+    EXPECT_EQ(count("not_yet"), 1);
     run(1);
     EXPECT_NEAR(boxPos().y, -1.29f, 0.25f);
     EXPECT_TRUE(priceText().empty());
@@ -146,7 +148,8 @@ TEST_F(HandOverTest, HandOverShrinksTheBoxThenSettlesThenPays) {
     EXPECT_FALSE(notes().empty());
 }
 
-// Let go outside the rectangle: the box glides back at 1 unit a second and bobs again.
+// Let go outside the rectangle: the box glides back at 1 unit a second and bobs
+// again (a press on it on its way knocks "not yet").
 TEST_F(HandOverTest, ReleaseOutsideSendsTheBoxBackAtOneUnitPerSecond) {
     waitForBox();
     eng::Vec3 home = boxPos();
@@ -156,6 +159,7 @@ TEST_F(HandOverTest, ReleaseOutsideSendsTheBoxBackAtOneUnitPerSecond) {
     EXPECT_EQ(box()->getComponent<eng::SpriteRenderer>()->sortingLayer, "DragLayer");
     pressWorld(boxPos());
     EXPECT_EQ(count("buttonClick"), 1) << "no second grab on the way back";
+    EXPECT_EQ(count("not_yet"), 1) << "only a knock";
     release(screenOf(boxPos()));
     // 3 units at 1 unit a second, with the library's default ease: three
     // quarters of the way at half time.

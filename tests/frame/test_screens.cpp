@@ -359,7 +359,7 @@ TEST_F(Layouts, TheHandOverWordsLeaveTheTillFree) {
         SCOPED_TRACE(s.name);
         eng::SceneObject* box = boxOnTheCounter(s);
         ASSERT_TRUE(box) << "the box never landed";
-        run(0.5f);
+        run(3.2f);  // the words come with the hand, after a wait
         auto till = [&] { return onScreen(get<eng::SpriteRenderer>("CashDesk/CashMachine")->bounds()); };
         Box words = ui("Canvas/BoxCaption");
         ASSERT_GT(get<eng::Image>("Canvas/BoxCaption")->color.a, 0.5f) << "the words are not shown";
@@ -367,7 +367,7 @@ TEST_F(Layouts, TheHandOverWordsLeaveTheTillFree) {
         EXPECT_GE(words.x0, 0) << words;
         dragWorld(box->transform.position(), {-1.5f, 0.4f, 0}, 0.3f);
         ASSERT_TRUE(runUntil([&] { return find("PriceTag") != nullptr; }, 3)) << "no payment";
-        run(1);
+        run(3.2f);
         words = ui("Canvas/NotesCaption");
         ASSERT_GT(get<eng::Image>("Canvas/NotesCaption")->color.a, 0.5f) << "the words are not shown";
         EXPECT_FALSE(words.overlaps(till())) << "words " << words << ", till " << till();
