@@ -52,6 +52,7 @@ void MainMenu::applyMusicSwitch(bool musicOn) {
 void MainMenu::start() {
     setShown(exitPopup, false);
     setShown(SettingPanel, false);
+    if (auto* notice = eng::componentOfType<PrivacyNotice>(privacyNotice.get())) notice->link = privacyPolicyUrl;
     runState().menu.isAllowedToTap = true;
     eng::Settings& s = eng::settings();
     if (s.getInt("IsFirstTime") != 0) {

@@ -6,7 +6,6 @@
 
 #include "Engine.h"
 #include "frame/SoundManager.h"
-#include "frame/MainMenu.h"
 #include "scene/Assets.h"
 
 namespace pizza {
@@ -119,9 +118,7 @@ void PrivacyNotice::close() {
 
 void PrivacyNotice::openLink() {
     eng::Engine& e = eng::Engine::current();
-    auto* menu = eng::componentOfType<MainMenu>(eng::find("Menu"));
-    std::string url = menu && !menu->privacyPolicyUrl.empty() ? menu->privacyPolicyUrl : e.assetUrl(file);
-    e.openUrl(url);
+    e.openUrl(link.empty() ? e.assetUrl(file) : link);
 }
 
 }  // namespace pizza

@@ -16,6 +16,7 @@ public:
     eng::Handle<eng::Text> body;
     eng::Handle<eng::SceneObject> moreButton;  // hidden on the last page
     std::string file = "privacy-policy.html";
+    std::string link;  // where "open in browser" leads, handed by the menu; empty: the shipped file
     int pageChars = 420;                       // about what the body holds
 
     static void reflect(eng::TypeBuilder<PrivacyNotice>& t);
