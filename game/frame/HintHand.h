@@ -34,6 +34,8 @@ public:
 
     // Shown: the hint is on and its own sprite is visible.
     bool shown() const;
+    // It has a hand of its own (a hint may be words alone).
+    bool showsHand() const { return bool(hand); }
 
 private:
     void moveHand(float alpha);

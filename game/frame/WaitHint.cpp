@@ -46,9 +46,10 @@ std::optional<WaitHint::Next> WaitHint::findNext() const {
 
 void WaitHint::update() {
     std::optional<Next> next = findNext();
-    // A stage hint on show already shows the way; a finger down is the player at work.
+    // A stage hint whose hand is on show already shows the way (words alone,
+    // such as "it burnt", leave room for the hand); a finger down is the player at work.
     bool stageHint = false;
-    for (HintHand* hint : world().all<HintHand>()) stageHint = stageHint || hint->shown();
+    for (HintHand* hint : world().all<HintHand>()) stageHint = stageHint || (hint->shown() && hint->showsHand());
     bool changed = bool(next) != hadTarget_ || (next && next->what.get() != target_.get());
     if (changed || stageHint || eng::input().pointerHeld()) waited_ = 0;
     hadTarget_ = bool(next);

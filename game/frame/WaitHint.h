@@ -1,7 +1,7 @@
 // A hand that shows the next action once the player has waited: after about
 // 3 s in which the next thing to do stayed the same, the hand taps on it — the
 // lit button, or a thing waiting to be dragged — until it changes. It keeps
-// out of the way while a finger is down and while a stage's own hint shows.
+// out of the way while a finger is down and while a stage's own hand shows.
 // On the root of the template "common/WaitHint" (its own canvas, above the
 // stage's, so that it shows over buttons too); a stage may name its next
 // action itself (nextAction) where neither rule finds it.

@@ -61,6 +61,7 @@ public:
     bool dragging() const { return Dragging; }
     eng::SceneObject* segmentUnderCrossHair() const { return tempSegment.get(); }
     bool throwing() const;  // a fork is in the air
+    bool over() const { return over_; }  // no fork is thrown any more
     static bool isPizzaSegment(const std::string& name);
 
 private:
