@@ -43,6 +43,7 @@ void registerComponents() {
     r.add<BlinkEffect>("BlinkEffect");
     r.add<LitButton>("LitButton");
     r.add<NotYetKnock>("NotYetKnock");
+    r.add<PanelKnock>("PanelKnock");
     r.add<HintHand>("HintHand");
     r.add<OrderTicket>("OrderTicket");
     r.add<BesideTicket>("BesideTicket");

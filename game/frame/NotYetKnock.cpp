@@ -6,6 +6,7 @@
 #include "Engine.h"
 #include "frame/SoundManager.h"
 #include "physics/Physics.h"
+#include "ui/Ui.h"
 
 namespace pizza {
 
@@ -36,5 +37,30 @@ eng::Routine NotYetKnock::knocks() {
 }
 
 void NotYetKnock::update() { shake_.step(transform(), eng::deltaTime()); }
+
+void PanelKnock::reflect(eng::TypeBuilder<PanelKnock>& t) { t.field("panel", &PanelKnock::panel).field("notYet", &PanelKnock::notYet); }
+
+void PanelKnock::awake() {
+    if (!panel)
+        if (eng::SceneObject* up = sceneObject().parent())
+            for (size_t i = 0; i < up->childCount(); ++i)
+                if (up->child(i)->name() == "Panel") panel = eng::Handle<eng::SceneObject>(up->child(i));
+    eng::Handle<PanelKnock> self(this);
+    if (auto* b = sceneObject().getComponent<eng::Button>()) {
+        b->interactable = false;  // the dim is never a button of its own
+        b->addLockedListener([self] {
+            if (PanelKnock* k = self.get()) k->shake_.knock(k->notYet);
+        });
+    }
+}
+
+void PanelKnock::update() {
+    if (eng::SceneObject* p = panel.get()) shake_.step(p->transform, eng::deltaTime());
+}
+
+// Closed mid-shake: the panel opens upright next time.
+void PanelKnock::onDisable() {
+    if (eng::SceneObject* p = panel.get(); p && shake_.shaking()) shake_.step(p->transform, NotYetShake::kTime);
+}
 
 }  // namespace pizza

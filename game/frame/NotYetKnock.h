@@ -5,7 +5,9 @@
 // own centre, less and less, and settles upright. NotYetKnock puts it on a
 // thing on the table whose box collider is its tap target and is switched off
 // until the tap can be taken (the box top before the pizza has settled in it):
-// a press on that box while it is off knocks.
+// a press on that box while it is off knocks. PanelKnock puts it on a panel
+// over the menu (settings, the notices, the consent question): a press on the
+// dimmed menu around it cannot act while the panel is up, and the panel knocks.
 #pragma once
 #include "audio/Audio.h"
 #include "core/Component.h"
@@ -46,6 +48,29 @@ public:
 private:
     eng::Routine knocks();
 
+    NotYetShake shake_{kShakeDegrees};
+};
+
+// On the dim behind a panel, beside a locked Button that takes the press: a
+// press on the dim (the menu under it, outside the panel) shakes the panel
+// with the knock and does nothing else. The panel is the dim's sibling named
+// "Panel" unless set.
+class PanelKnock : public eng::Component {
+public:
+    eng::Handle<eng::SceneObject> panel;
+    eng::ClipRef notYet;  // the dull knock
+
+    static void reflect(eng::TypeBuilder<PanelKnock>& t);
+    void awake() override;
+    void update() override;
+    void onDisable() override;
+
+    bool shaking() const { return shake_.shaking(); }
+
+    static constexpr float kShakeTime = NotYetShake::kTime;
+    static constexpr float kShakeDegrees = 1.5f;  // a large panel turns little
+
+private:
     NotYetShake shake_{kShakeDegrees};
 };
 

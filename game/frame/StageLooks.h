@@ -23,6 +23,11 @@ void celebrate(eng::SceneObject* ps);
 extern const eng::Color kLockedSlot;
 void changingButtonState(eng::Button* tempBtn, bool value, float clr);
 
+// A thing on the table that cannot be used yet, or any more (the box top
+// before the pizza has settled in the box, the joystick once the forks are
+// thrown), is tinted this grey, as the oven's button is while it waits.
+inline constexpr eng::Color kLockedThing{0.7f, 0.68f, 0.66f, 1};
+
 // A hint sprite is shown by opaque white and hidden by white at alpha 0.
 void showHint(eng::SceneObject* hint, bool shown);
 

@@ -50,6 +50,8 @@ eng::Routine Packing::play() {
     pizza->transform.setPosition(kStart);
     pizza->transform.localScale = kStartScale;
     makeDraggable(*pizza);
+    // The box top cannot close the box before the pizza lies in it, and looks it.
+    if (auto* sr = spriteOf(BoxTop)) sr->color = kLockedThing;
 
     co_await droppedIn;
     setShown(Indicator, false);
@@ -59,6 +61,7 @@ eng::Routine Packing::play() {
     eng::BoxCollider* top = tapTarget(BoxTop.get());
     if (!top) co_return;
     top->setEnabled(true);
+    if (auto* sr = spriteOf(BoxTop)) sr->color = {1, 1, 1, 1};
     setShown(TappingIndicator, true);
 
     co_await eng::pressed(*top);

@@ -31,6 +31,7 @@ void SpinWheel::reflect(eng::TypeBuilder<SpinWheel>& t) {
         .field("chance", &SpinWheel::chance)
         .field("ForkToThrow", &SpinWheel::ForkToThrow)
         .field("hittingSound", &SpinWheel::hittingSound)
+        .field("notYet", &SpinWheel::notYet)
         .field("bonusText", &SpinWheel::bonusText);
 }
 
@@ -92,11 +93,15 @@ float SpinWheel::calculatingCircle(eng::Vec3 p, float XFixed, float yFixed) cons
 
 // A press on the knob takes hold of it (with a click); from then on each frame
 // steers, wherever the finger goes, until it lifts and the knob springs back.
+// Once the forks are thrown the knob is off, and a press on it knocks.
 eng::Routine SpinWheel::steering() {
     auto* knob = eng::componentOfType<eng::BoxCollider>(joystick.get());
     if (!knob) co_return;
     for (;;) {
-        co_await eng::pressed(*knob);
+        if (co_await eng::firstOf(knob->pressedOn, knob->pressedWhileOff) == 1) {
+            joystickShake_.knock(notYet);
+            continue;
+        }
         Dragging = true;
         playClick();
         co_await knob->released;
@@ -107,6 +112,7 @@ eng::Routine SpinWheel::steering() {
 
 void SpinWheel::update() {
     if (Dragging) steer();
+    if (eng::SceneObject* k = joystick.get(); k && k->parent()) joystickShake_.step(k->parent()->transform, eng::deltaTime());
 }
 
 // The knob follows the finger within its reach; the cross-hair moves by the
@@ -120,6 +126,17 @@ void SpinWheel::steer() {
     if (!aim) return;
     eng::Vec3 next = flat(aim->transform.position() + eng::Vec3{xInc, yInc, 0} * eng::deltaTime());
     if (calculatingCircle(next, kAimCentre.x, kAimCentre.y) < kAimRadius) aim->transform.setPosition(next);
+}
+
+// Nothing more to aim: the knob lets go and is off, the joystick greyed.
+void SpinWheel::lockJoystick() {
+    eng::SceneObject* knob = joystick.get();
+    if (!knob) return;
+    if (auto* c = knob->getComponent<eng::BoxCollider>()) c->setEnabled(false);
+    Dragging = false;
+    knob->transform.localPosition = {};
+    for (eng::SceneObject* part : {knob, knob->parent()})
+        if (auto* sr = spriteOf(part)) sr->color = kLockedThing;
 }
 
 // ---------------------------------------------------------------- the segment under the cross-hair
@@ -186,6 +203,7 @@ void SpinWheel::showBonus() {
 void SpinWheel::throwingOver() {
     over_ = true;
     changingButtonState(throwButton(), false, 0.5f);
+    lockJoystick();
     setShown(RetryBtn, true);
     setShown(NextBtn, true);
 }

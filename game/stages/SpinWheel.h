@@ -9,6 +9,7 @@
 
 #include "core/Component.h"
 #include "core/Routine.h"
+#include "frame/NotYetKnock.h"
 #include "frame/Scenes.h"
 #include "scene/Assets.h"
 
@@ -34,6 +35,7 @@ public:
     std::vector<eng::Handle<eng::SceneObject>> chance;         // marks of the throws left
     std::vector<eng::Handle<eng::SceneObject>> ForkToThrow;    // thrown in this order
     eng::ClipRef hittingSound;
+    eng::ClipRef notYet;  // the dull knock of the joystick once the forks are thrown
     eng::Handle<eng::Text> bonusText;  // what the hits earn at the counter
 
     static constexpr eng::Vec3 kJoystickCentre{3.14f, 0.55f, 0};
@@ -62,6 +64,7 @@ public:
     eng::SceneObject* segmentUnderCrossHair() const { return tempSegment.get(); }
     bool throwing() const;  // a fork is in the air
     bool over() const { return over_; }  // no fork is thrown any more
+    bool joystickShaking() const { return joystickShake_.shaking(); }
     static bool isPizzaSegment(const std::string& name);
 
 private:
@@ -72,6 +75,7 @@ private:
     void forkLanded(eng::Handle<eng::SceneObject> fork);
     void scoreHit(eng::SceneObject& segment);
     void throwingOver();
+    void lockJoystick();
     void showBonus();
     eng::Button* throwButton() const;
 
@@ -84,6 +88,7 @@ private:
     float yInc = 0;
     bool over_ = false;  // no fork is thrown any more
     eng::Handle<eng::SceneObject> flying_;
+    NotYetShake joystickShake_{5};
 };
 
 // The stage controller of the scene, found by its object's name.

@@ -4,16 +4,42 @@
 #include "Shared.h"
 
 #include <filesystem>
+#include <string>
 #include <vector>
 
+#include "frame/NotYetKnock.h"
 #include "frame/PrivacyNotice.h"
 #include "frame/RateUsPanel.h"
+#include "ui/UiLayout.h"
 
 namespace pizza::test {
 namespace {
 
+enum class Before { Nothing, SettingsOpen, PolicyOpen, NoticeRead, ExitAsked, PlayPressed, NoticeShown, ConsentShown, PrivacyShown };
+
 class Panels : public FrameTest {
 protected:
+    // The menu, open with what the player did first (the notice and the
+    // consent question come only in a first run).
+    void openMenuWith(Before before) {
+        bool firstRun = before == Before::NoticeShown || before == Before::ConsentShown || before == Before::PrivacyShown;
+        if (!firstRun) {
+            startAsReturningPlayer();
+            openMenu();
+        } else {
+            firstRunMenu();
+        }
+        switch (before) {
+            case Before::SettingsOpen: tapUi("SettingsButton"); break;
+            case Before::PolicyOpen: tapUi("PrivacyButton"); break;
+            case Before::NoticeRead: tapUi("PrivacyButton"); tapUi("PolicyPopup/Panel/LinkButton"); break;
+            case Before::ExitAsked: back(); break;
+            case Before::PlayPressed: tapUi("PlayButton"); break;
+            case Before::ConsentShown: tapUi("PolicyButton"); break;
+            case Before::PrivacyShown: tapUi("PolicyButton"); tapUi("PrivacyInfoButton"); break;
+            default: break;
+        }
+    }
     bool exitShown() const { return find("ExitPopup") != nullptr; }
     // A first run again: no notice seen, no choice stored; the program started
     // anew and its menu open.
@@ -24,8 +50,6 @@ protected:
         openMenu();
     }
 };
-
-enum class Before { Nothing, SettingsOpen, PolicyOpen, NoticeRead, ExitAsked, PlayPressed, NoticeShown, ConsentShown, PrivacyShown };
 
 struct BackCase {
     const char* name;
@@ -42,19 +66,7 @@ class BackKey : public Panels, public testing::WithParamInterface<BackCase> {};
 // text opened from the question closes with it, back to the question).
 TEST_P(BackKey, ClosesTheTopDialogFirstThenAsks) {
     const BackCase& c = GetParam();
-    bool firstRun = c.before == Before::NoticeShown || c.before == Before::ConsentShown || c.before == Before::PrivacyShown;
-    if (!firstRun) startAsReturningPlayer();
-    openMenu();
-    switch (c.before) {
-        case Before::SettingsOpen: tapUi("SettingsButton"); break;
-        case Before::PolicyOpen: tapUi("PrivacyButton"); break;
-        case Before::NoticeRead: tapUi("PrivacyButton"); tapUi("PolicyPopup/Panel/LinkButton"); break;
-        case Before::ExitAsked: back(); break;
-        case Before::PlayPressed: tapUi("PlayButton"); break;
-        case Before::ConsentShown: tapUi("PolicyButton"); break;
-        case Before::PrivacyShown: tapUi("PolicyButton"); tapUi("PrivacyInfoButton"); break;
-        default: break;
-    }
+    openMenuWith(c.before);
     for (const char* top : c.closes) {
         SCOPED_TRACE(top);
         ASSERT_NE(find(top), nullptr);
@@ -82,6 +94,54 @@ INSTANTIATE_TEST_SUITE_P(Menu, BackKey,
                                          BackCase{"ConsentShown", Before::ConsentShown, {}, false, "ConsentPanel"},
                                          BackCase{"PrivacyShown", Before::PrivacyShown, {"PrivacyPanel"}, false, "ConsentPanel"}),
                          [](const testing::TestParamInfo<BackCase>& i) { return std::string(i.param.name); });
+
+// While a panel is up the menu around it is dimmed and cannot act: a press
+// there (on the settings button, in view beside the panel) shakes the panel
+// with the soft "not yet", and nothing under the dim is pressed.
+TEST_F(Panels, APressOnTheDimmedMenuAroundAPanelKnocksAndPressesNothing) {
+    struct Case {
+        const char* name;
+        Before before;
+        const char* panel;  // the panel on top
+    };
+    const Case cases[] = {
+        {"settings", Before::SettingsOpen, "SettingPanel"},
+        {"privacy", Before::PolicyOpen, "PolicyPopup"},
+        {"privacy notice", Before::NoticeRead, "NoticePanel"},
+        {"exit question", Before::ExitAsked, "ExitPopup"},
+        {"ads notice", Before::NoticeShown, "PolicyNotice"},
+        {"consent question", Before::ConsentShown, "ConsentPanel"},
+        {"consent's privacy text", Before::PrivacyShown, "PrivacyPanel"},
+    };
+    auto shownPanels = [&] {
+        std::string s;
+        for (const char* p : {"SettingPanel", "PolicyPopup", "NoticePanel", "ExitPopup", "PolicyNotice", "ConsentPanel", "PrivacyPanel"})
+            if (find(p)) s += std::string(p) + " ";
+        return s;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openMenuWith(c.before);
+        ASSERT_NE(find(c.panel), nullptr);
+        auto* knock = get<PanelKnock>(std::string(c.panel) + "/Dim");
+        ASSERT_NE(knock, nullptr);
+        eng::UiRect gear;
+        ASSERT_TRUE(engine().uiLayout().rectOf(*find("SettingsButton"), platform().width(), platform().height(), gear));
+        std::string before = shownPanels(), scene = currentScene();
+        size_t knocks = timesPlayed("not_yet"), clicks = timesPlayed("buttonClick");
+
+        tap({gear.box.x + gear.box.w / 2, gear.box.y + gear.box.h / 2});
+        EXPECT_EQ(timesPlayed("not_yet"), knocks + 1);
+        EXPECT_EQ(timesPlayed("buttonClick"), clicks) << "nothing under the dim was pressed";
+        EXPECT_TRUE(knock->shaking());
+        run(0.1f);
+        EXPECT_NE(find(std::string(c.panel) + "/Panel")->transform.localEulerAngles.z, 0.f) << "the panel shakes";
+        run(PanelKnock::kShakeTime);
+        EXPECT_FLOAT_EQ(find(std::string(c.panel) + "/Panel")->transform.localEulerAngles.z, 0.f) << "and settles upright";
+        EXPECT_EQ(shownPanels(), before);
+        EXPECT_EQ(currentScene(), scene);
+    }
+}
 
 TEST_F(Panels, ExitQuestionNoHidesItYesQuits) {
     startAsReturningPlayer();

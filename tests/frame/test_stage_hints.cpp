@@ -3,6 +3,7 @@
 // come and go together, and a press the stage cannot take answers "not yet"
 // without changing anything else.
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include "SceneTest.h"
 #include "frame/LitButton.h"
 #include "frame/NotYetKnock.h"
+#include "frame/StageLooks.h"
 #include "physics/Physics.h"
 #include "render/DrawSystem.h"
 #include "render/Sprites.h"
@@ -231,6 +233,112 @@ TEST_F(StageHintsTest, TheWheelShowsAimThenThrowAndTheThrowButtonKnocksWhileAFor
     EXPECT_EQ(wheel.forksThrown(), 1) << "the knocked press threw nothing";
     EXPECT_FALSE(captionSeen("AimCaption"));
     EXPECT_FALSE(captionSeen("ThrowCaption"));
+}
+
+// ---------------------------------------------------------------- every control that cannot act
+
+// A control of the oven, the packing table or the wheel that cannot act yet
+// (or any more) looks it: greyed, or its pictures faded, and not pulsing. A
+// press on it shakes it with the dull knock, and changes nothing else.
+TEST_F(StageHintsTest, AControlThatCannotActLooksItAndAPressOnItOnlyKnocks) {
+    auto tint = [&](const char* path) {
+        auto* sr = get<eng::SpriteRenderer>(path);
+        return sr ? sr->color : eng::Color{};
+    };
+    auto grey = [&](const char* path) {
+        eng::Color c = tint(path);
+        return c.r == kLockedThing.r && c.g == kLockedThing.g && c.b == kLockedThing.b;
+    };
+    auto oven = [&] { return first<Oven>(); };
+    auto ovenButtonOn = [&] { return oven()->OvenButton->getComponent<eng::BoxCollider>()->enabled(); };
+    auto wheel = [&] { return first<SpinWheel>(); };
+    struct Case {
+        const char* name;
+        const char* scene;
+        std::function<void()> reach;        // the player's input up to the moment
+        std::function<void()> press;        // the press on the control
+        std::function<bool()> looksLocked;  // at rest, before the press
+        std::function<bool()> shakes;       // right after it
+        std::function<std::string()> state; // what the press must leave as it was
+    };
+    const Case cases[] = {
+        {"oven button, tray riding in", "6.Baking", [] {},
+         [&] { tapWorld(oven()->OvenButton->transform.position()); },
+         [&] { return tint("OvenButton").r == Oven::kSpentButton.r && !ovenButtonOn(); },
+         [&] { return first<OvenHints>()->shaking(); },
+         [&] { return std::to_string(oven()->startedCooking()) + std::to_string(oven()->barWidth()); }},
+        {"oven button, stopped", "6.Baking",
+         [&] {
+             ASSERT_TRUE(runUntil(ovenButtonOn, 6));
+             tapWorld(oven()->OvenButton->transform.position());
+             ASSERT_TRUE(runUntil([&] { return oven()->whenCooked(); }, 8));
+             step();
+             tapWorld(oven()->OvenButton->transform.position());
+             ASSERT_TRUE(find("Canvas/NextBtn"));
+         },
+         [&] { tapWorld(oven()->OvenButton->transform.position()); },
+         [&] { return tint("OvenButton").r == Oven::kSpentButton.r && !ovenButtonOn(); },
+         [&] { return first<OvenHints>()->shaking(); },
+         [&] {
+             return std::to_string(oven()->startedCooking()) + std::to_string(oven()->barWidth()) +
+                    std::to_string(find("Canvas/NextBtn") != nullptr);
+         }},
+        {"box top, pizza not in yet", "8.Packing", [] {},
+         [&] { tapWorld(findAny("BoxTop")->transform.position()); },
+         [&] { return grey("BoxTop"); },
+         [&] { return get<NotYetKnock>("BoxTop")->shaking(); },
+         [&] { return std::to_string(findAny("BoxLid")->activeSelf()) + std::to_string(findAny("BoxTop")->activeSelf()); }},
+        {"joystick, forks all thrown", "7.Spinwheel",
+         [&] {
+             for (int i = 0; i < SpinWheel::kForks && !wheel()->over(); ++i) {
+                 tapUi("Canvas/ThrowBtn");
+                 ASSERT_TRUE(runUntil([&] { return !wheel()->throwing(); }, 1));
+             }
+             ASSERT_TRUE(wheel()->over());
+         },
+         [&] {
+             pressWorld(SpinWheel::kJoystickCentre);
+             moveWorld(SpinWheel::kJoystickCentre + Vec3{0.4f, 0.3f, 0});
+             releaseWorld(SpinWheel::kJoystickCentre + Vec3{0.4f, 0.3f, 0});
+         },
+         [&] { return grey("JoystickBase") && grey("JoystickBase/Knob"); },
+         [&] { return wheel()->joystickShaking(); },
+         [&] {
+             Vec3 aim = findAny("CrossArrow")->transform.position();
+             return std::to_string(aim.x) + "," + std::to_string(aim.y) + std::to_string(wheel()->dragging());
+         }},
+        {"throw button, forks all thrown", "7.Spinwheel",
+         [&] {
+             for (int i = 0; i < SpinWheel::kForks && !wheel()->over(); ++i) {
+                 tapUi("Canvas/ThrowBtn");
+                 ASSERT_TRUE(runUntil([&] { return !wheel()->throwing(); }, 1));
+             }
+         },
+         [&] { tapUi("Canvas/ThrowBtn"); },
+         [&] {
+             auto* b = get<eng::Button>("Canvas/ThrowBtn");
+             return !b->interactable && get<eng::Image>("Canvas/ThrowBtn/Icon")->color.a < 1;
+         },
+         [&] { return get<LitButton>("Canvas/ThrowBtn")->shaking(); },
+         [&] { return std::to_string(wheel()->forksThrown()) + std::to_string(wheel()->throwing()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(c.scene);
+        c.reach();
+        if (HasFatalFailure()) return;
+        run(0.5f);
+        EXPECT_TRUE(c.looksLocked()) << "it looks as if it could act";
+        std::string before = c.state();
+        size_t knocks = heard("not_yet"), clicks = heard("buttonClick");
+        c.press();
+        EXPECT_EQ(heard("not_yet"), knocks + 1);
+        EXPECT_EQ(heard("buttonClick"), clicks);
+        EXPECT_TRUE(c.shakes());
+        run(0.5f);
+        EXPECT_EQ(c.state(), before);
+        EXPECT_TRUE(c.looksLocked()) << "still";
+    }
 }
 
 }  // namespace
