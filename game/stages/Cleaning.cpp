@@ -32,7 +32,8 @@ void Cleaning::reflect(eng::TypeBuilder<Cleaning>& t) {
         .field("SpongeSound", &Cleaning::SpongeSound)
         .field("ClothSound", &Cleaning::ClothSound)
         .field("RubHint", &Cleaning::RubHint)
-        .field("checklistTicks", &Cleaning::checklistTicks);
+        .field("checklistTicks", &Cleaning::checklistTicks)
+        .field("notYet", &Cleaning::notYet);
 }
 
 Cleaning* cleaningStage() { return eng::componentOfType<Cleaning>(eng::find("Cleaning")); }
@@ -133,7 +134,25 @@ eng::TweenRef Cleaning::takeTool(int select) {
     if (auto* s = sound()) s->playEffect(s->buttonClick);
     lock(select);
     setShown(CleaningGrid, false);
+    startRoutine(knocksWhileSliding(eng::Handle<eng::SceneObject>(toolOf(select))));
     return eng::tweens().moveX(*toolOf(select), kToolInX, kSlideTime);
+}
+
+// On its way in the tool cannot be taken yet: a press on it knocks. Once it
+// can be dragged, the press is the drag's.
+eng::Routine Cleaning::knocksWhileSliding(eng::Handle<eng::SceneObject> tool) {
+    for (;;) {
+        auto* box = eng::componentOfType<eng::BoxCollider>(tool.get());
+        if (!box || tool->getComponent<CleaningDrag>()) co_return;
+        co_await box->pressedOn;
+        if (!tool || tool->getComponent<CleaningDrag>()) co_return;
+        shaken_ = tool;
+        toolShake_.knock(notYet);
+    }
+}
+
+void Cleaning::update() {
+    if (eng::SceneObject* t = shaken_.get()) toolShake_.step(t->transform, eng::deltaTime());
 }
 
 // In place: the tool is ready to use.

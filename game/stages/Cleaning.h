@@ -1,6 +1,7 @@
 // The cleaning stage: a dirty kitchen and a grid of three tool buttons that
 // offers one tool at a time, in the fixed order sponge -> cloth -> duster ->
-// cloth again. The chosen tool slides in and becomes draggable; when its work
+// cloth again. The chosen tool slides in (a press on it on its way knocks "not
+// yet") and becomes draggable; when its work
 // is done (CleaningDrag, CleaningCollision) the stage celebrates, slides it out
 // and unlocks the next tool. After the second cloth pass the next button leads
 // to the cashier, straight (not through the loading scene). The scene object must be named "Cleaning".
@@ -10,6 +11,7 @@
 #include "core/Component.h"
 #include "core/Routine.h"
 #include "core/Signal.h"
+#include "frame/NotYetKnock.h"
 #include "tween/Tween.h"
 #include "scene/Assets.h"
 #include "ui/Ui.h"
@@ -32,6 +34,7 @@ public:
     eng::ClipRef ClothSound;
     eng::Handle<eng::SceneObject> RubHint;  // "rub back and forth", over the tool in use
     std::vector<eng::Handle<eng::SceneObject>> checklistTicks;  // the four steps' ticks, in order
+    eng::ClipRef notYet;  // the dull knock of a tool pressed while it still slides in
 
     static constexpr float kToolInX = -2.88f;
     static constexpr float kToolOutX = -9.f;
@@ -40,6 +43,9 @@ public:
 
     static void reflect(eng::TypeBuilder<Cleaning>& t);
     void start() override;
+    void update() override;
+
+    bool toolShaking() const { return toolShake_.shaking(); }
 
     // What the tools report: the sponge's or the cloth's work is done, a cobweb is dusted.
     void toolFinished() { toolDone.raise(); }
@@ -53,6 +59,7 @@ public:
 private:
     enum Tool { kSponge = 0, kDuster = 1, kCloth = 2 };  // places in arrayOfButtons
     eng::Routine play();
+    eng::Routine knocksWhileSliding(eng::Handle<eng::SceneObject> tool);
     eng::Button* button(int select) const;
     void lock(int select);
     void offer(int select);
@@ -65,6 +72,8 @@ private:
 
     eng::Signal toolDone;  // the tool in use has done its work
     int counterForDuster = 0;
+    NotYetShake toolShake_{6};
+    eng::Handle<eng::SceneObject> shaken_;  // the tool the shake turns
 };
 
 // The stage controller of the scene, found by its object's name.
