@@ -104,7 +104,7 @@ eng::Routine SpinWheel::steering() {
         }
         Dragging = true;
         playClick();
-        co_await knob->released;
+        co_await eng::firstOf(knob->released, throwsEnded_);  // a knob held as the last fork lands lets go
         Dragging = false;
         if (eng::SceneObject* k = joystick.get()) k->transform.localPosition = {};
     }
@@ -204,6 +204,7 @@ void SpinWheel::throwingOver() {
     over_ = true;
     changingButtonState(throwButton(), false, 0.5f);
     lockJoystick();
+    throwsEnded_.raise();
     setShown(RetryBtn, true);
     setShown(NextBtn, true);
 }

@@ -9,6 +9,7 @@
 
 #include "core/Component.h"
 #include "core/Routine.h"
+#include "core/Signal.h"
 #include "frame/NotYetKnock.h"
 #include "frame/Scenes.h"
 #include "scene/Assets.h"
@@ -89,6 +90,7 @@ private:
     bool over_ = false;  // no fork is thrown any more
     eng::Handle<eng::SceneObject> flying_;
     NotYetShake joystickShake_{5};
+    eng::Signal throwsEnded_;
 };
 
 // The stage controller of the scene, found by its object's name.
