@@ -27,6 +27,8 @@ double cosNear0(double r) {
 int reduce(double x, double& r) {
     double k = std::nearbyint(x * kTwoOverPi);
     r = (x - k * kHalfPiHigh) - k * kHalfPiLow;
+    // A whole k this small is held exactly as an integer, whose low two bits are k modulo 4.
+    if (std::abs(k) < 0x1p52) return int(static_cast<long long>(k) & 3);
     return int(static_cast<long long>(std::fmod(k, 4.0)) & 3);
 }
 

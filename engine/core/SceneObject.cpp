@@ -28,11 +28,6 @@ void Transform::turn(float radians, float& c, float& s) const {
     s = turnSin_;
 }
 
-Transform* Transform::parent() const {
-    SceneObject* p = owner_.parent();
-    return p ? &p->transform : nullptr;
-}
-
 Vec3 Transform::transformPoint(Vec3 l) const {
     // local -> world: scale, rotate about z, translate; then the parent's map.
     float c, s;

@@ -118,4 +118,10 @@ private:
     bool keep_ = false;
 };
 
+// Inline: every walk up an object's chain asks it.
+inline Transform* Transform::parent() const {
+    SceneObject* p = owner_.parent();
+    return p ? &p->transform : nullptr;
+}
+
 }  // namespace eng

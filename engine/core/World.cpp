@@ -174,6 +174,7 @@ void World::markPending(SceneObject& go) {
                 noteWent(c.get());
             }
     });
+    ++version_;  // before any onDestroy() can ask
 }
 
 void World::destroy(Object* o) {

@@ -167,6 +167,31 @@ private:
     const WorldServices* services_ = nullptr;
 };
 
+// getComponent<T>() of one object, asked again only when the object asked
+// about or the world's components changed since: for a lookup made every frame.
+template <class T>
+class KeptComponent {
+public:
+    T* of(const SceneObject* on) {
+        if (!on) return nullptr;
+        const World* world = &on->world();
+        const uint64_t version = world->componentsVersion();
+        if (on != on_ || world != world_ || version != version_) {
+            on_ = on;
+            world_ = world;
+            version_ = version;
+            found_ = on->getComponent<T>();
+        }
+        return found_;
+    }
+
+private:
+    const SceneObject* on_ = nullptr;  // compared, never read through
+    const World* world_ = nullptr;
+    uint64_t version_ = 0;
+    T* found_ = nullptr;
+};
+
 template <class T>
 const std::vector<T*>& World::all() {
     // Asked for every frame, mostly with nothing changed since: that answer

@@ -60,7 +60,8 @@ void HintHand::moveHand(float alpha) {
     eng::SceneObject* h = hand.get();
     if (!h) return;
     if (auto* sr = spriteOf(handSprite_, h)) sr->color = {1, 1, 1, alpha};
-    float wave = 0.5f * (1 - eng::cos(phase_ * 6.2831853f));  // 0 -> 1 -> 0
+    static const float cos0 = eng::cos(0.f);  // the hand at rest, most frames
+    float wave = 0.5f * (1 - (phase_ == 0 ? cos0 : eng::cos(phase_ * 6.2831853f)));  // 0 -> 1 -> 0
     eng::Vec3 p = handHome_;
     float press = 1;
     const std::string_view how = motion;  // its length first: no text compare each frame
@@ -96,7 +97,7 @@ void HintHand::findCaptionParts() {
 std::optional<std::array<float, 4>> HintHand::ticketRect(float halfWidth, float halfHeight) const {
     for (OrderTicket* t : world().all<OrderTicket>()) {
         eng::SceneObject* paper = t->ticket.get();
-        auto* rt = paper ? paper->getComponent<eng::RectTransform>() : nullptr;
+        auto* rt = paperRect_.of(paper);
         if (!rt || !paper->activeInTree()) continue;
         // Hung from the top-left corner by its own top-left corner.
         float left = -halfWidth + paper->transform.localPosition.x;
@@ -117,7 +118,7 @@ void HintHand::placeCaption(float alpha) {
     for (auto& h : captionTexts_)
         if (eng::Text* tx = h.get(); tx && !tx->destroyPending()) tx->color.a = alpha;
     eng::Camera* cam = eng::Camera::main();
-    auto* canvas = c->parent() ? c->parent()->getComponent<eng::Canvas>() : nullptr;
+    auto* canvas = captionCanvas_.of(c->parent());
     if (!cam || !canvas) return;
     // Through the screen: a camera with an aspect of its own may fit the width.
     eng::Platform& screen = eng::Engine::current().platform();
@@ -125,7 +126,7 @@ void HintHand::placeCaption(float alpha) {
     eng::Vec2 at = cam->worldToScreen(transform().position() + captionOffset);
     float k = canvas->referenceHeight / h;
     float x = (at.x - w / 2) * k, y = (h / 2 - at.y) * k;
-    if (auto* rt = c->getComponent<eng::RectTransform>()) {
+    if (auto* rt = captionRect_.of(c)) {
         // Whole on the screen, even over a hint near its edge,
         float half = w * k / 2;
         float room = std::max(0.f, half - rt->size.x / 2 - kCaptionMargin);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/Component.h"
+#include "core/World.h"
 #include "render/Sprites.h"
 #include "ui/Ui.h"
 
@@ -49,6 +50,11 @@ private:
     std::vector<eng::Handle<eng::Image>> captionImages_;
     std::vector<eng::Handle<eng::Text>> captionTexts_;
     uint64_t captionVersion_ = ~0ull;
+    // The caption's rectangle, its canvas and the order ticket's paper
+    // rectangle, asked for again only when components came or went.
+    eng::KeptComponent<eng::RectTransform> captionRect_;
+    mutable eng::KeptComponent<eng::RectTransform> paperRect_;
+    eng::KeptComponent<eng::Canvas> captionCanvas_;
 
     // The hint's own sprite and the hand's, found once (again only when gone).
     eng::SpriteRenderer* spriteOf(eng::Handle<eng::SpriteRenderer>& kept, const eng::SceneObject* on) const;

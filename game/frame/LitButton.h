@@ -21,6 +21,11 @@ public:
     float drawnGrowth() const override { return 1 + pulse; }
 
     bool shaking() const { return shakeLeft_ > 0; }
+    // The Button on the same object (the first not being destroyed), or null.
+    eng::Button* button() const {
+        eng::Button* b = button_.get();
+        return b && !b->destroyPending() ? b : sceneObject().getComponent<eng::Button>();
+    }
 
     static constexpr float kShakeTime = 0.35f;
     static constexpr float kShakeDegrees = 7;

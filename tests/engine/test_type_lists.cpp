@@ -4,6 +4,8 @@
 // components finds, in creation order.
 #include "EngineTest.h"
 
+#include <map>
+
 #include "core/Random.h"
 #include "core/World.h"
 #include "physics/Physics.h"
@@ -77,6 +79,29 @@ TEST_F(TypeLists, HoldWhatAWalkFindsThroughComingsAndGoings) {
     world().unloadScene();
     expectListsAsTheWalk("after an unload");
     EXPECT_TRUE(world().all<eng::Collider>().empty());
+}
+
+// A kept lookup of one object's component answers as a fresh getComponent()
+// through the same comings and goings (the memory of a destroyed object or
+// component may serve the next one).
+TEST_F(TypeLists, AKeptLookupAnswersAsAFreshOne) {
+    eng::Random rnd(11);
+    std::map<uint64_t, eng::KeptComponent<eng::Collider2D>> kept;
+    auto expectAsFresh = [&](const std::string& when) {
+        for (auto& h : objects)
+            if (eng::SceneObject* g = h.get()) {
+                ASSERT_EQ(kept[h.id().key()].of(g), g->getComponent<eng::Collider2D>()) << when;
+            }
+    };
+    for (int round = 0; round < 60; ++round) {
+        for (int i = 0, changes = rnd.range(1, 12); i < changes; ++i) {
+            if (rnd.range(0, 3)) addOne(rnd);
+            else removeOne(rnd);
+            expectAsFresh("round " + std::to_string(round) + ", change " + std::to_string(i));
+        }
+        step();
+        expectAsFresh("round " + std::to_string(round) + ", after the frame");
+    }
 }
 
 }  // namespace
