@@ -187,6 +187,11 @@ void Topping::spreadLayer(int index, const std::vector<Handle<SceneObject>>& byS
     paintGoal_ = reports;
 }
 
+bool Topping::painting() const {
+    PaintRevealMask* l = step_ == Step::Sauce ? layer(ketchup) : step_ == Step::Cheese ? layer(Cheese) : nullptr;
+    return l && !l->stopTouch;
+}
+
 void Topping::startPainting(const std::vector<Handle<SceneObject>>& byShape) {
     if (PaintRevealMask* l = layer(byShape)) l->stopTouch = false;
     showHint(eng::find("KetchupIndicator"), true);
@@ -230,15 +235,17 @@ void Topping::layerDone(const std::vector<Handle<SceneObject>>& byShape, int unl
 
 // The test is the base's collider box, not its outline: a tap just outside a
 // round pizza but inside its box still places.
-// With the toppings out, a tap on the pizza that places nothing (no kind
-// picked) is a soft "not yet"; a kind that has its three is put away, dimmed.
+// A tap on the pizza that does nothing is a soft "not yet": with the toppings
+// out and no kind picked, or before they are out while no layer takes paint
+// (a button or the shaker is next). A kind that has its three is put away, dimmed.
 void Topping::placeTopping(Vec3 at) {
     SceneObject* base = current(Pizza);
     auto* outline = eng::componentOfType<eng::PolygonCollider2D>(base);
     if (!outline || !outline->bounds().contains(at)) return;
-    bool toppingsOut = Toppings && Toppings->activeInTree() && counterForTopping < kToppingsToGo;
+    bool out = Toppings && Toppings->activeInTree();
+    bool waits = (out && counterForTopping < kToppingsToGo) || (!out && !painting());
     if (!isSelected || selectedIndex < 0 || selectedIndex >= 5) {
-        if (toppingsOut)
+        if (waits)
             if (auto* s = sound(); s && notYetSound) s->playEffect(notYetSound);
         return;
     }

@@ -76,6 +76,7 @@ public:
     int placedOfKind(int k) const { return k >= 0 && k < 5 ? counterForEveryTopping[size_t(k)] : 0; }
     bool selecting() const { return isSelected; }
     bool carryingShaker() const { return isBlackPepper; }
+    bool painting() const;  // a layer takes paint now
     int shape() const;
 
 private:

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "SceneTest.h"
@@ -641,6 +642,30 @@ TEST_F(ToppingTest, HintsShowTheShakerThenThePizzaUntilEachIsUsed) {
     step();
     EXPECT_EQ(stage().toppingsPlaced(), 1);
     EXPECT_FALSE(shown("PlaceHint"));
+}
+
+// A tap on the pizza that does nothing knocks; one that paints or places does not.
+TEST_F(ToppingTest, ATapOnThePizzaThatDoesNothingKnocks) {
+    struct Case {
+        const char* what;
+        std::function<void()> reach;
+        bool knocks;
+    } cases[] = {
+        {"before the sauce", [] {}, true},
+        {"painting the sauce", [&] { tapUi(buttonPath(7)); }, false},
+        {"between the sauce and the cheese", [&] { tapUi(buttonPath(7)); paintUntil(Topping::kSauceReports); }, true},
+        {"the shaker to drag", [&] { toPepper(); }, true},
+        {"toppings out, none picked", [&] { toToppings(); }, true},
+        {"toppings out, one picked", [&] { toToppings(); tapUi(buttonPath(2)); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        enter();
+        c.reach();
+        int knocks = count("not_yet");
+        tapWorld(centre());
+        EXPECT_EQ(count("not_yet"), knocks + (c.knocks ? 1 : 0));
+    }
 }
 
 // The rate popup: from the fourth visit on the stage asks for it; "Rate" opens
