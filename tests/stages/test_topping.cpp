@@ -13,6 +13,8 @@
 #include "Shared.h"
 #include "anim/Animation.h"
 #include "frame/GameManager.h"
+#include "frame/HintHand.h"
+#include "frame/WaitHint.h"
 #include "input/Input.h"
 #include "physics/Physics.h"
 #include "play/AutoPlayer.h"
@@ -611,13 +613,24 @@ TEST_F(ToppingPlayTest, EveryShapeIsDressedAndHandedToTheOven) {
 namespace pizza::test {
 namespace {
 
-// After the cheese, a hand drags the resting shaker over the pizza until it is
-// first picked up; once the toppings are out, a hand taps the pizza until the
-// first one lies on it.
+// A hand rubs over each layer until paint shows on it; after the cheese, a
+// hand drags the resting shaker over the pizza until it is first picked up;
+// once the toppings are out, a hand taps the pizza until the first one lies on it.
 TEST_F(ToppingTest, HintsShowTheShakerThenThePizzaUntilEachIsUsed) {
     enter();
     auto shown = [&](const char* hint) { return get<eng::SpriteRenderer>(hint)->color.a > 0; };
-    sauceAndCheese();
+    EXPECT_FALSE(shown("PaintHint")) << "no layer takes paint yet";
+    for (int b : {7, 5}) {
+        tapUi(buttonPath(b));
+        step();
+        EXPECT_TRUE(shown("PaintHint")) << "button " << b;
+        stroke(0);
+        step();
+        EXPECT_FALSE(shown("PaintHint")) << "button " << b << ", painted";
+        paintUntil(b == 7 ? Topping::kSauceReports : Topping::kCheeseReports);
+    }
+    step();
+    EXPECT_FALSE(shown("PaintHint")) << "both layers done";
     step();
     EXPECT_FALSE(shown("ShakerHint")) << "the shaker is not in yet";
     tapUi(buttonPath(6));
@@ -642,6 +655,58 @@ TEST_F(ToppingTest, HintsShowTheShakerThenThePizzaUntilEachIsUsed) {
     step();
     EXPECT_EQ(stage().toppingsPlaced(), 1);
     EXPECT_FALSE(shown("PlaceHint"));
+}
+
+// Every step that waits for the player shows a hand once about 3 s went by
+// with nothing done, and not before: a hand rubbing the layer being painted,
+// the lit button, the shaker to drag again after a drop beside the pizza, the
+// pizza to tap with a kind picked, a kind to pick, the next button.
+TEST_F(ToppingTest, EveryWaitingStepShowsAHandAfterTheWait) {
+    struct Case {
+        const char* what;
+        std::function<void()> reach;
+        std::string hand;  // a hint of the stage, or "common" for the common hand
+        std::string on;    // for the common hand: the button it taps
+    } cases[] = {
+        {"painting the sauce", [&] { tapUi(buttonPath(7)); stroke(0); }, "PaintHint", ""},
+        {"the cheese button", [&] { tapUi(buttonPath(7)); ASSERT_GE(paintUntil(Topping::kSauceReports), 0); }, "common", "SelectionButton5"},
+        {"painting the cheese", [&] { tapUi(buttonPath(7)); paintUntil(Topping::kSauceReports); tapUi(buttonPath(5)); stroke(0); }, "PaintHint", ""},
+        {"the pepper button", [&] { sauceAndCheese(); }, "common", "SelectionButton6"},
+        {"the shaker let go beside the pizza", [&] { toPepper(); carryShakerTo({4, 1.5f, 0}); }, "ShakerHint", ""},
+        {"a kind picked after the first topping", [&] { toToppings(); tapUi(buttonPath(0)); tapWorld(centre()); }, "PlaceHint", ""},
+        {"no kind picked", [&] { toToppings(); tapUi(buttonPath(0)); tapWorld(centre()); tapUi(buttonPath(0)); }, "common", "SelectionButton0"},
+        {"the ninth topping placed", [&] {
+             toToppings();
+             for (int n = 0; n < 9; ++n) {
+                 if (n % 3 == 0) tapUi(buttonPath(n / 3));
+                 tapWorld(centre() + Vec3{0.3f * float(n % 3) - 0.3f, 0.3f * float(n / 3) - 0.3f, 0});
+             }
+         }, "common", "NextBtn"},
+    };
+    auto showing = [&]() -> std::string {
+        for (const char* h : {"PaintHint", "ShakerHint", "PlaceHint"})
+            if (get<HintHand>(h)->shown()) return h;
+        return first<WaitHint>()->showing() ? "common" : "";
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        enter();
+        c.reach();
+        run(2.5f);
+        EXPECT_EQ(showing(), "") << "not before the wait";
+        run(0.8f);
+        ASSERT_EQ(showing(), c.hand);
+        if (c.hand != "common") continue;
+        eng::UiRect r;
+        ASSERT_TRUE(engine().uiLayout().rectOf(*find(c.on), platform().width(), platform().height(), r));
+        // The fingertip, in screen pixels (the hand lifts off the point by up to its travel).
+        float w = float(platform().width()), h = float(platform().height());
+        float k = get<eng::Canvas>("WaitHint")->referenceHeight / h;
+        Vec3 at = find("WaitHint/Hand")->transform.localPosition;
+        Vec2 tip{at.x / k + w / 2, h / 2 - at.y / k};
+        EXPECT_TRUE(tip.x >= r.box.x && tip.x <= r.box.x + r.box.w && tip.y >= r.box.y - 40 && tip.y <= r.box.y + r.box.h)
+            << "the hand taps on " << c.on << " at " << tip.x << ", " << tip.y;
+    }
 }
 
 // A tap on the pizza that does nothing knocks; one that paints or places does not.
