@@ -50,12 +50,14 @@ struct BenchGame {
         auto& cooks = engine->world().all<pizza::DoughKitchen>();
         if (cooks.empty()) return false;
         pizza::DoughKitchen* cook = cooks.front();
-        cook->onGridButtonPress(0);
+        eng::Button* water = cook->ListOfButtons.empty() ? nullptr : cook->ListOfButtons[0].get();
+        if (!water) return false;
+        water->click();  // its "water" event: the stage calls the water in
         for (int i = 0; i < 90; ++i) engine->step();  // the water slides in
-        eng::SceneObject* water = cook->ItemsToDrag.empty() ? nullptr : cook->ItemsToDrag[0].get();
-        if (!water || !eng::Camera::main()) return false;
-        heldItem_ = eng::Handle<eng::SceneObject>(water);
-        held_ = water->transform.position();
+        eng::SceneObject* jug = cook->ItemsToDrag.empty() ? nullptr : cook->ItemsToDrag[0].get();
+        if (!jug || !eng::Camera::main()) return false;
+        heldItem_ = eng::Handle<eng::SceneObject>(jug);
+        held_ = jug->transform.position();
         engine->inject({eng::InputEvent::Kind::PointerDown, heldAt(0), 0});
         for (int i = 0; i < 120; ++i) {  // into the drag: layers, hints, first sounds
             moveHeld(i);

@@ -18,6 +18,8 @@
 //   co_await tween     the tween pass, among the completion actions, in the order
 //                      the tweens complete: exactly where onComplete would run
 //   animationEvent     the animation pass, right after the event's by-name method
+//   co_await step()    a routine of the same owner, started at once; this one
+//                      goes on where that one ends, in the same pass of the frame
 // A routine ends with its owner, when the owner's object is deactivated, or by
 // stopAllRoutines(); whatever it was waiting for then wakes nothing.
 // Write routines as member functions of their component: a lambda's captures
@@ -40,6 +42,14 @@ class Routine {
 public:
     enum class Wait { Time, Signal, Condition };
 
+    // Wakes a routine that waits for a signal (a tween's completion, an
+    // animation event); does nothing once the routine has moved on or ended.
+    struct Waker {
+        Scheduler* scheduler = nullptr;
+        uint64_t id = 0, token = 0;
+        void operator()() const;
+    };
+
     struct promise_type {
         Scheduler* scheduler = nullptr;  // set when the routine is started
         uint64_t id = 0;
@@ -48,6 +58,7 @@ public:
         Wait wait = Wait::Time;
         double wakeAt = 0;
         std::function<bool()> condition;
+        Waker then;  // the routine that awaits this one, woken when it ends
 
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
@@ -56,14 +67,6 @@ public:
         void unhandled_exception() { std::terminate(); }
     };
     using Handle = std::coroutine_handle<promise_type>;
-
-    // Wakes a routine that waits for a signal (a tween's completion, an
-    // animation event); does nothing once the routine has moved on or ended.
-    struct Waker {
-        Scheduler* scheduler = nullptr;
-        uint64_t id = 0, token = 0;
-        void operator()() const;
-    };
     // For awaitables: the routine now waits for a signal; call the waker to resume it.
     static Waker waitForSignal(Handle h);
     static Component* ownerOf(Handle h);
@@ -77,6 +80,15 @@ public:
     }
     ~Routine() { reset(); }
     Handle release() { return std::exchange(h_, {}); }
+
+    // co_await step(): runs `step` as a part of the awaiting routine (same owner).
+    struct Part {
+        Handle h;
+        bool await_ready() const noexcept { return !h; }
+        bool await_suspend(Handle awaiting);  // false: the part ended at once
+        void await_resume() const noexcept {}
+    };
+    Part operator co_await() && { return Part{release()}; }
 
 private:
     void reset() {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/Component.h"
+#include "core/World.h"
 
 namespace eng {
 
@@ -24,6 +25,19 @@ Routine::Waker Routine::waitForSignal(Handle h) {
 }
 
 Component* Routine::ownerOf(Handle h) { return h.promise().owner.get(); }
+
+// The part runs on the awaiting routine's scheduler, for its owner; when it
+// ends, settle() wakes the awaiting one there and then. A part that ends before
+// its first wait lets the awaiting routine go straight on.
+bool Routine::Part::await_suspend(Handle awaiting) {
+    auto& p = awaiting.promise();
+    Component* owner = p.owner.get();
+    Routine part(std::exchange(h, {}));
+    if (!p.scheduler || !owner) return false;
+    Waker then = waitForSignal(awaiting);
+    part.h_.promise().then = then;
+    return p.scheduler->start(*owner, std::move(part), owner->world().time());
+}
 
 void Routine::Waker::operator()() const {
     if (scheduler) scheduler->wake(id, token);
@@ -71,9 +85,9 @@ void Scheduler::cancelCalls(const Component& owner) {
 
 // ---------------------------------------------------------------- routines
 
-void Scheduler::start(Component& owner, Routine&& r, double now) {
+bool Scheduler::start(Component& owner, Routine&& r, double now) {
     Routine::Handle h = r.release();
-    if (!h) return;
+    if (!h) return false;
     uint64_t id = nextRoutine_++;
     auto& p = h.promise();
     p.scheduler = this;
@@ -84,6 +98,7 @@ void Scheduler::start(Component& owner, Routine&& r, double now) {
     now_ = now;
     resume(id);
     now_ = saved;
+    return slot(id) != nullptr;
 }
 
 // Resumes a routine whose owner may still run it; one whose owner has gone or
@@ -106,9 +121,12 @@ void Scheduler::settle(uint64_t id) {
     it->running = false;
     Routine::Handle h = it->h;
     if (it->stopped || h.done()) {
+        bool ended = h.done();
+        Routine::Waker then = h.promise().then;
         h.destroy();
         routines_.erase(it);
         std::erase_if(entries_, [&](const Entry& e) { return !e.method && e.routine == id; });
+        if (ended) then();  // the routine that awaited this one goes on
         return;
     }
     auto& p = h.promise();

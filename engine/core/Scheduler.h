@@ -20,8 +20,8 @@ public:
     ~Scheduler();
     void callLater(Component& owner, const MethodInfo& m, double due);
     void cancelCalls(const Component& owner);
-    // Resumes the routine at once, up to its first wait.
-    void start(Component& owner, Routine&& r, double now);
+    // Resumes the routine at once, up to its first wait; false if it has ended by then.
+    bool start(Component& owner, Routine&& r, double now);
     void stopRoutines(const Component& owner);
     void stopRoutinesOf(const SceneObject& go);
     // Runs every timeline entry due at `now` that was queued before this pass

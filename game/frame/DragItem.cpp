@@ -78,7 +78,10 @@ void DragItem::onPointerDrag() {
     eng::Vec3 p = follow(pointerWorld() + offset);
     p.z = 0;
     transform().setPosition(p);
-    if (inDropZone(p)) drop();
+    if (inDropZone(p)) {
+        drop();
+        dropped.raise();
+    }
     onDragged(p);
     ActionMoveEvent.raise();
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/Component.h"
+#include "core/Signal.h"
 #include "core/StdCompat.h"
 
 namespace pizza {
@@ -41,6 +42,9 @@ public:
     DragEvent ActionMoveEvent;
     DragEvent ActionUpEvent;
     eng::Vec3 pos;          // where the press found the item: where it returns to
+    // Raised right after the class's drop(), in the drag step that brought the
+    // item into its drop zone: a stage's script awaits it (co_await drag->dropped).
+    eng::Signal dropped;
 
     void onPointerDown() final;
     void onPointerDrag() final;

@@ -2,9 +2,8 @@
 // and 1.2 s later the next scene loads, straight by the build list or through
 // the loading scene by its level. Every stage, the home button, the menu and
 // the loading scene leave this way.
-//   void DoughKitchen::loadingNextScene() {
-//       leaveStage(*this, Splash.get(), Destination::throughLoading(scene::Slicing));
-//   }
+//   co_await eng::uiEvent(world(), "next");   // in a stage's script
+//   leaveStage(*this, Splash.get(), Destination::throughLoading(scene::Slicing));
 //   void HomeBtn::onBtnPress() { leaveStage(*this, Splash.get(), Destination::straight(scene::MainMenu)); }
 // The wait is a routine of `owner`: it ends with it, as the stage's other work does.
 #pragma once

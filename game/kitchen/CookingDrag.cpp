@@ -41,19 +41,14 @@ bool CookingDrag::inBowlZone(eng::Vec3 p) {
 
 bool CookingDrag::inDropZone(eng::Vec3 p) { return sceneObject().name() != "roller" && inBowlZone(p); }
 
-// A mould passes both tests: the ingredient action ignores it (the selected
-// button is the rolling pin's by then), the cut takes it. Its one collider is
-// already on its way out when the second test runs.
+// Dropped, the item is the stage's (its script awaits `dropped`): no more
+// dragging, no hint.
 void CookingDrag::drop() {
     eng::SceneObject* item = &sceneObject();
     eng::tweens().kill(*item);  // its waiting bob, paused by the press, is over
     endDragging();
     showHint(eng::find("Indicator"), false);
-    if (DoughKitchen* c = cooking()) c->itemPerformingAction(item);
-    if (item->name() != "mold") return;
-    showHint(eng::find("Indicator"), false);
-    if (DoughKitchen* c = cooking()) c->shapeDone(item);
-    showHint(mouldHint(), false);
+    if (item->name() == "mold") showHint(mouldHint(), false);
 }
 
 void CookingDrag::onReleased() {

@@ -1,7 +1,7 @@
 // The kitchen's drag item: ingredients, the mixer before its drop, the rolling
 // pin and the chosen mould. Held, it shows its hint and is drawn above the
-// scene; dropped in the bowl zone it goes to the stage controller (a mould to
-// the cut as well); the rolling pin never drops, the dough feels it instead.
+// scene; dropped in the bowl zone it raises `dropped` for the stage's script;
+// the rolling pin never drops, the dough feels it instead.
 #pragma once
 #include "frame/DragItem.h"
 

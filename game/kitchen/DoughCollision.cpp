@@ -7,8 +7,6 @@
 #include "Engine.h"
 #include "frame/StageLooks.h"
 #include "core/Log.h"
-#include "kitchen/CookingDrag.h"
-#include "kitchen/DoughKitchen.h"
 #include "physics/Physics.h"
 #include "render/Sprites.h"
 #include "tween/Tween.h"
@@ -52,17 +50,17 @@ void DoughCollision::onTriggerStay(eng::Collider& other) {
         runState().dough.value -= kRate * runState().dough.value * eng::Physics::kFixedStep;
         return;
     }
-    rolled(&other.sceneObject());
+    rolled();
 }
 
-void DoughCollision::rolled(eng::SceneObject* roller) {
+void DoughCollision::rolled() {
     eng::logInfo("Done");
     isAnimating = false;
     eng::tweens().kill(sceneObject());
     if (auto* sr = sceneObject().getComponent<eng::SpriteRenderer>()) sr->sprite = imagetoChange;
     if (auto* box = sceneObject().getComponent<eng::BoxCollider>()) box->setEnabled(false);
     showHint(eng::find("DoughIndicator"), false);
-    if (DoughKitchen* c = cooking()) c->afterDoughCompleted(roller);
+    rolledOut.raise();
 }
 
 void DoughCollision::onTriggerExit(eng::Collider& other) {

@@ -1,9 +1,11 @@
-// The dough kitchen's stage controller, on the scene object "Cooking". The nine
-// ingredient buttons unlock one at a time; each calls its item in, the item is
-// dragged onto the bowl and plays its action (pour, shake, egg, mixer); then the
-// dough is rolled, a shape chosen, the mould pressed, and the next button shown.
-// Each action is a routine that reads as its sequence of tweens, started by a
-// button, a drop or an animation event: no per-frame work.
+// The dough kitchen's stage controller, on the scene object "Cooking", and the
+// stage as one script (play()). The nine ingredient buttons light up one at a
+// time; each calls its item in, the item is dragged onto the bowl and plays its
+// action (pour, shake, crack, stir); then the dough is rolled, a shape chosen,
+// the mould pressed into the dough, and "next" goes on to slicing.
+// The buttons raise events ("water" ... "roller", "round" ... "star", "next")
+// that the script awaits; drops, the rolled dough and the clips' events are
+// awaited the same way: no per-frame work.
 #pragma once
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "audio/Audio.h"
 #include "core/Component.h"
 #include "core/Routine.h"
+#include "core/Signal.h"
 #include "scene/Assets.h"
 #include "ui/Ui.h"
 
@@ -20,9 +23,9 @@ class DoughKitchen : public eng::Component {
 public:
     eng::Handle<eng::SceneObject> IngredientGrid;
     eng::Handle<eng::SceneObject> ShapeGrid;
-    std::vector<eng::Handle<eng::Button>> ListOfButtons;    // indices 0..8
-    std::vector<eng::Handle<eng::SceneObject>> ItemsToDrag;  // 7 the mixer, 8 the rolling pin
-    std::vector<eng::Handle<eng::SceneObject>> BowlLayers;   // 0..6 used
+    std::vector<eng::Handle<eng::Button>> ListOfButtons;    // by ingredient, in the order of play
+    std::vector<eng::Handle<eng::SceneObject>> ItemsToDrag;  // the same order: ..., the mixer, the rolling pin
+    std::vector<eng::Handle<eng::SceneObject>> BowlLayers;   // the layer each ingredient adds (not the mixer's or pin's)
     std::vector<eng::Handle<eng::SceneObject>> selectedShapes;  // the moulds, by shape
     std::vector<eng::SpriteRef> ShapeDough;                 // the cut dough, by shape
     eng::Handle<eng::SceneObject> eggCracking;
@@ -38,46 +41,41 @@ public:
     eng::Handle<eng::SceneObject> ps;
     eng::SpriteRef OilLayer;
 
+    // The ingredients in the order of play: their place in the lists above.
+    enum Ingredient { Water, Flour, Sugar, Oil, Salt, Yeast, Egg, Mixer, Roller, kIngredients };
+    // The event each ingredient's button raises, and each shape button's (by shape).
+    static const char* const kButtonEvents[kIngredients];
+    static const char* const kShapeEvents[4];
+
     static void reflect(eng::TypeBuilder<DoughKitchen>& t);
     void start() override;
-
-    // ---- ingredients
-    void onGridButtonPress(int item);
-    void itemPerformingAction(eng::SceneObject* tempItem);
-    void afterEggCracked();
-    void afterBowlRotated();
-    // ---- mixing, rolling, the shape and the exit
-    void afterMixing(eng::SceneObject* temp);
-    void afterDoughCompleted(eng::SceneObject* roller);
-    void shapeSelection(int shape);
-    void shapeDone(eng::SceneObject* tempShape);
-    void loadingNextScene();
-
-    int selection() const { return BtnSelection; }
 
     // The stage's places and times.
     static constexpr float kCallInX = -3.22f;
     static constexpr float kMouldX = 2.34f;
 
 private:
-    void changingButtonState(eng::Button* tempBtn, bool value, float clr);
-    eng::Routine callingItems(eng::Handle<eng::SceneObject> item);
+    eng::Routine play();
+
+    // ---- the steps of the script
+    eng::Routine callIn(Ingredient k);
+    eng::Routine pouring(Ingredient k);
+    eng::Routine shaking(Ingredient k);
+    eng::Routine cracking(Ingredient k);
+    eng::Routine mixing();
+    eng::Routine rolling();
+    eng::Routine cutting(int shape);
+
+    // ---- single actions
+    eng::Button* button(Ingredient k) const;
+    eng::SceneObject* item(Ingredient k) const;
+    eng::Signal* droppedSignal(eng::SceneObject& item) const;
+    void startStream(eng::SceneObject& item, bool oil);
+    void shakingAnimation(eng::SceneObject& item, bool on);
     void soundPlaying(const std::string& itemName, bool playing);
     void changingSortingLayer(eng::SceneObject* tempObject, const std::string& layer);
-
-    eng::Routine pouring(eng::Handle<eng::SceneObject> item);
-    void startStream(eng::SceneObject& item);
-    eng::Routine shaking(eng::Handle<eng::SceneObject> item);
-    void shakingAnimation(eng::SceneObject& item, bool on);
-    eng::Routine cracking(eng::Handle<eng::SceneObject> item);
-    eng::Routine settlingMixer(eng::Handle<eng::SceneObject> mixer);
-    eng::Routine liftingMixer(eng::Handle<eng::SceneObject> mixer);
-    eng::Routine cutting(eng::Handle<eng::SceneObject> mould);
     void doughTakesShape(eng::Handle<eng::SceneObject> mould);
-    void unlockNextButton();
     void celebrate();
-
-    int BtnSelection = -1;
 };
 
 // The controller of the open kitchen, found by its object's name each time.

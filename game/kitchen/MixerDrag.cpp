@@ -49,12 +49,10 @@ eng::Vec3 MixerDrag::follow(eng::Vec3 p) {
 bool MixerDrag::inDropZone(eng::Vec3) { return growingLayer() == nullptr; }
 
 void MixerDrag::drop() {
-    eng::SceneObject* mixer = &sceneObject();
     showRing(false);
     endDragging();
     showHint(eng::find("MixingIndicator"), false);
     if (auto* s = sound()) s->stopLoop();
-    if (DoughKitchen* c = cooking()) c->afterMixing(mixer);
 }
 
 // Not clamped: an alpha of 1 or more counts as full on the next frame.

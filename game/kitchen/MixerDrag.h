@@ -3,7 +3,7 @@
 // each frame of holding adds 0.3 x the frame time to the alpha of the growing
 // layer ("MixtureLayer", then "FinalLayer"). Stirring is measured by holding
 // time, not movement. A ring beside the bowl ("MixRing") fills as they do.
-// When both are full, the mixer goes to the controller.
+// When both are full the mixing is done: the drag ends and raises `dropped`.
 // The mixer's object carries a second box collider: the drop that brought it
 // here removed the first.
 #pragma once

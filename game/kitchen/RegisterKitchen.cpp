@@ -1,6 +1,5 @@
 // Components and built-in player of the dough kitchen.
 #include "Subsystems.h"
-#include "kitchen/AnimationController.h"
 #include "kitchen/CookingDrag.h"
 #include "kitchen/DoughCollision.h"
 #include "kitchen/MixerDrag.h"
@@ -12,7 +11,6 @@ void registerKitchenPlay();  // kitchen/KitchenPlay.cpp
 
 void registerKitchenComponents(eng::TypeRegistry& r) {
     r.add<DoughKitchen>("DoughKitchen");
-    r.add<AnimationController>("AnimationController");
     r.add<CookingDrag>("CookingDrag");
     r.add<MixerDrag>("MixerDrag");
     r.add<DoughCollision>("DoughCollision");

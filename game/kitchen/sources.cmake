@@ -2,7 +2,6 @@
 target_sources(pc_game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/RegisterKitchen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DoughKitchen.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/AnimationController.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CookingDrag.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MixerDrag.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DoughCollision.cpp

@@ -50,6 +50,28 @@ public:
         co_await eng::tweens().moveX(*target, 3, 0.5f);
         *x = 1;
     }
+
+    // The same chain, each move a part the routine awaits.
+    Routine moveTo(float x, bool linear) {
+        eng::TweenRef t = eng::tweens().moveX(*target, x, 0.5f);
+        if (linear) t.setEase(eng::Ease::Linear);
+        co_await t;
+    }
+    Routine inParts(float* x) {
+        co_await moveTo(1, false);
+        co_await moveTo(2, true);
+        co_await moveTo(3, false);
+        *x = 1;
+    }
+    Routine noteNow() {
+        journal().push_back(label + ":part");
+        co_return;
+    }
+    Routine partThatEndsAtOnce() {
+        co_await noteNow();
+        journal().push_back(label + ":after");
+        co_await waitFor(Kind::Tween);
+    }
 };
 
 class Routines : public EngineTest {
@@ -119,6 +141,48 @@ TEST_F(Routines, AwaitedTweenChainMatchesTheCompletionChainFrameByFrame) {
         if (f == 91) { EXPECT_TRUE(callbackDone); }
         step();
     }
+}
+
+// A routine that awaits its parts moves exactly like the completion chain too:
+// each part starts at once and the routine goes on where the part ends.
+TEST_F(Routines, AwaitedPartsMatchTheCompletionChainFrameByFrame) {
+    Waiter* w = waiter();
+    eng::SceneObject& byCallback = *make("ByCallback");
+    step();
+    float done = 0;
+    bool callbackDone = false;
+    auto& tw = engine().tweens();
+    tw.moveX(byCallback, 1, 0.5f).onComplete([&] {
+        tw.moveX(byCallback, 2, 0.5f).setEase(eng::Ease::Linear).onComplete([&] {
+            tw.moveX(byCallback, 3, 0.5f).onComplete([&] { callbackDone = true; });
+        });
+    });
+    w->startRoutine(w->inParts(&done));
+    for (int f = 0; f < 100; ++f) {
+        SCOPED_TRACE(f);
+        ASSERT_FLOAT_EQ(w->target->transform.position().x, byCallback.transform.position().x);
+        ASSERT_EQ(done == 1, callbackDone);
+        step();
+    }
+    EXPECT_TRUE(callbackDone);
+    EXPECT_EQ(world().scheduler().routineCount(), 0u) << "the parts' frames are freed with the routine's";
+}
+
+// A part that ends before its first wait: the routine goes straight on, in the
+// same call; ended with its owner, the routine and its part both go.
+TEST_F(Routines, APartThatEndsAtOnceAndPartsEndingWithTheirOwner) {
+    Waiter* w = waiter();
+    step();
+    journal().clear();
+    w->startRoutine(w->partThatEndsAtOnce());
+    EXPECT_EQ(lines({"Owner:part", "Owner:after"}), (std::vector<std::string>{"Owner:part", "Owner:after"}));
+    EXPECT_EQ(world().scheduler().routineCount(), 2u) << "the routine and the part it waits on";
+
+    eng::destroy(w);
+    step(60);
+    EXPECT_EQ(world().scheduler().routineCount(), 0u);
+    EXPECT_EQ(world().scheduler().pendingCount(), 0u);
+    for (auto& l : journal()) EXPECT_NE(l, "Owner:resumed");
 }
 
 // Same-frame order: an awaited tween resumes among the completion actions in

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "SceneTest.h"
+#include "KitchenSteps.h"
 #include "Shared.h"
 #include "cashier/Cashier.h"
 #include "frame/GameManager.h"
@@ -31,7 +31,7 @@ namespace {
 
 using eng::Vec3;
 
-class GuidanceTest : public SceneTest {
+class GuidanceTest : public KitchenSteps {
 protected:
     void open(const std::string& scene) {
         load(scene);
@@ -102,7 +102,6 @@ TEST_F(GuidanceTest, ALockedButtonShakesAndKnocksAndNothingElseHappens) {
             for (auto& h : k->ItemsToDrag) movers.push_back(h.get());
         if (auto* s = first<Cleaning>()) movers = {s->sponge.get(), s->Cloth.get(), s->Duster.get(), s->CleaningGrid.get()};
         std::string before = all(movers);
-        int selection = first<DoughKitchen>() ? first<DoughKitchen>()->selection() : -1;
         size_t knocks = heard("not_yet"), clicks = heard("buttonClick");
 
         tapUi(c.pressOn);
@@ -117,9 +116,7 @@ TEST_F(GuidanceTest, ALockedButtonShakesAndKnocksAndNothingElseHappens) {
         EXPECT_FLOAT_EQ(locked->transform().localEulerAngles.z, 0.f);
         EXPECT_FALSE(get<eng::Button>(c.locked)->interactable);
         EXPECT_EQ(all(movers), before);
-        if (auto* k = first<DoughKitchen>()) {
-            EXPECT_EQ(k->selection(), selection);
-        }
+        EXPECT_TRUE(get<eng::Button>(c.lit)->interactable) << "the lit button's press is still awaited";
     }
 }
 
@@ -131,9 +128,8 @@ TEST_F(GuidanceTest, KitchenHintsShowWhileTheyHelp) {
     EXPECT_FALSE(hintSeen("Indicator", "DropHand", "DropCaption"));
 
     // "Drag here" over the bowl while an item is held, gone when it is let go.
-    cook.onGridButtonPress(0);
+    callIn(DoughKitchen::Water);
     eng::SceneObject* jug = cook.ItemsToDrag[0].get();
-    ASSERT_TRUE(runUntil([&] { return jug->getComponent<CookingDrag>() != nullptr; }, 1));
     Vec3 at = jug->transform.position();
     pressWorld(at);
     moveWorld(at + Vec3{0.3f, 0, 0});
@@ -144,9 +140,9 @@ TEST_F(GuidanceTest, KitchenHintsShowWhileTheyHelp) {
 
     // The mixer: "press and hold to stir" as soon as it rests in the bowl.
     open("3.Cooking");
-    first<DoughKitchen>()->onGridButtonPress(7);
+    playIngredients(DoughKitchen::Mixer);
+    callIn(DoughKitchen::Mixer);
     eng::SceneObject* mixer = first<DoughKitchen>()->ItemsToDrag[7].get();
-    ASSERT_TRUE(runUntil([&] { return mixer->getComponent<CookingDrag>() != nullptr; }, 1));
     const Vec3 grip{0, 0.5f, 0};
     Vec3 m = mixer->transform.position() + grip;
     pressWorld(m);
@@ -163,8 +159,10 @@ TEST_F(GuidanceTest, KitchenHintsShowWhileTheyHelp) {
 TEST_F(GuidanceTest, TheRollingHintShowsWhileThePinWaitsNotUnderIt) {
     open("3.Cooking");
     DoughKitchen& cook = *first<DoughKitchen>();
-    cook.onGridButtonPress(8);
+    reachMixer();
+    mixThrough();
     eng::SceneObject* pin = cook.ItemsToDrag[8].get();
+    tapUi("IngredientGrid/IngredientButton8/Slot");
     EXPECT_FALSE(hintSeen("DoughIndicator", "RollHand", "RollCaption"));
     ASSERT_TRUE(runUntil([&] { return pin->getComponent<CookingDrag>() != nullptr; }, 1));
     EXPECT_TRUE(hintSeen("DoughIndicator", "RollHand", "RollCaption"));  // before the pin is on the dough
@@ -190,9 +188,8 @@ TEST_F(GuidanceTest, StreamsAndDoughAreDrawnInsideTheBowl) {
                sr->sortingOrder < front->sortingOrder && sr->sortingOrder > mixture->sortingOrder;
     };
     EXPECT_TRUE(behindRim(dough));
-    cook.onGridButtonPress(0);
+    callIn(DoughKitchen::Water);
     eng::SceneObject* jug = cook.ItemsToDrag[0].get();
-    ASSERT_TRUE(runUntil([&] { return jug->getComponent<CookingDrag>() != nullptr; }, 1));
     Vec3 at = jug->transform.position();
     pressWorld(at);
     moveWorld(at + Vec3{0.5f, -0.5f, 0});

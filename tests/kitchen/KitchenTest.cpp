@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "SceneTest.h"
+#include "KitchenSteps.h"
 #include "Shared.h"
 #include "frame/LeaveStage.h"
 #include "anim/Animation.h"
@@ -24,45 +24,19 @@ namespace {
 
 using eng::Vec3;
 constexpr float kFrame = 1.f / 60.f;
-const Vec3 kBowlMiddle{-0.2f, -1.0f, 0};
 const Vec3 kDough{-1.62f, -0.98f, 0};
 
-class KitchenTest : public SceneTest {
+class KitchenTest : public KitchenSteps {
 protected:
     void SetUp() override {
         SceneTest::SetUp();
         load("3.Cooking");
         run(1.0f);  // the curtain opens
     }
-    DoughKitchen& cook() { return *get<DoughKitchen>("Cooking"); }
-    eng::SceneObject* item(int i) { return cook().ItemsToDrag[size_t(i)].get(); }
-    eng::Button* button(int i) { return cook().ListOfButtons[size_t(i)].get(); }
     float alphaOf(const std::string& name) { return get<eng::SpriteRenderer>(name)->color.a; }
     float iconAlpha(int i) { return button(i)->sceneObject().find("Icon")->getComponent<eng::Image>()->color.a; }
     void frames(float seconds) { step(int(std::lround(seconds * 60))); }
 
-    // Presses the button and waits for the item to be draggable.
-    void callIn(int i) {
-        tapUi("IngredientGrid/IngredientButton" + std::to_string(i) + "/Slot");
-        ASSERT_TRUE(runUntil([&] { return item(i)->getComponent<CookingDrag>() != nullptr; }, 1));
-    }
-    // Picks the item up where it is and carries it into the bowl: the drop
-    // happens in the last frame of this call.
-    void dropInBowl(eng::SceneObject* go, Vec3 grabOffset = {}) {
-        Vec3 at = go->transform.position() + grabOffset;
-        pressWorld(at);
-        moveWorld(at + Vec3{0.5f, -0.5f, 0});
-        moveWorld(kBowlMiddle + grabOffset);
-    }
-    // Plays ingredients first..last-1 to their end.
-    void playIngredients(int last, int first = 0) {
-        for (int i = first; i < last; ++i) {
-            callIn(i);
-            dropInBowl(item(i));
-            releaseWorld(kBowlMiddle);
-            ASSERT_TRUE(runUntil([&] { return button(i + 1)->interactable; }, 8)) << "ingredient " << i;
-        }
-    }
     size_t heard(const std::string& clip) {
         size_t n = 0;
         for (auto& c : clipsPlayed()) n += c == clip;
@@ -84,11 +58,16 @@ TEST_F(CurtainTest, TheOpeningCurtainLetsTapsThroughTheClosingOneDoesNot) {
     EXPECT_FALSE(kitchen->ListOfButtons[0]->interactable) << "the press was taken";
     ASSERT_TRUE(runUntil([&] { return kitchen->ItemsToDrag[0]->getComponent<CookingDrag>() != nullptr; }, 2));
 
+    // A fresh visit: the lit button waits for its press when the curtain closes over it.
+    load("3.Cooking");
+    run(1.0f);
+    kitchen = get<DoughKitchen>("Cooking");
     closeCurtain(find("Splash"));
     run(1.2f);
-    kitchen->ListOfButtons[1]->interactable = true;
-    tapUi("IngredientGrid/IngredientButton1/Slot");
-    EXPECT_TRUE(kitchen->ListOfButtons[1]->interactable) << "the closed curtain took the tap";
+    tapUi("IngredientGrid/IngredientButton0/Slot");
+    EXPECT_TRUE(kitchen->ListOfButtons[0]->interactable) << "the closed curtain took the tap";
+    run(0.7f);
+    EXPECT_EQ(kitchen->ItemsToDrag[0]->getComponent<CookingDrag>(), nullptr) << "the water came in";
 }
 
 TEST_F(KitchenTest, OnlyTheNextButtonIsEverUnlockedAndAPressedOneStaysLocked) {
@@ -96,8 +75,11 @@ TEST_F(KitchenTest, OnlyTheNextButtonIsEverUnlockedAndAPressedOneStaysLocked) {
         EXPECT_EQ(button(i)->interactable, i == 0) << i;
         EXPECT_FLOAT_EQ(iconAlpha(i), i == 0 ? 1.f : 0.5f) << i;
     }
+    Vec3 flourWaits = item(1)->transform.position();
     tapUi("IngredientGrid/IngredientButton1/Slot");  // locked: nothing happens
-    EXPECT_EQ(cook().selection(), -1);
+    run(0.7f);
+    EXPECT_EQ(item(1)->transform.position().x, flourWaits.x);
+    EXPECT_TRUE(button(0)->interactable) << "the water's press is still awaited";
     callIn(0);
     EXPECT_FALSE(button(0)->interactable);
     EXPECT_FLOAT_EQ(iconAlpha(0), 0.5f);
@@ -109,22 +91,12 @@ TEST_F(KitchenTest, OnlyTheNextButtonIsEverUnlockedAndAPressedOneStaysLocked) {
     EXPECT_FALSE(button(0)->interactable);
     EXPECT_TRUE(button(1)->interactable);
     EXPECT_FLOAT_EQ(iconAlpha(1), 1.f);
-    tapUi("IngredientGrid/IngredientButton0/Slot");
-    EXPECT_EQ(cook().selection(), 0);
-}
-
-// A drop while the selected button is the rolling pin's reaches the item
-// action and does nothing there.
-TEST_F(KitchenTest, ADropWithTheRollingPinSelectedDoesNothing) {
-    cook().onGridButtonPress(8);
-    EXPECT_FALSE(find("IngredientGrid"));
-    eng::SceneObject* water = item(0);
-    Vec3 before = water->transform.position();
-    cook().itemPerformingAction(water);
-    frames(7);
-    EXPECT_EQ(water->transform.position().x, before.x);
-    EXPECT_EQ(eng::tweens().count(*water), 0);
-    EXPECT_FALSE(button(1)->interactable);
+    Vec3 waterAway = item(0)->transform.position();
+    tapUi("IngredientGrid/IngredientButton0/Slot");  // done with: nothing happens
+    run(0.7f);
+    EXPECT_EQ(item(0)->transform.position().x, waterAway.x);
+    EXPECT_EQ(item(0)->getComponent<CookingDrag>(), nullptr);
+    EXPECT_TRUE(button(1)->interactable);
 }
 
 // ---------------------------------------------------------------- pouring, shaking, the egg
@@ -291,16 +263,12 @@ class MixerTest : public KitchenTest {
 protected:
     void SetUp() override {
         KitchenTest::SetUp();
-        cook().onGridButtonPress(7);
-        ASSERT_TRUE(runUntil([&] { return mixer()->getComponent<CookingDrag>() != nullptr; }, 1));
-        dropInBowl(mixer(), grip);
-        releaseWorld(kBowlMiddle + grip);
-        ASSERT_TRUE(runUntil([&] { return mixer()->getComponent<MixerDrag>() != nullptr; }, 1));
+        reachMixer();
     }
     eng::SceneObject* mixer() { return item(7); }
     MixerDrag* drag() { return mixer()->getComponent<MixerDrag>(); }
     Vec3 handle() { return mixer()->transform.position() + grip; }
-    const Vec3 grip{0, 0.5f, 0};  // the collider sits over the body
+    const Vec3 grip = kMixerGrip;
 };
 
 TEST_F(MixerTest, HoldingFillsTheLayersAndTheMixerStaysInItsArea) {
@@ -406,24 +374,12 @@ protected:
         KitchenTest::SetUp();
         reachRolling();
     }
-    // The mixer called in, dropped and held until the mixing is done.
+    // Everything before the rolling pin played; the pin called in.
     void reachRolling() {
-        const Vec3 grip{0, 0.5f, 0};
-        eng::SceneObject* mixer = item(7);
-        cook().onGridButtonPress(7);
-        ASSERT_TRUE(runUntil([&] { return mixer->getComponent<CookingDrag>() != nullptr; }, 1));
-        dropInBowl(mixer, grip);
-        releaseWorld(kBowlMiddle);
-        ASSERT_TRUE(runUntil([&] { return mixer->getComponent<MixerDrag>() != nullptr; }, 1));
-        pressWorld(mixer->transform.position() + grip);
-        ASSERT_TRUE(runUntil([&] {
-            moveWorld(mixer->transform.position() + grip);
-            return mixer->getComponent<MixerDrag>() == nullptr;
-        }, 8));
-        releaseWorld(mixer->transform.position());
-        ASSERT_TRUE(runUntil([&] { return button(8)->interactable; }, 4));
-        callIn(8);
-        roller = item(8);
+        reachMixer();
+        mixThrough();
+        callIn(DoughKitchen::Roller);
+        roller = item(DoughKitchen::Roller);
     }
     // Holds the pin on the dough (still, or rolling it to and fro) for `seconds` or until rolled.
     float rollFor(float seconds, bool moving) {
@@ -439,6 +395,21 @@ protected:
     }
     eng::SceneObject* roller = nullptr;
 };
+
+// The pin's press puts the ingredients away; the pin is never dropped, even
+// over the bowl: its work is its contact with the dough.
+TEST_F(DoughTest, TheRollingPinNeverDropsAndItsPressPutsTheGridAway) {
+    EXPECT_FALSE(find("IngredientGrid"));
+    Vec3 at = roller->transform.position();
+    pressWorld(at);
+    moveWorld(at + Vec3{0.5f, -0.5f, 0});
+    moveWorld(kBowlMiddle);
+    EXPECT_NE(roller->getComponent<CookingDrag>(), nullptr);
+    releaseWorld(kBowlMiddle);
+    ASSERT_TRUE(runUntil([&] { return !roller->getComponent<CookingDrag>()->returning(); }, 3));
+    EXPECT_NEAR(roller->transform.position().x, at.x, 1e-3) << "back where it waited";
+    EXPECT_FALSE(find("ShapeGrid"));
+}
 
 TEST_F(DoughTest, RolledAfterAboutNineSecondsOfContactStillOrMoving) {
     for (bool moving : {false, true}) {
