@@ -108,8 +108,7 @@ eng::Routine DoughKitchen::callIn(Ingredient k) {
     SceneObject* it = item(k);
     if (!it) co_return;
     eng::TweenRef slide = eng::tweens().moveX(*it, kCallInX, 0.5f).setEase(eng::Ease::OutBounce);
-    if (k == Roller)
-        if (SceneObject* g = IngredientGrid.get()) g->setActive(false);
+    if (SceneObject* g = IngredientGrid.get(); g && k == Roller) g->setActive(false);
     co_await slide;
     it->addComponent<CookingDrag>();
     if (k == Roller) showHint(eng::find("DoughIndicator"), true);
