@@ -116,20 +116,21 @@ eng::Routine DoughKitchen::callIn(Ingredient k) {
     eng::tweens().moveY(*it, y + 0.2f, 0.5f).setLoops(-1, eng::LoopType::Yoyo);
 }
 
-eng::Signal* DoughKitchen::droppedSignal(SceneObject& item) const {
-    auto* drag = item.getComponent<CookingDrag>();
-    return drag ? &drag->dropped : nullptr;
+// The ingredient called in and dragged onto the bowl.
+eng::Routine DoughKitchen::intoTheBowl(Ingredient k) {
+    co_await callIn(k);
+    auto* drag = eng::componentOfType<CookingDrag>(item(k));
+    if (!drag) co_return;
+    co_await drag->dropped;
 }
 
 // ---------------------------------------------------------------- the ingredients
 
 // Dropped on the bowl: over it, tilt, pour while the layer rises, tilt back, leave.
 eng::Routine DoughKitchen::pouring(Ingredient k) {
-    co_await callIn(k);
+    co_await intoTheBowl(k);
     Handle<SceneObject> item(this->item(k));
-    eng::Signal* dropped = item ? droppedSignal(*item) : nullptr;
-    if (!dropped) co_return;
-    co_await *dropped;
+    if (!item) co_return;
 
     Handle<eng::ParticleSystem> fx(item->findInTree<eng::ParticleSystem>());
     float tilt = k == Oil || k == Yeast ? -100.f : -68.f;
@@ -164,11 +165,9 @@ void DoughKitchen::startStream(SceneObject& item, bool oil) {
 // Dropped on the bowl: upside down over it, shaken by its own animation while
 // the layer fades in.
 eng::Routine DoughKitchen::shaking(Ingredient k) {
-    co_await callIn(k);
+    co_await intoTheBowl(k);
     Handle<SceneObject> item(this->item(k));
-    eng::Signal* dropped = item ? droppedSignal(*item) : nullptr;
-    if (!dropped) co_return;
-    co_await *dropped;
+    if (!item) co_return;
 
     Handle<eng::ParticleSystem> fx(item->findInTree<eng::ParticleSystem>());
     eng::tweens().rotate(*item, {0, 0, -130}, 0.5f);
@@ -194,11 +193,9 @@ void DoughKitchen::shakingAnimation(SceneObject& item, bool on) {
 // Dropped on the bowl: over the rim, two hops, then the cracking animation
 // takes over; at its "eggCracked" the egg is in the bowl.
 eng::Routine DoughKitchen::cracking(Ingredient k) {
-    co_await callIn(k);
+    co_await intoTheBowl(k);
     Handle<SceneObject> item(this->item(k));
-    eng::Signal* dropped = item ? droppedSignal(*item) : nullptr;
-    if (!dropped) co_return;
-    co_await *dropped;
+    if (!item) co_return;
 
     co_await eng::tweens().move(*item, {-1.609f, -0.218f, 0}, 0.5f);
     co_await eng::tweens().jump(*item, {-1.3853f, -0.3f, 0}, 1, 2, 1);
@@ -219,11 +216,9 @@ eng::Routine DoughKitchen::cracking(Ingredient k) {
 // (MixerDrag) until the mixture is done; then up out of the dough, away, and
 // the bowl turns the dough out (its clip's "rotatedBowl").
 eng::Routine DoughKitchen::mixing() {
-    co_await callIn(Mixer);
+    co_await intoTheBowl(Mixer);
     Handle<SceneObject> mixer(item(Mixer));
-    eng::Signal* dropped = mixer ? droppedSignal(*mixer) : nullptr;
-    if (!dropped) co_return;
-    co_await *dropped;
+    if (!mixer) co_return;
 
     co_await eng::tweens().move(*mixer, {0.13f, -0.06f, 0}, 0.5f);
     changingSortingLayer(mixer.get(), "Default");

@@ -59,6 +59,7 @@ private:
 
     // ---- the steps of the script
     eng::Routine callIn(Ingredient k);
+    eng::Routine intoTheBowl(Ingredient k);
     eng::Routine pouring(Ingredient k);
     eng::Routine shaking(Ingredient k);
     eng::Routine cracking(Ingredient k);
@@ -69,7 +70,6 @@ private:
     // ---- single actions
     eng::Button* button(Ingredient k) const;
     eng::SceneObject* item(Ingredient k) const;
-    eng::Signal* droppedSignal(eng::SceneObject& item) const;
     void startStream(eng::SceneObject& item, bool oil);
     void shakingAnimation(eng::SceneObject& item, bool on);
     void soundPlaying(const std::string& itemName, bool playing);

@@ -119,53 +119,34 @@ protected:
 };
 
 // A chain of awaited tweens moves exactly like the same chain of completion
-// actions, frame by frame, and ends on the same frame (1 + 90).
+// actions, frame by frame, and ends on the same frame (1 + 90); so does the
+// chain written as parts the routine awaits (each part starts at once and the
+// routine goes on where the part ends).
 TEST_F(Routines, AwaitedTweenChainMatchesTheCompletionChainFrameByFrame) {
-    Waiter* w = waiter();
-    eng::SceneObject& byCallback = *make("ByCallback");
-    step();
-    float done = 0;
-    bool callbackDone = false;
-    auto& tw = engine().tweens();
-    tw.moveX(byCallback, 1, 0.5f).onComplete([&] {
-        tw.moveX(byCallback, 2, 0.5f).setEase(eng::Ease::Linear).onComplete([&] {
-            tw.moveX(byCallback, 3, 0.5f).onComplete([&] { callbackDone = true; });
-        });
-    });
-    w->startRoutine(w->chain(&done));
-    for (int f = 0; f < 100; ++f) {
-        SCOPED_TRACE(f);
-        ASSERT_FLOAT_EQ(w->target->transform.position().x, byCallback.transform.position().x);
-        ASSERT_EQ(done == 1, callbackDone);
-        if (f == 90) { EXPECT_FALSE(callbackDone); }
-        if (f == 91) { EXPECT_TRUE(callbackDone); }
+    for (bool parts : {false, true}) {
+        SCOPED_TRACE(parts ? "in parts" : "one routine");
+        Waiter* w = waiter();
+        eng::SceneObject& byCallback = *make("ByCallback");
         step();
-    }
-}
-
-// A routine that awaits its parts moves exactly like the completion chain too:
-// each part starts at once and the routine goes on where the part ends.
-TEST_F(Routines, AwaitedPartsMatchTheCompletionChainFrameByFrame) {
-    Waiter* w = waiter();
-    eng::SceneObject& byCallback = *make("ByCallback");
-    step();
-    float done = 0;
-    bool callbackDone = false;
-    auto& tw = engine().tweens();
-    tw.moveX(byCallback, 1, 0.5f).onComplete([&] {
-        tw.moveX(byCallback, 2, 0.5f).setEase(eng::Ease::Linear).onComplete([&] {
-            tw.moveX(byCallback, 3, 0.5f).onComplete([&] { callbackDone = true; });
+        float done = 0;
+        bool callbackDone = false;
+        auto& tw = engine().tweens();
+        tw.moveX(byCallback, 1, 0.5f).onComplete([&] {
+            tw.moveX(byCallback, 2, 0.5f).setEase(eng::Ease::Linear).onComplete([&] {
+                tw.moveX(byCallback, 3, 0.5f).onComplete([&] { callbackDone = true; });
+            });
         });
-    });
-    w->startRoutine(w->inParts(&done));
-    for (int f = 0; f < 100; ++f) {
-        SCOPED_TRACE(f);
-        ASSERT_FLOAT_EQ(w->target->transform.position().x, byCallback.transform.position().x);
-        ASSERT_EQ(done == 1, callbackDone);
-        step();
+        w->startRoutine(parts ? w->inParts(&done) : w->chain(&done));
+        for (int f = 0; f < 100; ++f) {
+            SCOPED_TRACE(f);
+            ASSERT_FLOAT_EQ(w->target->transform.position().x, byCallback.transform.position().x);
+            ASSERT_EQ(done == 1, callbackDone);
+            if (f == 90) { EXPECT_FALSE(callbackDone); }
+            if (f == 91) { EXPECT_TRUE(callbackDone); }
+            step();
+        }
+        EXPECT_EQ(world().scheduler().routineCount(), 0u) << "the parts' frames are freed with the routine's";
     }
-    EXPECT_TRUE(callbackDone);
-    EXPECT_EQ(world().scheduler().routineCount(), 0u) << "the parts' frames are freed with the routine's";
 }
 
 // A part that ends before its first wait: the routine goes straight on, in the
