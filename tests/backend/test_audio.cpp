@@ -169,3 +169,61 @@ TEST(SdlAudio, NoDeviceFallsBackToSilence) {
     dev->advance(0.2f);
     EXPECT_FALSE(dev->isPlaying(v));
 }
+
+// A page's device: clips read from their headers and decoded when first
+// played; voices asked for before the device opens wait for it.
+TEST(SdlAudio, OpensLaterAndDecodesWhenPlayed) {
+    Log::get().setQuiet(true);
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    SdlAudioOptions o;
+    o.openLater = true;
+    o.decodeWhenPlayed = true;
+    SdlAudio audio(o);
+    EXPECT_FALSE(audio.isOpen());
+
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        float seconds;  // < 0: refused
+    };
+    std::vector<uint8_t> noData = makeWav(22050, 1, 16, 0);
+    noData.resize(36);  // RIFF and fmt only
+    // The lengths the silent device reads from the same files.
+    const std::vector<Case> cases = {
+        {"mono 16-bit 44.1 kHz", makeWav(44100, 1, 16, 22050), 0.5f},
+        {"stereo 16-bit 22.05 kHz", makeWav(22050, 2, 16, 22050), 1.0f},
+        {"odd-sized chunk before the data", makeWav(22050, 1, 16, 11025, true), 0.5f},
+        {"data chunk claiming more than the file holds", makeWav(22050, 1, 16, 11025, false, 100000), 0.5f},
+        {"junk", {1, 2, 3, 4}, -1},
+        {"empty", {}, -1},
+        {"no data chunk", noData, -1},
+    };
+    for (const Case& c : cases) {
+        ClipId clip = audio.load(c.bytes, c.name);
+        if (c.seconds < 0) {
+            EXPECT_EQ(clip, -1) << c.name;
+            EXPECT_FALSE(audio.loadProblem().empty()) << c.name;
+        } else {
+            ASSERT_GE(clip, 0) << c.name;
+            EXPECT_NEAR(audio.length(clip), c.seconds, 1e-4) << c.name;
+        }
+    }
+    EXPECT_FALSE(audio.isOpen()) << "reading clips does not open the device";
+
+    ClipId clip = audio.load(makeWav(22050, 1, 16, 11025), "half");
+    VoiceId music = audio.play(clip, 0.5f, true), click = audio.play(clip, 1, false), gone = audio.play(clip, 1, true);
+    ASSERT_GE(music, 0);
+    EXPECT_TRUE(audio.isPlaying(music));
+    EXPECT_TRUE(audio.isPlaying(click));
+    audio.stop(gone);
+    EXPECT_FALSE(audio.isPlaying(gone));
+
+    audio.open();
+    if (!audio.isOpen()) GTEST_SKIP() << "no dummy sound driver";
+    EXPECT_TRUE(audio.isPlaying(music)) << "the music waited for the device";
+    EXPECT_FALSE(audio.isPlaying(click)) << "a one-off sound from before is over";
+    EXPECT_FALSE(audio.isPlaying(gone));
+    VoiceId next = audio.play(clip, 1, false);
+    EXPECT_TRUE(audio.isPlaying(next));
+    EXPECT_NE(next, music);
+}
