@@ -1,7 +1,8 @@
 // The browser's side of the frame loop: the page calls one frame of the game
 // per animation frame; nothing blocks. A run of fixed frames (the built-in
 // player, the monkey, a replay) steps as many frames as fit in a slice of each
-// animation frame, so that twenty minutes of game time pass in seconds. When
+// animation frame, so that twenty minutes of game time pass in seconds, and
+// shows the world on the page now and then (PageView). When
 // the run is over the page is told, with the summary line the console got.
 // Included by main.cpp in the web build only.
 #pragma once
@@ -10,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "PageView.h"
 #include "render/Camera.h"
 #include "ui/UiLayout.h"
 
@@ -33,7 +35,7 @@ std::string answer;         // the text an answer points at, until the next ques
 }  // namespace
 
 // Questions the page (and the browser tests) ask the running game: the scene
-// shown, where on the canvas a named object or a world point is, in canvas
+// shown, the game time, where on the canvas a named object or a world point is, in canvas
 // pixels ("x,y"; empty when the object is not in view), how many objects of a
 // name are in view.
 extern "C" {
@@ -60,6 +62,15 @@ EMSCRIPTEN_KEEPALIVE const char* pizza_where(const char* name) {
     return answer.c_str();
 }
 
+// The page is shown again after it was hidden (it had no frames meanwhile):
+// the game goes on from where it stood, as an app back from the background.
+EMSCRIPTEN_KEEPALIVE void pizza_shown_again() {
+    if (eng::Engine* e = theRun ? theRun->engine() : nullptr) e->restartClock();
+}
+
+// The world's clock, in seconds of game time.
+EMSCRIPTEN_KEEPALIVE double pizza_game_seconds() { return theRun ? theRun->gameSeconds() : 0; }
+
 // How many objects in view have a name that starts with `prefix`.
 EMSCRIPTEN_KEEPALIVE int pizza_count(const char* prefix) {
     eng::Engine* e = theRun ? theRun->engine() : nullptr;
@@ -85,13 +96,15 @@ EMSCRIPTEN_KEEPALIVE const char* pizza_to_screen(float x, float y) {
 namespace {
 
 constexpr double kFastSliceMs = 12;  // of each animation frame, for a run of fixed frames
+constexpr double kArtSliceMs = 10;   // of each animation frame, for art made while the world waits
 
 void endInBrowser(GameRun& run) {
     int status = run.finish();
     pizzaRunEnded(run.summaryLine().c_str(), status);
 }
 
-bool drawnOnce = false;
+bool drawnOnce = false, soundOpen = false;
+PageView* pageView = nullptr;  // a fast run's view on the page
 
 void browserFrame(void* p) {
     GameRun& run = *static_cast<GameRun*>(p);
@@ -102,7 +115,19 @@ void browserFrame(void* p) {
         const double until = emscripten_get_now() + kFastSliceMs;
         while (going && emscripten_get_now() < until) going = run.frame();
         pizzaProgress(run.gameSeconds());
+        if (run.engine()) {
+            if (!pageView) pageView = new PageView;
+            pageView->draw(*run.engine(), !going);
+        }
+    } else if (run.engine() && run.engine()->waitingForArt()) {
+        // Behind the closed curtain the world waits while its art is made, a
+        // slice a frame: the page goes on meanwhile.
+        run.engine()->makeArtAhead(kArtSliceMs);
     } else {
+        if (drawnOnce && !soundOpen) {
+            soundOpen = true;  // after the first frame is up, not before it
+            run.openSound();
+        }
         going = run.frame();
     }
     if (drawing) {

@@ -253,6 +253,10 @@ public:
     int finish();
     int status() const { return status_; }
     bool headless() const { return headless_ != nullptr; }
+    // Opens the sound device when the platform left it for later.
+    void openSound() {
+        if (window_) window_->openSound();
+    }
     double gameSeconds() const { return engine_ ? engine_->world().time() : 0; }
     eng::Engine* engine() { return engine_.get(); }
     // The JSON summary line printed by finish(), empty when none was.
@@ -330,6 +334,14 @@ bool GameRun::open() {
             // keep the name, or the settings there are not found and moved.
             o.org = "PizzaCounter";
             o.openRendererLater = true;  // opened once the first scene's art is on its way
+            if (!kThreads) {
+                // A page: pictures made on the one thread, art made ahead in
+                // slices of the frames; the sound device opens after the
+                // first frame and a clip is decoded when first played.
+                o.rasterThreads = eng::RasterThreads::DrawingThread;
+                o.sound.openLater = true;
+                o.sound.decodeWhenPlayed = true;
+            }
             auto s = std::make_unique<eng::SdlPlatform>(o);
             window_ = s.get();
             platform_ = std::move(s);
@@ -338,15 +350,13 @@ bool GameRun::open() {
         fail(ex.what());
     }
     // The rolling log goes to a file of the game's, a few runs kept. A page's
-    // log stays in memory (its lines are in the browser's console too): the
-    // browser's storage keeps the settings alone.
-#ifdef __EMSCRIPTEN__
-    const std::string logFolder = "/tmp/";
-#else
+    // log has no file: its lines are kept in memory and are in the browser's
+    // console, and the browser's storage keeps the settings alone.
+#ifndef __EMSCRIPTEN__
     const std::string logFolder = platform_->statePath();
-#endif
     if (!eng::Log::get().openFile(logFolder + "logs/pizza-counter.log"))
         eng::logWarning("cannot write the log file in " + logFolder + "logs/");
+#endif
 
     eng::EngineOptions eo;
     eo.settingsFile = settingsFile(*platform_);

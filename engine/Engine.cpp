@@ -160,6 +160,13 @@ void Engine::finishLoad() {
     }
 }
 
+bool Engine::waitingForArt() const { return artAhead_->waitingForArt(); }
+
+void Engine::makeArtAhead(double ms) {
+    artAhead_->makeSome(ms);
+    restartClock();  // the time spent waiting is not a frame's
+}
+
 float Engine::nextFrameTime() {
     if (options_.fixedFrameTime) return options_.fixedStep;
     double now = platform_.seconds();
@@ -300,7 +307,9 @@ void Engine::step() {
 
 bool Engine::drawFrame() {
     Renderer* r = platform_.renderer();
-    if (!r) return false;
+    // A load whose art is made in slices shows nothing new until it is made:
+    // the screen keeps the closed curtain it showed.
+    if (!r || artAhead_->waitingForArt()) return false;
     static thread_local DrawList list;
     artAhead_->beforeDraw(*r);
     draw_->build(list, platform_.width(), platform_.height());

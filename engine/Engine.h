@@ -77,6 +77,15 @@ public:
     // frame (destroys, scene load), draw.
     void step();
     uint64_t frameCount() const { return frames_; }
+    // A renderer without worker threads makes a load's art in slices of time
+    // (ArtPreloader): until it is all made the world waits, and whoever runs
+    // the frames calls makeArtAhead instead of step() -- no frame of the
+    // world passes meanwhile, as if the load had taken that long at once.
+    bool waitingForArt() const;
+    void makeArtAhead(double ms);
+    // The program was away (a hidden page, an app in the background): the
+    // next frame is as long as a fixed one, not the time it was away.
+    void restartClock() { lastClock_ = -1; }
 
     // The game asks to end. A scripted player may take the request instead
     // (`instead` returns true: no quit); closing the window always quits.

@@ -59,6 +59,7 @@
     const a = audio();
     if (a) document.hidden ? a.suspend() : wakeSound();
     if (document.hidden) persist();
+    else if (window.Module && Module.calledRun) Module.ccall("pizza_shown_again", null, [], []);
   });
 
   // The stored settings live in /libsdl (the game's preference folder), kept
@@ -137,7 +138,7 @@
     },
   };
 
-  // What the game shows, for the page and its tests: the scene, and where a
+  // What the game shows, for the page and its tests: the scene, the game time, and where a
   // named object or a world point is on the page (CSS pixels; null when not in view).
   const ask = (fn, types, values) => (window.Module && Module.calledRun ? Module.ccall(fn, "string", types, values) : "");
   const onPage = (text) => {
@@ -147,6 +148,7 @@
   };
   Module.scene = () => ask("pizza_scene", [], []);
   Module.where = (name) => onPage(ask("pizza_where", ["string"], [name]));
+  Module.gameSeconds = () => (window.Module && Module.calledRun ? Module.ccall("pizza_game_seconds", "number", [], []) : 0);
   Module.count = (prefix) => (window.Module && Module.calledRun ? Module.ccall("pizza_count", "number", ["string"], [prefix]) : 0);
   Module.toScreen = (x, y) => onPage(ask("pizza_to_screen", ["number", "number"], [x, y]));
 

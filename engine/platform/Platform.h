@@ -53,6 +53,15 @@ public:
     // art a scene holds but does not show yet. A frame that draws a picture
     // before it is ready still draws it (it is made then).
     virtual void prepareInBackground(const std::vector<DrawSprite>& /*art*/) {}
+    // A renderer without worker threads makes art ahead in slices of time
+    // instead of all at once (a page on a plain static host): a load's art is
+    // then asked for by prepareInSlices and made by makeAhead while the world
+    // waits behind the closed curtain.
+    virtual bool makesArtInSlices() const { return false; }
+    // prepare() with `dropOthers`, the pictures only asked for.
+    virtual void prepareInSlices(const std::vector<DrawSprite>& art) { prepare(art, true); }
+    // Makes pictures asked for ahead for about `ms`; false once none is left.
+    virtual bool makeAhead(double /*ms*/) { return false; }
     // Renders ahead the texts a scene will draw, each as laid out there;
     // `dropOthers`: what was rendered ahead for the scenes before and these
     // texts do not name is let go first.

@@ -54,7 +54,9 @@ void ArtPreloader::firstSceneLoaded() {
 }
 
 void ArtPreloader::sceneLoaded() {
-    prepare(false);
+    Renderer* r = platform_.renderer();
+    if (r && r->makesArtInSlices()) prepareInSlices(*r, true);
+    else prepare(false);
     platform_.loadDone();
 }
 
@@ -76,7 +78,10 @@ void ArtPreloader::beforeDraw(Renderer& r) {
         someTexts_.assign(textsLater_.begin() + long(textsLaterNext_), textsLater_.begin() + long(to));
         textsLaterNext_ = to;
         r.prepareText(someTexts_, false);
-        if (to == textsLater_.size()) textsLater_.clear();
+        if (to == textsLater_.size()) {
+            textsLater_.clear();
+            textsLaterNext_ = 0;
+        }
     }
 }
 
@@ -86,11 +91,49 @@ void ArtPreloader::afterDraw() {
     prepare(true);
 }
 
+void ArtPreloader::prepareInSlices(Renderer& r, bool dropTexts) {
+    std::vector<DrawSprite> art;
+    const int w = platform_.width(), h = platform_.height();
+    artInView(art, w, h);
+    if (overlayArt_) overlayArt_(art, w, h);
+    r.prepareInSlices(art);
+    textInView(textsLater_, w, h);
+    textsLaterNext_ = 0;
+    textsDropped_ = !dropTexts;
+    inSlices_ = true;
+}
+
+void ArtPreloader::makeSome(double ms) {
+    Renderer* r = platform_.renderer();
+    if (!inSlices_ || !r) {
+        inSlices_ = false;
+        return;
+    }
+    if (r->makeAhead(ms)) return;
+    if (textsLaterNext_ < textsLater_.size() || !textsDropped_) {
+        const size_t to = std::min(textsLater_.size(), textsLaterNext_ + kTextsAheadPerFrame * 4);
+        someTexts_.assign(textsLater_.begin() + long(textsLaterNext_), textsLater_.begin() + long(to));
+        textsLaterNext_ = to;
+        r->prepareText(someTexts_, !textsDropped_);
+        textsDropped_ = true;
+        if (to < textsLater_.size()) return;
+    }
+    textsLater_.clear();
+    textsLaterNext_ = 0;
+    inSlices_ = false;
+    r->settle();
+}
+
 // Behind the closed curtain: the scene's art is made now, not at its first
 // frames (or, after the first frame, in the background).
 void ArtPreloader::prepare(bool inBackground) {
     Renderer* r = platform_.renderer();
     if (!r) return;
+    if (inBackground && r->makesArtInSlices()) {
+        // The first scene's frames wait for their art behind its curtain.
+        prepareInSlices(*r, false);
+        return;
+    }
     std::vector<DrawSprite> art;
     const int w = platform_.width(), h = platform_.height();
     artInView(art, w, h);

@@ -17,6 +17,10 @@
 //     shows; the rest is made in the background after it, texts a few a frame;
 //     a platform still opening its renderer starts the first frame's art then;
 //   - a scale tween: the tweened tree's art at the size it ends at, when it starts.
+// A renderer without worker threads (a page) makes a load's art, and the
+// first scene's after its first frame, in slices of time instead: the world
+// waits behind the closed curtain meanwhile (waitingForArt, makeSome), so the
+// page never stops for long and the scene's frames find their art made.
 // How long: the renderer keeps what was made ahead for a scene until the next load.
 #pragma once
 #include <cstddef>
@@ -51,6 +55,10 @@ public:
     void beforeDraw(Renderer& r);
     // After a frame was shown: the first scene's art not shown yet.
     void afterDraw();
+    // Art asked for in slices is not all made yet: the world waits.
+    bool waitingForArt() const { return inSlices_; }
+    // Makes the art asked for in slices for about `ms`, then a few texts.
+    void makeSome(double ms);
 
     // Every vector picture the loaded objects hold, inactive ones included, at
     // the size each would be drawn at now (only `sprite` and `size` are set,
@@ -68,6 +76,8 @@ public:
 
 private:
     void prepare(bool inBackground);
+    // `dropTexts`: the texts rendered for the scenes before go (a load).
+    void prepareInSlices(Renderer& r, bool dropTexts);
     // Objects drawn larger than they stand now, with the largest local scale
     // each takes: an animation's scale keys, a component's pulse.
     std::unordered_map<SceneObject*, Vec2> grownScales();
@@ -82,6 +92,8 @@ private:
     bool afterFirstFrame_ = false;  // the first scene's art not shown yet, made once its first frame is up
     std::vector<DrawText> textsLater_;  // the first scene's texts, rendered a few a frame after its first
     size_t textsLaterNext_ = 0;
+    bool inSlices_ = false;    // the scene's art is being made in slices
+    bool textsDropped_ = false;  // the first slice of texts let go of the scene before's
     std::vector<DrawSprite> tweenArt_;  // scratch, kept so a frame allocates nothing
     std::vector<DrawText> someTexts_;
     std::vector<Vec3> corners_;

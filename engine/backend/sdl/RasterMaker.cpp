@@ -14,7 +14,10 @@
 namespace eng {
 
 RasterWorkers& RasterMaker::workers() {
-    if (!workers_) workers_ = std::make_unique<RasterWorkers>(threads_ > 0 ? threads_ : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8));
+    if (!workers_) {
+        const size_t cores = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+        workers_ = std::make_unique<RasterWorkers>(where_ == RasterThreads::DrawingThread ? 0 : threads_ > 0 ? threads_ : cores);
+    }
     return *workers_;
 }
 
@@ -182,26 +185,50 @@ void RasterMaker::makeNow(const std::vector<RasterRequest>& art, bool forScene) 
         rasters_.moveToFront(c->key);
 }
 
+void RasterMaker::dropAllBut(const std::vector<RasterRequest>& wanted) {
+    // Kept: what the list names (objects kept across loads name theirs, the
+    // overlay's art is in it); not what the last frame drew behind the
+    // closed curtain (the scene before). What the scenes before were still
+    // making ahead is not made.
+    std::unordered_set<uint64_t> named;
+    for (const RasterRequest& j : wanted) named.insert(j.sprite->uid);
+    rasters_.dropAllBut(named);
+    std::erase_if(inProgress_, [&](const RasterInProgress& c) {
+        if (named.count(c.key.uid)) return false;
+        workers().cancel(c.ticket);
+        return true;
+    });
+    target_.letGoOfDropped();
+}
+
 void RasterMaker::prepare(const std::vector<DrawSprite>& art, bool dropOthers) {
     std::vector<RasterRequest> wanted;
     requestsFor(art, wanted);
-    if (dropOthers) {
-        // Kept: what the list names (objects kept across loads name theirs, the
-        // overlay's art is in it); not what the last frame drew behind the
-        // closed curtain (the scene before). What the scenes before were still
-        // making ahead is not made.
-        std::unordered_set<uint64_t> named;
-        for (const RasterRequest& j : wanted) named.insert(j.sprite->uid);
-        rasters_.dropAllBut(named);
-        std::erase_if(inProgress_, [&](const RasterInProgress& c) {
-            if (named.count(c.key.uid)) return false;
-            workers().cancel(c.ticket);
-            return true;
-        });
-        target_.letGoOfDropped();
-    }
+    if (dropOthers) dropAllBut(wanted);
     makeNow(wanted, true);
     SDL_RenderFlush(target_.sdl);  // the new textures' first draws, while the curtain is closed
+}
+
+void RasterMaker::prepareForScene(const std::vector<DrawSprite>& art) {
+    std::vector<RasterRequest> wanted;
+    requestsFor(art, wanted);
+    dropAllBut(wanted);
+    for (const RasterRequest& j : wanted) {
+        if (RasterCache::KeptRaster* t = keptFor(j)) {
+            t->forScene = true;
+            continue;
+        }
+        auto coming = std::find_if(inProgress_.begin(), inProgress_.end(), [&](const RasterInProgress& c) { return serves(c, j); });
+        if (coming != inProgress_.end()) coming->forScene = true;
+        else inProgress_.push_back(order(j, false, true));
+    }
+}
+
+bool RasterMaker::makeAhead(double ms) {
+    if (inProgress_.empty()) return false;
+    workers().makeFor(ms);
+    uploadMade(size_t(-1));
+    return !inProgress_.empty();
 }
 
 void RasterMaker::prepareInBackground(const std::vector<DrawSprite>& art) {
@@ -237,28 +264,45 @@ void RasterMaker::uploadMade(size_t pixels) {
     }
 }
 
-void RasterMaker::makeMissing(const DrawList& list) {
+bool RasterMaker::lacksRaster(const DrawSprite& d) {
     // Only what drawSprite would draw: a picture faded out or of no size waits.
-    drawnArt_.clear();
-    for (const DrawItem& item : list.items) {
-        const auto* d = std::get_if<DrawSprite>(&item);
-        if (!d || !d->sprite || !d->sprite->svg || d->color.a <= 0) continue;
-        const Vec2 size = d->piece ? d->whole : d->size;
-        if (!(std::fabs(size.x) > 0) || !(std::fabs(size.y) > 0) || !std::isfinite(size.x) || !std::isfinite(size.y))
-            continue;
-        if (d->fill != FillMethod::None && !(d->fillAmount > 0)) continue;
-        int rw, rh;
-        rasters_.rasterSize(*d->sprite, std::fabs(size.x), std::fabs(size.y), rw, rh);
-        if (rasters_.has(RasterCache::Key{d->sprite->uid, rw, rh}) || rasters_.failed(d->sprite->uid)) continue;
-        if (rasters_.covering(d->sprite->uid, rw, rh)) continue;    // a larger raster serves
-        if (wholeCopy(*d) && rasters_.partServing(*d, rw, rh)) continue;  // a part holds what it shows
-        drawnArt_.push_back(*d);
-        drawnArt_.back().placed = wholeCopy(*d);  // drawn where it stands
-    }
+    if (!d.sprite || !d.sprite->svg || d.color.a <= 0) return false;
+    const Vec2 size = d.piece ? d.whole : d.size;
+    if (!(std::fabs(size.x) > 0) || !(std::fabs(size.y) > 0) || !std::isfinite(size.x) || !std::isfinite(size.y))
+        return false;
+    if (d.fill != FillMethod::None && !(d.fillAmount > 0)) return false;
+    int rw, rh;
+    rasters_.rasterSize(*d.sprite, std::fabs(size.x), std::fabs(size.y), rw, rh);
+    if (rasters_.has(RasterCache::Key{d.sprite->uid, rw, rh}) || rasters_.failed(d.sprite->uid)) return false;
+    if (rasters_.covering(d.sprite->uid, rw, rh)) return false;    // a larger raster serves
+    if (wholeCopy(d) && rasters_.partServing(d, rw, rh)) return false;  // a part holds what it shows
+    return true;
+}
+
+void RasterMaker::makeDrawnArt() {
     if (drawnArt_.empty()) return;
+    for (DrawSprite& d : drawnArt_) d.placed = wholeCopy(d);  // drawn where it stands
     requestsFor(drawnArt_, missing_);
     std::erase_if(missing_, [this](const RasterRequest& j) { return rasters_.covering(j.sprite->uid, j.w, j.h) != nullptr; });
     makeNow(missing_, false);
+}
+
+void RasterMaker::makeMissing(const DrawList& list) {
+    drawnArt_.clear();
+    for (const DrawItem& item : list.items)
+        if (const auto* d = std::get_if<DrawSprite>(&item); d && lacksRaster(*d)) drawnArt_.push_back(*d);
+    makeDrawnArt();
+}
+
+bool RasterMaker::makeTopMissing(const DrawList& list, const std::function<bool(size_t)>& hidden) {
+    for (size_t i = list.items.size(); i-- > 0;) {
+        const auto* d = std::get_if<DrawSprite>(&list.items[i]);
+        if (!d || hidden(i) || !lacksRaster(*d)) continue;
+        drawnArt_.assign(1, *d);
+        makeDrawnArt();
+        return true;
+    }
+    return false;
 }
 
 void RasterMaker::releaseTextures() {

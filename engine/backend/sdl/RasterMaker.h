@@ -6,6 +6,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,11 +27,16 @@ struct StartedRaster {
     std::shared_ptr<RasterWorkers::Picture> ticket;
 };
 
+// Where pictures are rasterised: on worker threads, or on the drawing thread
+// alone (a page on a plain static host has no threads), where art made ahead
+// is made a slice of each frame (makeAhead).
+enum class RasterThreads { Workers, DrawingThread };
+
 class RasterMaker {
 public:
-    // `threads` 0: as many as the machine has cores, up to 8.
-    RasterMaker(DrawTarget& target, RasterCache& rasters, size_t threads = 0)
-        : target_(target), rasters_(rasters), threads_(threads) {}
+    // `threads` 0: as many as the machine has cores, up to 8 (with workers).
+    RasterMaker(DrawTarget& target, RasterCache& rasters, RasterThreads where = RasterThreads::Workers, size_t threads = 0)
+        : target_(target), rasters_(rasters), where_(where), threads_(threads) {}
     RasterMaker(const RasterMaker&) = delete;
     RasterMaker& operator=(const RasterMaker&) = delete;
 
@@ -42,6 +48,13 @@ public:
     void prepare(const std::vector<DrawSprite>& art, bool dropOthers);
     // The same in the background: see uploadMade.
     void prepareInBackground(const std::vector<DrawSprite>& art);
+    // prepare() with `dropOthers`, but the pictures are only asked for: on the
+    // drawing thread they are made by makeAhead, else in the background.
+    void prepareForScene(const std::vector<DrawSprite>& art);
+    // On the drawing thread: makes the pictures asked for ahead for about
+    // `ms` and uploads what is made; false once none is left.
+    bool makeAhead(double ms);
+    RasterThreads where() const { return where_; }
     // Takes over pictures started elsewhere (and their workers, unless it has its own).
     void adopt(std::unique_ptr<RasterWorkers> workers, std::vector<StartedRaster> pictures);
     // Uploads the bands of background pictures made so far, up to about
@@ -49,6 +62,9 @@ public:
     void uploadMade(size_t pixels);
     // The pictures the list draws that have no raster yet, made before drawing.
     void makeMissing(const DrawList& list);
+    // The topmost picture of the list that has no raster yet and is not
+    // `hidden` (by the item's index), made now; false when there is none.
+    bool makeTopMissing(const DrawList& list, const std::function<bool(size_t)>& hidden);
     // Background pictures not uploaded yet.
     size_t inProgress() const { return inProgress_.size(); }
     // The device lost its textures: pictures partly written into one are dropped.
@@ -88,6 +104,10 @@ private:
     // Puts the picture to the workers, as the part asked for when its art allows.
     RasterInProgress order(const RasterRequest& j, bool urgent, bool forScene);
     static bool serves(const RasterInProgress& c, const RasterRequest& j);
+    // Whether drawing `d` would draw a picture that has no raster yet.
+    bool lacksRaster(const DrawSprite& d);
+    // Makes now the pictures of drawnArt_ (what a frame draws).
+    void makeDrawnArt();
     // The kept part raster that holds the part asked for.
     RasterCache::KeptRaster* keptPart(const RasterRequest& j);
     // A kept raster that serves the request: its part, or a raster as large.
@@ -100,8 +120,12 @@ private:
     bool uploadBands(RasterInProgress& c, size_t& pixels);
     RasterWorkers& workers();
 
+    // Lets go of kept art and pictures on their way that `wanted` does not name.
+    void dropAllBut(const std::vector<RasterRequest>& wanted);
+
     DrawTarget& target_;
     RasterCache& rasters_;
+    RasterThreads where_;
     size_t threads_;
     std::vector<RasterInProgress> inProgress_;  // in the background, in the order asked for
     std::vector<RasterRequest> missing_;        // scratch for makeMissing

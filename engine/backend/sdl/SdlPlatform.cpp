@@ -98,7 +98,7 @@ SdlPlatform::SdlPlatform(SdlPlatformOptions options) : opt_(std::move(options)) 
             throw;
         }
     }
-    audio_ = openAudioDevice();
+    audio_ = openAudioDevice(opt_.sound);
     if (!opt_.windowIcon.empty()) setWindowIcon(opt_.windowIcon);
     start_ = lastFrameEnd_ = SDL_GetPerformanceCounter();
     refreshSize();
@@ -117,6 +117,7 @@ void SdlPlatform::openRenderer() {
     vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
 
     SdlRendererOptions ro;
+    ro.rasterThreads = opt_.rasterThreads;
     ro.readAsset = [this](const std::string& rel) { return readAsset(rel); };
     try {
         renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_, std::move(ro));
@@ -130,10 +131,17 @@ void SdlPlatform::openRenderer() {
     refreshSize();
 }
 
+void SdlPlatform::openSound() {
+    if (auto* a = dynamic_cast<SdlAudio*>(audio_.get())) a->open();
+}
+
 void SdlPlatform::prepareFirstFrame(const std::vector<DrawSprite>& art) {
-    if (renderer_) return;
+    // On one thread nothing can be made beside the opening renderer: the
+    // first frame makes what it shows.
+    if (renderer_ || opt_.rasterThreads == RasterThreads::DrawingThread) return;
     // Half the cores at most: the renderer opening beside them has work of its own.
-    if (!firstWorkers_) firstWorkers_ = std::make_unique<RasterWorkers>(std::clamp<size_t>(std::thread::hardware_concurrency() / 2, 1, 4));
+    const size_t threads = opt_.rasterThreads == RasterThreads::DrawingThread ? 0 : std::clamp<size_t>(std::thread::hardware_concurrency() / 2, 1, 4);
+    if (!firstWorkers_) firstWorkers_ = std::make_unique<RasterWorkers>(threads);
     // The largest size each picture is drawn at, largest pictures first.
     std::vector<StartedRaster> wanted;
     for (const DrawSprite& d : art) {

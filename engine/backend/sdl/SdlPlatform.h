@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "backend/sdl/SdlAudio.h"
 #include "backend/sdl/SdlRenderer.h"
 #include "platform/Platform.h"
 
@@ -32,6 +33,12 @@ struct SdlPlatformOptions {
     // The renderer is opened by openRenderer(), not by the constructor, so
     // that the first frame's art can be started first (prepareFirstFrame).
     bool openRendererLater = false;
+    // When the sound device opens and clips are decoded (a page: after its
+    // first frame, and when first played).
+    SdlAudioOptions sound;
+    // Where pictures are rasterised: on worker threads, or on the drawing
+    // thread alone (a page on a plain static host, which gives no threads).
+    RasterThreads rasterThreads = RasterThreads::Workers;
 };
 
 class SdlPlatform final : public Platform {
@@ -43,6 +50,8 @@ public:
     // Opens the window's renderer (accelerated, else software) once; throws
     // std::runtime_error when there is none and AssetError without the font.
     void openRenderer();
+    // Opens the sound device when the options said later (see SdlAudioOptions).
+    void openSound();
     // Until the renderer is open: the pictures start on worker threads.
     void prepareFirstFrame(const std::vector<DrawSprite>& art) override;
     ~SdlPlatform() override;

@@ -42,7 +42,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SdlRendererOptions options)
       pixels_(target_),
       text_(target_, fontOf(opt_), opt_.fontPath, opt_.textCacheBytes, ownFont_),
       hidden_(target_, rasters_, opt_.skipHidden, opt_.drawShownParts.value_or(!target_.software)),
-      maker_(target_, rasters_) {
+      maker_(target_, rasters_, opt_.rasterThreads) {
     IMG_Init(IMG_INIT_PNG);  // for screenshots; SVG needs no init
     SDL_SetRenderDrawBlendMode(target_.sdl, SDL_BLENDMODE_BLEND);
     polygonTurns_ = opt_.polygonTurns.value_or(target_.software);
@@ -63,8 +63,17 @@ void SdlRenderer::draw(const DrawList& list) {
     float sx = list.width > 0 && ow > 0 ? float(ow) / float(list.width) : 1.f;
     float sy = list.height > 0 && oh > 0 ? float(oh) / float(list.height) : 1.f;
     SDL_RenderSetScale(target_.sdl, sx, sy);
-    if (maker_.inProgress() > 0) maker_.uploadMade(size_t(std::max(ow, 1)) * size_t(std::max(oh, 1)));
-    maker_.makeMissing(list);
+    if (maker_.inProgress() > 0 && !makesArtInSlices()) maker_.uploadMade(size_t(std::max(ow, 1)) * size_t(std::max(oh, 1)));
+    if (makesArtInSlices()) {
+        // On one thread only what shows is made before drawing, from the top
+        // down: the art a picture just made covers waits (a closed curtain
+        // over a scene needs only itself).
+        hidden_.find(list);
+        auto hidden = [this](size_t i) { return hidden_.of(i).kind == HiddenArt::ItemShows::Hidden; };
+        for (int made = 0; made < kMostMadeInAFrame && maker_.makeTopMissing(list, hidden); ++made) hidden_.find(list);
+    } else {
+        maker_.makeMissing(list);
+    }
 
     SDL_Color c = sdlColor(list.clear);
     SDL_SetRenderDrawColor(target_.sdl, c.r, c.g, c.b, c.a);
@@ -87,6 +96,8 @@ void SdlRenderer::draw(const DrawList& list) {
         else if (auto* m = std::get_if<DrawMesh>(&item)) drawMesh(list, *m);
     }
     SDL_RenderSetScale(target_.sdl, 1.f, 1.f);  // read-back works in output pixels
+    // On one thread, the frame drawn, a slice of it for the art made in the background.
+    if (maker_.inProgress() > 0 && makesArtInSlices()) maker_.makeAhead(kBackgroundSliceMs);
     rasters_.trim();
     text_.trim();
     pixels_.trim();
@@ -124,6 +135,13 @@ void SdlRenderer::prepareInBackground(const std::vector<DrawSprite>& art) {
     for (const DrawSprite& d : art)
         if (d.sprite && d.sprite->pixels) pixels_.textureOf(*d.sprite);  // a copy of pixels: no raster to wait for
     maker_.prepareInBackground(art);
+}
+
+void SdlRenderer::prepareInSlices(const std::vector<DrawSprite>& art) {
+    if (target_.outW <= 0 || target_.outH <= 0) SDL_GetRendererOutputSize(target_.sdl, &target_.outW, &target_.outH);
+    for (const DrawSprite& d : art)
+        if (d.sprite && d.sprite->pixels) pixels_.textureOf(*d.sprite);
+    maker_.prepareForScene(art);
 }
 
 // ============================================================================

@@ -55,6 +55,9 @@ struct SdlRendererOptions {
     // around its ink (a texel wider); unset: not on software renderers (see
     // drawShownParts).
     std::optional<bool> cutClearMargins;
+    // Where pictures are rasterised: worker threads, or this thread alone
+    // (art made ahead then in slices: makesArtInSlices).
+    RasterThreads rasterThreads = RasterThreads::Workers;
 };
 
 class SdlRenderer final : public Renderer {
@@ -96,6 +99,14 @@ public:
     void prepareInBackground(const std::vector<DrawSprite>& art) override;
     // Pictures made ahead in the background that are not uploaded yet.
     size_t artComing() const { return maker_.inProgress(); }
+    bool makesArtInSlices() const override { return maker_.where() == RasterThreads::DrawingThread; }
+    void prepareInSlices(const std::vector<DrawSprite>& art) override;
+    bool makeAhead(double ms) override { return maker_.makeAhead(ms); }
+    // On the drawing thread alone: the milliseconds of each frame spent on
+    // art made in the background.
+    static constexpr double kBackgroundSliceMs = 4;
+    // On one thread: pictures made one by one before a frame, at most.
+    static constexpr int kMostMadeInAFrame = 64;
     // Pictures started before this renderer was made (SdlPlatform starts the
     // first frame's while it opens the renderer): taken over as art coming.
     void adopt(std::unique_ptr<RasterWorkers> workers, std::vector<StartedRaster> pictures) {

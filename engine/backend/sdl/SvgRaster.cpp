@@ -186,7 +186,7 @@ struct RasterWorkers::Picture {
     ~Picture() { dropMade(); }
 };
 
-RasterWorkers::RasterWorkers(size_t threads) : threadCount_(std::max<size_t>(1, threads)) {}
+RasterWorkers::RasterWorkers(size_t threads) : threadCount_(threads) {}
 
 RasterWorkers::~RasterWorkers() {
     Shared& s = *shared_;
@@ -225,7 +225,12 @@ RasterWorkers::Ticket RasterWorkers::add(std::shared_ptr<const std::string> svg,
             p->part = part;
         const int rowsMade = p->part.w > 0 ? p->part.h : p->fullH;
         const long px = long(p->part.w > 0 ? p->part.w : p->fullW) * long(rowsMade);
-        p->pieces = int(std::clamp<long>((px + kBandPixels - 1) / kBandPixels, 1, std::max(1, std::min(8, rowsMade / 16))));
+        // Without threads a picture a frame waits for is made whole (each
+        // band reads the whole text again); one made ahead in bands, each a
+        // slice of a frame.
+        const long band = threadCount_ > 0 ? kBandPixels : urgent ? std::max(1L, px) : kSliceBandPixels;
+        const int most = threadCount_ > 0 ? 8 : 16;
+        p->pieces = int(std::clamp<long>((px + band - 1) / band, 1, std::max(1, std::min(most, rowsMade / 16))));
     }
     p->left = p->pieces;
     Shared& s = *shared_;
@@ -238,7 +243,7 @@ RasterWorkers::Ticket RasterWorkers::add(std::shared_ptr<const std::string> svg,
             else q.push_back({p, y0 + rows * i / p->pieces, y0 + rows * (i + 1) / p->pieces});
         }
     }
-    if (!started_) {
+    if (!started_ && threadCount_ > 0) {
         started_ = true;
         for (size_t i = 0; i < threadCount_; ++i) {
             auto* hold = new std::shared_ptr<Shared>(shared_);
@@ -348,6 +353,19 @@ RasterWorkers::Ticket RasterWorkers::next(const std::vector<Ticket>& pending) {
         if (threads_ == 0) makeOnThisThread(lock);  // no thread could be started
         else s.done.wait(lock);
     }
+}
+
+bool RasterWorkers::makeFor(double ms) {
+    if (threads_ > 0) return false;
+    Shared& s = *shared_;
+    const uint64_t start = SDL_GetPerformanceCounter();
+    const double perMs = double(SDL_GetPerformanceFrequency()) / 1000.0;
+    std::unique_lock<std::mutex> lock(s.mutex);
+    do {
+        if (s.urgent.empty() && s.later.empty()) return false;
+        makeOnThisThread(lock);
+    } while (double(SDL_GetPerformanceCounter() - start) < ms * perMs);
+    return !s.urgent.empty() || !s.later.empty();
 }
 
 bool RasterWorkers::finished(const Ticket& t) const {

@@ -71,6 +71,8 @@ public:
         SDL_Surface* surface = nullptr;
     };
 
+    // `threads` 0: none at all (a page on a plain static host has none);
+    // pieces are then made on the calling thread, by next() and makeFor().
     explicit RasterWorkers(size_t threads);
     // Queued bands are dropped and idle workers end; a band being made is
     // finished by its thread, which then ends by itself: nothing waits for it.
@@ -101,10 +103,17 @@ public:
     bool takeBands(const Ticket& t, std::vector<Band>& out, bool& failed);
     // Not wanted any more: its queued bands are not made.
     void cancel(const Ticket& t);
+    // Without threads: makes queued bands here, urgent ones first, for about
+    // `ms` (one at least); false once none is queued. With threads running: nothing.
+    bool makeFor(double ms);
+    bool threadless() const { return threadCount_ == 0; }
 
     // About the pixels of one band: small enough that a few threads share a
     // background, large enough that reading the text again stays cheap.
     static constexpr long kBandPixels = 320 * 1024;
+    // Without threads: the bands of a picture made ahead, each a few
+    // milliseconds of one frame.
+    static constexpr long kSliceBandPixels = 128 * 1024;
 
 private:
     struct Piece {
