@@ -2,14 +2,18 @@
 //  - what a player downloads, compressed (gzip -9, as a static host serves it): at most 8 MB;
 //  - the first frame of the menu against a bare SDL WebAssembly page's first
 //    picture, both loaded fresh (no cache, no service worker) and interleaved
-//    in the same browser run, medians of ROUNDS each: at most 2x.
-// Run after tools/build-web.sh: node bench/web/start.mjs [ROUNDS]
+//    in the same browser run, medians of ROUNDS each: at most 2x;
+//  - the page never stops for long while a scene loads: the built-in player
+//    plays in real time (?autoplay&window) for LOAD_SECONDS, and each load
+//    reports the longest main-thread task around it (a frame is 17 ms).
+// Run after tools/build-web.sh: node bench/web/start.mjs [ROUNDS] [LOAD_SECONDS]
 import fs from "node:fs";
 import path from "node:path";
 import zlib from "node:zlib";
 import { site, serve, launch } from "../../tests/web/browser.mjs";
 
 const rounds = Number(process.argv[2] || 7);
+const loadSeconds = Number(process.argv[3] || 45);
 const benchSite = path.join(path.dirname(site), "bench-site");
 
 function compressedSize(dir) {
@@ -41,15 +45,51 @@ async function firstPicture(browser, url, mark) {
 
 const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
 
+// Every main-thread task of 20 ms or more and every change of scene, as the
+// page saw them; then, per load, the longest task from just before the scene
+// changed until its curtain has had time to open.
+async function loadTasks(browser, url, seconds) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({ width: 1280, height: 720, deviceScaleFactor: 1 });
+  await page.evaluateOnNewDocument(() => {
+    window.tasks = [];
+    window.scenes = [];
+    new PerformanceObserver((list) => {
+      for (const e of list.getEntries()) window.tasks.push([e.startTime, e.duration]);
+    }).observe({ type: "longtask", buffered: true });
+    // Long tasks below 50 ms are not reported: gaps between animation frames are.
+    let last = 0;
+    const watch = (now) => {
+      if (last && now - last >= 20) window.tasks.push([last, now - last]);
+      last = now;
+      const scene = window.Module && Module.scene ? Module.scene() : "";
+      if (scene && scene !== (window.scenes.at(-1) || [])[1]) window.scenes.push([now, scene]);
+      requestAnimationFrame(watch);
+    };
+    requestAnimationFrame(watch);
+  });
+  await page.goto(url + `?autoplay&window&seed=1&seconds=${seconds}`);
+  await new Promise((r) => setTimeout(r, seconds * 1000 + 5000));
+  const { tasks, scenes } = await page.evaluate(() => ({ tasks: window.tasks, scenes: window.scenes }));
+  await context.close();
+  return scenes.slice(1).map(([at, scene]) => {
+    const around = tasks.filter(([start, ms]) => start + ms >= at - 1000 && start <= at + 1500);
+    return { scene, longest_ms: Math.round(Math.max(0, ...around.map(([, ms]) => ms))) };
+  });
+}
+
 const size = compressedSize(site);
 const game = await serve(site), bare = await serve(benchSite), browser = await launch();
 const gameMs = [], bareMs = [];
+let loads = [];
 try {
   await firstPicture(browser, bare.url, "firstPictureMs");  // the browser's own start, not counted
   for (let i = 0; i < rounds; ++i) {
     bareMs.push(await firstPicture(browser, bare.url, "firstPictureMs"));
     gameMs.push(await firstPicture(browser, game.url, "firstFrameMs"));
   }
+  if (loadSeconds > 0) loads = await loadTasks(browser, game.url, loadSeconds);
 } finally {
   await browser.close();
   game.close();
@@ -61,5 +101,9 @@ console.log(`download: ${mb(size.raw)} MB, ${mb(size.gz)} MB compressed (limit 8
 const ratio = median(gameMs) / median(bareMs);
 console.log(`first picture: bare SDL page ${median(bareMs).toFixed(0)} ms, game's first menu frame ${median(gameMs).toFixed(0)} ms` +
   ` (medians of ${rounds}): ${ratio.toFixed(2)}x (limit 2x)`);
+if (loads.length) {
+  console.log("longest main-thread task around each load (ms): " + loads.map((l) => `${l.scene} ${l.longest_ms}`).join(", "));
+  console.log(`  median ${median(loads.map((l) => l.longest_ms))} ms, most ${Math.max(...loads.map((l) => l.longest_ms))} ms over ${loads.length} loads`);
+}
 console.log(JSON.stringify({ download_mb: Number(mb(size.gz)), bare_ms: median(bareMs), menu_ms: median(gameMs), ratio,
-  bare_runs_ms: bareMs, menu_runs_ms: gameMs }));
+  bare_runs_ms: bareMs, menu_runs_ms: gameMs, loads }));

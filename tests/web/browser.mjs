@@ -59,8 +59,9 @@ export async function launch() {
 
 // A page of the given size (CSS pixels, at a pixel ratio of 1) in a browser
 // context of its own (its own storage, as a first visit), that keeps the
-// game's console lines in `lines`; closing it closes its context.
-export async function open(browser, url, width = 1280, height = 720) {
+// game's console lines in `lines`; closing it closes its context. `before`
+// runs in the page ahead of its own scripts.
+export async function open(browser, url, width = 1280, height = 720, before = null) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   const close = page.close.bind(page);
@@ -69,6 +70,7 @@ export async function open(browser, url, width = 1280, height = 720) {
   page.lines = [];
   page.on("console", (m) => page.lines.push(m.text()));
   page.on("pageerror", (e) => page.lines.push("page error: " + e.message));
+  if (before) await page.evaluateOnNewDocument(before);
   await page.goto(url);
   return page;
 }

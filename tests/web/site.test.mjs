@@ -177,3 +177,61 @@ test("one run, two platforms: records replay with the same world hash", { skip: 
     fs.rmSync(dir, { recursive: true, force: true });
   }
 });
+
+// Browsers keep a page's sound off until a touch, a click or a key. Headless
+// chromium lets sound start at once, so the page gets a stand-in for that
+// rule: an audio context starts suspended and resume() does nothing before
+// the person has touched the page.
+function soundAfterTouchOnly() {
+  const Real = window.AudioContext;
+  window.AudioContext = window.webkitAudioContext = class extends Real {
+    constructor(...args) {
+      super(...args);
+      super.suspend();
+    }
+    resume() {
+      return navigator.userActivation.hasBeenActive ? super.resume() : Promise.resolve();
+    }
+  };
+}
+
+const soundState = (page) => page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : "none"));
+
+test("sound starts with the first touch, not before", async () => {
+  const page = await open(browser, server.url, 1280, 720, soundAfterTouchOnly);
+  await sceneIs(page, "1.MainMenu");
+  await waitFor(page, "the sound device", () => !!(Module.SDL2 && Module.SDL2.audioContext), 20000);
+  await sleep(1000);
+  assert.equal(await soundState(page), "suspended", "no sound before a touch");
+  await new Finger(page).tap(await where(page, "PolicyNotice/Panel/PolicyButton"));
+  await waitFor(page, "the sound running after the touch", () => Module.SDL2.audioContext.state === "running", 5000);
+  await page.close();
+});
+
+test("a hidden tab holds the game still; shown again it goes on where it was", async () => {
+  const page = await open(browser, server.url + "?scene=6.Baking");
+  await sceneIs(page, "6.Baking");
+  await waitFor(page, "the game's clock going", () => Module.gameSeconds() > 1, 20000);
+  await page.evaluate(() => document.addEventListener("visibilitychange", () => {
+    if (!document.hidden) window.shownAt = performance.now();
+  }));
+  // Another tab in front hides this one.
+  const other = await page.browserContext().newPage();
+  await other.bringToFront();
+  await waitFor(page, "the tab hidden", () => document.hidden, 5000);
+  const hiddenAt = await page.evaluate(() => Module.gameSeconds());
+  await sleep(2000);
+  assert.equal(await page.evaluate(() => Module.gameSeconds()), hiddenAt, "the game's clock stood still while hidden");
+  assert.notEqual(await soundState(page), "running", "no sound while hidden");
+
+  await page.bringToFront();
+  await waitFor(page, "the tab shown", () => !document.hidden && window.shownAt, 5000);
+  await waitFor(page, "the game going again", (t) => Module.gameSeconds() > t + 0.5, 10000, hiddenAt);
+  // As after coming back from the background: the clock goes on from where it
+  // stood, not by the time the tab was away (nor by the longest frame).
+  const { gained, shownFor } = await page.evaluate((t) => ({
+    gained: Module.gameSeconds() - t, shownFor: (performance.now() - window.shownAt) / 1000 }), hiddenAt);
+  assert.ok(gained <= shownFor + 0.1, `the game gained ${gained.toFixed(2)} s in ${shownFor.toFixed(2)} s shown`);
+  await other.close();
+  await page.close();
+});
