@@ -4,6 +4,7 @@
 #include "Shared.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -95,42 +96,53 @@ INSTANTIATE_TEST_SUITE_P(Menu, BackKey,
                                          BackCase{"PrivacyShown", Before::PrivacyShown, {"PrivacyPanel"}, false, "ConsentPanel"}),
                          [](const testing::TestParamInfo<BackCase>& i) { return std::string(i.param.name); });
 
-// While a panel is up the menu around it is dimmed and cannot act: a press
-// there (on the settings button, in view beside the panel) shakes the panel
-// with the soft "not yet", and nothing under the dim is pressed.
-TEST_F(Panels, APressOnTheDimmedMenuAroundAPanelKnocksAndPressesNothing) {
+// While a panel is up the screen around it is dimmed and cannot act: a press
+// there (on a button in view beside the panel) shakes the panel with the soft
+// "not yet", and nothing under the dim is pressed.
+TEST_F(Panels, APressOnTheDimmedScreenAroundAPanelKnocksAndPressesNothing) {
     struct Case {
         const char* name;
-        Before before;
+        std::function<void()> open;
         const char* panel;  // the panel on top
+        const char* under;  // a button under the dim, beside the panel
     };
     const Case cases[] = {
-        {"settings", Before::SettingsOpen, "SettingPanel"},
-        {"privacy", Before::PolicyOpen, "PolicyPopup"},
-        {"privacy notice", Before::NoticeRead, "NoticePanel"},
-        {"exit question", Before::ExitAsked, "ExitPopup"},
-        {"ads notice", Before::NoticeShown, "PolicyNotice"},
-        {"consent question", Before::ConsentShown, "ConsentPanel"},
-        {"consent's privacy text", Before::PrivacyShown, "PrivacyPanel"},
+        {"settings", [&] { openMenuWith(Before::SettingsOpen); }, "SettingPanel", "SettingsButton"},
+        {"privacy", [&] { openMenuWith(Before::PolicyOpen); }, "PolicyPopup", "SettingsButton"},
+        {"privacy notice", [&] { openMenuWith(Before::NoticeRead); }, "NoticePanel", "SettingsButton"},
+        {"exit question", [&] { openMenuWith(Before::ExitAsked); }, "ExitPopup", "SettingsButton"},
+        {"ads notice", [&] { openMenuWith(Before::NoticeShown); }, "PolicyNotice", "SettingsButton"},
+        {"consent question", [&] { openMenuWith(Before::ConsentShown); }, "ConsentPanel", "SettingsButton"},
+        {"consent's privacy text", [&] { openMenuWith(Before::PrivacyShown); }, "PrivacyPanel", "SettingsButton"},
+        {"rate popup over the toppings",
+         [&] {
+             startAsReturningPlayer();
+             load("5.Topping");
+             run(1);
+             engine().scenes().loader().copyInPlace(*engine().assets().objectTemplate(RateUsPanel::kTemplate));
+             step();
+         },
+         "RatePopup", "SelectionButton7"},
     };
     auto shownPanels = [&] {
         std::string s;
-        for (const char* p : {"SettingPanel", "PolicyPopup", "NoticePanel", "ExitPopup", "PolicyNotice", "ConsentPanel", "PrivacyPanel"})
+        for (const char* p : {"SettingPanel", "PolicyPopup", "NoticePanel", "ExitPopup", "PolicyNotice", "ConsentPanel", "PrivacyPanel",
+                              "RatePopup"})
             if (find(p)) s += std::string(p) + " ";
         return s;
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        openMenuWith(c.before);
+        c.open();
         ASSERT_NE(find(c.panel), nullptr);
         auto* knock = get<PanelKnock>(std::string(c.panel) + "/Dim");
         ASSERT_NE(knock, nullptr);
-        eng::UiRect gear;
-        ASSERT_TRUE(engine().uiLayout().rectOf(*find("SettingsButton"), platform().width(), platform().height(), gear));
+        eng::UiRect under;
+        ASSERT_TRUE(engine().uiLayout().rectOf(*find(c.under), platform().width(), platform().height(), under));
         std::string before = shownPanels(), scene = currentScene();
         size_t knocks = timesPlayed("not_yet"), clicks = timesPlayed("buttonClick");
 
-        tap({gear.box.x + gear.box.w / 2, gear.box.y + gear.box.h / 2});
+        tap({under.box.x + under.box.w / 2, under.box.y + under.box.h / 2});
         EXPECT_EQ(timesPlayed("not_yet"), knocks + 1);
         EXPECT_EQ(timesPlayed("buttonClick"), clicks) << "nothing under the dim was pressed";
         EXPECT_TRUE(knock->shaking());
