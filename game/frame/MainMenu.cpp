@@ -44,8 +44,8 @@ static void picture(const eng::Handle<eng::Image>& h, const eng::SpriteRef& s) {
 }
 
 void MainMenu::applyMusicSwitch(bool musicOn) {
-    if (eng::SceneObject* bg = eng::find("Bg Sound"))
-        if (auto* src = bg->getComponent<eng::AudioSource>()) src->setVolume(musicOn ? BgSoundController::kMusicVolume : 0.f);
+    if (BgSoundController* m = music())
+        if (auto* src = m->sceneObject().getComponent<eng::AudioSource>()) src->setVolume(musicOn ? BgSoundController::kMusicVolume : 0.f);
     picture(VolumeButton, musicOn ? VolumeOn : VolumeOff);
 }
 
