@@ -238,6 +238,7 @@ void Engine::readInput(bool worldStill) {
         if (ads_->handlePointer(e, w, h)) continue;
         bool wasHeld = input_->pointerHeld();
         input_->apply(e);
+        if (e.kind == K::Back && !worldStill) input_->back.raise();
         if (e.finger != 0) continue;
         if (e.kind == K::PointerDown) {
             pointerDown(e.pos);

@@ -34,6 +34,9 @@ public:
     // still (Engine::hold): then the world hears of no press.
     Signal pressed;
     Signal lifted;
+    // Raised at each press of the back key, as backPressed() turns true; not
+    // while a question holds the world still.
+    Signal back;
 
     void beginFrame();
     void apply(const InputEvent& e);

@@ -68,6 +68,7 @@ void MainMenu::start() {
     }
     startRoutine(bannerSoon());
     startRoutine(play());
+    startRoutine(backKeys());
 }
 
 namespace {
@@ -107,9 +108,15 @@ eng::Routine MainMenu::bannerSoon() {
     if (auto* a = ads()) bannerShown_ ? a->showBanner() : a->hideBanner();
 }
 
-void MainMenu::update() {
-    if (eng::input().backPressed()) backKey();
-    keepBannerClearOfDialogs();
+void MainMenu::update() { keepBannerClearOfDialogs(); }
+
+eng::Routine MainMenu::backKeys() {
+    eng::Input* in = world().services().input;
+    if (!in) co_return;
+    for (;;) {
+        co_await in->back;
+        backKey();
+    }
 }
 
 static bool up(const eng::Handle<eng::SceneObject>& h) { return h && h->activeInTree(); }

@@ -54,6 +54,7 @@ public:
 private:
     eng::Routine play();
     eng::Routine bannerSoon();
+    eng::Routine backKeys();
     void leave();
     void keepBannerClearOfDialogs();
     bool bannerWanted_ = false;  // the menu has asked for its banner
