@@ -1,8 +1,8 @@
 // Presses anywhere on the screen, as scripts wait for them: the primary
 // pointer's press and lift raise Input::pressed and Input::lifted after the
 // box under the press has had it, with pointerPosition() where they happened;
-// a second finger, a lift with no press before it and anything while a
-// question holds the world raise nothing.
+// the back key raises Input::back; a second finger, a lift with no press
+// before it and anything while a question holds the world raise nothing.
 #include <gtest/gtest.h>
 
 #include "EngineTest.h"
@@ -22,6 +22,12 @@ struct ScreenScript : eng::Component {
             bool press = co_await eng::firstOf(in->pressed, in->lifted) == 0;
             Vec2 at = in->pointerPosition();
             seen.push_back((press ? "press " : "lift ") + std::to_string(int(at.x)) + "," + std::to_string(int(at.y)));
+        }
+    }
+    eng::Routine watchBack(eng::Input* in) {
+        for (;;) {
+            co_await in->back;
+            seen.push_back("back");
         }
     }
     eng::Routine watchBox(eng::BoxCollider* box) {
@@ -49,6 +55,7 @@ protected:
         script = world().createObject("Script")->addComponent<ScreenScript>();
         script->startRoutine(script->watchBox(box));
         script->startRoutine(script->watch(world().services().input));
+        script->startRoutine(script->watchBack(world().services().input));
         step();
     }
     void send(eng::InputEvent::Kind kind, Vec2 at, int64_t finger = 0) {
@@ -74,6 +81,7 @@ TEST_F(ScreenPresses, ThePrimaryPointersPressAndLiftAnywhere) {
         {"a move, then the lift where it ended", {{K::PointerMove, {130, 90}}, {K::PointerUp, {130, 90}}}, 0, {"lift 130,90"}},
         {"a lift with no press before it", {{K::PointerUp, {50, 50}}}, 0, {}},
         {"a second finger", {{K::PointerDown, {300, 200}}, {K::PointerUp, {300, 200}}}, 1, {}},
+        {"the back key", {{K::Back, {}}}, 0, {"back"}},
         {"on the box: the box hears of it first",
          {{K::PointerDown, middle}},
          0,
@@ -94,6 +102,8 @@ TEST_F(ScreenPresses, NothingWhileAQuestionHoldsTheWorld) {
     send(K::PointerDown, {100, 80});
     step();
     send(K::PointerUp, {100, 80});
+    step();
+    send(K::Back, {});
     step();
     EXPECT_TRUE(script->seen.empty());
     engine().release();
