@@ -709,6 +709,25 @@ TEST_F(ToppingTest, EveryWaitingStepShowsAHandAfterTheWait) {
     }
 }
 
+// The placing hand's words and the toppings' count lie clear of each other at every screen shape.
+TEST_F(ToppingTest, ThePlacingWordsAndTheCountDoNotOverlap) {
+    for (auto [w, h] : {std::pair{960, 720}, std::pair{1280, 720}, std::pair{1600, 720}, std::pair{1680, 720}}) {
+        SCOPED_TRACE(testing::Message() << w << "x" << h);
+        restartProgram();
+        platform().resize(w, h);
+        enter();
+        toToppings();
+        step();
+        ASSERT_TRUE(get<HintHand>("PlaceHint")->shown());
+        eng::UiRect words, count;
+        ASSERT_TRUE(engine().uiLayout().rectOf(*find("Canvas/PlaceCaption"), w, h, words));
+        ASSERT_TRUE(engine().uiLayout().rectOf(*find("Canvas/ToppingCount"), w, h, count));
+        bool apart = words.box.y + words.box.h <= count.box.y || count.box.y + count.box.h <= words.box.y ||
+                     words.box.x + words.box.w <= count.box.x || count.box.x + count.box.w <= words.box.x;
+        EXPECT_TRUE(apart) << "words at y " << words.box.y << "+" << words.box.h << ", count at y " << count.box.y;
+    }
+}
+
 // A tap on the pizza that does nothing knocks; one that paints or places does not.
 TEST_F(ToppingTest, ATapOnThePizzaThatDoesNothingKnocks) {
     struct Case {
