@@ -24,9 +24,11 @@ class ObjectTable {
 public:
     static ObjectTable& get() {
         // Never destroyed: handles held by statics may still be read while the
-        // program exits, after function-local statics are gone.
-        static ObjectTable* table = new ObjectTable();
-        return *table;
+        // program exits, after function-local statics are gone. Made at the
+        // first ask (on the main thread, as every object is); the pointer is
+        // null from the start without code to run, so asking needs no guard.
+        if (!table_) [[unlikely]] table_ = new ObjectTable();
+        return *table_;
     }
     Id add(Object* o);
     void remove(Id id);
@@ -46,6 +48,7 @@ private:
     std::vector<Slot> slots_;
     std::vector<uint32_t> free_;
     size_t live_ = 0;
+    static inline ObjectTable* table_ = nullptr;
 };
 
 class Object {

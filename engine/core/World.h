@@ -73,7 +73,7 @@ public:
     // for, when it is asked for: copy it before calling handlers that may create
     // or destroy components and then ask for it again.
     template <class T>
-    const std::vector<T*>& all();
+    [[gnu::always_inline]] const std::vector<T*>& all();
     const std::vector<Component*>& components() const { return components_; }
     // Changes whenever a component comes or goes (the lists above are rebuilt then).
     uint64_t componentsVersion() const { return version_; }
@@ -193,7 +193,7 @@ private:
 };
 
 template <class T>
-const std::vector<T*>& World::all() {
+inline const std::vector<T*>& World::all() {
     // Asked for every frame, mostly with nothing changed since: that answer
     // stays a few instructions, inline; catching up is out of line.
     const size_t index = cacheSlot<T>();

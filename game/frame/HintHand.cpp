@@ -32,16 +32,8 @@ void HintHand::awake() {
     }
 }
 
-eng::SpriteRenderer* HintHand::spriteOf(eng::Handle<eng::SpriteRenderer>& kept, const eng::SceneObject* on) const {
-    eng::SpriteRenderer* sr = kept.get();
-    if (sr && !sr->destroyPending() && &sr->sceneObject() == on) return sr;
-    sr = on ? on->getComponent<eng::SpriteRenderer>() : nullptr;
-    kept = sr;
-    return sr;
-}
-
 bool HintHand::shown() const {
-    auto* sr = spriteOf(sprite_, &sceneObject());
+    auto* sr = sprite_.of(&sceneObject());
     return sceneObject().activeInTree() && sr && sr->color.a > 0;
 }
 
@@ -49,7 +41,7 @@ bool HintHand::shown() const {
 void HintHand::onDisable() { placeCaption(0); }
 
 void HintHand::update() {
-    auto* sr = spriteOf(sprite_, &sceneObject());
+    auto* sr = sprite_.of(&sceneObject());
     float alpha = sr ? sr->color.a : 0;
     phase_ = alpha > 0 ? std::fmod(phase_ + eng::deltaTime() / period, 1.f) : 0;
     moveHand(alpha);
@@ -59,7 +51,7 @@ void HintHand::update() {
 void HintHand::moveHand(float alpha) {
     eng::SceneObject* h = hand.get();
     if (!h) return;
-    if (auto* sr = spriteOf(handSprite_, h)) sr->color = {1, 1, 1, alpha};
+    if (auto* sr = handSprite_.of(h)) sr->color = {1, 1, 1, alpha};
     static const float cos0 = eng::cos(0.f);  // the hand at rest, most frames
     float wave = 0.5f * (1 - (phase_ == 0 ? cos0 : eng::cos(phase_ * 6.2831853f)));  // 0 -> 1 -> 0
     eng::Vec3 p = handHome_;
@@ -86,8 +78,8 @@ void HintHand::findCaptionParts() {
     captionImages_.clear();
     captionTexts_.clear();
     if (eng::SceneObject* c = caption.get()) {
-        c->forEachInTree<eng::Image>([&](eng::Image& im) { captionImages_.emplace_back(&im); }, true);
-        c->forEachInTree<eng::Text>([&](eng::Text& tx) { captionTexts_.emplace_back(&tx); }, true);
+        c->forEachInTree<eng::Image>([&](eng::Image& im) { captionImages_.push_back(&im); }, true);
+        c->forEachInTree<eng::Text>([&](eng::Text& tx) { captionTexts_.push_back(&tx); }, true);
     }
     captionVersion_ = world().componentsVersion();
 }
@@ -113,10 +105,8 @@ void HintHand::placeCaption(float alpha) {
     eng::SceneObject* c = caption.get();
     if (!c) return;
     if (captionVersion_ != world().componentsVersion()) findCaptionParts();
-    for (auto& h : captionImages_)
-        if (eng::Image* im = h.get(); im && !im->destroyPending()) im->color.a = alpha;
-    for (auto& h : captionTexts_)
-        if (eng::Text* tx = h.get(); tx && !tx->destroyPending()) tx->color.a = alpha;
+    for (eng::Image* im : captionImages_) im->color.a = alpha;
+    for (eng::Text* tx : captionTexts_) tx->color.a = alpha;
     eng::Camera* cam = eng::Camera::main();
     auto* canvas = captionCanvas_.of(c->parent());
     if (!cam || !canvas) return;

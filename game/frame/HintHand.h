@@ -45,10 +45,11 @@ private:
     static constexpr float kCaptionMargin = 16;  // canvas pixels kept from the screen's edges
 
     // The caption's images and texts, found again only when components came
-    // or went since (the caption is walked once, not every frame).
+    // or went since (the caption is walked once, not every frame). Until then
+    // each of them is there and not on its way out: no handle need be asked.
     void findCaptionParts();
-    std::vector<eng::Handle<eng::Image>> captionImages_;
-    std::vector<eng::Handle<eng::Text>> captionTexts_;
+    std::vector<eng::Image*> captionImages_;
+    std::vector<eng::Text*> captionTexts_;
     uint64_t captionVersion_ = ~0ull;
     // The caption's rectangle, its canvas and the order ticket's paper
     // rectangle, asked for again only when components came or went.
@@ -56,9 +57,8 @@ private:
     mutable eng::KeptComponent<eng::RectTransform> paperRect_;
     eng::KeptComponent<eng::Canvas> captionCanvas_;
 
-    // The hint's own sprite and the hand's, found once (again only when gone).
-    eng::SpriteRenderer* spriteOf(eng::Handle<eng::SpriteRenderer>& kept, const eng::SceneObject* on) const;
-    mutable eng::Handle<eng::SpriteRenderer> sprite_, handSprite_;
+    // The hint's own sprite and the hand's.
+    mutable eng::KeptComponent<eng::SpriteRenderer> sprite_, handSprite_;
 
     eng::Vec3 handHome_;
     eng::Vec3 handScale_{1, 1, 1};
