@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 #include <set>
+#include <string_view>
 
 namespace eng {
 
@@ -20,13 +21,24 @@ struct PendingFields {
 
 class FileContext : public LoadContext {
 public:
-    std::string file_, place_;
+    // The file and the place in it are the reader's own texts, kept while it
+    // reads: they are made into a message's text only when one is given.
+    const std::string* file_ = nullptr;
     SceneObject* base_ = nullptr;
     std::vector<SceneObject*>* roots_ = nullptr;
     Assets* assets_ = nullptr;
-    std::string file() const override { return file_; }
+    std::string file() const override { return file_ ? *file_ : std::string(); }
     Assets* assets() override { return assets_; }
-    std::string place() const override { return place_; }
+    std::string place() const override {
+        std::string p = place_ ? *place_ : std::string();
+        if (!key_.empty()) p.append(".").append(key_);
+        return p;
+    }
+    // At `key` below `place` ("Root/Child.components[2]" and "speed").
+    void at(const std::string& place, std::string_view key) {
+        place_ = &place;
+        key_ = key;
+    }
     SceneObject* resolveObject(const std::string& path) override {
         if (base_) {
             if (path.empty() || path == ".") return base_;
@@ -41,6 +53,10 @@ public:
             }
         return nullptr;
     }
+
+private:
+    const std::string* place_ = nullptr;
+    std::string_view key_;
 };
 
 class Reader {
@@ -125,16 +141,16 @@ public:
 
     void transformAndFlags(SceneObject& go, const Json& j, const std::string& file, const std::string& place) {
         FileContext ctx;
-        ctx.file_ = file;
+        ctx.file_ = &file;
         ctx.assets_ = &assets_;
         if (j.contains("tag")) {
             if (!j["tag"].is_string()) throw AssetError(file, place + ".tag", "expected a text");
             go.tag = j["tag"].get<std::string>();
         }
-        if (j.contains("position")) { ctx.place_ = place + ".position"; FieldIO<Vec3>::load(j["position"], go.transform.localPosition, ctx); }
-        if (j.contains("rotation")) { ctx.place_ = place + ".rotation"; FieldIO<Vec3>::load(j["rotation"], go.transform.localEulerAngles, ctx); }
+        if (j.contains("position")) { ctx.at(place, "position"); FieldIO<Vec3>::load(j["position"], go.transform.localPosition, ctx); }
+        if (j.contains("rotation")) { ctx.at(place, "rotation"); FieldIO<Vec3>::load(j["rotation"], go.transform.localEulerAngles, ctx); }
         if (j.contains("scale")) {
-            ctx.place_ = place + ".scale";
+            ctx.at(place, "scale");
             if (j["scale"].is_number()) { float s = j["scale"].get<float>(); go.transform.localScale = {s, s, 1}; }
             else FieldIO<Vec3>::load(j["scale"], go.transform.localScale, ctx);
             if (j["scale"].is_array() && j["scale"].size() == 2) go.transform.localScale.z = 1;
@@ -148,14 +164,14 @@ public:
     void setFields() {
         for (auto& f : pending_) {
             FileContext ctx;
-            ctx.file_ = f.file;
+            ctx.file_ = &f.file;
             ctx.assets_ = &assets_;
             ctx.base_ = f.base;
             ctx.roots_ = f.roots;
             const TypeInfo& type = f.component->type();
             for (auto& [k, v] : f.data->items()) {
                 if (k == "type" || k == "enabled") continue;
-                ctx.place_ = f.place + "." + k;
+                ctx.at(f.place, k);
                 const FieldInfo* field = type.field(k);
                 if (!field) ctx.fail(type.name + " has no field \"" + k + "\"");
                 field->load(*f.component, v, ctx);
@@ -299,7 +315,7 @@ namespace {
 class PictureReader {
 public:
     PictureReader(Assets& assets, const std::string& file) : assets_(assets) {
-        ctx_.file_ = file;
+        ctx_.file_ = &file;  // the template's, which outlives the reader
         ctx_.assets_ = &assets;
     }
 
