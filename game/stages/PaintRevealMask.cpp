@@ -78,8 +78,12 @@ void PaintRevealMask::awake() {
     texHeight = picture_->height;
     std::vector<uint8_t>& canvas = m->canvas().rgba;
     canvas = picture_->rgba;
-    if (isInitialAlphaZero)
-        for (size_t i = 3; i < canvas.size(); i += 4) canvas[i] = 0;
+    if (isInitialAlphaZero) {
+        // Through a pointer and a length read once: a byte stored might, for all the
+        // compiler can tell, be the list's own length.
+        uint8_t* texels = canvas.data();
+        for (size_t i = 3, n = canvas.size(); i < n; i += 4) texels[i] = 0;
+    }
     m->uploadCanvas();
 }
 
