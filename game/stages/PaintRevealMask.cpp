@@ -76,8 +76,9 @@ void PaintRevealMask::awake() {
     ownPicture_.clear();
     texWidth = picture_->width;
     texHeight = picture_->height;
+    const bool fresh = !m->hasCanvas();
     std::vector<uint8_t>& canvas = m->canvas().rgba;
-    canvas = picture_->rgba;
+    if (!fresh) canvas = picture_->rgba;  // a canvas made now is the picture already
     if (isInitialAlphaZero) {
         // Through a pointer and a length read once: a byte stored might, for all the
         // compiler can tell, be the list's own length.
