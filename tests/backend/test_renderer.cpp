@@ -355,6 +355,9 @@ TEST_F(RendererTest, WhatOpaqueArtAboveHidesIsNotDrawn) {
 TEST_F(RendererTest, ClearMarginsAreNotDrawn) {
     Sprite framed = svgSprite("<rect x=\"20\" y=\"30\" width=\"60\" height=\"40\" fill=\"#00ff00\"/>", 100, 100, 911);
     Sprite clear = svgSprite("<rect width=\"100\" height=\"100\" fill=\"#00ff00\" fill-opacity=\"0\"/>", 100, 100, 912);
+    // Ink in two far corners: the box around it is the whole picture.
+    Sprite corners = svgSprite("<rect width=\"20\" height=\"20\" fill=\"#00ff00\"/><rect x=\"80\" y=\"80\" width=\"20\" "
+                               "height=\"20\" fill=\"#ff00ff\" fill-opacity=\"0.5\"/>", 100, 100, 913);
     SdlRendererOptions o;
     o.fontBytes = {0};
     o.cutClearMargins = true;
@@ -371,6 +374,7 @@ TEST_F(RendererTest, ClearMarginsAreNotDrawn) {
         {"framed art over the screen", &framed, {0, 0, kW, kH}, 0.6 * 0.4},
         {"framed art half off the screen", &framed, {100, 0, kW, kH}, 0.4 * 0.4},
         {"art clear all over", &clear, {0, 0, kW, kH}, 0},
+        {"art inked in patches", &corners, {0, 0, kW, kH}, 2 * 0.24 * 0.24},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -389,6 +393,69 @@ TEST_F(RendererTest, ClearMarginsAreNotDrawn) {
         int differ = 0;
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x) differ += !near(pixel(want, x, y), pixel(got, x, y), 2);
+        EXPECT_EQ(differ, 0);
+    }
+}
+
+// A dim behind a dialog over an opaque backdrop is folded into the backdrop
+// where nothing else lies between them: the same frame for fewer pixels.
+TEST_F(RendererTest, VeilsOverABackdropAreFoldedIntoIt) {
+    Sprite back = svgSprite(kHalves, 40, 40, 931);
+    Sprite panel = svgSprite("<rect width=\"100\" height=\"100\" fill=\"#30c030\"/>", 100, 100, 932);
+    Sprite deco = svgSprite("<rect x=\"20\" y=\"20\" width=\"60\" height=\"60\" fill=\"#ffff00\" fill-opacity=\"0.5\"/>", 100, 100, 933);
+    Sprite dim = svgSprite("<rect width=\"8\" height=\"8\" fill=\"#1e0e06\"/>", 8, 8, 934);  // flat: one colour
+    auto at = [](const Sprite& sp, RectF box, float alpha = 1) {
+        DrawSprite d;
+        d.sprite = &sp;
+        d.at = {box.x + box.w / 2, box.y + box.h / 2};
+        d.size = {box.w, box.h};
+        d.color = {1, 1, 1, alpha};
+        return DrawItem(d);
+    };
+    const RectF screen{0, 0, kW, kH}, past{-10, -10, kW + 20, kH + 20};
+    const DrawItem veilRect = DrawRect{past, {0.2f, 0.1f, 0.05f, 0.65f}, 0};
+    struct Case {
+        const char* name;
+        std::vector<DrawItem> items;
+        double mostFilled;  // by the folding renderer; 0: no fold, as much as the other
+    };
+    const std::vector<Case> cases = {
+        {"a dialog's dim and panel", {at(back, screen), veilRect, at(panel, {50, 50, 100, 100})}, 1.05},
+        {"a dim over art on the backdrop", {at(back, screen), at(deco, {20, 20, 100, 100}), at(dim, past, 0.65f)}, 1.55},
+        {"a dialog over a dialog",
+         {at(back, screen), veilRect, at(panel, {50, 50, 100, 100}), at(dim, past, 0.65f), at(panel, {60, 60, 80, 80})}, 1.2},
+        {"a dim over a faded backdrop", {at(back, screen, 0.5f), veilRect}, 0},
+        {"a dim over a backdrop short of the screen", {at(back, {0, 0, kW, kH - 20}), veilRect}, 0},
+    };
+    SdlRendererOptions o;
+    o.fontBytes = {0};
+    o.drawShownParts = true;
+    o.foldVeils = true;
+    SdlRenderer folding(r->sdl(), o);
+    o.foldVeils = false;
+    SdlRenderer plain(r->sdl(), o);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawList l = list();
+        l.clear = {0.3f, 0.5f, 0.7f, 1};  // shows where the backdrop does not cover
+        l.items = c.items;
+        double before = plain.stats().screensFilled;
+        plain.draw(l);
+        const double plainFilled = plain.stats().screensFilled - before;
+        PixelImage want = *plain.readPixels();
+        before = folding.stats().screensFilled;
+        folding.draw(l);
+        const double filled = folding.stats().screensFilled - before;
+        PixelImage got = *folding.readPixels();
+        if (c.mostFilled > 0) {
+            EXPECT_LE(filled, c.mostFilled);
+            EXPECT_GT(plainFilled, filled + 0.5);
+        } else {
+            EXPECT_NEAR(filled, plainFilled, 1e-6);
+        }
+        int differ = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) differ += !near(pixel(want, x, y), pixel(got, x, y), 3);
         EXPECT_EQ(differ, 0);
     }
 }

@@ -9,9 +9,6 @@
 
 namespace eng {
 
-namespace {
-
-// `p` less `o`, as up to four disjoint rectangles appended to `out`.
 void subtract(const PixelRect& p, const PixelRect& o, std::vector<PixelRect>& out) {
     const int px1 = p.x + p.w, py1 = p.y + p.h, ox1 = o.x + o.w, oy1 = o.y + o.h;
     if (o.x >= px1 || ox1 <= p.x || o.y >= py1 || oy1 <= p.y) {
@@ -24,6 +21,8 @@ void subtract(const PixelRect& p, const PixelRect& o, std::vector<PixelRect>& ou
     if (o.x > p.x) out.push_back({p.x, my0, o.x - p.x, my1 - my0});
     if (px1 > ox1) out.push_back({ox1, my0, px1 - ox1, my1 - my0});
 }
+
+namespace {
 
 void subtract(const RectF& p, const RectF& o, std::vector<RectF>& out) {
     const float px1 = p.x + p.w, py1 = p.y + p.h, ox1 = o.x + o.w, oy1 = o.y + o.h;
@@ -78,6 +77,10 @@ bool HiddenArt::boundsOf(const DrawItem& item, RectF& out) const {
         return std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1);
     };
     if (const auto* r = std::get_if<DrawRect>(&item)) return onScreen(r->box);
+    if (const auto* t = std::get_if<DrawText>(&item)) {
+        RectF b;
+        return textBounds && textBounds(*t, b) && onScreen(b);
+    }
     const auto* d = std::get_if<DrawSprite>(&item);
     if (!d || !d->sprite || !finite(d->at) || !finite(d->size) || !std::isfinite(d->angle)) return false;
     if (d->piece) return onScreen({d->at.x, d->at.y, std::fabs(d->size.x), std::fabs(d->size.y)});

@@ -5,6 +5,7 @@
 // under it drawn for nothing. Depends on the raster cache's opaque rectangles.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "backend/sdl/DrawTarget.h"
@@ -12,6 +13,9 @@
 #include "backend/sdl/SvgRaster.h"
 
 namespace eng {
+
+// `p` less `o`, as up to four disjoint rectangles appended to `out`.
+void subtract(const PixelRect& p, const PixelRect& o, std::vector<PixelRect>& out);
 
 class HiddenArt {
 public:
@@ -28,12 +32,16 @@ public:
     void find(const DrawList& list);
     const ItemShows& of(size_t item) const { return shows_[item]; }
     const PixelRect& part(uint32_t k) const { return texels_[k]; }
+    // Where a text draws (empty when it draws nothing); false when not known.
+    // Unset: texts are taken as shown.
+    std::function<bool(const DrawText&, RectF&)> textBounds;
+    // The screen rectangle that the item surely covers with opaque pixels
+    // (an edge at the screen's stands for all beyond it).
+    bool opaqueOnScreen(const DrawItem& item, RectF& out);
 
 private:
-    // The screen rectangle an item may draw on; false when not known (text).
+    // The screen rectangle an item may draw on; false when not known.
     bool boundsOf(const DrawItem& item, RectF& out) const;
-    // The screen rectangle that the item surely covers with opaque pixels.
-    bool opaqueOnScreen(const DrawItem& item, RectF& out);
     void addOccluder(const RectF& r);
     // Whether anything of `box` is left uncovered by the occluders.
     bool uncovered(const RectF& box);

@@ -108,4 +108,62 @@ std::optional<RectF> OpaqueCells::inkedBox() const {
     return RectF{px0 / float(w), py0 / float(h), (px1 - px0) / float(w), (py1 - py0) / float(h)};
 }
 
+std::vector<PixelRect> OpaqueCells::inkedParts(size_t maxParts) const {
+    std::vector<PixelRect> parts;
+    if (inked.empty() || rowsSeen < h) return parts;
+    const int cw = (w + kCell - 1) / kCell, ch = (h + kCell - 1) / kCell;
+    // A cell wider: filtering reaches a texel past the ink.
+    std::vector<uint8_t> grown(inked.size(), 0);
+    for (int cy = 0; cy < ch; ++cy)
+        for (int c = 0; c < cw; ++c)
+            if (inked[size_t(cy) * size_t(cw) + size_t(c)])
+                for (int y = std::max(0, cy - 1); y <= std::min(ch - 1, cy + 1); ++y)
+                    for (int x = std::max(0, c - 1); x <= std::min(cw - 1, c + 1); ++x) grown[size_t(y) * size_t(cw) + size_t(x)] = 1;
+    // Tiles of t x t cells, each row of them as runs of inked tiles; a row
+    // whose runs are those of the row above lengthens its rectangles. Too
+    // many rectangles: tiles twice as large.
+    for (int t = 4; t <= 64; t *= 2) {
+        const int tw = (cw + t - 1) / t, th = (ch + t - 1) / t;
+        std::vector<uint8_t> tile(size_t(tw) * size_t(th), 0);
+        for (int cy = 0; cy < ch; ++cy)
+            for (int c = 0; c < cw; ++c)
+                if (grown[size_t(cy) * size_t(cw) + size_t(c)]) tile[size_t(cy / t) * size_t(tw) + size_t(c / t)] = 1;
+        parts.clear();
+        size_t rowStart = 0, prevStart = 0, prevEnd = 0;
+        bool tooMany = false;
+        for (int ty = 0; ty < th && !tooMany; ++ty) {
+            rowStart = parts.size();
+            const int y0 = ty * t * kCell, y1 = std::min(h, (ty + 1) * t * kCell);
+            for (int tx = 0; tx < tw;) {
+                if (!tile[size_t(ty) * size_t(tw) + size_t(tx)]) {
+                    ++tx;
+                    continue;
+                }
+                int end = tx;
+                while (end < tw && tile[size_t(ty) * size_t(tw) + size_t(end)]) ++end;
+                const int x0 = tx * t * kCell, x1 = std::min(w, end * t * kCell);
+                parts.push_back({x0, y0, x1 - x0, y1 - y0});
+                tx = end;
+            }
+            // The same runs as the row above: that row's rectangles grow down instead.
+            const size_t n = parts.size() - rowStart;
+            bool same = n > 0 && n == prevEnd - prevStart;
+            for (size_t k = 0; same && k < n; ++k)
+                same = parts[prevStart + k].x == parts[rowStart + k].x && parts[prevStart + k].w == parts[rowStart + k].w &&
+                       parts[prevStart + k].y + parts[prevStart + k].h == y0;
+            if (same) {
+                for (size_t k = 0; k < n; ++k) parts[prevStart + k].h += y1 - y0;
+                parts.resize(rowStart);
+            } else {
+                prevStart = rowStart;
+                prevEnd = parts.size();
+            }
+            tooMany = parts.size() > maxParts;
+        }
+        if (!tooMany) return parts;
+    }
+    parts.clear();
+    return parts;
+}
+
 }  // namespace eng

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "backend/sdl/SvgRaster.h"
 #include "core/Math.h"
 
 struct SDL_Surface;
@@ -28,6 +29,11 @@ struct OpaqueCells {
     // of the raster's size (w = 0: the raster is clear all over); none when
     // not every row was seen.
     std::optional<RectF> inkedBox() const;
+    // The raster's inked cells, a cell wider all round, as at most
+    // `maxParts` disjoint rectangles of tiles (in the raster's pixels): art
+    // whose ink lies in patches (stains, bubbles over a wall) is drawn only
+    // there. Empty when not every row was seen or no rectangles that few do.
+    std::vector<PixelRect> inkedParts(size_t maxParts) const;
 };
 
 }  // namespace eng

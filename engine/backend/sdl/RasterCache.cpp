@@ -68,8 +68,8 @@ void RasterCache::uniformRasterSize(const Sprite& sp, float w, float h, int& rw,
 
 bool RasterCache::flat(const Sprite& sp) {
     if (!(sp.widthPx > 0 && sp.heightPx > 0 && sp.widthPx <= kFlatArtPx && sp.heightPx <= kFlatArtPx)) return false;
-    auto [it, fresh] = flat_.emplace(sp.uid, false);
-    if (!fresh) return it->second;
+    auto [it, fresh] = flat_.emplace(sp.uid, Flat{});
+    if (!fresh) return it->second.one;
     SDL_Surface* s = rasteriseSvg(*sp.svg, std::max(1, int(std::ceil(sp.widthPx - 0.01f))),
                                   std::max(1, int(std::ceil(sp.heightPx - 0.01f))));
     if (!s) return false;  // drawing it says so
@@ -79,8 +79,19 @@ bool RasterCache::flat(const Sprite& sp) {
         const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + size_t(y) * s->pitch);
         one = std::all_of(row, row + s->w, [first](Uint32 p) { return p == first; });
     }
+    if (one) {
+        Uint8 r = 0, g = 0, b = 0, a = 0;
+        SDL_GetRGBA(first, s->format, &r, &g, &b, &a);
+        it->second.color = {float(r) / 255.f, float(g) / 255.f, float(b) / 255.f, float(a) / 255.f};
+    }
     SDL_FreeSurface(s);
-    return it->second = one;
+    return it->second.one = one;
+}
+
+bool RasterCache::flatColor(const Sprite& sp, Color& out) {
+    if (!sp.svg || !flat(sp)) return false;
+    out = flat_[sp.uid].color;
+    return true;
 }
 
 bool RasterCache::shownPart(const DrawSprite& d, float sw, float sh, RectF& out) {
@@ -186,6 +197,7 @@ SDL_Texture* RasterCache::textureFor(const Sprite& sp, float w, float h) {
         return nullptr;
     }
     keep(key, tex, {0, 0, 1, 1}, 0, 0, cells.largest(), cells.inkedBox().value_or(RectF{0, 0, 1, 1}));
+    newest().inkParts = cells.inkedParts(kMaxInkParts);
     return tex;
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "backend/sdl/DrawTarget.h"
+#include "backend/sdl/SvgRaster.h"
 
 namespace eng {
 
@@ -34,6 +35,7 @@ public:
         int partW = 0, partH = 0;  // and its size in pixels
         RectF opaque;  // its fully opaque pixels, as fractions of the texture (w = 0: none known)
         RectF inked{0, 0, 1, 1};  // the box around its pixels that are not clear (w = 0: none are)
+        std::vector<PixelRect> inkParts;  // its patches of ink in texels (empty: none known)
         KeptRaster() = default;
         KeptRaster(const KeptRaster&) = delete;
         KeptRaster& operator=(const KeptRaster&) = delete;
@@ -104,6 +106,7 @@ public:
     bool markFailed(uint64_t uid) { return failed_.insert(uid).second; }
 
     static constexpr int kArtScreens = 2;   // the default budget, in screens
+    static constexpr size_t kMaxInkParts = 256;  // patches of ink a raster is drawn in, at most
     static constexpr int kMaxRaster = 4096;  // larger art is drawn scaled up from this
 
 private:
@@ -117,6 +120,12 @@ private:
     // Small art whose raster is one colour (a plain veil or fill): stretched
     // to any size it shows the same, so its raster stays at its own size.
     bool flat(const Sprite& sp);
+
+public:
+    // The one colour of small flat art (a plain veil); false when it is not flat.
+    bool flatColor(const Sprite& sp, Color& out);
+
+private:
     static void uniformRasterSize(const Sprite& sp, float w, float h, int& rw, int& rh);
     static constexpr float kFlatArtPx = 16;  // larger art is not tested
 
@@ -126,7 +135,11 @@ private:
     std::unordered_map<Key, Lru::iterator, KeyHash> index_;
     std::unordered_map<uint64_t, std::vector<std::pair<int, int>>> sizes_;  // whole raster sizes kept, by uid
     std::unordered_set<uint64_t> failed_;  // uids that did not rasterise, logged once
-    std::unordered_map<uint64_t, bool> flat_;  // small art tested for one flat colour
+    struct Flat {
+        bool one = false;
+        Color color;
+    };
+    std::unordered_map<uint64_t, Flat> flat_;  // small art tested for one flat colour
 };
 
 }  // namespace eng

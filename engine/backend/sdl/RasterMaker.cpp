@@ -150,6 +150,7 @@ bool RasterMaker::uploadBands(RasterInProgress& c, size_t& pixels) {
     rasters_.keep(c.key, c.tex.release(), c.shown, c.partW, c.partH, c.opaque.largest(),
                   c.opaque.inkedBox().value_or(RectF{0, 0, 1, 1}));
     rasters_.newest().forScene = c.forScene;
+    rasters_.newest().inkParts = c.opaque.inkedParts(RasterCache::kMaxInkParts);
     return true;
 }
 

@@ -45,8 +45,10 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SdlRendererOptions options)
       maker_(target_, rasters_, opt_.rasterThreads) {
     IMG_Init(IMG_INIT_PNG);  // for screenshots; SVG needs no init
     SDL_SetRenderDrawBlendMode(target_.sdl, SDL_BLENDMODE_BLEND);
+    hidden_.textBounds = [this](const DrawText& t, RectF& out) { return textBounds(t, out); };
     polygonTurns_ = opt_.polygonTurns.value_or(target_.software);
     cutMargins_ = opt_.cutClearMargins.value_or(!target_.software);
+    foldVeils_ = opt_.foldVeils.value_or(!target_.software);
 }
 
 SdlRenderer::~SdlRenderer() { releaseTextures(); }
@@ -75,14 +77,25 @@ void SdlRenderer::draw(const DrawList& list) {
         maker_.makeMissing(list);
     }
 
-    SDL_Color c = sdlColor(list.clear);
-    SDL_SetRenderDrawColor(target_.sdl, c.r, c.g, c.b, c.a);
-    SDL_RenderClear(target_.sdl);
     target_.stats.drawCalls += list.items.size();
     hidden_.find(list);
+    const bool folded = foldVeils_ && findVeils(list);
+    SDL_Color c = sdlColor(folded ? veils_.clear : list.clear);
+    SDL_SetRenderDrawColor(target_.sdl, c.r, c.g, c.b, c.a);
+    SDL_RenderClear(target_.sdl);
+    size_t nextVeil = 0;
     for (size_t i = 0; i < list.items.size(); ++i) {
         const DrawItem& item = list.items[i];
         const HiddenArt::ItemShows& shows = hidden_.of(i);
+        if (folded && i == veils_.backdrop) {
+            drawFoldedBackdrop();
+            continue;
+        }
+        if (folded && nextVeil < veils_.veils.size() && i == veils_.veils[nextVeil]) {
+            touch(item);
+            drawVeil(nextVeil++);
+            continue;
+        }
         if (shows.kind == HiddenArt::ItemShows::Hidden) {
             touch(item);
             continue;
@@ -155,18 +168,43 @@ void SdlRenderer::drawCopyParts(const DrawSprite& d, const HiddenArt::ItemShows&
     const float kx = p.dst.w / float(p.srcW), ky = p.dst.h / float(p.srcH);
     auto x = [&](int u) { return p.dst.x + float(u) * kx; };
     auto y = [&](int v) { return p.dst.y + float(v) * ky; };
-    const PixelRect ink = cutMargins_ ? inkTexels(p) : PixelRect{0, 0, p.srcW, p.srcH};
+    inkedRects(p, false, inkRects_);
     for (uint32_t k = shown.first; k < shown.first + shown.count; ++k) {
-        PixelRect r = hidden_.part(k);
-        const int x0 = std::max(r.x, ink.x), y0 = std::max(r.y, ink.y);
-        const int x1 = std::min(r.x + r.w, ink.x + ink.w), y1 = std::min(r.y + r.h, ink.y + ink.h);
-        if (x1 <= x0 || y1 <= y0) continue;  // clear there
-        r = {x0, y0, x1 - x0, y1 - y0};
-        const SDL_Rect src{r.x, r.y, r.w, r.h};
-        const SDL_FRect dst{x(r.x), y(r.y), x(r.x + r.w) - x(r.x), y(r.y + r.h) - y(r.y)};
-        copyRaster(*p.raster, d.color, src, dst);
-        target_.filled(dst.x, dst.y, dst.w, dst.h);
+        const PixelRect& shows = hidden_.part(k);
+        for (const PixelRect& ink : inkRects_) {
+            const int x0 = std::max(shows.x, ink.x), y0 = std::max(shows.y, ink.y);
+            const int x1 = std::min(shows.x + shows.w, ink.x + ink.w), y1 = std::min(shows.y + shows.h, ink.y + ink.h);
+            if (x1 <= x0 || y1 <= y0) continue;  // clear there
+            const SDL_Rect src{x0, y0, x1 - x0, y1 - y0};
+            const SDL_FRect dst{x(x0), y(y0), x(x1) - x(x0), y(y1) - y(y0)};
+            copyRaster(*p.raster, d.color, src, dst);
+            target_.filled(dst.x, dst.y, dst.w, dst.h);
+        }
     }
+}
+
+void SdlRenderer::inkedRects(const RasterCache::PlacedCopy& p, bool wholeWhenMost, std::vector<PixelRect>& out) const {
+    out.clear();
+    PixelRect box = cutMargins_ ? inkTexels(p) : PixelRect{0, 0, p.srcW, p.srcH};
+    if (box.w <= 0 || box.h <= 0) return;  // clear all over
+    const float boxArea = float(box.w) * float(box.h);
+    if (cutMargins_ && !p.raster->inkParts.empty()) {
+        // Patches of ink: drawn patch by patch when that leaves out a good
+        // share of the box around them (each patch is a copy of its own).
+        float area = 0;
+        for (const PixelRect& r : p.raster->inkParts) {
+            const int x0 = std::max(r.x, box.x), y0 = std::max(r.y, box.y);
+            const int x1 = std::min(r.x + r.w, box.x + box.w), y1 = std::min(r.y + r.h, box.y + box.h);
+            if (x1 <= x0 || y1 <= y0) continue;
+            out.push_back({x0, y0, x1 - x0, y1 - y0});
+            area += float(x1 - x0) * float(y1 - y0);
+        }
+        if (area < kPatchShare * boxArea) return;
+        out.clear();
+    }
+    // A cut is worth it only when it leaves out a good share of the copy.
+    if (wholeWhenMost && boxArea > 0.9f * float(p.srcW) * float(p.srcH)) box = {0, 0, p.srcW, p.srcH};
+    out.push_back(box);
 }
 
 PixelRect SdlRenderer::inkTexels(const RasterCache::PlacedCopy& p) {
@@ -183,23 +221,32 @@ PixelRect SdlRenderer::inkTexels(const RasterCache::PlacedCopy& p) {
 bool SdlRenderer::drawPlacedCopy(const DrawSprite& d) {
     RasterCache::PlacedCopy p;
     if (!rasters_.placed(d, p)) return false;
-    PixelRect ink = cutMargins_ ? inkTexels(p) : PixelRect{0, 0, p.srcW, p.srcH};
-    // Worth a cut only when it leaves out a good share of the copy.
-    if (float(ink.w) * float(ink.h) > 0.9f * float(p.srcW) * float(p.srcH)) ink = {0, 0, p.srcW, p.srcH};
-    if (ink.w <= 0 || ink.h <= 0) return true;  // clear all over
-    const float kx = p.dst.w / float(p.srcW), ky = p.dst.h / float(p.srcH);
-    const SDL_Rect src{ink.x, ink.y, ink.w, ink.h};
-    const SDL_FRect dst{p.dst.x + float(ink.x) * kx, p.dst.y + float(ink.y) * ky, float(ink.w) * kx, float(ink.h) * ky};
-    copyRaster(*p.raster, d.color, src, dst);
-    target_.filled(dst.x, dst.y, dst.w, dst.h);
+    drawPlaced(p, d.color);
     return true;
+}
+
+void SdlRenderer::drawPlaced(const RasterCache::PlacedCopy& p, Color color) {
+    inkedRects(p, true, inkRects_);
+    const float kx = p.dst.w / float(p.srcW), ky = p.dst.h / float(p.srcH);
+    auto x = [&](int u) { return p.dst.x + float(u) * kx; };
+    auto y = [&](int v) { return p.dst.y + float(v) * ky; };
+    for (const PixelRect& ink : inkRects_) {
+        // Patches that meet share their edges' screen coordinates exactly.
+        const SDL_Rect src{ink.x, ink.y, ink.w, ink.h};
+        const SDL_FRect dst{x(ink.x), y(ink.y), inkRects_.size() == 1 ? float(ink.w) * kx : x(ink.x + ink.w) - x(ink.x),
+                            inkRects_.size() == 1 ? float(ink.h) * ky : y(ink.y + ink.h) - y(ink.y)};
+        copyRaster(*p.raster, color, src, dst);
+        target_.filled(dst.x, dst.y, dst.w, dst.h);
+    }
 }
 
 void SdlRenderer::copyRaster(const RasterCache::KeptRaster& raster, Color tintColor, const SDL_Rect& src,
                              const SDL_FRect& dst) {
     tint(raster.tex, tintColor);
-    const RectF& o = raster.opaque;
-    const bool solid = o.x == 0 && o.y == 0 && o.w >= 1 && o.h >= 1 && channel(tintColor.a) == 255;
+    int tw = 0, th = 0;
+    SDL_QueryTexture(raster.tex, nullptr, nullptr, &tw, &th);
+    const bool solid = channel(tintColor.a) == 255 && opaqueOver(raster, tw, th, float(src.x), float(src.y),
+                                                                  float(src.x + src.w), float(src.y + src.h));
     if (!solid) {
         SDL_RenderCopyF(target_.sdl, raster.tex, &src, &dst);
         return;
@@ -207,6 +254,19 @@ void SdlRenderer::copyRaster(const RasterCache::KeptRaster& raster, Color tintCo
     SDL_SetTextureBlendMode(raster.tex, SDL_BLENDMODE_NONE);
     SDL_RenderCopyF(target_.sdl, raster.tex, &src, &dst);
     SDL_SetTextureBlendMode(raster.tex, SDL_BLENDMODE_BLEND);
+}
+
+bool SdlRenderer::opaqueOver(const RasterCache::KeptRaster& raster, int texW, int texH, float u0, float v0, float u1,
+                             float v1) {
+    // Filtering reaches a texel past a copy's edge: inner edges of the opaque
+    // texels count a texel in; those at the texture's own edge do not.
+    const RectF& o = raster.opaque;
+    if (!(o.w > 0) || !(o.h > 0)) return false;
+    const float x0 = o.x * float(texW), x1 = (o.x + o.w) * float(texW);
+    const float y0 = o.y * float(texH), y1 = (o.y + o.h) * float(texH);
+    const float in0 = x0 > 0.5f ? x0 + 1 : 0.f, in1 = x1 < float(texW) - 0.5f ? x1 - 1 : float(texW);
+    const float up0 = y0 > 0.5f ? y0 + 1 : 0.f, up1 = y1 < float(texH) - 0.5f ? y1 - 1 : float(texH);
+    return u0 >= in0 && u1 <= in1 && v0 >= up0 && v1 <= up1;
 }
 
 void SdlRenderer::touch(const DrawItem& item) {
@@ -236,11 +296,15 @@ bool SdlRenderer::drawShownPart(const DrawSprite& d, float w, float h) {
     SDL_QueryTexture(t->tex, nullptr, nullptr, &tw, &th);
     const Sprite& sp = *d.sprite;
     const float left = d.at.x - sp.pivot.x * w, top = d.at.y - (1.f - sp.pivot.y) * h;
-    SDL_Rect src{0, 0, std::min(t->partW, tw), std::min(t->partH, th)};
-    SDL_FRect dst{left + t->shown.x * w, top + t->shown.y * h, t->shown.w * w, t->shown.h * h};
-    tint(t->tex, d.color);
-    SDL_RenderCopyF(target_.sdl, t->tex, &src, &dst);
-    target_.filled(dst.x, dst.y, dst.w, dst.h);
+    RasterCache::PlacedCopy p;
+    p.raster = t;
+    p.srcW = std::min(t->partW, tw);
+    p.srcH = std::min(t->partH, th);
+    p.texW = tw;
+    p.texH = th;
+    p.dst = {left + t->shown.x * w, top + t->shown.y * h, t->shown.w * w, t->shown.h * h};
+    if (p.srcW <= 0 || p.srcH <= 0) return true;
+    drawPlaced(p, d.color);
     return true;
 }
 
@@ -501,6 +565,264 @@ void SdlRenderer::drawRect(const DrawRect& d) {
     }
     SDL_RenderGeometry(target_.sdl, nullptr, v.data(), int(v.size()), idx.data(), int(idx.size()));
     target_.filledTriangles(v.data(), idx.data(), int(idx.size()));
+}
+
+// ============================================================================
+// [SECTION] Veils
+// ============================================================================
+
+bool SdlRenderer::isVeil(const DrawItem& item, Color& out) {
+    const float sw = float(target_.listW), sh = float(target_.listH);
+    auto coversScreen = [&](float x, float y, float w, float h) { return x <= 0 && y <= 0 && x + w >= sw && y + h >= sh; };
+    if (const auto* r = std::get_if<DrawRect>(&item)) {
+        if (!(r->radius < 0.5f) || !coversScreen(r->box.x, r->box.y, r->box.w, r->box.h)) return false;
+        out = r->color;
+    } else if (const auto* d = std::get_if<DrawSprite>(&item)) {
+        if (!d->sprite || d->sprite->pixels || !wholeCopy(*d) || !finite(d->at) || !finite(d->size)) return false;
+        const Sprite& sp = *d->sprite;
+        const float w = d->size.x, h = d->size.y;
+        if (!coversScreen(d->at.x - sp.pivot.x * w, d->at.y - (1.f - sp.pivot.y) * h, w, h)) return false;
+        Color flat;
+        if (!rasters_.flatColor(sp, flat)) return false;
+        out = {flat.r * d->color.r, flat.g * d->color.g, flat.b * d->color.b, flat.a * d->color.a};
+    } else {
+        return false;
+    }
+    // A veil seen through: an opaque one hides the backdrop outright.
+    const uint8_t a = channel(out.a);
+    return a > 0 && a < 255;
+}
+
+bool SdlRenderer::screenBounds(const DrawList& list, const DrawItem& item, RectF& out) {
+    out = {};
+    auto box = [&](float x0, float y0, float x1, float y1) {
+        out = {x0, y0, x1 - x0, y1 - y0};
+        return std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1);
+    };
+    // Turned about `c`: within the circle through its farthest corner.
+    auto turned = [&](Vec2 c, float x0, float y0, float x1, float y1) {
+        const float r = std::hypot(std::max(c.x - x0, x1 - c.x), std::max(c.y - y0, y1 - c.y)) + 1;
+        return box(c.x - r, c.y - r, c.x + r, c.y + r);
+    };
+    if (const auto* r = std::get_if<DrawRect>(&item)) return box(r->box.x, r->box.y, r->box.x + r->box.w, r->box.y + r->box.h);
+    if (const auto* d = std::get_if<DrawSprite>(&item)) {
+        if (!d->sprite || !finite(d->at) || !finite(d->size) || !std::isfinite(d->angle)) return true;  // not drawn
+        const float w = std::fabs(d->size.x), h = std::fabs(d->size.y);
+        if (d->piece) return box(d->at.x, d->at.y, d->at.x + w, d->at.y + h);
+        const float px = d->sprite->pivot.x * w, py = (1.f - d->sprite->pivot.y) * h;
+        const float cx = d->size.x < 0 ? w - px : px, cy = d->size.y < 0 ? h - py : py;
+        const float x0 = d->at.x - cx, y0 = d->at.y - cy;
+        if (std::fmod(d->angle, 360.f) != 0.f) return turned(d->at, x0, y0, x0 + w, y0 + h);
+        return box(x0, y0, x0 + w, y0 + h);
+    }
+    if (const auto* m = std::get_if<DrawMesh>(&item)) {
+        if (m->vertexCount == 0 || size_t(m->firstVertex) + m->vertexCount > list.meshVertices.size()) return true;
+        const MeshVertex* v = list.meshVertices.data() + m->firstVertex;
+        float x0 = v[0].at.x, x1 = x0, y0 = v[0].at.y, y1 = y0;
+        for (uint32_t i = 1; i < m->vertexCount; ++i) {
+            x0 = std::min(x0, v[i].at.x), x1 = std::max(x1, v[i].at.x);
+            y0 = std::min(y0, v[i].at.y), y1 = std::max(y1, v[i].at.y);
+        }
+        return box(x0, y0, x1, y1);
+    }
+    const auto* t = std::get_if<DrawText>(&item);
+    return t && textBounds(*t, out);
+}
+
+bool SdlRenderer::textBounds(const DrawText& text, RectF& out) {
+    out = {};
+    auto box = [&](float x0, float y0, float x1, float y1) {
+        out = {x0, y0, x1 - x0, y1 - y0};
+        return std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1);
+    };
+    const DrawText* t = &text;
+    // Where drawText puts the text (and its outline), from the same render.
+    const bool showOutline = t->outlinePx > 0 && t->outline.a > 0;
+    if (t->text.empty() || !std::isfinite(t->sizePx) || t->sizePx < 0.5f || !finite(t->scale) || !std::isfinite(t->angle) ||
+        (t->color.a <= 0 && !showOutline) || t->scale.x == 0 || t->scale.y == 0)
+        return true;
+    float k = 1;
+    TextCache::TextRender* tt = text_.renderFor(*t, showOutline, k);
+    if (!tt) return true;
+    const float fw = float(tt->fw) * k, fh = float(tt->fh) * k;
+    const float x = t->align == Align::Left    ? t->box.x
+                    : t->align == Align::Right ? t->box.x + t->box.w - fw
+                                               : t->box.x + (t->box.w - fw) * 0.5f;
+    const float y = t->box.y + (t->box.h - fh) * 0.5f;
+    const float o = tt->outline ? float(tt->outlinePx) * k : 0.f;
+    const float ow = tt->outline ? float(tt->ow) * k : fw, oh = tt->outline ? float(tt->oh) * k : fh;
+    const Vec2 c{t->box.x + t->box.w * 0.5f, t->box.y + t->box.h * 0.5f};
+    // Scaled about the box's centre (a flip mirrors about it); a pixel more for rounding.
+    const float ax = std::fabs(t->scale.x), ay = std::fabs(t->scale.y);
+    const float l = std::min(x, x - o), r = std::max(x + fw, x - o + ow);
+    const float u = std::min(y, y - o), b = std::max(y + fh, y - o + oh);
+    const float dx = std::max(c.x - l, r - c.x) * ax + 1, dy = std::max(c.y - u, b - c.y) * ay + 1;
+    if (std::fmod(t->angle, 360.f) != 0.f) {
+        const float reach = std::hypot(dx, dy);
+        return box(c.x - reach, c.y - reach, c.x + reach, c.y + reach);
+    }
+    return box(c.x - dx, c.y - dy, c.x + dx, c.y + dy);
+}
+
+bool SdlRenderer::findVeils(const DrawList& list) {
+    Veils& v = veils_;
+    v.veils.clear();
+    v.colors.clear();
+    const size_t n = list.items.size();
+    // The backdrop: the lowest item drawn, opaque all over the screen.
+    size_t b = 0;
+    while (b < n && hidden_.of(b).kind == HiddenArt::ItemShows::Hidden) ++b;
+    const auto* back = b < n ? std::get_if<DrawSprite>(&list.items[b]) : nullptr;
+    if (!back || !back->sprite || !back->sprite->svg || back->sprite->pixels || !wholeCopy(*back) ||
+        channel(back->color.a) != 255 || !rasters_.placed(*back, v.copy))
+        return false;
+    // Opaque over the whole screen, a texel more each way (pieces round out to whole texels).
+    const RectF& at = v.copy.dst;
+    const float kx = at.w / float(v.copy.srcW), ky = at.h / float(v.copy.srcH);
+    if (!(kx > 0) || !(ky > 0) || at.x > 0 || at.y > 0 || at.x + at.w < float(target_.listW) ||
+        at.y + at.h < float(target_.listH) ||
+        !opaqueOver(*v.copy.raster, v.copy.texW, v.copy.texH, std::max(0.f, -at.x / kx - 2), std::max(0.f, -at.y / ky - 2),
+                    std::min(float(v.copy.srcW), (float(target_.listW) - at.x) / kx + 2),
+                    std::min(float(v.copy.srcH), (float(target_.listH) - at.y) / ky + 2)))
+        return false;
+    // The veils above it, and the boxes of what lies between (in its texels).
+    v.under.clear();
+    constexpr size_t kMaxUnder = 48;
+    size_t underTheLast = 0;  // what lies above the last veil is drawn as usual
+    for (size_t i = b + 1; i < n; ++i) {
+        Color c;
+        if (isVeil(list.items[i], c)) {
+            v.veils.push_back(i);
+            v.colors.push_back(c);
+            underTheLast = v.under.size();
+            continue;
+        }
+        if (hidden_.of(i).kind == HiddenArt::ItemShows::Hidden) continue;
+        RectF box;
+        if (!screenBounds(list, list.items[i], box)) return false;
+        if (!(box.w > 0) || !(box.h > 0)) continue;
+        // Whole texels, over the screen only; what boxes before hold is taken out.
+        auto texel = [](float t, int most) { return std::clamp(int(t), 0, most); };
+        const float x0 = std::max(box.x, 0.f), y0 = std::max(box.y, 0.f);
+        const float x1 = std::min(box.x + box.w, float(target_.listW)), y1 = std::min(box.y + box.h, float(target_.listH));
+        if (x1 <= x0 || y1 <= y0) continue;
+        const int u0 = texel(std::floor((x0 - at.x) / kx) - 1, v.copy.srcW), u1 = texel(std::ceil((x1 - at.x) / kx) + 1, v.copy.srcW);
+        const int v0 = texel(std::floor((y0 - at.y) / ky) - 1, v.copy.srcH), v1 = texel(std::ceil((y1 - at.y) / ky) + 1, v.copy.srcH);
+        if (u1 <= u0 || v1 <= v0) continue;
+        v.folded.assign(1, PixelRect{u0, v0, u1 - u0, v1 - v0});
+        for (const PixelRect& q : v.under) {
+            v.scratch.clear();
+            for (const PixelRect& r : v.folded) subtract(r, q, v.scratch);
+            v.folded.swap(v.scratch);
+        }
+        v.under.insert(v.under.end(), v.folded.begin(), v.folded.end());
+        if (v.under.size() > kMaxUnder) {
+            if (v.veils.empty()) return false;
+            break;  // past the last veil found so far: drawn as usual
+        }
+    }
+    if (v.veils.empty()) return false;
+    v.under.resize(underTheLast);
+    v.backdrop = b;
+    v.last = v.veils.back();
+    // What shows of the backdrop, under what lies between and elsewhere.
+    const HiddenArt::ItemShows& shows = hidden_.of(b);
+    v.scratch.clear();
+    if (shows.kind == HiddenArt::ItemShows::Part)
+        for (uint32_t k = shows.first; k < shows.first + shows.count; ++k) v.scratch.push_back(hidden_.part(k));
+    else
+        v.scratch.push_back({0, 0, v.copy.srcW, v.copy.srcH});
+    v.plain.clear();
+    for (const PixelRect& s : v.scratch)
+        for (const PixelRect& q : v.under) {
+            const int x0 = std::max(s.x, q.x), y0 = std::max(s.y, q.y);
+            const int x1 = std::min(s.x + s.w, q.x + q.w), y1 = std::min(s.y + s.h, q.y + q.h);
+            if (x1 > x0 && y1 > y0) v.plain.push_back({x0, y0, x1 - x0, y1 - y0});
+        }
+    for (const PixelRect& q : v.under) {
+        v.folded.clear();
+        for (const PixelRect& s : v.scratch) subtract(s, q, v.folded);
+        v.scratch.swap(v.folded);
+    }
+    v.folded.swap(v.scratch);
+    // Over black the veils lay sum(c_k a_k prod_{j>k} (1 - a_j)) and let
+    // prod(1 - a_k) of what is under them through.
+    float r = 0, g = 0, bl = 0, through = 1;
+    for (const Color& c : v.colors) {
+        const float a = float(channel(c.a)) / 255.f;
+        r = r * (1 - a) + float(channel(c.r)) / 255.f * a;
+        g = g * (1 - a) + float(channel(c.g)) / 255.f * a;
+        bl = bl * (1 - a) + float(channel(c.b)) / 255.f * a;
+        through *= 1 - a;
+    }
+    v.clear = {r, g, bl, 1};
+    v.through = channel(through);
+    v.tint = back->color;
+    // Each veil over what lies between, less what opaque art above it hides.
+    v.veilUnder.resize(v.veils.size());
+    size_t above = n;
+    v.scratch.clear();  // the opaque texels above the veil, whole texels in
+    for (size_t k = v.veils.size(); k-- > 0;) {
+        for (size_t i = above; i-- > v.veils[k] + 1;) {
+            RectF o;
+            if (hidden_.of(i).kind == HiddenArt::ItemShows::Hidden || !hidden_.opaqueOnScreen(list.items[i], o)) continue;
+            auto texel = [](float t, int most) { return int(std::clamp(t, 0.f, float(most))); };
+            const int u0 = texel(std::ceil((o.x - at.x) / kx), v.copy.srcW), u1 = texel(std::floor((o.x + o.w - at.x) / kx), v.copy.srcW);
+            const int v0 = texel(std::ceil((o.y - at.y) / ky), v.copy.srcH), v1 = texel(std::floor((o.y + o.h - at.y) / ky), v.copy.srcH);
+            if (u1 > u0 && v1 > v0 && v.scratch.size() < 8) v.scratch.push_back({u0, v0, u1 - u0, v1 - v0});
+        }
+        above = v.veils[k] + 1;
+        std::vector<PixelRect>& mine = v.veilUnder[k];
+        mine = v.under;
+        for (const PixelRect& q : v.scratch) {
+            v.plainNext.clear();
+            for (const PixelRect& piece : mine) subtract(piece, q, v.plainNext);
+            mine.swap(v.plainNext);
+        }
+    }
+    return true;
+}
+
+void SdlRenderer::drawFoldedBackdrop() {
+    const Veils& v = veils_;
+    const RasterCache::PlacedCopy& p = v.copy;
+    const float kx = p.dst.w / float(p.srcW), ky = p.dst.h / float(p.srcH);
+    auto put = [&](const PixelRect& t) {
+        const SDL_Rect src{t.x, t.y, t.w, t.h};
+        const float x0 = p.dst.x + float(t.x) * kx, y0 = p.dst.y + float(t.y) * ky;
+        const SDL_FRect dst{x0, y0, p.dst.x + float(t.x + t.w) * kx - x0, p.dst.y + float(t.y + t.h) * ky - y0};
+        SDL_RenderCopyF(target_.sdl, p.raster->tex, &src, &dst);
+        target_.filled(dst.x, dst.y, dst.w, dst.h);
+    };
+    // Away from what lies between: added, dimmed, to what the veils lay over black.
+    SDL_Texture* tex = p.raster->tex;
+    SDL_SetTextureColorMod(tex, channel(v.tint.r), channel(v.tint.g), channel(v.tint.b));
+    SDL_SetTextureAlphaMod(tex, v.through);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_ADD);
+    for (const PixelRect& t : v.folded) put(t);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    // Under it: as it is, the veils drawn over it after what lies between.
+    SDL_SetTextureColorMod(tex, channel(v.tint.r), channel(v.tint.g), channel(v.tint.b));
+    SDL_SetTextureAlphaMod(tex, 255);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+    for (const PixelRect& t : v.plain) put(t);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+}
+
+void SdlRenderer::drawVeil(size_t k) {
+    const RasterCache::PlacedCopy& p = veils_.copy;
+    const Color color = veils_.colors[k];
+    const float kx = p.dst.w / float(p.srcW), ky = p.dst.h / float(p.srcH);
+    const SDL_Color c = sdlColor(color);
+    SDL_SetRenderDrawBlendMode(target_.sdl, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(target_.sdl, c.r, c.g, c.b, c.a);
+    for (const PixelRect& t : veils_.veilUnder[k]) {
+        // The backdrop's texel edges, so that it meets the folded part exactly.
+        const float x0 = p.dst.x + float(t.x) * kx, y0 = p.dst.y + float(t.y) * ky;
+        const SDL_FRect r{x0, y0, p.dst.x + float(t.x + t.w) * kx - x0, p.dst.y + float(t.y + t.h) * ky - y0};
+        SDL_RenderFillRectF(target_.sdl, &r);
+        target_.filled(r.x, r.y, r.w, r.h);
+    }
 }
 
 // ============================================================================

@@ -58,6 +58,10 @@ struct SdlRendererOptions {
     // Where pictures are rasterised: worker threads, or this thread alone
     // (art made ahead then in slices: makesArtInSlices).
     RasterThreads rasterThreads = RasterThreads::Workers;
+    // Veils over an opaque backdrop are folded into it where nothing else
+    // lies between them (see SdlRenderer::findVeils); unset: not on software
+    // renderers (see drawShownParts).
+    std::optional<bool> foldVeils;
 };
 
 class SdlRenderer final : public Renderer {
@@ -127,17 +131,44 @@ private:
     void drawMesh(const DrawList& list, const DrawMesh& m);
     void drawText(const DrawText& t);
     void drawRect(const DrawRect& r);
+    // Veils -- flat colours over the whole screen, a dim behind a dialog --
+    // above an opaque backdrop cost a screen of pixels each. Where nothing
+    // else lies between the backdrop and the last veil, what they make of it
+    // is the backdrop's texels times what they let through plus what they
+    // lay on black: the frame is cleared to the latter and the backdrop added
+    // there at the former, and the veils are drawn only over the rest (the
+    // boxes of what lies between), at the same texel edges. False when the
+    // list has no such veils (or what lies between cannot be bounded).
+    bool findVeils(const DrawList& list);
+    bool isVeil(const DrawItem& item, Color& out);
+    // The screen rectangle an item may draw on (empty when it draws nothing);
+    // false when not known.
+    bool screenBounds(const DrawList& list, const DrawItem& item, RectF& out);
+    void drawFoldedBackdrop();
+    void drawVeil(size_t k);
+    bool textBounds(const DrawText& t, RectF& out);
     // Draws the sprite from a raster of the part the screen shows, when one
     // is kept that covers what this draw shows; false: draw it whole.
     bool drawShownPart(const DrawSprite& d, float w, float h);
     // A plain copy from its kept raster (only over the box around its ink
     // when that saves enough); false: it has none kept.
     bool drawPlacedCopy(const DrawSprite& d);
-    // Copies from a kept raster: without blending when the raster is opaque
-    // all over and drawn opaque (the same pixels, less work per pixel).
+    // The copy itself, only over its ink (see inkedRects).
+    void drawPlaced(const RasterCache::PlacedCopy& p, Color color);
+    // Whether the texels [u0, u1) x [v0, v1) of a raster copy as opaque, the
+    // reach of filtering included.
+    static bool opaqueOver(const RasterCache::KeptRaster& raster, int texW, int texH, float u0, float v0, float u1, float v1);
+    // Copies from a kept raster: without blending when the texels copied are
+    // opaque and drawn opaque (the same pixels, less work per pixel).
     void copyRaster(const RasterCache::KeptRaster& raster, Color tintColor, const SDL_Rect& src, const SDL_FRect& dst);
     // The texels of a placed copy that are not clear, a texel wider.
     static PixelRect inkTexels(const RasterCache::PlacedCopy& p);
+    // The texel rectangles of a placed copy worth drawing: its patches of
+    // ink when they leave out enough of the box around its ink, else that
+    // box (with `wholeWhenMost`, the whole copy when the box is most of it);
+    // none when it is clear all over.
+    void inkedRects(const RasterCache::PlacedCopy& p, bool wholeWhenMost, std::vector<PixelRect>& out) const;
+    static constexpr float kPatchShare = 0.8f;
     // Only the texels of a partly hidden copy that show.
     void drawCopyParts(const DrawSprite& d, const HiddenArt::ItemShows& shows);
     // A hidden item's texture is still in use (and a pixel image uploaded).
@@ -156,6 +187,19 @@ private:
     TextCache text_;
     HiddenArt hidden_;
     std::vector<SDL_Vertex> meshVertices_;  // scratch for meshes
+    std::vector<PixelRect> inkRects_;       // scratch for a copy's patches
+    bool foldVeils_ = false;
+    struct Veils {
+        size_t backdrop = 0, last = 0;
+        std::vector<size_t> veils;  // their items, in order
+        std::vector<Color> colors;  // and their colours (alpha included)
+        RasterCache::PlacedCopy copy;  // the backdrop's
+        Color tint;                    // and its colour
+        Color clear;                   // what the veils lay over black
+        uint8_t through = 255;         // the share of the backdrop they let through
+        std::vector<PixelRect> under, folded, plain, scratch, plainNext;  // backdrop texels: under what lies between, the rest, what shows of each
+        std::vector<std::vector<PixelRect>> veilUnder;  // per veil: where it is drawn
+    } veils_;
     RasterMaker maker_;  // last: its threads stop first
 };
 
