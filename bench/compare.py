@@ -21,11 +21,11 @@ and scale modes, colours, sources and targets):
   shares      per scene, at the game's most resident sample there: what each
               kind of texture it then held costs, measured as the resident
               memory of a bare program holding only those textures (same sizes
-              and formats, drawn once) less that of one holding none: art it
-              drew in that scene, art it held without drawing it there (made
-              ahead for what has not shown yet, or kept from scenes before),
-              rendered text, paint layers; the rest is the game's own (code,
-              heap, sounds, the driver's state)
+              and formats, drawn once) less that of one holding none: art and
+              rendered text it drew in that scene, art and text it held without
+              drawing them there (made ahead for what has not shown yet, or
+              kept from scenes before), paint layers; the rest is the game's
+              own (code, heap, sounds, the driver's state)
   start       start to the first presented frame over a bare program that
               shows the same first picture (the same pixels, the same calls)
   headless    game seconds played per real second by a seeded headless
@@ -155,7 +155,7 @@ def note(kind, name, ratio, detail):
 
 
 share_rows = {}  # scene -> list of {kind: MB}
-SHARE_KINDS = ("art drawn", "art held", "text", "paint")
+SHARE_KINDS = ("art drawn", "art held", "text drawn", "text held", "paint")
 
 
 def hold_mb(textures):
@@ -176,7 +176,7 @@ def shares(scene, logged, frames, game_mb):
     counted = {k: 0.0 for k in SHARE_KINDS}
     for tid in logged.alive.get(peak, ()):
         w, h, fmt, name = logged.textures[tid]
-        kind = ("art drawn" if tid in drawn else "art held") if name == "art" else name
+        kind = f"{name} {'drawn' if tid in drawn else 'held'}" if name in ("art", "text") else name
         if kind in kinds:
             kinds[kind].append((w, h, fmt))
             counted[kind] += w * h * 4 / 2**20

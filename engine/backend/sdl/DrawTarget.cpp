@@ -37,6 +37,41 @@ void DrawTarget::letGoOfDropped() {
     SDL_RenderFlush(sdl);
 }
 
+void DrawTarget::warmUp() {
+    if (warm_ || software) return;
+    warm_ = true;
+    // The frame drawn next clears what these leave.
+    const SDL_Rect pixel{0, 0, 1, 1};
+    const SDL_FRect fpixel{0, 0, 1, 1};
+    const Uint32 clear = 0;
+    for (Uint32 format : {SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_ARGB8888}) {  // art and paint; text
+        SDL_Texture* t = SDL_CreateTexture(sdl, format, SDL_TEXTUREACCESS_STATIC, 1, 1);
+        if (!t) continue;
+        SDL_UpdateTexture(t, nullptr, &clear, 4);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        SDL_SetTextureColorMod(t, 255, 255, 255);
+        SDL_SetTextureAlphaMod(t, 0);
+        for (SDL_BlendMode mode : {SDL_BLENDMODE_BLEND, SDL_BLENDMODE_NONE, SDL_BLENDMODE_ADD}) {
+            SDL_SetTextureBlendMode(t, mode);
+            SDL_RenderCopy(sdl, t, nullptr, &pixel);
+            SDL_RenderCopyExF(sdl, t, nullptr, &fpixel, 10, nullptr, SDL_FLIP_NONE);
+        }
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        const SDL_Vertex v[3] = {{{0, 0}, {255, 255, 255, 0}, {0, 0}}, {{1, 0}, {255, 255, 255, 0}, {1, 0}},
+                                 {{0, 1}, {255, 255, 255, 0}, {0, 1}}};
+        SDL_RenderGeometry(sdl, t, v, 3, nullptr, 0);
+        SDL_RenderFlush(sdl);
+        SDL_DestroyTexture(t);
+    }
+    // Plain fills: rectangles and rounded outlines.
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 0);
+    SDL_RenderFillRectF(sdl, &fpixel);
+    const SDL_Vertex v[3] = {{{0, 0}, {0, 0, 0, 0}, {0, 0}}, {{1, 0}, {0, 0, 0, 0}, {0, 0}}, {{0, 1}, {0, 0, 0, 0}, {0, 0}}};
+    SDL_RenderGeometry(sdl, nullptr, v, 3, nullptr, 0);
+    SDL_RenderFlush(sdl);
+}
+
 void DrawTarget::filled(float x, float y, float w, float h, float share) {
     const float screen = float(listW) * float(listH);
     if (!(screen > 0) || !(w > 0) || !(h > 0)) return;

@@ -48,6 +48,12 @@ struct DrawTarget {
     void drawOnceUnseen(SDL_Texture* tex);
     // Draws a blank texture unseen: the driver lets go of the textures destroyed before.
     void letGoOfDropped();
+    // Software GL compiles its drawing code for each kind of draw (texture
+    // format, blending) the first time one is drawn, milliseconds each: once,
+    // behind a closed curtain, every kind the game draws is drawn a pixel
+    // wide, so that no frame the player sees waits for it. Not on software
+    // renderers, which compile nothing.
+    void warmUp();
     // Counts the pixels a draw covers: the rectangle clipped to the screen,
     // times the share of it the draw covers (a turned or cut shape).
     void filled(float x, float y, float w, float h, float share = 1);
@@ -60,6 +66,7 @@ struct DrawTarget {
 
 private:
     SDL_Texture* blank_ = nullptr;
+    bool warm_ = false;
 };
 
 // A colour channel of 0..1 as SDL's 0..255.

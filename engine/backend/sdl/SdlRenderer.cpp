@@ -138,6 +138,7 @@ void SdlRenderer::settle() {
 
 void SdlRenderer::prepare(const std::vector<DrawSprite>& art, bool dropOthers) {
     if (target_.outW <= 0 || target_.outH <= 0) SDL_GetRendererOutputSize(target_.sdl, &target_.outW, &target_.outH);
+    target_.warmUp();
     for (const DrawSprite& d : art)
         if (d.sprite && d.sprite->pixels) pixels_.textureOf(*d.sprite);  // made and uploaded now, not at its first draw
     maker_.prepare(art, dropOthers);
