@@ -13,7 +13,7 @@ import zlib from "node:zlib";
 import { site, serve, launch } from "../../tests/web/browser.mjs";
 
 const rounds = Number(process.argv[2] || 7);
-const loadSeconds = Number(process.argv[3] || 45);
+const loadSeconds = Number(process.argv[3] || 90);
 const benchSite = path.join(path.dirname(site), "bench-site");
 
 function compressedSize(dir) {

@@ -253,7 +253,7 @@ void ArtPreloader::artInView(std::vector<DrawSprite>& out, int screenW, int scre
                 DrawSprite& d = out.back();  // drawn about the rectangle's centre, as build() does
                 d.at = {r.box.x + r.box.w / 2, r.box.y + r.box.h / 2};
                 d.angle = r.angle;
-                d.placed = w > 0 && h > 0;
+                d.placed = w > 0 && h > 0 && !im->flipX;
             },
             true);
     }

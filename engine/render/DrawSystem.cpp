@@ -224,7 +224,7 @@ void DrawSystem::build(DrawList& out, int screenW, int screenH) {
                     }
                     // Drawn about the rectangle's centre (the sprite's own pivot is for the world).
                     d.at = {r.box.x + r.box.w / 2, r.box.y + r.box.h / 2};
-                    d.size = {w, h};
+                    d.size = {im->flipX ? -w : w, h};
                     d.angle = r.angle;
                     d.color = c;
                     d.fill = im->fillMethod;

@@ -40,7 +40,8 @@ void Image::reflect(TypeBuilder<Image>& t) {
         .custom(std::move(fill))
         .field("fillAmount", &Image::fillAmount)
         .field("raycastTarget", &Image::raycastTarget)
-        .field("preserveAspect", &Image::preserveAspect);
+        .field("preserveAspect", &Image::preserveAspect)
+        .field("flipX", &Image::flipX);
 }
 
 void Text::reflect(TypeBuilder<Text>& t) {

@@ -50,6 +50,7 @@ public:
     void setFillAmount(float v) { fillAmount = std::clamp(v, 0.f, 1.f); }
     bool raycastTarget = true;
     bool preserveAspect = false;
+    bool flipX = false;  // drawn mirrored left to right (one picture for a pair of halves)
     static void reflect(TypeBuilder<Image>& t);
 };
 

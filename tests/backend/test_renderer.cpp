@@ -285,6 +285,8 @@ TEST_F(RendererTest, WhatOpaqueArtAboveHidesIsNotDrawn) {
     Sprite cover = svgSprite("<rect width=\"100\" height=\"100\" fill=\"#ffffff\"/>", 100, 100, 902);
     // Opaque only in its middle: a green square inside a clear 20 px border.
     Sprite framed = svgSprite("<rect x=\"20\" y=\"20\" width=\"60\" height=\"60\" fill=\"#00ff00\"/>", 100, 100, 903);
+    // Opaque on its left half only (a curtain's half, drawn mirrored for the other).
+    Sprite leftHalf = svgSprite("<rect width=\"50\" height=\"100\" fill=\"#0000ff\"/>", 100, 100, 905);
     auto img = std::make_shared<PixelImage>();
     img->width = img->height = 4;
     img->rgba.assign(4 * 4 * 4, 255);
@@ -301,6 +303,11 @@ TEST_F(RendererTest, WhatOpaqueArtAboveHidesIsNotDrawn) {
         d.color = {1, 1, 1, alpha};
         d.angle = angle;
         return DrawItem(d);
+    };
+    auto mirrored = [&](const Sprite& sp, RectF box) {
+        DrawItem item = at(sp, box);
+        std::get<DrawSprite>(item).size.x *= -1;
+        return item;
     };
     const RectF screen{0, 0, kW, kH}, past{-10, -10, kW + 20, kH + 20};
     // `filled`: the screens of pixels drawn over (what is drawn, as far as it
@@ -320,6 +327,9 @@ TEST_F(RendererTest, WhatOpaqueArtAboveHidesIsNotDrawn) {
         {"only the opaque middle of framed art hides",
          {at(back, {10, 10, 20, 20}), at(back, {90, 90, 20, 20}), at(framed, screen)}, 1, 0, 0, 1.01},
         {"a hidden pixel image is still uploaded", {at(paint, {80, 80, 40, 40}), at(cover, past)}, 1, 0, 1, 1},
+        {"a mirrored copy hides what is under its opaque half, mirrored",
+         {at(back, {120, 20, 60, 60}), mirrored(leftHalf, {0, 0, 200, kH})}, 1, 0, 0, -1},
+        {"the plain copy does not hide it", {at(back, {120, 20, 60, 60}), at(leftHalf, {0, 0, 200, kH})}, 0, 0, 0, -1},
     };
     SdlRendererOptions o;
     o.fontBytes = {0};

@@ -104,8 +104,16 @@ bool HiddenArt::opaqueOnScreen(const DrawItem& item, RectF& out) {
         out = b.w >= b.h ? RectF{b.x + rad, b.y, b.w - 2 * rad, b.h} : RectF{b.x, b.y + rad, b.w, b.h - 2 * rad};
     } else {
         const auto* d = std::get_if<DrawSprite>(&item);
+        if (!d) return false;
+        // A copy mirrored left to right hides what the plain copy would, mirrored about its place.
+        const bool mirrored = d->size.x < 0 && d->size.y > 0 && !d->piece;
+        DrawSprite plain;
+        if (mirrored) {
+            plain = *d;
+            plain.size.x = -d->size.x;
+        }
         RasterCache::PlacedCopy p;
-        if (!d || channel(d->color.a) != 255 || !rasters_.placed(*d, p) || !(p.raster->opaque.w > 0)) return false;
+        if (channel(d->color.a) != 255 || !rasters_.placed(mirrored ? plain : *d, p) || !(p.raster->opaque.w > 0)) return false;
         // Filtering blends an inner edge's texels with their clear neighbours
         // half a texel in; at the texture's own edge it does not.
         const RectF& o = p.raster->opaque;
@@ -115,6 +123,7 @@ bool HiddenArt::opaqueOnScreen(const DrawItem& item, RectF& out) {
         const float v0 = s0 > 0 ? s0 + 0.5f : 0.f, v1 = std::min(float(p.srcH), s1 < float(p.texH) ? s1 - 0.5f : s1);
         const float kx = p.dst.w / float(p.srcW), ky = p.dst.h / float(p.srcH);
         out = {p.dst.x + u0 * kx, p.dst.y + v0 * ky, (u1 - u0) * kx, (v1 - v0) * ky};
+        if (mirrored) out.x = 2 * d->at.x - (out.x + out.w);
     }
     // An edge at or past the screen's stands for all beyond it; the others
     // are pulled in past the pixels a software renderer may round them to.
