@@ -26,12 +26,17 @@ void NotYetKnock::reflect(eng::TypeBuilder<NotYetKnock>& t) { t.field("notYet", 
 
 void NotYetKnock::start() { startRoutine(knocks()); }
 
-// Every press that lands on the tap target while it is off knocks.
+// Every press that lands on a tap target while it is off knocks. A thing may
+// have more than one box (the mixer): a press on any of them counts once, and
+// a box that goes is no longer listened to from the next knock on.
 eng::Routine NotYetKnock::knocks() {
     for (;;) {
-        auto* target = sceneObject().getComponent<eng::BoxCollider>();
-        if (!target) co_return;
-        co_await target->pressedWhileOff;
+        eng::FirstOf anyBox;
+        for (auto& c : sceneObject().components())
+            if (auto* box = dynamic_cast<eng::BoxCollider*>(c.get()); box && !box->destroyPending())
+                anyBox.signals.push_back(&box->pressedWhileOff);
+        if (anyBox.signals.empty()) co_return;
+        co_await anyBox;
         shake_.knock(notYet);
     }
 }

@@ -3,11 +3,12 @@
 //
 // NotYetShake is the shake: for 0.35 s the object turns to and fro about its
 // own centre, less and less, and settles upright. NotYetKnock puts it on a
-// thing on the table whose box collider is its tap target and is switched off
-// until the tap can be taken (the box top before the pizza has settled in it):
-// a press on that box while it is off knocks. PanelKnock puts it on a panel
-// over the menu (settings, the notices, the consent question): a press on the
-// dimmed menu around it cannot act while the panel is up, and the panel knocks.
+// thing on the table whose box colliders are its tap target and are switched
+// off until the tap can be taken (the box top before the pizza has settled in
+// it, a kitchen item sliding in): a press on such a box while it is off knocks.
+// PanelKnock puts it on a panel over the menu (settings, the notices, the
+// consent question): a press on the dimmed menu around it cannot act while the
+// panel is up, and the panel knocks.
 #pragma once
 #include "audio/Audio.h"
 #include "core/Component.h"

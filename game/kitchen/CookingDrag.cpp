@@ -51,10 +51,24 @@ void CookingDrag::drop() {
     if (item->name() == "mold") showHint(mouldHint(), false);
 }
 
+const eng::Color kCannotTakeYet{0.7f, 0.68f, 0.66f, 1};
+
+void lookTakeable(eng::SceneObject& item, bool takeable) {
+    for (auto* sr : item.findAllInTree<eng::SpriteRenderer>(true)) {
+        eng::Color c = takeable ? eng::Color{1, 1, 1, 1} : kCannotTakeYet;
+        sr->color = {c.r, c.g, c.b, sr->color.a};
+    }
+}
+
+// Let go outside the bowl: it glides back dimmed (a press on it meanwhile
+// knocks, its boxes being off), and is takeable again once back.
 void CookingDrag::onReleased() {
+    lookTakeable(sceneObject(), false);
     showHint(eng::find("Indicator"), false);
     showHint(mouldHint(), false);
     if (sceneObject().name() == "roller") showHint(eng::find("DoughIndicator"), true);
 }
+
+void CookingDrag::onReturned() { lookTakeable(sceneObject(), true); }
 
 }  // namespace pizza

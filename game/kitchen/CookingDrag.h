@@ -21,8 +21,14 @@ protected:
     bool inDropZone(eng::Vec3 p) override;
     void drop() override;
     void onReleased() override;
+    void onReturned() override;
 };
 
 // Hints are sprites shown opaque white and hidden fully transparent.
+
+// A kitchen item that cannot be taken yet (sliding in, settling, gliding back)
+// looks it: its pictures dimmed, their alpha kept (a hidden stream stays hidden).
+extern const eng::Color kCannotTakeYet;
+void lookTakeable(eng::SceneObject& item, bool takeable);
 
 }  // namespace pizza

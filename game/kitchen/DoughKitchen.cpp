@@ -8,10 +8,12 @@
 #include "frame/LeaveStage.h"
 #include "frame/SoundManager.h"
 #include "frame/StageLooks.h"
+#include "frame/WaitHint.h"
 #include "kitchen/CookingDrag.h"
 #include "kitchen/DoughCollision.h"
 #include "kitchen/MixerDrag.h"
 #include "physics/Physics.h"
+#include "ui/UiLayout.h"
 #include "render/Particles.h"
 #include "render/Sprites.h"
 #include "tween/Tween.h"
@@ -70,7 +72,29 @@ void DoughKitchen::start() {
         if (SceneObject* item = h.get()) placeOutOfView(*item);
     for (auto& h : selectedShapes)
         if (SceneObject* mould = h.get()) placeOutOfView(*mould);
+    for (WaitHint* hint : world().all<WaitHint>())
+        hint->nextAction = [self = Handle<DoughKitchen>(this)]() -> std::optional<eng::Vec2> {
+            DoughKitchen* kitchen = self.get();
+            return kitchen ? kitchen->nextPlace() : std::nullopt;
+        };
     startRoutine(play());
+}
+
+// Where the player's next press goes when it is neither a lit button nor a
+// thing to drag: the ordered shape among the shapes (the first when nothing
+// was ordered), then the next button.
+std::optional<eng::Vec2> DoughKitchen::nextPlace() const {
+    SceneObject* target = nullptr;
+    if (SceneObject* grid = ShapeGrid.get(); grid && grid->activeInTree()) {
+        int order = runState().game.OrderNumber;
+        target = grid->find("ShapeButton" + std::to_string(order >= 0 && order < 4 ? order : 0));
+    } else if (SceneObject* next = NextBtn.get(); next && next->activeInTree()) {
+        target = next;
+    }
+    eng::Engine& e = eng::Engine::current();
+    eng::UiRect r;
+    if (!target || !e.uiLayout().rectOf(*target, e.platform().width(), e.platform().height(), r)) return std::nullopt;
+    return eng::Vec2{r.box.x + r.box.w / 2, r.box.y + r.box.h / 2};
 }
 
 // ---------------------------------------------------------------- the stage
@@ -107,13 +131,23 @@ eng::Routine DoughKitchen::callIn(Ingredient k) {
     changingButtonState(button(k), false, 0.5f);
     SceneObject* it = item(k);
     if (!it) co_return;
+    takeable(*it, false);
     eng::TweenRef slide = eng::tweens().moveX(*it, kCallInX, 0.5f).setEase(eng::Ease::OutBounce);
     if (SceneObject* g = IngredientGrid.get(); g && k == Roller) g->setActive(false);
     co_await slide;
+    takeable(*it, true);
     it->addComponent<CookingDrag>();
     if (k == Roller) showHint(eng::find("DoughIndicator"), true);
     float y = it->transform.position().y;
     eng::tweens().moveY(*it, y + 0.2f, 0.5f).setLoops(-1, eng::LoopType::Yoyo);
+}
+
+// Until an item can be taken it looks it, and a press on it gets the "not
+// yet" knock (its NotYetKnock, its boxes being off) and nothing else.
+void DoughKitchen::takeable(SceneObject& item, bool can) {
+    lookTakeable(item, can);
+    for (auto& c : item.components())
+        if (auto* box = dynamic_cast<eng::BoxCollider*>(c.get()); box && !box->destroyPending()) box->setEnabled(can);
 }
 
 // The ingredient called in and dragged onto the bowl.
@@ -220,9 +254,11 @@ eng::Routine DoughKitchen::mixing() {
     Handle<SceneObject> mixer(item(Mixer));
     if (!mixer) co_return;
 
+    takeable(*mixer, false);
     co_await eng::tweens().move(*mixer, {0.13f, -0.06f, 0}, 0.5f);
     changingSortingLayer(mixer.get(), "Default");
     co_await eng::tweens().moveY(*mixer, -0.75f, 0.2f);
+    takeable(*mixer, true);
     showHint(eng::find("MixingIndicator"), true);
     co_await mixer->addComponent<MixerDrag>()->dropped;
 
@@ -262,8 +298,10 @@ eng::Routine DoughKitchen::cutting(int shape) {
     if (SceneObject* g = ShapeGrid.get()) g->setActive(false);
     Handle<SceneObject> mould(at(selectedShapes, shape));
     if (!mould) co_return;
+    takeable(*mould, false);
     co_await eng::tweens().moveX(*mould, kMouldX, 0.5f);
     if (!mould) co_return;
+    takeable(*mould, true);
     co_await mould->addComponent<CookingDrag>()->dropped;
 
     co_await eng::tweens().move(*mould, {-1.62f, -0.38f, 0}, 0.5f);

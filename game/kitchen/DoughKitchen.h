@@ -7,6 +7,7 @@
 // that the script awaits; drops, the rolled dough and the clips' events are
 // awaited the same way: no per-frame work.
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,8 @@ private:
     eng::Routine cutting(int shape);
 
     // ---- single actions
+    std::optional<eng::Vec2> nextPlace() const;
+    void takeable(eng::SceneObject& item, bool can);
     eng::Button* button(Ingredient k) const;
     eng::SceneObject* item(Ingredient k) const;
     void startStream(eng::SceneObject& item, bool oil);

@@ -74,10 +74,17 @@ void MixerDrag::showRing(bool shown) {
     if (auto* fill = eng::componentOfType<eng::Image>(ring->find("Fill"))) fill->setFillAmount(done);
 }
 
+// Let go before the mixing is done: back to its place in the bowl, dimmed on the way.
 void MixerDrag::onReleased() {
+    lookTakeable(sceneObject(), false);
     mixtureAnimation(false);
     if (auto* s = sound()) s->stopLoop();
     showHint(eng::find("MixingIndicator"), true);
+}
+
+void MixerDrag::onReturned() {
+    isTapped = false;
+    lookTakeable(sceneObject(), true);
 }
 
 }  // namespace pizza

@@ -33,7 +33,7 @@ protected:
     void drop() override;
     void onDragged(eng::Vec3) override;
     void onReleased() override;
-    void onReturned() override { isTapped = false; }
+    void onReturned() override;
 
 private:
     void showRing(bool shown);

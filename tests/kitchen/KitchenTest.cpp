@@ -2,6 +2,9 @@
 // locks, each ingredient's action and its timing, sounds and draw layers, the
 // bowl zone, the mixer, rolling by contact time, the shape and the cut.
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +14,8 @@
 #include "anim/Animation.h"
 #include "frame/GameManager.h"
 #include "frame/LoadingScene.h"
+#include "frame/NotYetKnock.h"
+#include "frame/WaitHint.h"
 #include "kitchen/CookingDrag.h"
 #include "kitchen/DoughCollision.h"
 #include "kitchen/MixerDrag.h"
@@ -18,6 +23,7 @@
 #include "physics/Physics.h"
 #include "render/Sprites.h"
 #include "tween/Tween.h"
+#include "ui/UiLayout.h"
 
 namespace pizza::test {
 namespace {
@@ -26,17 +32,57 @@ using eng::Vec3;
 constexpr float kFrame = 1.f / 60.f;
 const Vec3 kDough{-1.62f, -0.98f, 0};
 
+// The item's pictures: dimmed while it cannot be taken, full colour once it can.
+bool looksTakeable(eng::SceneObject& item) {
+    for (auto* sr : item.findAllInTree<eng::SpriteRenderer>(true))
+        if (sr->color.r != 1.f || sr->color.g != 1.f || sr->color.b != 1.f) return false;
+    return true;
+}
+
 class KitchenTest : public KitchenSteps {
 protected:
     void SetUp() override {
         SceneTest::SetUp();
+        // PIZZA_KITCHEN_SHOTS=DIR saves the looks worth a glance (PIZZA_KITCHEN_SIZE=WxH, the screen).
+        if (const char* size = std::getenv("PIZZA_KITCHEN_SIZE")) {
+            int w = 0, h = 0;
+            if (std::sscanf(size, "%dx%d", &w, &h) == 2) platform().resize(w, h);
+        }
+        engine().onDrawn([this](eng::Renderer& r) {
+            if (!shotPath_.empty()) r.saveScreenshot(shotPath_);
+            shotPath_.clear();
+        });
         load("3.Cooking");
         run(1.0f);  // the curtain opens
     }
+    void shot(const std::string& name) {
+        const char* dir = std::getenv("PIZZA_KITCHEN_SHOTS");
+        if (!dir || !*dir) return;
+        shotPath_ = std::string(dir) + "/" + name + "_" + std::to_string(platform().width()) + "x" +
+                    std::to_string(platform().height()) + ".png";
+        platform().setDrawing(true);
+        step();
+        platform().setDrawing(false);
+    }
+    std::string shotPath_;
     float alphaOf(const std::string& name) { return get<eng::SpriteRenderer>(name)->color.a; }
     float iconAlpha(int i) { return button(i)->sceneObject().find("Icon")->getComponent<eng::Image>()->color.a; }
     void frames(float seconds) { step(int(std::lround(seconds * 60))); }
 
+    // Presses an item that cannot be taken yet and pulls the finger away: the
+    // knock and the shake, and nothing else (no click, the item does not follow).
+    void pressTooEarly(eng::SceneObject& item, Vec3 at) {
+        SCOPED_TRACE("a press too early");
+        EXPECT_FALSE(looksTakeable(item)) << "it looks as if it could be taken";
+        size_t knocks = heard("not_yet"), clicks = heard("buttonClick");
+        pressWorld(at);
+        EXPECT_EQ(heard("not_yet"), knocks + 1);
+        EXPECT_TRUE(item.getComponent<NotYetKnock>()->shaking());
+        moveWorld(at + Vec3{2.5f, 1.5f, 0});
+        EXPECT_GT(eng::distance(item.transform.position(), at + Vec3{2.5f, 1.5f, 0}), 1.f) << "it followed the finger";
+        releaseWorld(at + Vec3{2.5f, 1.5f, 0});
+        EXPECT_EQ(heard("buttonClick"), clicks);
+    }
     size_t heard(const std::string& clip) {
         size_t n = 0;
         for (auto& c : clipsPlayed()) n += c == clip;
@@ -255,6 +301,69 @@ TEST_F(KitchenTest, AnItemLetGoOutsideTheBowlFliesBackAndBobsAgain) {
     EXPECT_EQ(water->getComponent<eng::SpriteRenderer>()->sortingLayer, "Default");
     EXPECT_EQ(eng::tweens().pausedCount(*water), 0);
     EXPECT_EQ(eng::tweens().count(*water), 1);  // the bobbing
+}
+
+// ---------------------------------------------------------------- not yet
+
+// An item sliding in, gliding back after a miss, or settling into the bowl
+// cannot be taken: it looks it, and a press on it only knocks. It ends where
+// it was going, upright, in full colour, and can be taken there.
+TEST_F(KitchenTest, AnItemThatCannotBeTakenYetLooksItAndAPressOnlyKnocks) {
+    eng::SceneObject* water = item(DoughKitchen::Water);
+    eng::SceneObject* mixer = item(DoughKitchen::Mixer);
+    Vec3 waterWaits;
+    struct Case {
+        const char* when;
+        std::function<void()> reach;  // to the moment, the item on its way
+        eng::SceneObject* item;
+        Vec3 grip;
+        std::function<Vec3()> endsAt;
+        bool xOnly;  // it bobs up and down from where it lands
+        std::function<bool()> takeable;
+    };
+    const Case cases[] = {
+        {"the water slides in",
+         [&] {
+             tapUi("IngredientGrid/IngredientButton0/Slot");
+             step(8);
+         },
+         water, {}, [] { return Vec3{DoughKitchen::kCallInX, 0, 0}; }, true,
+         [&] { return water->getComponent<CookingDrag>() != nullptr; }},
+        {"the water glides back from a miss",
+         [&] {
+             waterWaits = water->transform.position();
+             dragWorld(waterWaits, {-2.5f, -1.0f, 0}, 0.3f);  // left of the bowl
+             step(2);
+         },
+         water, {}, [&] { return waterWaits; }, false,
+         [&] { return !water->getComponent<CookingDrag>()->returning(); }},
+        {"the mixer settles into the bowl",
+         [&] {
+             playIngredients(DoughKitchen::Mixer);
+             callIn(DoughKitchen::Mixer);
+             dropInBowl(mixer, kMixerGrip);
+             releaseWorld(kBowlMiddle + kMixerGrip);
+             step(10);
+         },
+         mixer, kMixerGrip, [] { return Vec3{0.13f, -0.75f, 0}; }, false,
+         [&] { return mixer->getComponent<MixerDrag>() != nullptr; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        c.reach();
+        shot(std::string("not_yet_") + c.item->name());
+        ASSERT_FALSE(c.takeable());
+        pressTooEarly(*c.item, c.item->transform.position() + c.grip);
+        ASSERT_TRUE(runUntil(c.takeable, 3));
+        Vec3 end = c.endsAt();
+        EXPECT_NEAR(c.item->transform.position().x, end.x, 1e-4);
+        if (!c.xOnly) {
+            EXPECT_NEAR(c.item->transform.position().y, end.y, 1e-4);
+        }
+        EXPECT_TRUE(looksTakeable(*c.item));
+        run(NotYetShake::kTime);
+        EXPECT_FLOAT_EQ(c.item->transform.localEulerAngles.z, 0.f);
+    }
 }
 
 // ---------------------------------------------------------------- the mixer
@@ -504,6 +613,67 @@ TEST_F(DoughTest, TheShapeIsWrittenAtOnceAndTheCutRunsToItsTimes) {
     run(1.2f);
     EXPECT_EQ(runState().loading.level, 3);
     EXPECT_EQ(lastLoaded(), "LoadingScene");
+}
+
+// The mould sliding in cannot be taken yet either: it looks it and a press on
+// it only knocks; it comes to its place and can be taken there.
+TEST_F(DoughTest, TheMouldSlidingInLooksItAndAPressOnlyKnocks) {
+    rollFor(12, false);
+    ASSERT_TRUE(runUntil([&] { return find("ShapeGrid") != nullptr; }, 1));
+    tapUi("ShapeGrid/ShapeButton3");
+    eng::SceneObject* mould = cook().selectedShapes[3].get();
+    step(8);
+    ASSERT_EQ(mould->getComponent<CookingDrag>(), nullptr);
+    pressTooEarly(*mould, mould->transform.position());
+    ASSERT_TRUE(runUntil([&] { return mould->getComponent<CookingDrag>() != nullptr; }, 1));
+    EXPECT_NEAR(mould->transform.position().x, DoughKitchen::kMouldX, 1e-4);
+    EXPECT_TRUE(looksTakeable(*mould));
+}
+
+// Left alone, the hand shows the next action once the player has waited: the
+// ordered shape among the shapes, the mould waiting to be dragged, then next.
+TEST_F(DoughTest, LeftAloneTheHandShowsTheShapeTheMouldAndNext) {
+    auto* hint = first<WaitHint>();
+    ASSERT_NE(hint, nullptr);
+    // Where the hand's fingertip points, on the screen, give or take its tap.
+    auto pointsAt = [&](const std::string& ui) {
+        eng::UiRect r;
+        if (!engine().uiLayout().rectOf(*find(ui), platform().width(), platform().height(), r)) return false;
+        float k = get<eng::Canvas>("WaitHint")->referenceHeight / float(platform().height());
+        Vec3 lp = hint->hand->transform.localPosition;
+        float x = lp.x / k + float(platform().width()) / 2, y = float(platform().height()) / 2 - lp.y / k;
+        float tap = hint->travel / k;
+        return x > r.box.x && x < r.box.x + r.box.w && y > r.box.y - tap && y < r.box.y + r.box.h + tap;
+    };
+    runState().game.OrderNumber = 2;
+    rollFor(12, false);
+    ASSERT_TRUE(runUntil([&] { return find("ShapeGrid") != nullptr; }, 1));
+    run(2.5f);
+    EXPECT_FALSE(hint->showing()) << "not before the wait";
+    run(0.8f);
+    ASSERT_TRUE(hint->showing());
+    EXPECT_TRUE(pointsAt("ShapeGrid/ShapeButton2")) << "the ordered shape";
+    shot("hand_shape");
+    EXPECT_FALSE(pointsAt("ShapeGrid/ShapeButton0"));
+
+    tapUi("ShapeGrid/ShapeButton2");
+    eng::SceneObject* mould = cook().selectedShapes[2].get();
+    ASSERT_TRUE(runUntil([&] { return mould->getComponent<CookingDrag>() != nullptr; }, 1));
+    EXPECT_FALSE(hint->showing());
+    run(3.3f);
+    ASSERT_TRUE(hint->showing());
+    EXPECT_EQ(hint->target(), mould);
+    shot("hand_mould");
+
+    Vec3 at = mould->transform.position();
+    pressWorld(at);
+    moveWorld(kBowlMiddle);
+    releaseWorld(kBowlMiddle);
+    ASSERT_TRUE(runUntil([&] { return find("NextBtn") != nullptr; }, 4));
+    run(3.3f);
+    ASSERT_TRUE(hint->showing());
+    EXPECT_TRUE(pointsAt("NextBtn"));
+    shot("hand_next");
 }
 
 }  // namespace
