@@ -305,9 +305,9 @@ TEST_F(KitchenTest, AnItemLetGoOutsideTheBowlFliesBackAndBobsAgain) {
 
 // ---------------------------------------------------------------- not yet
 
-// An item sliding in, gliding back after a miss, or settling into the bowl
-// cannot be taken: it looks it, and a press on it only knocks. It ends where
-// it was going, upright, in full colour, and can be taken there.
+// An item sliding in, gliding back after a miss or a stroke, or settling into
+// the bowl cannot be taken: it looks it, and a press on it only knocks. It
+// ends where it was going, upright, in full colour, and can be taken there.
 TEST_F(KitchenTest, AnItemThatCannotBeTakenYetLooksItAndAPressOnlyKnocks) {
     eng::SceneObject* water = item(DoughKitchen::Water);
     eng::SceneObject* mixer = item(DoughKitchen::Mixer);
@@ -347,6 +347,16 @@ TEST_F(KitchenTest, AnItemThatCannotBeTakenYetLooksItAndAPressOnlyKnocks) {
          },
          mixer, kMixerGrip, [] { return Vec3{0.13f, -0.75f, 0}; }, false,
          [&] { return mixer->getComponent<MixerDrag>() != nullptr; }},
+        {"the mixer glides back to its place after a stroke",
+         [&] {
+             Vec3 at = mixer->transform.position() + kMixerGrip;
+             pressWorld(at);
+             for (int i = 0; i < 20; ++i) moveWorld(at + Vec3{0.5f, 0.2f, 0});
+             releaseWorld(at + Vec3{0.5f, 0.2f, 0});
+             step(2);
+         },
+         mixer, kMixerGrip, [] { return Vec3{0.13f, -0.75f, 0}; }, false,
+         [&] { return !mixer->getComponent<MixerDrag>()->tapped(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.when);
