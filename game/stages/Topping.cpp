@@ -136,20 +136,18 @@ eng::Routine Topping::pickingKinds() {
     }
 }
 
-// A press anywhere: on the pizza it places the kind picked, on the shaker it
-// picks the shaker up. Its lift lets the shaker go where the finger is: it
-// pours there if that is over the pizza, and goes back to its rest.
+// A press on the shaker picks it up; a press anywhere places the kind picked
+// if it lands on the pizza. The lift lets the shaker go where the finger is:
+// it pours there if that is over the pizza, and goes back to its rest.
 eng::Routine Topping::pressesOnTheTable() {
     eng::Input* in = world().services().input;
-    if (!in) co_return;
+    auto* shaker = eng::componentOfType<eng::BoxCollider>(BlackPepper.get());
+    if (!in || !shaker) co_return;
     for (;;) {
-        if (co_await eng::firstOf(in->pressed, in->lifted) == 0) {
-            Vec3 at = eng::pointerWorldPoint(myCamera.get());
-            placeTopping(at);
-            if (onShaker(at)) takeShaker();
-        } else if (isBlackPepper) {
-            letGoOfShaker();
-        }
+        size_t what = co_await eng::firstOf(shaker->pressedOn, in->pressed, in->lifted);
+        if (what == 0) takeShaker();
+        else if (what == 1) placeTopping(eng::pointerWorldPoint(myCamera.get()));
+        else if (isBlackPepper) letGoOfShaker();
     }
 }
 
@@ -278,11 +276,6 @@ void Topping::showCount() {
 }
 
 // ---------------------------------------------------------------- the shaker in the hand
-
-bool Topping::onShaker(Vec3 at) const {
-    auto* box = eng::componentOfType<eng::BoxCollider2D>(BlackPepper.get());
-    return box && box->bounds().contains(at);
-}
 
 // Picked up (on its way back too: upright in the hand at once); the drop zone shows.
 void Topping::takeShaker() {

@@ -95,7 +95,6 @@ private:
     void placeTopping(eng::Vec3 at);
     void kindFull(int kind);
     void showCount();
-    bool onShaker(eng::Vec3 at) const;
     void takeShaker();
     void followFinger();
     void letGoOfShaker();
