@@ -229,7 +229,7 @@ void Engine::readInput(bool worldStill) {
     events_.insert(events_.end(), injected_.begin(), injected_.end());
     injected_.clear();
     for (auto& f : inputHooks_) f(frames_, events_);
-    input_->beginFrame();
+    input_->beginFrame(frames_);
     int w = platform_.width(), h = platform_.height();
     for (const InputEvent& e : events_) {
         using K = InputEvent::Kind;
@@ -239,14 +239,16 @@ void Engine::readInput(bool worldStill) {
         bool wasHeld = input_->pointerHeld();
         input_->apply(e);
         if (e.kind == K::Back && !worldStill) input_->back.raise();
-        if (e.finger != 0) continue;
-        if (e.kind == K::PointerDown) {
-            pointerDown(e.pos);
-            if (!worldStill) input_->pressed.raise();
-        } else if (e.kind == K::PointerUp) {
-            pointerUp(e.pos);
-            if (!worldStill && wasHeld) input_->lifted.raise();
+        if (e.finger == 0) {
+            if (e.kind == K::PointerDown) {
+                pointerDown(e.pos);
+                if (!worldStill) input_->pressed.raise();
+            } else if (e.kind == K::PointerUp) {
+                pointerUp(e.pos);
+                if (!worldStill && wasHeld) input_->lifted.raise();
+            }
         }
+        input_->tell(e);
     }
     // One drag step a frame while the press lasts, from the frame after the press.
     SceneObject* go = pressedObject_.get();

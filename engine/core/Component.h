@@ -3,7 +3,8 @@
 //
 // Call order within a frame (World::step):
 //   1. start()     for components that have not started, in creation order
-//   2. input       UI presses/clicks, then pointer down / drag / up over colliders
+//   2. input       UI presses/clicks, then pointer down / drag / up over colliders,
+//                  then each event to the pointer's listeners (onPointer)
 //   3. main-thread queue (events posted from other threads)
 //   4. fixed steps (0.02 s): trigger enter / stay / exit
 //   5. update()    in creation order
@@ -33,6 +34,7 @@ namespace eng {
 
 class Collider;
 class Routine;
+struct PointerEvent;
 
 class Component : public Object {
 public:
@@ -67,6 +69,9 @@ public:
     virtual void onPointerDown() {}
     virtual void onPointerDrag() {}
     virtual void onPointerUp() {}
+    // Every finger's press, move and release anywhere on the screen, while
+    // this component listens (Input::listen).
+    virtual void onPointer(const PointerEvent&) {}
     // 3D trigger contacts (stay once per fixed step) and their 2D twins.
     virtual void onTriggerEnter(Collider&) {}
     virtual void onTriggerStay(Collider&) {}

@@ -19,6 +19,19 @@ void WaitHint::reflect(eng::TypeBuilder<WaitHint>& t) {
     t.field("hand", &WaitHint::hand).field("wait", &WaitHint::wait).field("travel", &WaitHint::travel).field("period", &WaitHint::period);
 }
 
+void WaitHint::onEnable() {
+    fingerDown_ = false;
+    world().services().input->listen(*this);
+}
+
+void WaitHint::onDisable() { world().services().input->stopListening(*this); }
+
+void WaitHint::onPointer(const eng::PointerEvent& e) {
+    if (e.finger != 0) return;
+    if (e.kind == eng::PointerEvent::Kind::Press) fingerDown_ = true;
+    else if (e.kind == eng::PointerEvent::Kind::Release) fingerDown_ = false;
+}
+
 void WaitHint::start() { show(false); }
 
 // The next action: a lit button first (the one the stage waits for), then a
@@ -51,7 +64,7 @@ void WaitHint::update() {
     bool stageHint = false;
     for (HintHand* hint : world().all<HintHand>()) stageHint = stageHint || (hint->shown() && hint->showsHand());
     bool changed = bool(next) != hadTarget_ || (next && next->what.get() != target_.get());
-    if (changed || stageHint || eng::input().pointerHeld()) waited_ = 0;
+    if (changed || stageHint || fingerDown_) waited_ = 0;
     hadTarget_ = bool(next);
     target_ = next ? next->what : eng::Handle<eng::SceneObject>{};
     if (!next || waited_ < wait) {

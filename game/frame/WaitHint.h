@@ -1,7 +1,8 @@
 // A hand that shows the next action once the player has waited: after about
 // 3 s in which the next thing to do stayed the same, the hand taps on it — the
 // lit button, or a thing waiting to be dragged — until it changes. It keeps
-// out of the way while a finger is down and while a stage's own hand shows.
+// out of the way while a finger is down (it listens to the pointer) and while a
+// stage's own hand shows.
 // On the root of the template "common/WaitHint" (its own canvas, above the
 // stage's, so that it shows over buttons too); a stage may name its next
 // action itself (nextAction) where neither rule finds it.
@@ -25,8 +26,11 @@ public:
     std::function<std::optional<eng::Vec2>()> nextAction;
 
     static void reflect(eng::TypeBuilder<WaitHint>& t);
+    void onEnable() override;
+    void onDisable() override;
     void start() override;
     void update() override;
+    void onPointer(const eng::PointerEvent& e) override;
 
     bool showing() const { return showing_; }
     // The object the hand points at (a button, a thing to drag), or null.
@@ -45,6 +49,7 @@ private:
     float waited_ = 0;
     float phase_ = 0;
     bool showing_ = false;
+    bool fingerDown_ = false;  // the first finger (or the mouse button) is down
 };
 
 }  // namespace pizza

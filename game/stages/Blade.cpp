@@ -1,6 +1,7 @@
 #include "stages/Blade.h"
 
 #include "Engine.h"
+#include "core/World.h"
 #include "input/Input.h"
 #include "scene/SceneManager.h"
 
@@ -16,18 +17,35 @@ void Blade::start() {
     cir = eng::Handle<eng::CircleCollider2D>(sceneObject().getComponent<eng::CircleCollider2D>());
 }
 
+void Blade::onEnable() { world().services().input->listen(*this); }
+
+void Blade::onDisable() { world().services().input->stopListening(*this); }
+
+// The first finger (or the mouse) swipes. A finger already down when the blade
+// came does not cut until it is lifted and pressed again.
+void Blade::onPointer(const eng::PointerEvent& e) {
+    if (e.finger != 0) return;
+    finger_ = e.pos;
+    if (e.earlier) return;
+    if (e.kind == eng::PointerEvent::Kind::Press) pressedIn_ = e.frame;
+    else if (e.kind == eng::PointerEvent::Kind::Release) liftedIn_ = e.frame;
+}
+
+// The frame's press starts a cut and its lift ends it (both in one frame: a
+// trail that goes at once); between them the blade follows the finger to where
+// it is at the end of the frame, a move a frame, at any frame rate alike.
 void Blade::update() {
     if (IsStopped) return;
-    eng::Input& in = eng::input();
-    if (in.pointerDown()) startCutting();
-    if (in.pointerUp()) stopCutting();
+    const uint64_t frame = world().services().frame;
+    if (pressedIn_ == frame) startCutting();
+    if (liftedIn_ == frame) stopCutting();
     if (isCutting) updateBlade();
 }
 
 eng::Vec2 Blade::pointerInWorld() const {
     eng::Camera* c = cam.get();
     if (!c) return prePosition;
-    return c->screenToWorld(eng::input().pointerPosition()).xy();
+    return c->screenToWorld(finger_).xy();
 }
 
 void Blade::startCutting() {

@@ -1,4 +1,5 @@
-// The swipe: while the pointer is held the blade's body follows it, a trail
+// The swipe: while the first finger (or the mouse button) is down the blade's
+// body follows it (the blade listens to the pointer), a trail
 // copy follows the blade, and the blade's circle collider is on only while it
 // moves faster than `minCuttingVelocity` (world units per second), so a swipe
 // cuts and a slow drag does not. The object is tagged "Blade"; tomatoes cut
@@ -18,8 +19,11 @@ public:
     bool IsStopped = false;  // set by the stage: the blade no longer reads the pointer
 
     static void reflect(eng::TypeBuilder<Blade>& t);
+    void onEnable() override;
+    void onDisable() override;
     void start() override;
     void update() override;
+    void onPointer(const eng::PointerEvent& e) override;
 
     bool cutting() const { return isCutting; }
     eng::SceneObject* currentTrailObject() const { return currentTrail.get(); }
@@ -31,6 +35,10 @@ private:
     eng::Vec2 pointerInWorld() const;
 
     bool isCutting = false;
+    // The frame's press and lift, for the update of the same frame; where the finger is.
+    static constexpr uint64_t kNever = ~0ull;
+    uint64_t pressedIn_ = kNever, liftedIn_ = kNever;
+    eng::Vec2 finger_;
     eng::Vec2 prePosition;
     eng::Handle<eng::SceneObject> currentTrail;
     eng::Handle<eng::Rigidbody2D> rb;

@@ -6,6 +6,7 @@
 
 #include "Engine.h"
 #include "core/Log.h"
+#include "core/World.h"
 #include "input/Input.h"
 #include "physics/Physics.h"
 #include "render/Mesh.h"
@@ -90,6 +91,12 @@ void PaintRevealMask::awake() {
 
 // ---------------------------------------------------------------- each frame
 
+void PaintRevealMask::onEnable() { world().services().input->listen(*this); }
+
+void PaintRevealMask::onDisable() { world().services().input->stopListening(*this); }
+
+void PaintRevealMask::onPointer(const eng::PointerEvent& e) { heard_.hear(e); }
+
 void PaintRevealMask::update() {
     if (stopTouch) return;
     if (enableTouch) paintTouches();
@@ -149,7 +156,7 @@ void PaintRevealMask::follow(Path& path, eng::Vec2 screen, bool begins) {
 // A finger paints where it goes down or moves; one held still paints nothing.
 // While any finger is on the UI nothing is painted, and every path ends there.
 void PaintRevealMask::paintTouches() {
-    const auto& touches = eng::input().touches();
+    const auto& touches = heard_.in(world().services().frame);
     bool onUi = eng::uiElementSelected();
     for (const auto& t : touches) onUi = onUi || eng::pointerOverUi(t.pos);
     std::erase_if(fingers_, [&](const auto& f) {
@@ -164,15 +171,16 @@ void PaintRevealMask::paintTouches() {
     }
 }
 
-// The mouse paints like a finger while its button is held.
+// The mouse (the first finger) paints like a finger while its button is held.
 void PaintRevealMask::paintMouse() {
-    eng::Input& in = eng::input();
-    if (eng::uiElementSelected() || eng::pointerOverUi(in.pointerPosition()) || !in.pointerHeld()) {
+    const eng::FingerFrame::Touch* mouse = nullptr;
+    for (const auto& t : heard_.in(world().services().frame))
+        if (t.finger == 0) mouse = &t;
+    if (eng::uiElementSelected() || !mouse || mouse->up || eng::pointerOverUi(mouse->pos)) {
         mouse_.onLayer = false;
         return;
     }
-    if (in.pointerDown() || !mouse_.onLayer || !(mouse_.screen == in.pointerPosition()))
-        follow(mouse_, in.pointerPosition(), in.pointerDown());
+    if (mouse->down || !mouse_.onLayer || !(mouse_.screen == mouse->pos)) follow(mouse_, mouse->pos, mouse->down);
 }
 
 // ---------------------------------------------------------------- the brush

@@ -6,7 +6,8 @@
 // A finger's path is stamped at an even spacing along where it went (not once a
 // frame), so the same gesture reveals the same at any frame rate and speed; a
 // path starts where the finger first touches the layer and ends when it leaves
-// the layer or lifts. Painting works on the raw bytes of the canvas and the
+// the layer or lifts. The layer listens to the pointer and paints, once a frame,
+// along where each finger went in that frame. Painting works on the raw bytes of the canvas and the
 // picture, a stamp row span by row span; the canvas is handed to the renderer
 // at most once a frame, after the frame's input.
 #pragma once
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "core/Component.h"
+#include "input/Input.h"
 
 namespace eng {
 class MeshRenderer;
@@ -46,7 +48,10 @@ public:
 
     static void reflect(eng::TypeBuilder<PaintRevealMask>& t);
     void awake() override;
+    void onEnable() override;
+    void onDisable() override;
     void update() override;
+    void onPointer(const eng::PointerEvent& e) override;
 
     // Reveal-all: the whole picture at once, no reports.
     void clearImageWithImage();
@@ -86,6 +91,7 @@ private:
     std::vector<uint8_t> ownPicture_;
     bool ownsPicture_ = false;
     eng::Handle<Topping> stage_;
+    eng::FingerFrame heard_;  // the fingers as the pointer's events left them
     std::map<int64_t, Path> fingers_;
     Path mouse_;
     // Per row of the disc (dy from -r), the largest dx with dx*dx + dy*dy <= r*r.
