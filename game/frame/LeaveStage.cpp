@@ -23,7 +23,7 @@ void goTo(const Destination& to) {
     switch (to.way) {
         case Destination::Way::Nowhere: break;
         case Destination::Way::Straight: eng::scenes().load(std::string(to.to.name)); break;
-        case Destination::Way::ThroughLoading: LoadingScene::loadingNextScene(to.to.level); break;
+        case Destination::Way::ThroughLoading: LoadingScene::loadingNextScene(to.to); break;
     }
 }
 

@@ -16,8 +16,8 @@ void LoadingScene::reflect(eng::TypeBuilder<LoadingScene>& t) {
         .staticField("AdNumber", &runState().loading.adNumber);
 }
 
-void LoadingScene::loadingNextScene(int level) {
-    runState().loading.level = level;
+void LoadingScene::loadingNextScene(const SceneId& next) {
+    runState().loading.level = next.level;
     runState().loading.fromCounter = eng::scenes().current() == scene::Cashier.name;
     eng::scenes().load(std::string(scene::Loading.name));
 }

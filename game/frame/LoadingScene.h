@@ -6,6 +6,7 @@
 #pragma once
 #include "RunState.h"
 #include "core/Component.h"
+#include "frame/Scenes.h"
 
 namespace pizza {
 
@@ -17,8 +18,8 @@ public:
     static constexpr float kDegreesPerSecond = 50.f;
     static constexpr float kLastAngle = 179.f;
 
-    // Into the loading scene, which then loads the stage of `level` (SceneId::level).
-    static void loadingNextScene(int level);
+    // Into the loading scene, which then loads `next` (a stage it knows by its level).
+    static void loadingNextScene(const SceneId& next);
 
     static void reflect(eng::TypeBuilder<LoadingScene>& t);
     void start() override;

@@ -60,7 +60,7 @@ protected:
     }
     bool passFromStageShowsAnAd(const std::string& stage, const SceneId& to) {
         load(stage);
-        LoadingScene::loadingNextScene(to.level);
+        LoadingScene::loadingNextScene(to);
         return passShowsAnAd(to.name);
     }
 };

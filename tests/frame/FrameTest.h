@@ -38,6 +38,13 @@ protected:
         eng::Settings fresh(engine_()->settings().path());
         return fresh.hasKey(key) ? fresh.getInt(key) : fallback;
     }
+    // Into the loading scene with a level number of its own, as the way out of
+    // a stage leaves it (one that names no scene keeps the loading scene there).
+    void intoLoadingWithLevel(int level) {
+        runState().loading.level = level;
+        runState().loading.fromCounter = false;
+        engine().scenes().load(std::string(scene::Loading.name));
+    }
     eng::AdsSdk& sdk() { return engine().ads(); }
     MobAdsNetwork* ads() const { return pizza::ads(); }
     // The scene a load was asked for: loaded, or not built yet.

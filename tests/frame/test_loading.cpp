@@ -1,6 +1,7 @@
 // The loading scene: the spinner at 50 degrees a second, the end of the turning
 // at 179 degrees (interstitial asked, curtain closing, banner hidden), the next
-// scene 1.2 s later, AdNumber counting the passes, and levels that name no scene.
+// scene 1.2 s later, AdNumber counting the passes, the level of each stage and
+// levels that name no scene.
 // When an interstitial shows is the counter's test (AdPacingTest).
 #include "FrameTest.h"
 #include "Shared.h"
@@ -16,13 +17,13 @@ protected:
     LoadingScene* loading() const { return first<LoadingScene>(); }
     float spinnerAngle() const { return loading()->spinner->transform.eulerAngles().z; }
     // Into the loading scene from a menu whose ads are up, the way Play goes.
-    void enterFromMenu(int level) {
+    void enterFromMenu(const SceneId& next) {
         startAsReturningPlayer();
         load("1.MainMenu");
         waitForAds();
         run(2.5f);
         ASSERT_TRUE(sdk().bannerShowing()) << "the menu shows the banner after 2 s";
-        LoadingScene::loadingNextScene(level);
+        LoadingScene::loadingNextScene(next);
         step();
         ASSERT_EQ(currentScene(), "LoadingScene");
         step();  // its start
@@ -30,7 +31,7 @@ protected:
 };
 
 TEST_F(Loading, SpinnerTurnsUnderTheBannerThenTheSceneMovesOn) {
-    enterFromMenu(2);
+    enterFromMenu(scene::Cooking);
     float started = time();
     EXPECT_TRUE(loading()->turning());
     run(1);
@@ -66,14 +67,14 @@ TEST_F(Loading, WithoutALoadedInterstitialItGoesOnTheSameWay) {
 }
 
 TEST_F(Loading, AdNumberIsOnePlusPassesModFour) {
-    LoadingScene::loadingNextScene(-1);
+    intoLoadingWithLevel(-1);
     step();
     for (int n = 1; n <= 9; ++n) {
         ASSERT_EQ(currentScene(), "LoadingScene");
         step();
         ASSERT_TRUE(runUntil([&] { return !loading()->turning(); }));
         EXPECT_EQ(runState().loading.adNumber, 1 + n % 4) << "after " << n << " passes";
-        LoadingScene::loadingNextScene(-1);  // once more through the loading scene
+        intoLoadingWithLevel(-1);  // once more through the loading scene
         step();
     }
 }
@@ -83,9 +84,14 @@ TEST_F(Loading, LevelsNameTheirScenesAndOthersLoadNothing) {
         int level;
         const char* scene;  // null: nothing loads
     };
-    for (Case c : {Case{0, "1.MainMenu"}, Case{2, "3.Cooking"}, Case{-1, nullptr}, Case{9, nullptr}, Case{100, nullptr}}) {
+    // The level numbers the loading scene knows, packing (7) before the wheel (6)
+    // against the order of their names and their places in the build list.
+    const Case cases[] = {{0, "1.MainMenu"}, {1, "2.CashierScene"}, {2, "3.Cooking"}, {3, "4.Slicing"},
+                          {4, "5.Topping"},  {5, "6.Baking"},       {6, "7.Spinwheel"}, {7, "8.Packing"},
+                          {8, "9.Cleaning"}, {-1, nullptr},         {9, nullptr},      {100, nullptr}};
+    for (Case c : cases) {
         SCOPED_TRACE(c.level);
-        LoadingScene::loadingNextScene(c.level);
+        intoLoadingWithLevel(c.level);
         step();
         ASSERT_EQ(currentScene(), "LoadingScene");
         uint64_t entered = engine().scenes().entered();

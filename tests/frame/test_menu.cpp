@@ -39,7 +39,7 @@ TEST_F(Play, FirstPlayGoesToCleaningThroughTheLoadingScene) {
     EXPECT_EQ(currentScene(), "1.MainMenu");
     run(3.f / 60.f);
     ASSERT_EQ(currentScene(), "LoadingScene");
-    EXPECT_EQ(runState().loading.level, 8);
+    EXPECT_EQ(runState().loading.level, scene::Cleaning.level);
     EXPECT_TRUE(runState().game.isPlayedCleaning);
     run(179.f / 50.f + 1.3f);
     EXPECT_TRUE(reached("9.Cleaning"));
@@ -48,11 +48,11 @@ TEST_F(Play, FirstPlayGoesToCleaningThroughTheLoadingScene) {
 TEST_F(Play, EveryLaterPlayResumesAtTheDoughKitchen) {
     openMenu();
     pressPlay();
-    ASSERT_EQ(runState().loading.level, 8);
+    ASSERT_EQ(runState().loading.level, scene::Cleaning.level);
     for (int again = 0; again < 2; ++again) {
         openMenu();  // as the home button brings the player back
         pressPlay();
-        EXPECT_EQ(runState().loading.level, 2);
+        EXPECT_EQ(runState().loading.level, scene::Cooking.level);
     }
     run(179.f / 50.f + 1.3f);
     EXPECT_TRUE(reached("3.Cooking"));
@@ -65,7 +65,7 @@ TEST_F(Play, HomeThenPlayResumesWithTheGameStateUnchanged) {
     gm.GeneratedOrder = 0;
     gm.afterCooking = true;
     gm.isPlayedCleaning = true;
-    LoadingScene::loadingNextScene(-1);  // a scene that stays put while we press Home
+    intoLoadingWithLevel(-1);  // a scene that stays put while we press Home
     step();
     // No scene carries a home button yet: give this one a button the way a stage would.
     eng::SceneObject* canvas = find("Canvas");
@@ -86,7 +86,7 @@ TEST_F(Play, HomeThenPlayResumesWithTheGameStateUnchanged) {
     run(1.25f);
     ASSERT_EQ(currentScene(), "1.MainMenu") << "build index 0";
     pressPlay();
-    EXPECT_EQ(runState().loading.level, 2);
+    EXPECT_EQ(runState().loading.level, scene::Cooking.level);
     EXPECT_EQ(gm.CharacterNumber, 2);
     EXPECT_EQ(gm.OrderNumber, 3);
     EXPECT_EQ(gm.GeneratedOrder, 0);
