@@ -414,12 +414,13 @@ TEST_F(RendererTest, VeilsOverABackdropAreFoldedIntoIt) {
     Sprite panel = svgSprite("<rect width=\"100\" height=\"100\" fill=\"#30c030\"/>", 100, 100, 932);
     Sprite deco = svgSprite("<rect x=\"20\" y=\"20\" width=\"60\" height=\"60\" fill=\"#ffff00\" fill-opacity=\"0.5\"/>", 100, 100, 933);
     Sprite dim = svgSprite("<rect width=\"8\" height=\"8\" fill=\"#1e0e06\"/>", 8, 8, 934);  // flat: one colour
-    auto at = [](const Sprite& sp, RectF box, float alpha = 1) {
+    auto at = [](const Sprite& sp, RectF box, float alpha = 1, float angle = 0) {
         DrawSprite d;
         d.sprite = &sp;
         d.at = {box.x + box.w / 2, box.y + box.h / 2};
         d.size = {box.w, box.h};
         d.color = {1, 1, 1, alpha};
+        d.angle = angle;
         return DrawItem(d);
     };
     const RectF screen{0, 0, kW, kH}, past{-10, -10, kW + 20, kH + 20};
@@ -432,6 +433,7 @@ TEST_F(RendererTest, VeilsOverABackdropAreFoldedIntoIt) {
     const std::vector<Case> cases = {
         {"a dialog's dim and panel", {at(back, screen), veilRect, at(panel, {50, 50, 100, 100})}, 1.05},
         {"a dim over art on the backdrop", {at(back, screen), at(deco, {20, 20, 100, 100}), at(dim, past, 0.65f)}, 1.55},
+        {"a dim over turned art", {at(back, screen), at(panel, {40, 60, 120, 60}, 1, 30), at(dim, past, 0.65f)}, 1.6},
         {"a dialog over a dialog",
          {at(back, screen), veilRect, at(panel, {50, 50, 100, 100}), at(dim, past, 0.65f), at(panel, {60, 60, 80, 80})}, 1.2},
         {"a dim over a faded backdrop", {at(back, screen, 0.5f), veilRect}, 0},

@@ -600,21 +600,32 @@ bool SdlRenderer::screenBounds(const DrawList& list, const DrawItem& item, RectF
         out = {x0, y0, x1 - x0, y1 - y0};
         return std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1);
     };
-    // Turned about `c`: within the circle through its farthest corner.
-    auto turned = [&](Vec2 c, float x0, float y0, float x1, float y1) {
-        const float r = std::hypot(std::max(c.x - x0, x1 - c.x), std::max(c.y - y0, y1 - c.y)) + 1;
-        return box(c.x - r, c.y - r, c.x + r, c.y + r);
-    };
     if (const auto* r = std::get_if<DrawRect>(&item)) return box(r->box.x, r->box.y, r->box.x + r->box.w, r->box.y + r->box.h);
     if (const auto* d = std::get_if<DrawSprite>(&item)) {
         if (!d->sprite || !finite(d->at) || !finite(d->size) || !std::isfinite(d->angle)) return true;  // not drawn
         const float w = std::fabs(d->size.x), h = std::fabs(d->size.y);
         if (d->piece) return box(d->at.x, d->at.y, d->at.x + w, d->at.y + h);
+        RasterCache::PlacedCopy p;
+        if (cutMargins_ && wholeCopy(*d) && rasters_.placed(*d, p)) {
+            // A plain copy draws only over the box around its ink.
+            const PixelRect ink = inkTexels(p);
+            const float kx = p.dst.w / float(p.srcW), ky = p.dst.h / float(p.srcH);
+            const float x0 = p.dst.x + float(ink.x) * kx, y0 = p.dst.y + float(ink.y) * ky;
+            return box(x0, y0, x0 + float(ink.w) * kx, y0 + float(ink.h) * ky);
+        }
         const float px = d->sprite->pivot.x * w, py = (1.f - d->sprite->pivot.y) * h;
         const float cx = d->size.x < 0 ? w - px : px, cy = d->size.y < 0 ? h - py : py;
         const float x0 = d->at.x - cx, y0 = d->at.y - cy;
-        if (std::fmod(d->angle, 360.f) != 0.f) return turned(d->at, x0, y0, x0 + w, y0 + h);
-        return box(x0, y0, x0 + w, y0 + h);
+        if (std::fmod(d->angle, 360.f) == 0.f) return box(x0, y0, x0 + w, y0 + h);
+        // Turned about its pivot: the box around its turned corners, a pixel wider.
+        const float a = d->angle * kDegToRad, ca = std::cos(a), sa = std::sin(a);
+        float l = d->at.x, r = l, t = d->at.y, b = t;
+        for (const Vec2 q : {Vec2{x0, y0}, Vec2{x0 + w, y0}, Vec2{x0, y0 + h}, Vec2{x0 + w, y0 + h}}) {
+            const float lx = q.x - d->at.x, ly = q.y - d->at.y;
+            const float sx = d->at.x + lx * ca + ly * sa, sy = d->at.y - lx * sa + ly * ca;
+            l = std::min(l, sx), r = std::max(r, sx), t = std::min(t, sy), b = std::max(b, sy);
+        }
+        return box(l - 1, t - 1, r + 1, b + 1);
     }
     if (const auto* m = std::get_if<DrawMesh>(&item)) {
         if (m->vertexCount == 0 || size_t(m->firstVertex) + m->vertexCount > list.meshVertices.size()) return true;
@@ -707,8 +718,8 @@ bool SdlRenderer::findVeils(const DrawList& list) {
         const float x0 = std::max(box.x, 0.f), y0 = std::max(box.y, 0.f);
         const float x1 = std::min(box.x + box.w, float(target_.listW)), y1 = std::min(box.y + box.h, float(target_.listH));
         if (x1 <= x0 || y1 <= y0) continue;
-        const int u0 = texel(std::floor((x0 - at.x) / kx) - 1, v.copy.srcW), u1 = texel(std::ceil((x1 - at.x) / kx) + 1, v.copy.srcW);
-        const int v0 = texel(std::floor((y0 - at.y) / ky) - 1, v.copy.srcH), v1 = texel(std::ceil((y1 - at.y) / ky) + 1, v.copy.srcH);
+        const int u0 = texel(std::floor((x0 - at.x) / kx), v.copy.srcW), u1 = texel(std::ceil((x1 - at.x) / kx), v.copy.srcW);
+        const int v0 = texel(std::floor((y0 - at.y) / ky), v.copy.srcH), v1 = texel(std::ceil((y1 - at.y) / ky), v.copy.srcH);
         if (u1 <= u0 || v1 <= v0) continue;
         v.folded.assign(1, PixelRect{u0, v0, u1 - u0, v1 - v0});
         for (const PixelRect& q : v.under) {
