@@ -3,7 +3,6 @@
 
 #include "Engine.h"
 #include "frame/StageLooks.h"
-#include "kitchen/DoughKitchen.h"
 #include "render/Sprites.h"
 #include "tween/Tween.h"
 
@@ -24,13 +23,10 @@ void CookingDrag::onPressed() {
 }
 
 // The rolling pin never drops: its work is its contact with the dough.
-bool CookingDrag::inBowlZone(eng::Vec3 p) {
-    DoughKitchen* kitchen = cooking();
-    eng::SceneObject* bowl = kitchen ? kitchen->Bowl.get() : nullptr;
-    if (!bowl) return false;
+bool CookingDrag::inBowlZone(const eng::SceneObject& bowl, eng::Vec3 p) {
     eng::Bounds drawn;
     for (const char* part : {"BowlBack", "BowlFront"})
-        if (auto* sr = eng::componentOfType<eng::SpriteRenderer>(bowl->find(part))) {
+        if (auto* sr = eng::componentOfType<eng::SpriteRenderer>(bowl.find(part))) {
             eng::Bounds b = sr->bounds();
             if (b.empty) continue;
             drawn.encapsulate(b.min);
@@ -39,7 +35,10 @@ bool CookingDrag::inBowlZone(eng::Vec3 p) {
     return !drawn.empty && p.x > drawn.min.x && p.x < drawn.max.x && p.y > drawn.min.y && p.y < drawn.max.y;
 }
 
-bool CookingDrag::inDropZone(eng::Vec3 p) { return sceneObject().name() != "roller" && inBowlZone(p); }
+bool CookingDrag::inDropZone(eng::Vec3 p) {
+    eng::SceneObject* b = bowl.get();
+    return b && sceneObject().name() != "roller" && inBowlZone(*b, p);
+}
 
 // Dropped, the item is the stage's (its script awaits `dropped`): no more
 // dragging, no hint.

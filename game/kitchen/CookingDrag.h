@@ -9,11 +9,13 @@ namespace pizza {
 
 class CookingDrag : public DragItem {
 public:
+    eng::Handle<eng::SceneObject> bowl;  // where it drops, given by the stage as it adds the drag
+
     static void reflect(eng::TypeBuilder<CookingDrag>& t) { reflectSkeleton(t); }
 
-    // The open rectangle over the bowl: a point on an edge is outside.
-    // Inside the bowl as it is drawn (its front and back pictures): a drop on its rim counts.
-    static bool inBowlZone(eng::Vec3 p);
+    // Inside the bowl as it is drawn (its front and back pictures), a point on
+    // the box's edge outside: a drop on its rim counts.
+    static bool inBowlZone(const eng::SceneObject& bowl, eng::Vec3 p);
 
 protected:
     bool usesDragLayer() const override { return true; }

@@ -28,11 +28,6 @@ const char* const DoughKitchen::kButtonEvents[kIngredients] = {"water", "flour",
                                                                "yeast", "egg",   "mixer", "roller"};
 const char* const DoughKitchen::kShapeEvents[4] = {"round", "square", "heart", "star"};
 
-DoughKitchen* cooking() {
-    SceneObject* go = eng::find("Cooking");
-    return go ? go->getComponent<DoughKitchen>() : nullptr;
-}
-
 void DoughKitchen::reflect(eng::TypeBuilder<DoughKitchen>& t) {
     t.field("IngredientGrid", &DoughKitchen::IngredientGrid)
         .field("ShapeGrid", &DoughKitchen::ShapeGrid)
@@ -136,7 +131,7 @@ eng::Routine DoughKitchen::callIn(Ingredient k) {
     if (SceneObject* g = IngredientGrid.get(); g && k == Roller) g->setActive(false);
     co_await slide;
     takeable(*it, true);
-    it->addComponent<CookingDrag>();
+    makeDraggable(*it);
     if (k == Roller) showHint(eng::find("DoughIndicator"), true);
     float y = it->transform.position().y;
     eng::tweens().moveY(*it, y + 0.2f, 0.5f).setLoops(-1, eng::LoopType::Yoyo);
@@ -149,6 +144,9 @@ void DoughKitchen::takeable(SceneObject& item, bool can) {
     for (auto& c : item.components())
         if (auto* box = dynamic_cast<eng::BoxCollider*>(c.get()); box && !box->destroyPending()) box->setEnabled(can);
 }
+
+// Draggable, onto the bowl.
+void DoughKitchen::makeDraggable(SceneObject& item) { item.addComponent<CookingDrag>()->bowl = Bowl; }
 
 // The ingredient called in and dragged onto the bowl.
 eng::Routine DoughKitchen::intoTheBowl(Ingredient k) {
@@ -260,7 +258,9 @@ eng::Routine DoughKitchen::mixing() {
     co_await eng::tweens().moveY(*mixer, -0.75f, 0.2f);
     takeable(*mixer, true);
     showHint(eng::find("MixingIndicator"), true);
-    co_await mixer->addComponent<MixerDrag>()->dropped;
+    auto* stir = mixer->addComponent<MixerDrag>();
+    stir->ring = MixRing;
+    co_await stir->dropped;
 
     co_await eng::tweens().moveY(*mixer, 1.04f, 0.5f);
     co_await eng::tweens().moveX(*mixer, outOfView(*mixer, -8.62f), 0.5f);
@@ -302,7 +302,8 @@ eng::Routine DoughKitchen::cutting(int shape) {
     co_await eng::tweens().moveX(*mould, kMouldX, 0.5f);
     if (!mould) co_return;
     takeable(*mould, true);
-    co_await mould->addComponent<CookingDrag>()->dropped;
+    makeDraggable(*mould);
+    co_await mould->getComponent<CookingDrag>()->dropped;
 
     co_await eng::tweens().move(*mould, {-1.62f, -0.38f, 0}, 0.5f);
     eng::tweens().scale(*mould, {0.5f, 0.5f, 1}, 0.5f);

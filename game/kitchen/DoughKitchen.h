@@ -71,6 +71,7 @@ private:
     // ---- single actions
     std::optional<eng::Vec2> nextPlace() const;
     void takeable(eng::SceneObject& item, bool can);
+    void makeDraggable(eng::SceneObject& item);
     eng::Button* button(Ingredient k) const;
     eng::SceneObject* item(Ingredient k) const;
     void startStream(eng::SceneObject& item, bool oil);
@@ -80,8 +81,5 @@ private:
     void doughTakesShape(eng::Handle<eng::SceneObject> mould);
     void celebrate();
 };
-
-// The controller of the open kitchen, found by its object's name each time.
-DoughKitchen* cooking();
 
 }  // namespace pizza

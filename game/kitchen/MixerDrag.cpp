@@ -8,7 +8,6 @@
 #include "anim/Animation.h"
 #include "frame/SoundManager.h"
 #include "kitchen/CookingDrag.h"
-#include "kitchen/DoughKitchen.h"
 #include "render/Sprites.h"
 #include "ui/Ui.h"
 
@@ -64,8 +63,7 @@ void MixerDrag::onDragged(eng::Vec3) {
 
 // The ring beside the bowl fills with the two layers, half each: how much stirring is left.
 void MixerDrag::showRing(bool shown) {
-    DoughKitchen* kitchen = cooking();
-    eng::SceneObject* ring = kitchen ? kitchen->MixRing.get() : nullptr;
+    eng::SceneObject* ring = this->ring.get();
     if (!ring) return;
     ring->setActive(shown);
     float done = 0;

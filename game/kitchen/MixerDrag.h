@@ -13,6 +13,8 @@ namespace pizza {
 
 class MixerDrag : public DragItem {
 public:
+    eng::Handle<eng::SceneObject> ring;  // the ring beside the bowl, given by the stage
+
     static void reflect(eng::TypeBuilder<MixerDrag>& t) {
         reflectSkeleton(t);
         t.field("isTapped", &MixerDrag::isTapped);

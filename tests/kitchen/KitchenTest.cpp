@@ -284,7 +284,7 @@ TEST_F(KitchenTest, TheBowlZoneIsTheBowlAsDrawn) {
                           {0, drawn.min.y + d, true},    {drawn.min.x - d, mid, false}, {drawn.max.x + d, mid, false},
                           {0, drawn.max.y + d, false},   {drawn.min.x, mid, false},     {-1.85f, -1, true},
                           {1.38f, -1, true}};
-    for (const Case& c : cases) EXPECT_EQ(CookingDrag::inBowlZone({c.x, c.y, 0}), c.in) << c.x << ", " << c.y;
+    for (const Case& c : cases) EXPECT_EQ(CookingDrag::inBowlZone(*find("Bowl"), {c.x, c.y, 0}), c.in) << c.x << ", " << c.y;
 }
 
 TEST_F(KitchenTest, AnItemLetGoOutsideTheBowlFliesBackAndBobsAgain) {
