@@ -6,8 +6,9 @@
 //   size_t i = co_await eng::firstOf(next, replay);   // the first of several
 // A routine that ended or went on to wait for something else is not woken.
 // Signals are owned by a component or a scene object's part; one that goes
-// away wakes nobody.
+// away wakes nobody. A copy of a signal starts with nobody waiting on it.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -19,10 +20,23 @@ namespace eng {
 
 class Signal {
 public:
+    using Token = std::uint64_t;
+    Signal() = default;
+    Signal(const Signal&) : Signal() {}
+    Signal& operator=(const Signal&) { return *this; }
+
     void raise();
-    // `f` runs at the next raise only.
-    void once(std::function<void()> f) { once_.push_back(std::move(f)); }
+    // `f` runs at the next raise only, unless forgotten before it.
+    Token once(std::function<void()> f) {
+        once_.push_back({++last_, std::move(f)});
+        return last_;
+    }
+    void forget(Token t);
     bool awaited() const { return !once_.empty(); }
+    size_t waiting() const { return once_.size(); }
+    // Lives as long as the signal: those who may forget a wait later hold it
+    // weakly, to tell whether the signal is still there.
+    std::weak_ptr<void> life() const { return life_; }
 
     struct Await {
         Signal* signal;
@@ -33,11 +47,17 @@ public:
     Await operator co_await() { return Await{this}; }
 
 private:
-    std::vector<std::function<void()>> once_;
+    struct Waiting {
+        Token token;
+        std::function<void()> f;
+    };
+    std::vector<Waiting> once_;
+    Token last_ = 0;
+    std::shared_ptr<char> life_ = std::make_shared<char>();
 };
 
 // co_await firstOf({&a, &b}): resumes at the first of the signals raised and
-// gives its place in the list.
+// gives its place in the list; the others forget the wait then.
 struct FirstOf {
     std::vector<Signal*> signals;
     std::vector<size_t> places;  // what each signal gives; empty: its place in `signals`

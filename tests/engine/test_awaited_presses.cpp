@@ -3,6 +3,8 @@
 // a script that has moved on or ended is not woken by a later press.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "EngineTest.h"
 #include "core/Signal.h"
 #include "core/World.h"
@@ -29,6 +31,13 @@ struct Script : eng::Component {
         seen.push_back("first " + std::to_string(i));
         co_await ready;
         seen.push_back("ready");
+    }
+    // A menu's way: wait on the same buttons again after each press.
+    eng::Routine waitFirstAgain(eng::Signal* a, eng::Signal* b) {
+        for (;;) {
+            size_t i = co_await eng::firstOf(*a, *b);
+            seen.push_back("first " + std::to_string(i));
+        }
     }
 };
 
@@ -90,6 +99,31 @@ TEST_F(AwaitedPresses, OnlyTheFirstOfSeveralSignalsCounts) {
     EXPECT_EQ(script->seen, (std::vector<std::string>{"first 1"}));
     script->ready.raise();
     EXPECT_EQ(script->seen, (std::vector<std::string>{"first 1", "ready"}));
+}
+
+TEST_F(AwaitedPresses, TheSignalsThatDidNotFireForgetTheWait) {
+    // Whichever fires, each signal holds only the one wait that stands now,
+    // however many presses went before.
+    for (bool firstWins : {true, false}) {
+        SCOPED_TRACE(firstWins ? "the first fires" : "the second fires");
+        eng::Signal a, b;
+        script->seen.clear();
+        script->startRoutine(script->waitFirstAgain(&a, &b));
+        for (int k = 0; k < 5; ++k) (firstWins ? a : b).raise();
+        EXPECT_EQ(script->seen.size(), 5u);
+        EXPECT_EQ(a.waiting(), 1u);
+        EXPECT_EQ(b.waiting(), 1u);
+        script->stopAllRoutines();
+    }
+}
+
+TEST_F(AwaitedPresses, ASignalGoneWhileAwaitedIsLeftAloneWhenAnotherFires) {
+    eng::Signal a;
+    auto b = std::make_unique<eng::Signal>();
+    script->startRoutine(script->waitFirst(&a, b.get()));
+    b.reset();
+    a.raise();
+    EXPECT_EQ(script->seen, (std::vector<std::string>{"first 0"}));
 }
 
 }  // namespace
