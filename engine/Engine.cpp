@@ -238,7 +238,7 @@ void Engine::readInput(bool worldStill) {
         if (ads_->handlePointer(e, w, h)) continue;
         bool wasHeld = input_->pointerHeld();
         input_->apply(e);
-        if (e.kind == K::Back && !worldStill) input_->back.raise();
+        if (e.kind == K::Back) (worldStill ? input_->backWhileHeld : input_->back).raise();
         if (e.finger == 0) {
             if (e.kind == K::PointerDown) {
                 pointerDown(e.pos);

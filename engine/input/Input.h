@@ -85,8 +85,10 @@ public:
     Signal pressed;
     Signal lifted;
     // Raised at each press of the back key, as backPressed() turns true; not
-    // while a question holds the world still.
+    // while a question holds the world still: then backWhileHeld is raised
+    // instead, for the question to hear (its back key is a no).
     Signal back;
+    Signal backWhileHeld;
 
     // The engine's: the frame begins; one of its events is recorded; then,
     // once the UI and the colliders have had it, every listener hears it.

@@ -51,12 +51,27 @@ void HomeBtn::leave() {
     });
 }
 
-// Only while the button itself could be pressed: shown and not locked.
-void HomeBtn::update() {
-    if (leaving_ || !eng::input().backPressed()) return;
+// The back key is heard while the button is shown; a routine of an earlier
+// showing ends at the next key.
+void HomeBtn::onEnable() { startRoutine(backKeys(++shown_)); }
+void HomeBtn::onDisable() { ++shown_; }
+
+eng::Routine HomeBtn::backKeys(unsigned showing) {
+    eng::Input* in = world().services().input;
+    if (!in) co_return;
+    for (;;) {
+        co_await in->back;
+        if (showing != shown_) co_return;
+        backKey();
+    }
+}
+
+void HomeBtn::backKey() {
+    if (leaving_) return;
     // A dialog over the stage closes first, as its "Later" would.
     for (RateUsPanel* popup : world().all<RateUsPanel>())
         if (popup->isActiveAndEnabled()) return popup->later();
+    // Only while the button itself could be pressed: not locked.
     auto* b = sceneObject().getComponent<eng::Button>();
     if (!b || !b->interactable) return;
     onBtnPress();

@@ -5,6 +5,7 @@
 // no order in progress there is nothing to lose, and it goes home at once.
 #pragma once
 #include "core/Component.h"
+#include "core/Routine.h"
 #include "frame/splash.h"  // the opening fade, shown with the same curtain
 
 namespace pizza {
@@ -13,12 +14,16 @@ class HomeBtn : public eng::Component {
 public:
     eng::Handle<eng::SceneObject> Splash;
     static void reflect(eng::TypeBuilder<HomeBtn>& t);
-    void update() override;
+    void onEnable() override;
+    void onDisable() override;
     void onBtnPress();
     void leave();  // home, without asking
 
 private:
+    eng::Routine backKeys(unsigned showing);
+    void backKey();
     bool leaving_ = false;
+    unsigned shown_ = 0;  // counts the button's showings
 };
 
 }  // namespace pizza

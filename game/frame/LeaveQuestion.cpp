@@ -48,9 +48,15 @@ void LeaveQuestion::no() {
     eng::destroy(&sceneObject());
 }
 
-// The stage holds still, so only this runs: the back key is a no, as on any dialog.
-void LeaveQuestion::update() {
-    if (eng::input().backPressed()) no();
+void LeaveQuestion::start() { startRoutine(backIsNo()); }
+
+// The stage holds still while asked, so the back key reaches the question
+// alone: it is a no, as on any dialog.
+eng::Routine LeaveQuestion::backIsNo() {
+    eng::Input* in = world().services().input;
+    if (!in) co_return;
+    co_await in->backWhileHeld;
+    no();
 }
 
 void LeaveQuestion::onDestroy() {

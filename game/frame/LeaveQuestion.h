@@ -5,6 +5,7 @@
 // to the pizza.
 #pragma once
 #include "core/Component.h"
+#include "core/Routine.h"
 
 namespace pizza {
 
@@ -22,10 +23,11 @@ public:
     static void reflect(eng::TypeBuilder<LeaveQuestion>& t);
     void yes();
     void no();
-    void update() override;  // the back key answers no
+    void start() override;
     void onDestroy() override;
 
 private:
+    eng::Routine backIsNo();
     eng::Handle<HomeBtn> home_;
     bool answered_ = false;
 };

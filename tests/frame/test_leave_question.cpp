@@ -70,6 +70,37 @@ TEST_F(LeaveQuestionTest, EveryStageAsksAndHoldsStillUntilAnswered) {
     }
 }
 
+// The back key asks only while the home button shows (hidden with its object,
+// or switched off), and asks again once it is back, once per key.
+TEST_F(LeaveQuestionTest, TheBackKeyAsksOnlyWhileTheHomeButtonShows) {
+    struct Hide {
+        const char* how;
+        void (*set)(HomeBtn&, bool shown);
+    };
+    const Hide hides[] = {
+        {"object hidden", [](HomeBtn& h, bool shown) { h.sceneObject().setActive(shown); }},
+        {"switched off", [](HomeBtn& h, bool shown) { h.setEnabled(shown); }},
+    };
+    for (const Hide& hide : hides) {
+        SCOPED_TRACE(hide.how);
+        enter("6.Baking");
+        HomeBtn* home = first<HomeBtn>();
+        ASSERT_TRUE(home);
+        hide.set(*home, false);
+        back();
+        step();
+        EXPECT_FALSE(asked());
+        hide.set(*home, true);
+        back();
+        step();
+        EXPECT_TRUE(asked());
+        back();  // a No, not a second question
+        step();
+        EXPECT_FALSE(asked());
+        EXPECT_FALSE(engine().held());
+    }
+}
+
 // A stage on its way out (its curtain closing) asks nothing: the question would
 // stand behind the shut curtain and hold the load back.
 TEST_F(LeaveQuestionTest, AStageAlreadyLeavingAsksNothing) {
