@@ -461,5 +461,38 @@ TEST_F(Layouts, TheConsentQuestionAndItsButtonsLeaveEachOtherRoom) {
     }
 }
 
+// Every control a player can see in a scene's first seconds, and every picture
+// or word it carries (a label under a round button), lies whole on the screen
+// at every shape: nothing to press is cut by the screen's edge.
+TEST_F(Layouts, EveryControlIsWholeOnEveryScreen) {
+    for (const Screen& s : kScreens) {
+        SCOPED_TRACE(s.name);
+        startOn(s);
+        for (const std::string& scene : builtScenes()) {
+            load(scene);
+            run(1.5f);  // things moved in, buttons pulsing
+            for (eng::Canvas* canvas : world().all<eng::Canvas>()) {
+                if (!canvas->isActiveAndEnabled()) continue;
+                engine().uiLayout().forEachRect(*canvas, s.w, s.h, [&](eng::SceneObject& go, const eng::UiRect& laid) {
+                    bool control = false;
+                    for (eng::SceneObject* g = &go; g && !control; g = g->parent()) {
+                        auto* b = g->getComponent<eng::Button>();
+                        control = b && b->isActiveAndEnabled();
+                    }
+                    if (!control) return;
+                    auto* image = go.getComponent<eng::Image>();
+                    auto* text = go.getComponent<eng::Text>();
+                    bool seen = (image && image->isActiveAndEnabled() && image->color.a > 0.01f) ||
+                                (text && text->isActiveAndEnabled() && !text->text.empty() && text->color.a > 0.01f);
+                    if (!seen) return;
+                    const eng::RectF& r = laid.box;
+                    EXPECT_TRUE(r.x >= -0.5f && r.y >= -0.5f && r.x + r.w <= float(s.w) + 0.5f && r.y + r.h <= float(s.h) + 0.5f)
+                        << scene << " " << pathOf(go) << " at (" << r.x << ", " << r.y << ") " << r.w << "x" << r.h << " cut by the screen's edge";
+                });
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace pizza::test
