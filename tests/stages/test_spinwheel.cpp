@@ -206,6 +206,13 @@ TEST_F(SpinWheelTest, ForkFliesInAFifthOfASecondThenTurnsWithTheWheel) {
     EXPECT_EQ(fork->transform.localEulerAngles, local) << "it keeps its place on the wheel";
 }
 
+// The word under the round button is part of it: a press on "Throw" throws too.
+TEST_F(SpinWheelTest, PressingTheThrowWordThrows) {
+    tapUi("Canvas/ThrowBtn/Label");
+    EXPECT_FALSE(find("Chances/Chance1")) << "the first fork has left its place";
+    EXPECT_FALSE(throwButton()->interactable) << "a fork flies";
+}
+
 TEST_F(SpinWheelTest, AHitPizzaDoesNotScoreAgain) {
     holdWheel();
     aimAtPoint(onSegment(1));
