@@ -38,6 +38,37 @@ Vec3 Transform::transformPoint(Vec3 l) const {
     return par ? par->transformPoint(p) : p;
 }
 
+void Transform::transformPointsXY(std::vector<Vec2>& points) const {
+    struct Level {
+        float c, s, scaleX, scaleY, x, y;
+    };
+    constexpr size_t kLevels = 32;
+    Level levels[kLevels];
+    size_t n = 0;
+    for (const Transform* t = this; t; t = t->parent()) {
+        if (n == kLevels) {  // deeper than any scene goes: one point at a time
+            for (Vec2& p : points) p = transformPoint({p.x, p.y, 0}).xy();
+            return;
+        }
+        Level& l = levels[n++];
+        t->turn(t->localEulerAngles.z * kDegToRad, l.c, l.s);
+        l.scaleX = t->localScale.x;
+        l.scaleY = t->localScale.y;
+        l.x = t->localPosition.x;
+        l.y = t->localPosition.y;
+    }
+    for (Vec2& p : points) {
+        float px = p.x, py = p.y;
+        for (size_t k = 0; k < n; ++k) {
+            const Level& l = levels[k];
+            float x = px * l.scaleX, y = py * l.scaleY;
+            px = l.x + l.c * x - l.s * y;
+            py = l.y + l.s * x + l.c * y;
+        }
+        p = {px, py};
+    }
+}
+
 Vec3 Transform::inverseTransformPoint(Vec3 w) const {
     Transform* par = parent();
     Vec3 p = par ? par->inverseTransformPoint(w) : w;

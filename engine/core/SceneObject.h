@@ -37,6 +37,10 @@ public:
     void setEulerAngles(Vec3 world);
     Vec3 lossyScale() const;
     Vec3 transformPoint(Vec3 local) const;
+    // The x and y of transformPoint for many points at once, in place: each
+    // transform of the chain is read once, not once a point; the same sums in
+    // the same order, so the very same values.
+    void transformPointsXY(std::vector<Vec2>& points) const;
     Vec3 inverseTransformPoint(Vec3 world) const;
 
 private:

@@ -110,12 +110,12 @@ void PolygonCollider2D::reflect(TypeBuilder<PolygonCollider2D>& t) {
 }
 
 void PolygonCollider2D::shapeInto(Shape2D& out) const {
-    const Transform& t = transform();
     out.kind = Shape2D::Kind::Polygon;
     out.from = out.to = {};
     out.radius = 0;
     out.points.clear();
-    for (Vec2 p : points) out.points.push_back(t.transformPoint({offset.x + p.x, offset.y + p.y, 0}).xy());
+    for (Vec2 p : points) out.points.push_back({offset.x + p.x, offset.y + p.y});
+    transform().transformPointsXY(out.points);
 }
 
 Bounds PolygonCollider2D::bounds() const {

@@ -236,6 +236,36 @@ TEST_F(Bodies2D, WhatAStillColliderIsMadeOfIsSeenAtTheNextStep) {
     EXPECT_EQ(probe->enters, enters + 1);
 }
 
+// An outline's corners are mapped all at once exactly as one point at a time
+// would be (the same sums in the same order: a run plays the same either way),
+// through turned, stretched and mirrored parents, and through a very deep chain.
+TEST_F(Bodies2D, AnOutlineIsMappedExactlyAsItsPointsOneByOne) {
+    struct Case {
+        const char* what;
+        int depth;
+    };
+    for (const Case& c : {Case{"four parents", 4}, Case{"forty parents", 40}}) {
+        eng::SceneObject* at = nullptr;
+        for (int i = 0; i < c.depth; ++i) {
+            at = make("Link", at);
+            at->transform.localPosition = {0.37f * float(i % 5) - 0.6f, 1.3f - 0.21f * float(i % 7), 0.1f};
+            at->transform.localEulerAngles.z = 33.3f * float(i) - 71.f;
+            at->transform.localScale = {i % 3 == 0 ? -1.25f : 0.9f, i % 2 ? 1.7f : 0.55f, 1};
+        }
+        auto* poly = at->addComponent<eng::PolygonCollider2D>();
+        poly->offset = {0.013f, -0.41f};
+        poly->points = {{-0.2f, -0.2f}, {0.3f, -0.1f}, {0.25f, 0.4f}, {-1e-3f, 7.5f}, {-0.3f, 0.1f}};
+        const eng::Shape2D shape = poly->shape();
+        ASSERT_EQ(shape.points.size(), poly->points.size()) << c.what;
+        for (size_t i = 0; i < poly->points.size(); ++i) {
+            const eng::Vec2 p = poly->points[i];
+            const eng::Vec3 one = at->transform.transformPoint({poly->offset.x + p.x, poly->offset.y + p.y, 0});
+            EXPECT_EQ(shape.points[i].x, one.x) << c.what << ", corner " << i;
+            EXPECT_EQ(shape.points[i].y, one.y) << c.what << ", corner " << i;
+        }
+    }
+}
+
 // What moved while it could meet nothing (itself off, or the only trigger off)
 // is seen where it stands once both are on again.
 TEST_F(Bodies2D, WhatMovedWhileOffMeetsWhereItStands) {
