@@ -67,6 +67,12 @@ public:
     eng::Engine& engine() { return engine_; }
     eng::SceneObject* find(const std::string& name) const;  // an active object
     bool visible(const std::string& name) const { return find(name) != nullptr; }
+    // The controller of the stage played (one a scene), or null between scenes.
+    template <class Stage>
+    Stage* stage() {
+        const auto& all = engine_.world().all<Stage>();
+        return all.empty() ? nullptr : all.front();
+    }
     eng::Vec2 toScreen(eng::Vec3 world) const;
     double sceneTime() const;
     const std::string& scene() const;

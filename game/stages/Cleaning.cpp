@@ -13,6 +13,7 @@
 #include "render/Particles.h"
 #include "render/Sprites.h"
 #include "scene/SceneManager.h"
+#include "stages/CleaningCollision.h"
 #include "stages/CleaningDrag.h"
 #include "tween/Tween.h"
 
@@ -36,7 +37,6 @@ void Cleaning::reflect(eng::TypeBuilder<Cleaning>& t) {
         .field("notYet", &Cleaning::notYet);
 }
 
-Cleaning* cleaningStage() { return eng::componentOfType<Cleaning>(eng::find("Cleaning")); }
 
 // ---------------------------------------------------------------- the stage
 
@@ -88,6 +88,7 @@ eng::Routine Cleaning::play() {
 }
 
 void Cleaning::start() {
+    for (CleaningCollision* web : world().all<CleaningCollision>()) web->stage = eng::Handle<Cleaning>(this);
     counterForDuster = 0;
     for (auto& t : checklistTicks) setShown(t, false);
     // The dusting and its wipe were done on an earlier visit.
@@ -155,18 +156,24 @@ void Cleaning::update() {
     if (eng::SceneObject* t = shaken_.get()) toolShake_.step(t->transform, eng::deltaTime());
 }
 
+CleaningDrag* Cleaning::dragFor(eng::SceneObject& tool) {
+    auto* drag = tool.addComponent<CleaningDrag>();
+    drag->stage = eng::Handle<Cleaning>(this);
+    return drag;
+}
+
 // In place: the tool is ready to use.
 void Cleaning::toolArrived(int select) {
     if (eng::SceneObject* hint = RubHint.get()) hint->transform.setPosition(toolOf(select)->transform.position());
     showRubHint(true);
     if (select == kSponge) {
-        sponge->addComponent<CleaningDrag>()->soundtoPlay = SpongeSound;
+        dragFor(*sponge)->soundtoPlay = SpongeSound;
     } else if (select == kDuster) {
-        Duster->addComponent<CleaningDrag>();
+        dragFor(*Duster);
         for (auto& web : WebAnim)
             if (auto* a = eng::componentOfType<eng::Animator>(web.get())) a->setEnabled(true);
     } else {
-        Cloth->addComponent<CleaningDrag>()->soundtoPlay = ClothSound;
+        dragFor(*Cloth)->soundtoPlay = ClothSound;
         if (runState().game.CleaningCount) setDust(1);
     }
 }

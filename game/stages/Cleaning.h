@@ -18,6 +18,8 @@
 
 namespace pizza {
 
+class CleaningDrag;
+
 class Cleaning : public eng::Component {
 public:
     eng::Handle<eng::SceneObject> CleaningGrid;
@@ -66,6 +68,7 @@ private:
     eng::SceneObject* toolOf(int select) const;
     eng::TweenRef takeTool(int select);
     void toolArrived(int select);
+    CleaningDrag* dragFor(eng::SceneObject& tool);  // the tool's drag, handed this stage
     void stepDone(int step);
     eng::TweenRef putAway(int select);
     void setDust(float alpha);
@@ -77,6 +80,5 @@ private:
 };
 
 // The stage controller of the scene, found by its object's name.
-Cleaning* cleaningStage();
 
 }  // namespace pizza

@@ -31,7 +31,7 @@ void CleaningCollision::onTriggerStay(eng::Collider& other) {
     // Gone: it reports once, then the object is off for the rest of the stage.
     if (auto* box = sceneObject().getComponent<eng::BoxCollider>()) box->setEnabled(false);
     if (auto* s = sound()) s->stopLoop();
-    if (auto* stage = cleaningStage()) stage->cobwebDusted();
+    if (Cleaning* s = stage.get()) s->cobwebDusted();
     sceneObject().setActive(false);
 }
 

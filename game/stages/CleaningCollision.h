@@ -7,9 +7,12 @@
 
 namespace pizza {
 
+class Cleaning;
+
 class CleaningCollision : public eng::Component {
 public:
     eng::ClipRef DusterSound;
+    eng::Handle<Cleaning> stage;  // handed by the stage as it starts
 
     static constexpr float kRate = 0.5f;  // alpha per second of contact
 

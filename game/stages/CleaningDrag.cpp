@@ -25,12 +25,12 @@ void CleaningDrag::pressSound() {
 }
 
 void CleaningDrag::onPressed() {
-    if (auto* stage = cleaningStage()) stage->showRubHint(false);
+    if (Cleaning* s = stage.get()) s->showRubHint(false);
 }
 
 void CleaningDrag::onReleased() {
     if (auto* s = sound()) s->stopLoop();
-    if (auto* stage = cleaningStage()) stage->showRubHint(true);
+    if (Cleaning* s = stage.get()) s->showRubHint(true);
 }
 
 void CleaningDrag::onDragged(eng::Vec3 p) {
@@ -52,7 +52,7 @@ void CleaningDrag::soap() {
     setAlpha("WashLayer", 1);
     setAlpha("BublesLayer", 1);
     finishPass();
-    if (auto* stage = cleaningStage()) stage->toolFinished();
+    if (Cleaning* s = stage.get()) s->toolFinished();
 }
 
 void CleaningDrag::wipe() {
@@ -64,7 +64,7 @@ void CleaningDrag::wipe() {
     }
     for (const char* l : kLayers) setAlpha(l, 0);
     finishPass();
-    if (auto* stage = cleaningStage()) stage->toolFinished();
+    if (Cleaning* s = stage.get()) s->toolFinished();
 }
 
 // The second pass works only while the cloth is over the dust.
@@ -77,7 +77,7 @@ void CleaningDrag::dust(eng::Vec3) {
     }
     setAlpha("DustLayer", 0);
     finishPass();
-    if (auto* stage = cleaningStage()) stage->toolFinished();
+    if (Cleaning* s = stage.get()) s->toolFinished();
 }
 
 void CleaningDrag::finishPass() {

@@ -11,9 +11,12 @@
 
 namespace pizza {
 
+class Cleaning;
+
 class CleaningDrag : public DragItem {
 public:
     eng::ClipRef soundtoPlay;  // the loop while the tool is held; none for the duster
+    eng::Handle<Cleaning> stage;  // handed by the stage as it adds the drag
 
     static constexpr float kRate = 0.1f;  // alpha per second of holding
 

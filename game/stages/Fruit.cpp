@@ -29,7 +29,7 @@ void Fruit::onTriggerEnter(eng::Collider& other) {
     eng::SceneLoader& loader = eng::scenes().loader();
     if (splash) loader.copy(*splash, here);
     eng::SceneObject* sliced = SlicedTomato ? loader.copy(*SlicedTomato, here) : nullptr;
-    if (Slicing* stage = slicingStage()) stage->barFilling();
+    if (Slicing* s = stage.get()) s->barFilling();
     eng::destroy(&sceneObject());
     if (sliced) eng::destroy(sliced, kSlicedLifetime);
 }

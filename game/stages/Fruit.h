@@ -9,8 +9,11 @@
 
 namespace pizza {
 
+class Slicing;
+
 class Fruit : public eng::Component {
 public:
+    eng::Handle<Slicing> stage;  // handed by the spawner as it throws the tomato
     eng::TemplateRef splash;
     eng::TemplateRef SlicedTomato;
     eng::ClipRef cuttingSound;

@@ -3,6 +3,7 @@
 #include "Engine.h"
 #include "core/Random.h"
 #include "scene/SceneManager.h"
+#include "stages/Fruit.h"
 
 namespace pizza {
 
@@ -34,6 +35,7 @@ void FruitSpawner::throwOne() {
     if (!point || !tmpl) return;
     eng::SceneObject* tomato = eng::scenes().loader().copy(*tmpl, point->transform.position());
     tomato->transform.localEulerAngles = point->transform.eulerAngles();
+    if (auto* fruit = tomato->getComponent<Fruit>()) fruit->stage = stage;
     eng::destroy(tomato, kTomatoLifetime);
     ++thrown_;
 }

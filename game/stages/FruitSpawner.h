@@ -12,8 +12,11 @@
 
 namespace pizza {
 
+class Slicing;
+
 class FruitSpawner : public eng::Component {
 public:
+    eng::Handle<Slicing> stage;  // handed by the stage as it starts; each tomato thrown gets it
     std::vector<eng::TemplateRef> fruits;
     std::vector<eng::Handle<eng::SceneObject>> spawningPoints;
     float minDelay = 0.1f;

@@ -25,7 +25,7 @@ eng::Collider* pressable(AutoPlayer& p, const char* name) {
 class OvenPlay : public ScenePlay {
 public:
     void think(AutoPlayer& p) override {
-        auto* oven = p.engine().world().all<Oven>().empty() ? nullptr : p.engine().world().all<Oven>().front();
+        Oven* oven = p.stage<Oven>();
         if (!oven || p.sceneTime() < 1.2) return p.wait(0.2f);  // the curtain opens
         if (p.visible("ReplayBtn")) return replay(p);
         if (p.visible("NextBtn")) return leave(p);

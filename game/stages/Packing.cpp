@@ -30,8 +30,6 @@ void Packing::reflect(eng::TypeBuilder<Packing>& t) {
         .unique();
 }
 
-Packing* packingStage() { return eng::componentOfType<Packing>(eng::find("Packing")); }
-
 static eng::BoxCollider* tapTarget(eng::SceneObject* boxTop) { return eng::componentOfType<eng::BoxCollider>(boxTop); }
 
 // ---------------------------------------------------------------- the pizza is laid out
@@ -73,7 +71,9 @@ eng::Routine Packing::play() {
 // The pizza is pressed on a 3D box collider; one that came without gets a box
 // around its sprites.
 void Packing::makeDraggable(eng::SceneObject& pizza) {
-    if (!pizza.getComponent<PackingDrag>()) pizza.addComponent<PackingDrag>();  // one left from an earlier visit serves
+    auto* drag = pizza.getComponent<PackingDrag>();
+    if (!drag) drag = pizza.addComponent<PackingDrag>();  // one left from an earlier visit serves
+    drag->stage = eng::Handle<Packing>(this);
     auto* box = pizza.getComponent<eng::BoxCollider>();
     if (!box) {
         box = pizza.addComponent<eng::BoxCollider>();

@@ -46,6 +46,5 @@ private:
 };
 
 // The stage controller of the scene, found by its object's name.
-Packing* packingStage();
 
 }  // namespace pizza

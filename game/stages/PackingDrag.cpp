@@ -9,7 +9,7 @@ void PackingDrag::reflect(eng::TypeBuilder<PackingDrag>& t) { reflectSkeleton(t)
 
 void PackingDrag::drop() {
     endDragging();
-    if (auto* stage = packingStage()) stage->inBox();
+    if (Packing* s = stage.get()) s->inBox();
 }
 
 }  // namespace pizza

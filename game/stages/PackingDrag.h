@@ -7,8 +7,11 @@
 
 namespace pizza {
 
+class Packing;
+
 class PackingDrag : public DragItem {
 public:
+    eng::Handle<Packing> stage;  // handed by the stage as it makes the pizza draggable
     // The open box, strict on every edge (world position of the pizza).
     static constexpr float kMinX = -0.61f, kMaxX = 3.26f, kMinY = -3.09f, kMaxY = -0.6f;
 

@@ -25,11 +25,12 @@ void Slicing::reflect(eng::TypeBuilder<Slicing>& t) {
         .unique();
 }
 
-Slicing* slicingStage() { return eng::componentOfType<Slicing>(eng::find("Slicing")); }
-
 static eng::Image* barImage(const eng::Handle<eng::SceneObject>& bar) { return eng::componentOfType<eng::Image>(bar.get()); }
 
-void Slicing::start() { startRoutine(play()); }
+void Slicing::start() {
+    if (auto* spawner = eng::componentOfType<FruitSpawner>(Spawner.get())) spawner->stage = eng::Handle<Slicing>(this);
+    startRoutine(play());
+}
 
 // Tomatoes fly and the blade cuts until the bar is full; the cut after that
 // ends the stage: a cheer, the spawner and the blade stop, and the player

@@ -45,6 +45,5 @@ private:
 };
 
 // The stage controller, found by its object's name.
-Slicing* slicingStage();
 
 }  // namespace pizza

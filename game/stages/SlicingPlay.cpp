@@ -65,7 +65,7 @@ private:
     }
 
     void shots(AutoPlayer& p) {
-        Slicing* stage = slicingStage();
+        Slicing* stage = p.stage<Slicing>();
         if (!shotFlight_ && p.engine().world().all<Fruit>().size() >= 2) {
             shotFlight_ = true;
             p.screenshot("flight");

@@ -14,6 +14,7 @@
 #include "physics/Physics.h"
 #include "render/Sprites.h"
 #include "tween/Tween.h"
+#include "stages/SpinWheelCollision.h"
 #include "ui/Ui.h"
 
 namespace pizza {
@@ -35,7 +36,6 @@ void SpinWheel::reflect(eng::TypeBuilder<SpinWheel>& t) {
         .field("bonusText", &SpinWheel::bonusText);
 }
 
-SpinWheel* spinWheelStage() { return eng::componentOfType<SpinWheel>(eng::find("SpinWheel")); }
 
 bool SpinWheel::isPizzaSegment(const std::string& name) { return name == "P1" || name == "P3" || name == "P6"; }
 
@@ -44,6 +44,7 @@ static eng::Vec3 flat(eng::Vec3 p) { return {p.x, p.y, 0}; }
 // ---------------------------------------------------------------- start
 
 void SpinWheel::start() {
+    for (SpinWheelCollision* segment : world().all<SpinWheelCollision>()) segment->stage = eng::Handle<SpinWheel>(this);
     startRoutine(play());
     startRoutine(steering());
 }

@@ -94,6 +94,5 @@ private:
 };
 
 // The stage controller of the scene, found by its object's name.
-SpinWheel* spinWheelStage();
 
 }  // namespace pizza

@@ -13,13 +13,13 @@ static bool isCrossHair(eng::Collider& other) { return other.sceneObject().name(
 void SpinWheelCollision::onTriggerEnter(eng::Collider& other) {
     if (!isCrossHair(other)) return;
     eng::logInfo(other.sceneObject().name());
-    if (auto* stage = spinWheelStage()) stage->collidedWith(&sceneObject());
+    if (SpinWheel* s = stage.get()) s->collidedWith(&sceneObject());
 }
 
 // Whichever segment the stage holds: on a border of two, leaving either clears it.
 void SpinWheelCollision::onTriggerExit(eng::Collider& other) {
     if (!isCrossHair(other)) return;
-    if (auto* stage = spinWheelStage()) stage->collidedAfter();
+    if (SpinWheel* s = stage.get()) s->collidedAfter();
 }
 
 }  // namespace pizza

@@ -5,8 +5,11 @@
 
 namespace pizza {
 
+class SpinWheel;
+
 class SpinWheelCollision : public eng::Component {
 public:
+    eng::Handle<SpinWheel> stage;  // handed by the stage as it starts
     static void reflect(eng::TypeBuilder<SpinWheelCollision>&) {}
     void onTriggerEnter(eng::Collider& other) override;
     void onTriggerExit(eng::Collider& other) override;

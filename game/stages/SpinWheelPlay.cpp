@@ -21,7 +21,7 @@ class SpinWheelPlay : public ScenePlay {
 public:
     void think(AutoPlayer& p) override {
         if (p.sceneTime() < 1.2) return p.wait(0.2f);  // the curtain opens
-        SpinWheel* stage = spinWheelStage();
+        SpinWheel* stage = p.stage<SpinWheel>();
         if (!stage) return p.wait(0.5f);
         if (p.visible("NextBtn")) return leave(p, *stage);
         if (stage->throwing()) return p.wait(kFrame);

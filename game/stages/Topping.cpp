@@ -24,8 +24,6 @@ using eng::Handle;
 using eng::SceneObject;
 using eng::Vec3;
 
-Topping* topping() { return eng::componentOfType<Topping>(eng::find("Topping")); }
-
 void Topping::reflect(eng::TypeBuilder<Topping>& t) {
     t.field("holder", &Topping::holder)
         .field("Pizza", &Topping::Pizza)

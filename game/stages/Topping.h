@@ -126,7 +126,4 @@ private:
     std::array<int, 5> counterForEveryTopping{};
 };
 
-// The controller of the open topping stage, found by its object's name.
-Topping* topping();
-
 }  // namespace pizza

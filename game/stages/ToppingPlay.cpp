@@ -22,7 +22,7 @@ class ToppingPlay : public ScenePlay {
 public:
     void think(AutoPlayer& p) override {
         if (p.sceneTime() < 1.2) return p.wait(0.2f);  // the curtain opens
-        Topping* stage = topping();
+        Topping* stage = p.stage<Topping>();
         if (!stage) return p.wait(0.5f);
         if (p.visible("RatePopup")) return answerRatePopup(p);
         if (p.visible("NextBtn") && stage->toppingsPlaced() >= Topping::kToppingsToGo) return leave(p);

@@ -33,7 +33,7 @@ protected:
         load("4.Slicing");
         run(1.3f);  // the curtain opens
     }
-    Slicing& stage() { return *slicingStage(); }
+    Slicing& stage() { return *first<Slicing>(); }
     FruitSpawner& spawner() { return *get<FruitSpawner>("Spawner"); }
     Blade& blade() { return *get<Blade>("Blade"); }
     eng::Image& bar() { return *get<eng::Image>("Canvas/BarFrame/Bar"); }
@@ -43,10 +43,15 @@ protected:
         for (Fruit* f : std::vector<Fruit*>(world().all<Fruit>())) eng::destroy(&f->sceneObject());
         step();
     }
+    // A tomato thrown for the stage, as the spawner throws one.
+    eng::SceneObject* throwTomato(const char* kind, Vec3 at) {
+        eng::SceneObject* go = engine().scenes().loader().copy(*engine().assets().objectTemplate(kind), at);
+        if (auto* fruit = go->getComponent<Fruit>()) fruit->stage = eng::Handle<Slicing>(&stage());
+        return go;
+    }
     // A real tomato, held still in the air where a swipe can find it.
     eng::Handle<eng::SceneObject> hangTomato(Vec2 at) {
-        eng::TemplateRef t = engine().assets().objectTemplate("slicing/TomatoRound");
-        eng::SceneObject* go = engine().scenes().loader().copy(*t, {at.x, at.y, 0});
+        eng::SceneObject* go = throwTomato("slicing/TomatoRound", {at.x, at.y, 0});
         eng::Handle<eng::SceneObject> h(go);
         step();  // launched
         EXPECT_TRUE(h) << "the tomato hung at " << at.x << ", " << at.y << " is gone at once";
@@ -186,7 +191,7 @@ TEST_F(SlicingTest, TwentyCutsFillTheBarTheNextEndsTheStageOnceAndLaterCutsChang
 
     // A tomato flying into the blade left on: sound, splash and halves, nothing else.
     size_t splashes = count("JuiceSplash");
-    engine().scenes().loader().copy(*engine().assets().objectTemplate("slicing/TomatoPlum"), bladeAt);
+    throwTomato("slicing/TomatoPlum", bladeAt);
     step(3);
     EXPECT_EQ(heard("tomato_slice"), 22);
     EXPECT_EQ(count("JuiceSplash"), splashes + 1);
