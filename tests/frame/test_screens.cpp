@@ -502,36 +502,47 @@ eng::Canvas* canvasOf(eng::SceneObject& go) {
 }
 
 // A press anywhere a control shows itself (its picture, the word beside it)
-// goes to that control, in every scene at every shape: no part of a button
-// lies outside what takes its press, and nothing clear covers it.
-TEST_F(Layouts, EveryVisiblePartOfAControlTakesItsPress) {
+// goes to that control, in every scene at every shape, and on the question a
+// stage asks before it is left: no part of a button lies outside what takes
+// its press, and nothing clear covers it.
+class ControlPresses : public Layouts {
+protected:
+    void expectEveryPartTakesItsPress(const Screen& s, const std::string& where) {
+        for (eng::Canvas* canvas : world().all<eng::Canvas>()) {
+            if (!canvas->isActiveAndEnabled()) continue;
+            std::vector<std::pair<eng::SceneObject*, eng::Vec2>> parts;
+            engine().uiLayout().forEachRect(*canvas, s.w, s.h, [&](eng::SceneObject& go, const eng::UiRect& laid) {
+                auto* image = go.getComponent<eng::Image>();
+                auto* text = go.getComponent<eng::Text>();
+                bool seen = (image && image->isActiveAndEnabled() && image->color.a > 0.01f) ||
+                            (text && text->isActiveAndEnabled() && !text->text.empty() && text->color.a > 0.01f);
+                bool backdrop = laid.box.w >= float(s.w) && laid.box.h >= float(s.h);  // a dim that closes its panel
+                if (seen && !backdrop) parts.push_back({&go, {laid.box.x + laid.box.w / 2, laid.box.y + laid.box.h / 2}});
+            });
+            for (auto [go, middle] : parts) {
+                eng::Button* mine = eng::buttonOf(go);
+                if (!mine || !mine->isActiveAndEnabled()) continue;
+                eng::SceneObject* on = engine().uiLayout().hit(middle, s.w, s.h);
+                if (on && canvasOf(*on) != canvas) continue;  // a panel over the scene holds the presses
+                EXPECT_EQ(on ? eng::buttonOf(on) : nullptr, mine)
+                    << where << " " << pathOf(*go) << ": a press on its middle (" << middle.x << ", " << middle.y << ") goes to "
+                    << (on ? pathOf(*on) : std::string("nothing, with no sign"));
+            }
+        }
+    }
+};
+
+TEST_F(ControlPresses, EveryVisiblePartOfAControlTakesItsPress) {
     for (const Screen& s : kScreens) {
         SCOPED_TRACE(s.name);
         startOn(s);
         for (const std::string& scene : builtScenes()) {
             load(scene);
             run(1.5f);  // things moved in, buttons pulsing
-            for (eng::Canvas* canvas : world().all<eng::Canvas>()) {
-                if (!canvas->isActiveAndEnabled()) continue;
-                std::vector<std::pair<eng::SceneObject*, eng::Vec2>> parts;
-                engine().uiLayout().forEachRect(*canvas, s.w, s.h, [&](eng::SceneObject& go, const eng::UiRect& laid) {
-                    auto* image = go.getComponent<eng::Image>();
-                    auto* text = go.getComponent<eng::Text>();
-                    bool seen = (image && image->isActiveAndEnabled() && image->color.a > 0.01f) ||
-                                (text && text->isActiveAndEnabled() && !text->text.empty() && text->color.a > 0.01f);
-                    bool backdrop = laid.box.w >= float(s.w) && laid.box.h >= float(s.h);  // a dim that closes its panel
-                    if (seen && !backdrop) parts.push_back({&go, {laid.box.x + laid.box.w / 2, laid.box.y + laid.box.h / 2}});
-                });
-                for (auto [go, middle] : parts) {
-                    eng::Button* mine = eng::buttonOf(go);
-                    if (!mine || !mine->isActiveAndEnabled()) continue;
-                    eng::SceneObject* on = engine().uiLayout().hit(middle, s.w, s.h);
-                    if (on && canvasOf(*on) != canvas) continue;  // a panel over the scene holds the presses
-                    EXPECT_EQ(on ? eng::buttonOf(on) : nullptr, mine)
-                        << scene << " " << pathOf(*go) << ": a press on its middle (" << middle.x << ", " << middle.y << ") goes to "
-                        << (on ? pathOf(*on) : std::string("nothing, with no sign"));
-                }
-            }
+            expectEveryPartTakesItsPress(s, scene);
+            back();
+            run(0.5f);
+            if (find("LeaveQuestion/Panel")) expectEveryPartTakesItsPress(s, scene + ", asked to leave");
         }
     }
 }
