@@ -24,8 +24,7 @@ void LitButton::awake() {
 }
 
 void LitButton::notYetPressed() {
-    shakeLeft_ = kShakeTime;
-    if (auto* s = sound()) s->playEffect(notYet);
+    shake_.knock(notYet);
 }
 
 // The pulse and the shake are drawn here, frame by frame: both only scale or
@@ -39,10 +38,8 @@ void LitButton::update() {
     float grow = lit ? pulse * 0.5f * (1 - eng::cos(phase_ * 6.2831853f)) : 0;
     transform().localScale = {baseScale_.x * (1 + grow), baseScale_.y * (1 + grow), baseScale_.z};
 
-    shakeLeft_ = std::max(0.f, shakeLeft_ - dt);
-    float t = kShakeTime - shakeLeft_;
-    float fadeOut = shakeLeft_ / kShakeTime;
-    transform().localEulerAngles.z = shakeLeft_ > 0 ? kShakeDegrees * fadeOut * eng::sin(t * 50.f) : 0;
+    shake_.step(transform(), dt);
+    if (!shake_.shaking()) transform().localEulerAngles.z = 0;  // upright between shakes
 }
 
 }  // namespace pizza

@@ -4,6 +4,7 @@
 #pragma once
 #include "audio/Audio.h"
 #include "core/Component.h"
+#include "frame/NotYetKnock.h"
 #include "scene/Assets.h"
 #include "ui/Ui.h"
 
@@ -20,14 +21,14 @@ public:
     void update() override;
     float drawnGrowth() const override { return 1 + pulse; }
 
-    bool shaking() const { return shakeLeft_ > 0; }
+    bool shaking() const { return shake_.shaking(); }
     // The Button on the same object (the first not being destroyed), or null.
     eng::Button* button() const {
         eng::Button* b = button_.get();
         return b && !b->destroyPending() ? b : sceneObject().getComponent<eng::Button>();
     }
 
-    static constexpr float kShakeTime = 0.35f;
+    static constexpr float kShakeTime = NotYetShake::kTime;
     static constexpr float kShakeDegrees = 7;
 
 private:
@@ -36,7 +37,7 @@ private:
     eng::Handle<eng::Button> button_;  // on the same object, found once
     eng::Vec3 baseScale_{1, 1, 1};
     float phase_ = 0;
-    float shakeLeft_ = 0;
+    NotYetShake shake_{kShakeDegrees};
 };
 
 }  // namespace pizza
