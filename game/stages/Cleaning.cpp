@@ -154,6 +154,34 @@ eng::Routine Cleaning::knocksWhileSliding(eng::Handle<eng::SceneObject> tool) {
 
 void Cleaning::update() {
     if (eng::SceneObject* t = shaken_.get()) toolShake_.step(t->transform, eng::deltaTime());
+    if (!rubShown_ || inUse_ < 0) return;
+    rubWaited_ += eng::deltaTime();
+    if (rubWaited_ < kHintWait) return;
+    if (eng::SceneObject* hint = RubHint.get())
+        if (auto spot = dirtLeft()) hint->transform.setPosition({spot->x, spot->y, toolRest_.z});
+}
+
+// Where the tool in use still has work in one spot: for the duster the cobweb
+// with the most left (the first of them on a tie), for the cloth's pass over
+// the dust the middle of the dust.
+std::optional<eng::Vec3> Cleaning::dirtLeft() {
+    if (inUse_ == kDuster) {
+        std::optional<eng::Vec3> spot;
+        float most = 0;
+        for (CleaningCollision* web : world().all<CleaningCollision>()) {
+            if (!web->isActiveAndEnabled()) continue;
+            auto* sr = web->sceneObject().getComponent<eng::SpriteRenderer>();
+            float left = sr ? sr->color.a : 1;
+            if (!spot || left > most) {
+                spot = web->transform().position();
+                most = left;
+            }
+        }
+        return spot;
+    }
+    if (inUse_ == kCloth && runState().game.CleaningCount)
+        if (auto* dust = eng::componentOfType<eng::SpriteRenderer>(eng::find("DustLayer"))) return dust->bounds().center();
+    return std::nullopt;
 }
 
 CleaningDrag* Cleaning::dragFor(eng::SceneObject& tool) {
@@ -164,7 +192,8 @@ CleaningDrag* Cleaning::dragFor(eng::SceneObject& tool) {
 
 // In place: the tool is ready to use.
 void Cleaning::toolArrived(int select) {
-    if (eng::SceneObject* hint = RubHint.get()) hint->transform.setPosition(toolOf(select)->transform.position());
+    inUse_ = select;
+    toolRest_ = toolOf(select)->transform.position();
     showRubHint(true);
     if (select == kSponge) {
         dragFor(*sponge)->soundtoPlay = SpongeSound;
@@ -178,7 +207,15 @@ void Cleaning::toolArrived(int select) {
     }
 }
 
-void Cleaning::showRubHint(bool shown) { showHint(RubHint.get(), shown); }
+// Each time it shows again it starts over the tool, to be picked up.
+void Cleaning::showRubHint(bool shown) {
+    if (shown && !rubShown_ && inUse_ >= 0) {
+        rubWaited_ = 0;
+        if (eng::SceneObject* hint = RubHint.get()) hint->transform.setPosition(toolRest_);
+    }
+    rubShown_ = shown;
+    showHint(RubHint.get(), shown);
+}
 
 void Cleaning::setDust(float alpha) {
     for (auto& d : DustAnim)
@@ -199,6 +236,7 @@ eng::TweenRef Cleaning::putAway(int select) {
         if (auto* box = tool->getComponent<eng::BoxCollider>()) eng::destroy(box);
     }
     showRubHint(false);
+    inUse_ = -1;
     celebrate(ps.get());
     if (select == kCloth && runState().game.CleaningCount) setDust(0);
     return eng::tweens().moveX(*tool, kToolOutX, kSlideTime);

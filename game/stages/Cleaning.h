@@ -6,6 +6,7 @@
 // and unlocks the next tool. After the second cloth pass the next button leads
 // to the cashier, straight (not through the loading scene). The scene object must be named "Cleaning".
 #pragma once
+#include <optional>
 #include <vector>
 
 #include "core/Component.h"
@@ -55,8 +56,12 @@ public:
 
     int dustedCobwebs() const { return counterForDuster; }
     // The rub hint over the tool in use: shown while the tool waits, hidden
-    // while it is held.
+    // while it is held. After kHintWait seconds of waiting it moves over
+    // the dirt still left where that is one spot (the cobweb with the most
+    // left, the dust on the counter); soap and dirt fade all over at once,
+    // so for them it stays over the tool.
     void showRubHint(bool shown);
+    static constexpr float kHintWait = 3;
 
 private:
     enum Tool { kSponge = 0, kDuster = 1, kCloth = 2 };  // places in arrayOfButtons
@@ -72,11 +77,16 @@ private:
     void stepDone(int step);
     eng::TweenRef putAway(int select);
     void setDust(float alpha);
+    std::optional<eng::Vec3> dirtLeft();
 
     eng::Signal toolDone;  // the tool in use has done its work
     int counterForDuster = 0;
     NotYetShake toolShake_{6};
     eng::Handle<eng::SceneObject> shaken_;  // the tool the shake turns
+    int inUse_ = -1;        // the tool that slid in and works, or -1
+    eng::Vec3 toolRest_;    // where it rests while it waits
+    bool rubShown_ = false;
+    float rubWaited_ = 0;   // seconds the rub hint has shown without the tool held
 };
 
 // The stage controller of the scene, found by its object's name.

@@ -8,6 +8,7 @@
 #include "anim/Animation.h"
 #include "frame/DragItem.h"
 #include "frame/GameManager.h"
+#include "frame/HintHand.h"
 #include "frame/SoundManager.h"
 #include "physics/Physics.h"
 #include "render/Sprites.h"
@@ -94,6 +95,21 @@ protected:
             runUntil([&] { return !drag("Duster") || !drag("Duster")->returning(); }, 2);
         }
         run(0.7f);
+    }
+
+public:  // named in a table of cases
+    void websPartlyDusted() {
+        spongePass();
+        clothPass();
+        choose("DusterBtn");
+        setAlpha("Cobweb1", 0.f);
+        setAlpha("Cobweb2", 0.4f);
+    }
+    void clothOverTheDust() {
+        spongePass();
+        clothPass();
+        dustCobwebs();
+        choose("ClothBtn");
     }
 
     pizza::Cleaning* stage = nullptr;
@@ -450,6 +466,49 @@ TEST_F(CleaningTest, TheThirdCobwebEndsTheDusting) {
     run(1);
     EXPECT_TRUE(button("ClothBtn")->interactable);
     EXPECT_FALSE(button("DusterBtn")->interactable);
+}
+
+// ---------------------------------------------------------------- the rub hint
+
+// A player who rubs only the counter and waits: the hand comes back over the
+// tool, then moves over the dirt still left, and rubbing there does the work.
+TEST_F(CleaningTest, AfterTheWaitTheRubHintShowsWhereDirtIsLeft) {
+    struct Case {
+        const char* name;
+        const char* tool;
+        const char* dirt;  // the sprite that must fade where the hand shows
+        void (CleaningTest::*before)();
+    };
+    const Case cases[] = {
+        {"duster: one web done, one half done", "Duster", "Cobweb3", &CleaningTest::websPartlyDusted},
+        {"cloth over the dust", "Cloth", "DustLayer", &CleaningTest::clothOverTheDust},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (&c != cases) {  // a fresh run for each
+            SceneTest::TearDown();
+            SetUp();
+        }
+        (this->*c.before)();
+        Vec3 rest = at(c.tool);
+        Vec3 counter{rest.x + 0.4f, -2.4f, 0};  // clear of the webs
+        dragWorld(rest, counter, 0.3f, false);
+        for (int i = 0; i < 60; ++i) moveWorld({counter.x + float(i % 20) * 0.03f, counter.y, 0});
+        releaseWorld(counter);
+        run(1);
+        auto* hint = get<pizza::HintHand>("RubHint");
+        ASSERT_TRUE(hint->shown());
+        EXPECT_NEAR(at("RubHint").x, rest.x, 0.01f);  // first over the tool, to be picked up
+        run(pizza::Cleaning::kHintWait);
+        ASSERT_TRUE(hint->shown());
+        Vec3 spot = at("RubHint");
+        EXPECT_GT(std::abs(spot.x - rest.x) + std::abs(spot.y - rest.y), 0.5f);
+        float before = alpha(c.dirt);
+        dragWorld(at(c.tool), spot, 0.3f, false);
+        for (int i = 0; i < 30; ++i) moveWorld(spot);
+        EXPECT_LT(alpha(c.dirt), before - 0.005f);
+        releaseWorld(spot);
+    }
 }
 
 // ---------------------------------------------------------------- leaving
