@@ -82,6 +82,25 @@ struct SpriteCase {
     std::vector<Probe> probes;
 };
 
+// A sprite drawn over a box of the screen, faded and turned as asked.
+DrawItem at(const Sprite& sp, RectF box, float alpha = 1, float angle = 0) {
+    DrawSprite d;
+    d.sprite = &sp;
+    d.at = {box.x + box.w / 2, box.y + box.h / 2};
+    d.size = {box.w, box.h};
+    d.color = {1, 1, 1, alpha};
+    d.angle = angle;
+    return DrawItem(d);
+}
+
+// How many pixels of two frames differ by more than the tolerance.
+int pixelsDiffering(const PixelImage& want, const PixelImage& got, int tolerance) {
+    int differ = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) differ += !near(pixel(want, x, y), pixel(got, x, y), tolerance);
+    return differ;
+}
+
 }  // namespace
 
 // The sprite is drawn with its pivot at (100, 100) in every case, through both
@@ -295,15 +314,6 @@ TEST_F(RendererTest, WhatOpaqueArtAboveHidesIsNotDrawn) {
     paint.pixels = img;
     paint.widthPx = paint.heightPx = 4;
     paint.uid = 904;
-    auto at = [](const Sprite& sp, RectF box, float alpha = 1, float angle = 0) {
-        DrawSprite d;
-        d.sprite = &sp;
-        d.at = {box.x + box.w / 2, box.y + box.h / 2};
-        d.size = {box.w, box.h};
-        d.color = {1, 1, 1, alpha};
-        d.angle = angle;
-        return DrawItem(d);
-    };
     auto mirrored = [&](const Sprite& sp, RectF box) {
         DrawItem item = at(sp, box);
         std::get<DrawSprite>(item).size.x *= -1;
@@ -353,10 +363,7 @@ TEST_F(RendererTest, WhatOpaqueArtAboveHidesIsNotDrawn) {
         if (c.filled >= 0) {
             EXPECT_NEAR(skipping.stats().screensFilled - before.screensFilled, c.filled, 0.03);
         }
-        int differ = 0;
-        for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW; ++x) differ += !near(pixel(want, x, y), pixel(got, x, y), 2);
-        EXPECT_EQ(differ, 0);
+        EXPECT_EQ(pixelsDiffering(want, got, 2), 0);
     }
 }
 
@@ -400,10 +407,7 @@ TEST_F(RendererTest, ClearMarginsAreNotDrawn) {
         cutting.draw(l);
         PixelImage got = *cutting.readPixels();
         EXPECT_NEAR(cutting.stats().screensFilled - before, c.filled, 0.05);
-        int differ = 0;
-        for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW; ++x) differ += !near(pixel(want, x, y), pixel(got, x, y), 2);
-        EXPECT_EQ(differ, 0);
+        EXPECT_EQ(pixelsDiffering(want, got, 2), 0);
     }
 }
 
@@ -414,15 +418,6 @@ TEST_F(RendererTest, VeilsOverABackdropAreFoldedIntoIt) {
     Sprite panel = svgSprite("<rect width=\"100\" height=\"100\" fill=\"#30c030\"/>", 100, 100, 932);
     Sprite deco = svgSprite("<rect x=\"20\" y=\"20\" width=\"60\" height=\"60\" fill=\"#ffff00\" fill-opacity=\"0.5\"/>", 100, 100, 933);
     Sprite dim = svgSprite("<rect width=\"8\" height=\"8\" fill=\"#1e0e06\"/>", 8, 8, 934);  // flat: one colour
-    auto at = [](const Sprite& sp, RectF box, float alpha = 1, float angle = 0) {
-        DrawSprite d;
-        d.sprite = &sp;
-        d.at = {box.x + box.w / 2, box.y + box.h / 2};
-        d.size = {box.w, box.h};
-        d.color = {1, 1, 1, alpha};
-        d.angle = angle;
-        return DrawItem(d);
-    };
     const RectF screen{0, 0, kW, kH}, past{-10, -10, kW + 20, kH + 20};
     const DrawItem veilRect = DrawRect{past, {0.2f, 0.1f, 0.05f, 0.65f}, 0};
     struct Case {
@@ -465,10 +460,7 @@ TEST_F(RendererTest, VeilsOverABackdropAreFoldedIntoIt) {
         } else {
             EXPECT_NEAR(filled, plainFilled, 1e-6);
         }
-        int differ = 0;
-        for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW; ++x) differ += !near(pixel(want, x, y), pixel(got, x, y), 3);
-        EXPECT_EQ(differ, 0);
+        EXPECT_EQ(pixelsDiffering(want, got, 3), 0);
     }
 }
 
