@@ -283,6 +283,12 @@ def icons():
         '<rect x="10" y="14" width="132" height="132" rx="34" fill="#000" opacity="0.2"/>'
         '<rect x="6" y="6" width="132" height="132" rx="34" fill="url(#bs)" stroke="%s" stroke-width="6"/>' % OUTLINE,
         '<radialGradient id="bs" cx="45%" cy="35%" r="75%"><stop offset="0%" stop-color="#fff6e5"/><stop offset="100%" stop-color="#f0dcc0"/></radialGradient>'))
+    # Laid over the picked button: a green ring round the slot and a tick in its corner.
+    write("button_picked", svg(170, 170,
+        '<rect x="7" y="7" width="148" height="148" rx="42" fill="none" stroke="#5bb34a" stroke-width="10"/>'
+        '<rect x="7" y="7" width="148" height="148" rx="42" fill="none" stroke="#3a7f30" stroke-width="3"/>'
+        '<circle cx="146" cy="24" r="20" fill="#3d8f33" stroke="#fff6e5" stroke-width="4"/>'
+        '<path d="M136 24 l7 7 l13 -14" fill="none" stroke="#ffffff" stroke-width="5" stroke-linecap="round" stroke-linejoin="round"/>'))
 
 
 def hints():

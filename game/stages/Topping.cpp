@@ -36,6 +36,7 @@ void Topping::reflect(eng::TypeBuilder<Topping>& t) {
         .field("ExtraToppings", &Topping::ExtraToppings)
         .field("Toppings", &Topping::Toppings)
         .field("countText", &Topping::countText)
+        .field("pickedRing", &Topping::pickedRing)
         .field("notYetSound", &Topping::notYetSound)
         .field("NextBtn", &Topping::NextBtn)
         .field("Splash", &Topping::Splash)
@@ -64,12 +65,27 @@ PaintRevealMask* Topping::layer(const std::vector<Handle<SceneObject>>& byShape)
     return eng::componentOfType<PaintRevealMask>(current(byShape));
 }
 
-static void tintButton(eng::Button* b, eng::Color c) {
-    if (!b) return;
-    if (auto* im = b->sceneObject().getComponent<eng::Image>()) im->color = c;
+// The picked button wears the ring; the others none. The ring lies in the
+// same full-screen frame as the buttons, so it takes the button's place as is.
+void Topping::showPicked(eng::Button* b) {
+    SceneObject* ring = pickedRing.get();
+    if (!ring) return;
+    if (b) {
+        SceneObject& at = b->sceneObject();
+        if (auto* from = at.getComponent<eng::RectTransform>())
+            if (auto* to = ring->getComponent<eng::RectTransform>()) to->anchor = from->anchor;
+        ring->transform.localPosition = at.transform.localPosition;
+    }
+    ring->setActive(b != nullptr);
 }
-static constexpr eng::Color kWhite{1, 1, 1, 1};
-static constexpr eng::Color kGrey{0.5f, 0.5f, 0.5f, 1};
+
+// Locked or spent: not pressable, its icon faded over a greyed slot (the
+// slot is the button's own picture here); unlocked: all at full colour.
+void Topping::lockLook(eng::Button* b, bool locked) {
+    changingButtonState(b, !locked, locked ? 0.5f : 1);
+    if (!b) return;
+    if (auto* im = b->sceneObject().getComponent<eng::Image>()) im->color = locked ? kLockedSlot : eng::Color{1, 1, 1, 1};
+}
 
 // ---------------------------------------------------------------- the stage
 
@@ -159,13 +175,12 @@ void Topping::pressButton(int index) {
 
 void Topping::select(eng::Button* b) {
     if (b && b == selected.get()) {
-        tintButton(b, kWhite);
+        showPicked(nullptr);
         isSelected = false;
         selected.reset();
         return;
     }
-    tintButton(selected.get(), kWhite);
-    tintButton(b, kGrey);
+    showPicked(b);
     isSelected = true;
     selected = Handle<eng::Button>(b);
 }
@@ -173,11 +188,12 @@ void Topping::select(eng::Button* b) {
 // A topping stays selected (or was just deselected).
 void Topping::pickKind(int kind) { pressButton(kind); }
 
-// The layer's button is spent, and the layer takes paint until `reports`
+// The layer's button is in use, and the layer takes paint until `reports`
 // marker texels (counted over both layers) have shown.
 void Topping::spreadLayer(int index, const std::vector<Handle<SceneObject>>& byShape, int reports) {
     pressButton(index);
-    changingButtonState(button(index), false, 0.5f);
+    // In use: no second press, but at full colour under the ring until the layer is done.
+    changingButtonState(button(index), false, 1);
     startPainting(byShape);
     isSelected = false;
     paintGoal_ = reports;
@@ -198,11 +214,11 @@ void Topping::startPainting(const std::vector<Handle<SceneObject>>& byShape) {
 void Topping::callShakerIn() {
     pressButton(kPepperButton);
     eng::Button* b = button(kPepperButton);
-    changingButtonState(b, false, 0.5f);
+    lockLook(b, true);
     setShown(ExtraToppings, false);
+    showPicked(nullptr);  // the pepper is in the shaker's hands now
     isSelected = false;
     if (b) b->interactable = false;
-    tintButton(b, kWhite);
     if (SceneObject* shaker = BlackPepper.get())
         eng::tweens().moveX(*shaker, kShakerRestX, 0.5f).setEase(eng::Ease::OutBounce);
 }
@@ -221,8 +237,9 @@ void Topping::layerDone(const std::vector<Handle<SceneObject>>& byShape, int unl
         l->stopTouch = true;
         l->clearImageWithImage();
     }
-    tintButton(selected.get(), kWhite);
-    changingButtonState(button(unlock), true, 1);
+    showPicked(nullptr);
+    lockLook(selected.get(), true);  // spent
+    lockLook(button(unlock), false);
     celebrate(ps.get());
     showHint(eng::find("KetchupIndicator"), false);
 }
@@ -263,13 +280,16 @@ void Topping::kindFull(int kind) {
     if (auto* s = sound(); s && notYetSound) s->playEffect(notYetSound);
     eng::Button* b = button(kind);
     if (b == selected.get()) select(b);  // deselects
-    changingButtonState(b, false, 0.5f);
+    lockLook(b, true);
 }
 
 void Topping::showCount() {
     eng::Text* t = countText.get();
     if (!t) return;
-    t->text = "Toppings: " + std::to_string(counterForTopping) + "/" + std::to_string(kToppingsToGo);
+    // Up to nine it counts toward the oven; past it (up to three of each kind
+    // may still go on) only how many lie on the pizza: never "12/9".
+    std::string placed = "Toppings: " + std::to_string(counterForTopping);
+    t->text = counterForTopping <= kToppingsToGo ? placed + "/" + std::to_string(kToppingsToGo) : placed;
     t->sceneObject().setActive(true);
 }
 

@@ -44,7 +44,8 @@ public:
     eng::Handle<eng::SceneObject> Splash;
     eng::Handle<eng::SceneObject> ps;
     eng::ClipRef BlackPepperSound;
-    eng::Handle<eng::Text> countText;  // "Toppings: 6/9", shown with the toppings
+    eng::Handle<eng::Text> countText;  // "Toppings: 6/9", shown with the toppings; past nine just how many
+    eng::Handle<eng::SceneObject> pickedRing;  // laid over the picked button (hidden while none is)
     eng::ClipRef notYetSound;          // a tap on the pizza that places nothing
 
     static void reflect(eng::TypeBuilder<Topping>& t);
@@ -88,6 +89,8 @@ private:
     PaintRevealMask* layer(const std::vector<eng::Handle<eng::SceneObject>>& byShape) const;
     void pressButton(int index);
     void select(eng::Button* b);
+    void showPicked(eng::Button* b);  // the ring over b, or hidden for none
+    void lockLook(eng::Button* b, bool locked);
     void spreadLayer(int index, const std::vector<eng::Handle<eng::SceneObject>>& byShape, int reports);
     void layerDone(const std::vector<eng::Handle<eng::SceneObject>>& byShape, int unlock);
     void startPainting(const std::vector<eng::Handle<eng::SceneObject>>& byShape);

@@ -13,6 +13,7 @@
 #include "Shared.h"
 #include "anim/Animation.h"
 #include "frame/GameManager.h"
+#include "frame/StageLooks.h"
 #include "frame/HintHand.h"
 #include "frame/WaitHint.h"
 #include "input/Input.h"
@@ -57,6 +58,17 @@ protected:
     }
     float iconAlpha(int i) { return button(i)->sceneObject().child(0)->getComponent<eng::Image>()->color.a; }
     eng::Color look(int i) { return button(i)->sceneObject().getComponent<eng::Image>()->color; }
+    // The button the ring is laid over, or -1 while it is hidden.
+    int picked() {
+        eng::SceneObject* ring = find("PickedRing");
+        if (!ring) return -1;
+        for (int i = 0; i < 8; ++i)
+            if (eng::distance(ring->transform.position(), button(i)->sceneObject().transform.position()) < 1e-3f &&
+                button(i)->sceneObject().activeInTree())
+                return i;
+        ADD_FAILURE() << "the ring lies over no button";
+        return -2;
+    }
     float hintAlpha() { return get<eng::SpriteRenderer>("KetchupIndicator")->color.a; }
 
     void stroke(int n, float seconds = 0.5f) {
@@ -113,16 +125,20 @@ protected:
 TEST_F(ToppingTest, ButtonsUnlockInTurnWithTheirLooks) {
     enter();
     EXPECT_TRUE(button(7)->interactable);
+    EXPECT_EQ(look(7), (eng::Color{1, 1, 1, 1}));
     for (int i : {5, 6}) {
         EXPECT_FALSE(button(i)->interactable);
         EXPECT_FLOAT_EQ(iconAlpha(i), 0.5f);
+        EXPECT_EQ(look(i), kLockedSlot) << "a locked button's slot is greyed, not only its icon faded";
     }
+    EXPECT_EQ(picked(), -1);
     EXPECT_EQ(find("Toppings"), nullptr);
     EXPECT_EQ(hintAlpha(), 0);
 
     tapUi(buttonPath(7));
     EXPECT_FALSE(button(7)->interactable);
-    EXPECT_FLOAT_EQ(iconAlpha(7), 0.5f);
+    EXPECT_FLOAT_EQ(iconAlpha(7), 1) << "in use, not spent yet";
+    EXPECT_EQ(picked(), 7) << "the sauce in use wears the ring";
     EXPECT_EQ(hintAlpha(), 1);
     EXPECT_FALSE(sauce()->stopTouch);
     EXPECT_TRUE(base()->child(0)->getComponent<eng::MeshCollider>()->enabled());
@@ -135,7 +151,10 @@ TEST_F(ToppingTest, ButtonsUnlockInTurnWithTheirLooks) {
     EXPECT_EQ(sauce()->pixels(), sauce()->clearPixels()) << "the done layer shows whole";
     EXPECT_TRUE(button(5)->interactable);
     EXPECT_FLOAT_EQ(iconAlpha(5), 1);
-    EXPECT_EQ(look(7), (eng::Color{1, 1, 1, 1})) << "the selected look goes";
+    EXPECT_EQ(look(5), (eng::Color{1, 1, 1, 1}));
+    EXPECT_EQ(look(7), kLockedSlot) << "the spent sauce looks locked";
+    EXPECT_FLOAT_EQ(iconAlpha(7), 0.5f);
+    EXPECT_EQ(picked(), -1) << "the ring goes with the sauce done";
     EXPECT_EQ(hintAlpha(), 0);
     EXPECT_EQ(count("cheer_"), cheers + 1);
     EXPECT_FALSE(button(6)->interactable);
@@ -146,30 +165,33 @@ TEST_F(ToppingTest, ButtonsUnlockInTurnWithTheirLooks) {
     ASSERT_GE(paintUntil(Topping::kCheeseReports), 0);
     EXPECT_TRUE(cheese()->stopTouch);
     EXPECT_EQ(cheese()->pixels(), cheese()->clearPixels());
+    EXPECT_EQ(look(5), kLockedSlot);
     EXPECT_TRUE(button(6)->interactable);
+    EXPECT_EQ(look(6), (eng::Color{1, 1, 1, 1}));
     EXPECT_EQ(count("cheer_"), cheers + 2);
 
     tapUi(buttonPath(6));
     EXPECT_EQ(find("ExtraToppings"), nullptr);
+    EXPECT_EQ(picked(), -1) << "no ring left over the hidden buttons";
     run(0.6f);
     EXPECT_NEAR(shaker().x, Topping::kShakerRestX, 1e-4);
     EXPECT_NEAR(shaker().y, Topping::kShakerRest.y, 1e-4);
 }
 
-// A topping button selects (grey); another moves the selection; the same again deselects.
+// A topping button picks its kind (the ring over it); another moves the ring; the same again puts it down.
 TEST_F(ToppingTest, SelectingAndDeselectingToppings) {
     enter();
     toToppings();
-    const eng::Color grey{0.5f, 0.5f, 0.5f, 1}, white{1, 1, 1, 1};
+    EXPECT_EQ(picked(), -1);
     tapUi(buttonPath(0));
     EXPECT_TRUE(stage().selecting());
-    EXPECT_EQ(look(0), grey);
+    EXPECT_EQ(picked(), 0);
+    EXPECT_EQ(look(0), (eng::Color{1, 1, 1, 1})) << "the picked kind does not look locked";
     tapUi(buttonPath(3));
-    EXPECT_EQ(look(0), white);
-    EXPECT_EQ(look(3), grey);
+    EXPECT_EQ(picked(), 3);
     EXPECT_TRUE(stage().selecting());
     tapUi(buttonPath(3));
-    EXPECT_EQ(look(3), white);
+    EXPECT_EQ(picked(), -1);
     EXPECT_FALSE(stage().selecting());
     int placed = stage().toppingsPlaced();
     tapWorld(centre());
@@ -208,6 +230,8 @@ TEST_F(ToppingTest, PlacementUsesTheBaseBoxAndAtMostThreeOfAKind) {
     EXPECT_EQ(count("not_yet"), knocks + 1);
     EXPECT_FALSE(stage().selecting());
     EXPECT_FALSE(get<eng::Button>(buttonPath(1))->interactable);
+    EXPECT_EQ(look(1), kLockedSlot);
+    EXPECT_EQ(picked(), -1);
     // A fourth tap places nothing and knocks, and so does a press on the put-away button.
     int clicks = count("buttonClick");
     size_t children = base()->childCount();
@@ -238,6 +262,8 @@ TEST_F(ToppingTest, TheNinthToppingShowsTheNextButtonOnce) {
         ASSERT_EQ(stage().toppingsPlaced(), n);
         EXPECT_EQ(find("NextBtn") != nullptr, n >= 9) << n << " toppings";
         EXPECT_EQ(count("cheer_"), cheers + (n >= 9 ? 1 : 0)) << n << " toppings";
+        // Toward the oven up to nine; past it how many lie on the pizza, never "12/9".
+        EXPECT_EQ(get<eng::Text>("Canvas/ToppingCount")->text, "Toppings: " + std::to_string(n) + (n <= 9 ? "/9" : ""));
     }
 }
 
