@@ -417,6 +417,32 @@ TEST_F(Layouts, TheShapeGridLeavesTheOrderTicketFree) {
     }
 }
 
+// The wheel's "drag to aim" hand, all the way through its rub, stays whole on
+// the screen and off the row of forks left and their caption: it shows the
+// knob without hiding what is left to throw.
+TEST_F(Layouts, TheAimHandLeavesTheForksLeftFree) {
+    for (const Screen& s : kScreens) {
+        SCOPED_TRACE(s.name);
+        startOn(s);
+        load("7.Spinwheel");
+        run(1.2f);  // the curtain opens; the first fork's hint is on at once
+        auto* hand = get<eng::SpriteRenderer>("AimHint/AimHand");
+        ASSERT_GT(hand->color.a, 0.5f) << "the aim hint shows";
+        std::vector<std::pair<std::string, Box>> left;
+        for (int i = 1; i <= 4; ++i) {
+            std::string slot = "Chances/Slot" + std::to_string(i);
+            left.push_back({slot, onScreen(get<eng::SpriteRenderer>(slot)->bounds())});
+        }
+        left.push_back({"Canvas/AimCaption", ui("Canvas/AimCaption")});
+        for (int frame = 0; frame < 80; ++frame) {  // more than one rub
+            step();
+            Box b = onScreen(hand->bounds());
+            ASSERT_TRUE(b.x0 >= 0 && b.x1 <= float(s.w) && b.y0 >= 0 && b.y1 <= float(s.h)) << "hand " << b << " cut";
+            for (const auto& [what, box] : left) ASSERT_FALSE(b.overlaps(box)) << "hand " << b << " over " << what << " " << box;
+        }
+    }
+}
+
 // The packing table's words, "drag the pizza into the box" and then "tap the
 // lid", leave the open box and its top free.
 TEST_F(Layouts, ThePackingWordsLeaveTheBoxFree) {
