@@ -265,6 +265,12 @@ TEST_F(Layouts, TheKitchenPropsAreWholeAndClearOfTheButtons) {
         Named buttons = {{"home button", ui("Canvas/HomeButton")}, {"ticket", ui("OrderTicket/Ticket")}};
         for (int i = 0; i < 9; ++i)
             buttons.push_back({"ingredient button " + std::to_string(i), ui("Canvas/IngredientGrid/IngredientButton" + std::to_string(i))});
+        // The grid keeps off the right edge, where a phone's rounded corners and its case begin.
+        const float margin = 16;
+        for (int i : {2, 5, 8}) {
+            Box b = buttons[size_t(2 + i)].second;
+            EXPECT_GE(float(s.w) - b.x1, margin) << "ingredient button " << i << " " << b << " hugs the right edge";
+        }
         expectWholeAndClear(s,
                             {{"window", {{-4.35f, 0.18f, 0}, {-1.55f, 2.15f, 0}, false}},
                              {"utensil rail", {{-1.32f, 0.62f, 0}, {1.40f, 2.2f, 0}, false}},
