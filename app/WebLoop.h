@@ -25,6 +25,9 @@ EM_JS(void, pizzaFirstFrame, (), {
 EM_JS(void, pizzaProgress, (double seconds), {
     if (Module.onProgress) Module.onProgress(seconds);
 });
+EM_JS(void, pizzaWaitingForFiles, (int waiting), {
+    if (Module.onWaitingForFiles) Module.onWaitingForFiles(waiting != 0);
+});
 // clang-format on
 
 namespace {
@@ -103,7 +106,7 @@ void endInBrowser(GameRun& run) {
     pizzaRunEnded(run.summaryLine().c_str(), status);
 }
 
-bool drawnOnce = false, soundOpen = false;
+bool drawnOnce = false, soundOpen = false, waitingForFiles = false;
 PageView* pageView = nullptr;  // a fast run's view on the page
 
 void browserFrame(void* p) {
@@ -129,6 +132,10 @@ void browserFrame(void* p) {
             run.openSound();
         }
         going = run.frame();
+        // A scene load waiting for the files still on their way: the page
+        // shows its own spinner over the closed curtain meanwhile.
+        const bool waiting = run.engine() && run.engine()->waitingForFiles();
+        if (waiting != waitingForFiles) pizzaWaitingForFiles(waitingForFiles = waiting);
     }
     if (drawing) {
         drawnOnce = true;

@@ -3,6 +3,9 @@
 // --replay it ends by printing a one-line JSON summary of the run; --record
 // and --replay write and play back a run record (engine/replay/RunRecord.h).
 #include <sys/resource.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <chrono>
 #include <cmath>
@@ -211,6 +214,11 @@ nlohmann::json statsOf(const eng::FrameStats& fs) {
 // Threads where the platform has them: a page on a plain static host has none.
 #ifdef __EMSCRIPTEN__
 constexpr bool kThreads = false;
+// The page fetches the assets the first frame does not need after that frame
+// (page.js); until they are in, a scene load waits for them.
+// clang-format off
+EM_JS(int, pizzaFilesComing, (), { return Module.filesComing ? 1 : 0; });
+// clang-format on
 #else
 constexpr bool kThreads = true;
 #endif
@@ -342,6 +350,9 @@ bool GameRun::open() {
                 o.sound.openLater = true;
                 o.sound.decodeWhenPlayed = true;
             }
+#ifdef __EMSCRIPTEN__
+            o.assetsComing = [] { return pizzaFilesComing() != 0; };
+#endif
             auto s = std::make_unique<eng::SdlPlatform>(o);
             window_ = s.get();
             platform_ = std::move(s);
@@ -437,11 +448,12 @@ bool GameRun::frame() {
     if (over_) return false;
     eng::Engine& engine = *engine_;
     const bool timeUp = engine.world().time() >= limit_ || heldSeconds_ >= limit_;
-    if (engine.quitRequested() || (replay_ ? replay_->finished(engine) : timeUp)) {
+    if (!engine.waitingForFiles() && (engine.quitRequested() || (replay_ ? replay_->finished(engine) : timeUp))) {
         over_ = true;
         return false;
     }
     if (!guarded([&] { engine.step(); })) return false;
+    if (engine.waitingForFiles()) return true;  // the frame ends once they are in
     if (recorder_) recorder_->frameEnded(engine);
     if (replay_) replay_->frameEnded(engine);
     // A scene that is not built yet ends a headless run: there is nothing more to play.

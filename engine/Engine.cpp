@@ -279,6 +279,26 @@ void Engine::runWorld(float dt) {
 }
 
 void Engine::step() {
+    if (loadWaiting_) {
+        if (platform_.assetsComing()) return;
+        loadWaiting_ = false;
+        restartClock();  // the time spent waiting is not a frame's
+    } else {
+        beginFrame();
+        if (loadWaiting_) return;
+    }
+    finishLoad();
+    const bool drawn = drawFrame();
+    // A frame drawn counts with the renderer's counters, even when drawing was
+    // turned off once it was shown (a headless screenshot).
+    if (stats_) stats_->frameEnd(drawn ? &drawnCounters_ : nullptr);
+    platform_.endFrame();
+    tweens_->frameEnded();
+    worldServices_.frame = ++frames_;
+}
+
+// The frame up to its scene load, and whether the load must wait for files.
+void Engine::beginFrame() {
     if (stats_) stats_->frameBegin();
     float dt = nextFrameTime();
     for (auto& f : frameTimeHooks_) f(frames_, dt);
@@ -296,16 +316,10 @@ void Engine::step() {
     } else {
         runWorld(dt);
     }
+    assets_->takeArrivedClips();
     audio_->update(dt);
     world_->flushDestroyed();
-    finishLoad();
-    const bool drawn = drawFrame();
-    // A frame drawn counts with the renderer's counters, even when drawing was
-    // turned off once it was shown (a headless screenshot).
-    if (stats_) stats_->frameEnd(drawn ? &drawnCounters_ : nullptr);
-    platform_.endFrame();
-    tweens_->frameEnded();
-    worldServices_.frame = ++frames_;
+    loadWaiting_ = scenes_->loadPending() && platform_.assetsComing();
 }
 
 bool Engine::drawFrame() {

@@ -83,6 +83,12 @@ public:
     // world passes meanwhile, as if the load had taken that long at once.
     bool waitingForArt() const;
     void makeArtAhead(double ms);
+    // A scene load asked for while the platform's assets are still on their
+    // way waits for them: step() ends that frame just before the load, and
+    // each step() after does nothing until they are in, then finishes the
+    // frame from the load on. No frame of the world passes meanwhile, as if
+    // the load had taken that long at once.
+    bool waitingForFiles() const { return loadWaiting_; }
     // The program was away (a hidden page, an app in the background): the
     // next frame is as long as a fixed one, not the time it was away.
     void restartClock() { lastClock_ = -1; }
@@ -169,6 +175,7 @@ private:
         std::shared_ptr<const Sprite> banner, interstitial, rewarded, close;
     };
     AdArt loadAdArt();
+    void beginFrame();   // step() up to the scene load
     void finishLoad();   // the frame's scene load, if one was asked for
 
     Platform& platform_;
@@ -209,6 +216,7 @@ private:
     uint64_t frames_ = 0;
     double lastClock_ = -1;
     bool quit_ = false;
+    bool loadWaiting_ = false;  // the frame stopped before its load (waitingForFiles)
     std::function<bool()> quitInstead_;
 };
 

@@ -1,7 +1,8 @@
-// The page around the game: the URL's query as the command line, the canvas
-// filling the screen, touch only, the browser's back as the back key, sound
-// from the first touch, stored settings kept in the browser's storage, the
-// run's summary in the page, and the service worker for offline starts.
+// The page around the game: the URL's query as the command line, the game's
+// files fetched (what the first frame needs first, the rest after it), the
+// canvas filling the screen, touch only, the browser's back as the back key,
+// sound from the first touch, stored settings kept in the browser's storage,
+// the run's summary in the page, and the service worker for offline starts.
 "use strict";
 (function () {
   const query = new URLSearchParams(location.search);
@@ -29,6 +30,54 @@
   if (fast && !query.has("headless") && !query.has("window")) args.push("--headless");
   if (wantsRecord) args.push("--record", "/tmp/run.record");
   if (replayUrl) args.push("--replay", "/tmp/replay.record");
+
+  // The game's assets come in two packages (tools/pack_web_assets.py): what
+  // the first frame needs, fetched at once beside the program, and the rest,
+  // fetched once that frame is up; a scene load waits for the rest meanwhile.
+  // A run that must not wait in its middle -- the built-in player, the monkey,
+  // a replay or a record, a chosen first scene -- has both before it starts.
+  const waitsForAll = fast || wantsRecord || query.has("scene");
+  const fetchPackage = (name) =>
+    fetch(name).then((r) => (r.ok ? r.arrayBuffer() : Promise.reject(new Error(name + ": HTTP " + r.status))));
+  const firstPackage = fetchPackage("pizza-counter-first.data");
+  const wholePackage = waitsForAll ? fetchPackage("pizza-counter-more.data") : null;
+  // A package is a 4-byte length, that much JSON index, then the files' bytes.
+  function unpack(buffer) {
+    const n = new DataView(buffer).getUint32(0, true);
+    const index = JSON.parse(new TextDecoder().decode(new Uint8Array(buffer, 4, n)));
+    return index.files.map(([path, at, size]) => ["/assets/" + path, new Uint8Array(buffer, 4 + n + at, size)]);
+  }
+  // The file system keeps the fetched bytes themselves (no copy).
+  const folders = new Set();
+  function writeFile([path, bytes]) {
+    const folder = path.slice(0, path.lastIndexOf("/"));
+    if (!folders.has(folder)) {
+      FS.mkdirTree(folder);
+      folders.add(folder);
+    }
+    FS.writeFile(path, bytes, { canOwn: true });
+  }
+  // The rest, after the first frame: written a few milliseconds at a time so
+  // that no frame waits on it; fetched again a while later when it fails.
+  function fetchTheRest(retryMs = 1000) {
+    fetchPackage("pizza-counter-more.data").then((buffer) => {
+      const files = unpack(buffer);
+      const some = () => {
+        const until = performance.now() + 4;
+        while (files.length && performance.now() < until) writeFile(files.shift());
+        if (files.length) setTimeout(some, 0);
+        else {
+          Module.filesComing = false;
+          performance.mark("pizza:all-files-in");
+        }
+      };
+      some();
+    }, (why) => {
+      console.warn("pizza-counter: the rest of the game is not fetched yet (" + why.message + "); trying again");
+      setTimeout(() => fetchTheRest(Math.min(retryMs * 2, 15000)), retryMs);
+    });
+  }
+  let waitShown = null;
 
   // Sharp at the screen's pixel ratio, but no more than twice the page's size:
   // past that, filling the screen costs more than it shows.
@@ -82,12 +131,26 @@
     canvas,
     arguments: args,
     noExitRuntime: true,
+    filesComing: !waitsForAll,
     preRun: [() => {
+      performance.mark("pizza:runtime-ready");
+      addRunDependency("assets");
+      Promise.all([firstPackage, wholePackage]).then(([first, whole]) => {
+        performance.mark("pizza:first-files-fetched");
+        unpack(first).forEach(writeFile);
+        if (whole) unpack(whole).forEach(writeFile);
+        performance.mark("pizza:first-files-in");
+        removeRunDependency("assets");
+      }, (why) => {
+        errors.push("cannot fetch the game: " + why.message);
+        $("status").textContent = "The game could not be fetched (" + why.message + "). Check the connection and reload.";
+      });
       FS.mkdir("/libsdl");
       FS.mount(IDBFS, {}, "/libsdl");
       addRunDependency("stored-settings");
       FS.syncfs(true, (err) => {
         if (err) console.warn("pizza-counter: no stored settings from the browser's storage", err);
+        performance.mark("pizza:settings-read");
         removeRunDependency("stored-settings");
       });
       if (replayUrl) {
@@ -111,12 +174,32 @@
     persistFiles: persist,
     setStatus: (text) => { if (text) $("status").textContent = text.replace(/\(.*\)/, "").trim() || "Loading the kitchen…"; },
     onRuntimeInitialized: () => {
+      performance.mark("pizza:main");
       $("loading").classList.add("gone");
       canvas.focus();
       if (fast) $("run").hidden = false;
     },
+    postRun: [() => performance.mark("pizza:main-returned")],
     // The first frame drawn, once the browser has painted it.
-    onFirstFrame: () => requestAnimationFrame(() => { window.firstFrameMs = performance.now(); }),
+    onFirstFrame: () => {
+      requestAnimationFrame(() => { window.firstFrameMs = performance.now(); });
+      if (Module.filesComing) fetchTheRest();
+    },
+    // A scene load waits for the rest of the files: past a moment, the page's
+    // own spinner shows over the closed curtain until they are in.
+    onWaitingForFiles: (waiting) => {
+      clearTimeout(waitShown);
+      if (waiting) {
+        waitShown = setTimeout(() => {
+          $("status").textContent = "Bringing in the kitchen…";
+          $("loading").classList.add("waiting");
+          $("loading").classList.remove("gone");
+        }, 300);
+      } else if ($("loading").classList.contains("waiting")) {
+        $("loading").classList.add("gone");
+        $("loading").classList.remove("waiting");
+      }
+    },
     onProgress: (seconds) => { $("progress").textContent = "game time " + seconds.toFixed(0) + " s"; },
     onRunEnded: (summary, status) => {
       $("run").hidden = false;

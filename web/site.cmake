@@ -1,6 +1,9 @@
 # The web version's site, a static folder ready to upload (build-web/game/site):
-# the game (pizza-counter.js and .wasm, the assets packed in pizza-counter.data),
-# the page, its manifest and icons, and a service worker that keeps them all.
+# the game (pizza-counter.js and .wasm), its assets in two packages the page
+# fetches (pizza-counter-first.data, what the first frame needs, and
+# pizza-counter-more.data, the rest, fetched after that frame:
+# tools/pack_web_assets.py), the page, its manifest and icons, and a service
+# worker that keeps them all.
 set(PIZZA_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 set(web ${PROJECT_SOURCE_DIR}/web)
 target_compile_definitions(pizza-counter PRIVATE PIZZA_ASSET_DIR="/assets")
@@ -8,10 +11,17 @@ set_target_properties(pizza-counter PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PIZZA_
 target_link_options(pizza-counter PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sEXIT_RUNTIME=0 -sENVIRONMENT=web
   -sFORCE_FILESYSTEM=1 -lidbfs.js -sEXPORTED_RUNTIME_METHODS=FS,ccall
-  "SHELL:--js-library ${web}/runtime-deps.js" -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=pizza_sound_runtime
-  "SHELL:--preload-file ${PIZZA_ASSET_DIR}@/assets")
+  "SHELL:--js-library ${web}/runtime-deps.js" -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=pizza_sound_runtime)
+set_property(TARGET pizza-counter APPEND PROPERTY LINK_DEPENDS ${web}/runtime-deps.js)
+
+# (The one package of earlier builds is gone from the site.)
+file(REMOVE ${PIZZA_SITE_DIR}/pizza-counter.data)
 file(GLOB_RECURSE pizza_assets CONFIGURE_DEPENDS ${PIZZA_ASSET_DIR}/*)
-set_property(TARGET pizza-counter APPEND PROPERTY LINK_DEPENDS ${pizza_assets} ${web}/runtime-deps.js)
+set(pizza_packages ${PIZZA_SITE_DIR}/pizza-counter-first.data ${PIZZA_SITE_DIR}/pizza-counter-more.data)
+add_custom_command(OUTPUT ${pizza_packages}
+  COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/pack_web_assets.py ${PIZZA_ASSET_DIR} ${PIZZA_SITE_DIR}
+  DEPENDS ${pizza_assets} ${PROJECT_SOURCE_DIR}/tools/pack_web_assets.py VERBATIM)
+add_custom_target(pizza-assets ALL DEPENDS ${pizza_packages})
 
 set(page_files index.html page.js page.css manifest.webmanifest)
 set(page_out)
@@ -33,7 +43,7 @@ add_custom_target(pizza-page ALL DEPENDS ${page_out})
 # their contents, so that a new build replaces what the browser kept.
 add_custom_target(pizza-site ALL
   COMMAND ${CMAKE_COMMAND} -DSITE=${PIZZA_SITE_DIR} -DTEMPLATE=${web}/sw.js.in -P ${web}/service-worker.cmake
-  DEPENDS pizza-counter pizza-page ${web}/sw.js.in ${web}/service-worker.cmake VERBATIM)
+  DEPENDS pizza-counter pizza-page pizza-assets ${web}/sw.js.in ${web}/service-worker.cmake VERBATIM)
 
 # The start benchmark's yardstick (bench/web/start.mjs): a bare SDL page, built
 # with the same SDL and link flags, beside the site and not in it.

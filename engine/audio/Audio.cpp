@@ -26,6 +26,8 @@ void AudioSource::awake() {
 }
 
 void AudioSource::onDisable() {
+    mainWaits_ = false;
+    shotsWaiting_.clear();
     AudioDevice& d = sound().device();
     if (main_ >= 0) d.stop(main_);
     for (VoiceId v : shots_) d.stop(v);
@@ -39,8 +41,10 @@ void AudioSource::play() {
     AudioSystem& sys = sound();
     if (main_ >= 0) sys.device().stop(main_);
     main_ = -1;
+    mainWaits_ = false;
     if (!clip || !isActiveAndEnabled()) return;
-    main_ = sys.device().play(clip->id, std::clamp(volume, 0.f, 1.f), loop);
+    if (clip->coming) mainWaits_ = true;
+    else main_ = sys.device().play(clip->id, std::clamp(volume, 0.f, 1.f), loop);
     applied_ = volume;
     sys.record(*this, *clip, false, loop, volume);
 }
@@ -48,17 +52,37 @@ void AudioSource::play() {
 void AudioSource::stop() {
     if (main_ >= 0) sound().device().stop(main_);
     main_ = -1;
+    mainWaits_ = false;
 }
 
 void AudioSource::playOneShot(const ClipRef& c) {
     if (!c || !isActiveAndEnabled()) return;
     AudioSystem& sys = sound();
-    VoiceId v = sys.device().play(c->id, std::clamp(volume, 0.f, 1.f), false);
-    if (v >= 0) shots_.push_back(v);
+    if (c->coming) {
+        shotsWaiting_.push_back({c, world().time()});
+    } else {
+        VoiceId v = sys.device().play(c->id, std::clamp(volume, 0.f, 1.f), false);
+        if (v >= 0) shots_.push_back(v);
+    }
     sys.record(*this, *c, true, false, volume);
 }
 
-bool AudioSource::isPlaying() const { return main_ >= 0 && sound().device().isPlaying(main_); }
+void AudioSource::startArrived(double now) {
+    AudioDevice& d = sound().device();
+    const float v = std::clamp(volume, 0.f, 1.f);
+    if (mainWaits_ && clip && !clip->coming) {
+        mainWaits_ = false;
+        main_ = d.play(clip->id, v, loop);
+    }
+    std::erase_if(shotsWaiting_, [&](const WaitingShot& w) {
+        if (w.clip->coming) return false;
+        if (now - w.askedAt < double(w.clip->length))
+            if (VoiceId id = d.play(w.clip->id, v, false); id >= 0) shots_.push_back(id);
+        return true;
+    });
+}
+
+bool AudioSource::isPlaying() const { return mainWaits_ || (main_ >= 0 && sound().device().isPlaying(main_)); }
 
 void AudioSource::setVolume(float v) {
     volume = v;
@@ -72,6 +96,7 @@ void AudioSource::setVolume(float v) {
 void AudioSystem::update(float dt) {
     device_.advance(dt);
     for (AudioSource* s : world_.all<AudioSource>()) {
+        if (s->mainWaits_ || !s->shotsWaiting_.empty()) s->startArrived(world_.time());
         std::erase_if(s->shots_, [&](VoiceId v) { return !device_.isPlaying(v); });
         if (s->applied_ != s->volume) s->setVolume(s->volume);
     }

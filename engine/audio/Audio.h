@@ -25,6 +25,8 @@ public:
     void onDisable() override;
     void onDestroy() override;
 
+    // A clip whose file is still on its way starts once it is in (a one-shot
+    // only if it would still be sounding by then); meanwhile it counts as playing.
     void play();                        // the clip from the start, replacing what this source played
     void stop();                        // stops the clip (one-shots go on)
     void playOneShot(const ClipRef& c); // over whatever sounds already
@@ -34,9 +36,16 @@ public:
 private:
     friend class AudioSystem;
     AudioSystem& sound() const;
+    void startArrived(double now);  // what waited for its clip's file
     VoiceId main_ = -1;
     std::vector<VoiceId> shots_;
     float applied_ = -1;
+    bool mainWaits_ = false;  // play() of a clip still on its way
+    struct WaitingShot {
+        ClipRef clip;
+        double askedAt;  // world time
+    };
+    std::vector<WaitingShot> shotsWaiting_;
 };
 
 struct PlayRecord {

@@ -104,6 +104,9 @@ public:
     virtual AudioDevice& audio() = 0;
     // Reads a file of the game's assets (a path below the assets folder).
     virtual std::optional<std::vector<uint8_t>> readAsset(const std::string& relPath) = 0;
+    // Some of the assets are still on their way (a page fetching the rest of
+    // the game after its first frame): a file not found may yet come.
+    virtual bool assetsComing() { return false; }
     // Decodes a lossless picture file (PNG) into RGBA rows, top to bottom;
     // nullopt when the bytes are not a picture (or the platform reads none).
     virtual std::optional<PixelImage> decodeImage(const std::vector<uint8_t>&) { return std::nullopt; }

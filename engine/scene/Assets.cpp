@@ -271,25 +271,64 @@ SpriteRef Assets::pixelSprite(const std::string& name, int w, int h, Vec2 pivot,
     return s;
 }
 
-ClipRef Assets::clip(const std::string& name) {
-    if (auto it = clips_.find(name); it != clips_.end()) return it->second;
-    std::string file = "sounds/" + name + ".wav";
-    auto bytes = platform_.readAsset(file);
+namespace {
+
+// A clip's bytes and the file they came from; nothing when neither file is there.
+std::optional<std::vector<uint8_t>> readClip(Platform& platform, const std::string& name, std::string& file) {
+    file = "sounds/" + name + ".wav";
+    auto bytes = platform.readAsset(file);
     if (!bytes) {
         file = "sounds/" + name + ".ogg";
-        bytes = platform_.readAsset(file);
+        bytes = platform.readAsset(file);
     }
-    if (!bytes) throw AssetError("sounds/" + name + ".wav", "", "sound not found");
-    auto c = std::make_shared<AudioClip>();
-    c->name = name;
-    c->id = platform_.audio().load(*bytes, name);
-    if (c->id < 0) {
-        std::string why = platform_.audio().loadProblem();
+    return bytes;
+}
+
+void loadClip(Platform& platform, AudioClip& c, const std::vector<uint8_t>& bytes, const std::string& file) {
+    c.id = platform.audio().load(bytes, c.name);
+    if (c.id < 0) {
+        std::string why = platform.audio().loadProblem();
         throw AssetError(file, "", "not a sound file the game can play" + (why.empty() ? "" : " (" + why + ")"));
     }
-    c->length = platform_.audio().length(c->id);
+    c.length = platform.audio().length(c.id);
+}
+
+}  // namespace
+
+ClipRef Assets::clip(const std::string& name) {
+    if (auto it = clips_.find(name); it != clips_.end()) return it->second;
+    std::string file;
+    auto bytes = readClip(platform_, name, file);
+    auto c = std::make_shared<AudioClip>();
+    c->name = name;
+    if (!bytes) {
+        if (!platform_.assetsComing()) throw AssetError("sounds/" + name + ".wav", "", "sound not found");
+        c->coming = true;
+        comingClips_.push_back(c);
+    } else {
+        loadClip(platform_, *c, *bytes, file);
+    }
     clips_[name] = c;
     return c;
+}
+
+bool Assets::takeArrivedClips() {
+    if (comingClips_.empty() || platform_.assetsComing()) return false;
+    std::vector<std::shared_ptr<AudioClip>> arrived = std::move(comingClips_);
+    comingClips_.clear();
+    for (const auto& c : arrived) {
+        c->coming = false;
+        std::string file;
+        auto bytes = readClip(platform_, c->name, file);
+        try {
+            if (!bytes) throw AssetError("sounds/" + c->name + ".wav", "", "sound not found");
+            loadClip(platform_, *c, *bytes, file);
+        } catch (const AssetError& e) {
+            // The scene that named it is long loaded: the sound stays silent.
+            logError(std::string("bad asset: ") + e.what());
+        }
+    }
+    return true;
 }
 
 TemplateRef Assets::objectTemplate(const std::string& name) {

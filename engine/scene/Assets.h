@@ -22,6 +22,9 @@ struct AudioClip {
     std::string name;
     ClipId id = -1;
     float length = 0;
+    // The file is still on its way (Platform::assetsComing): the clip plays
+    // nothing, and its length is not known, until it is in.
+    bool coming = false;
 };
 
 // A template: one object tree kept as data, copied by copy().
@@ -53,6 +56,9 @@ public:
     // A sprite by name; pivot and pixels-per-unit may be overridden per use.
     SpriteRef sprite(const std::string& name, std::optional<Vec2> pivot = {}, std::optional<float> ppu = {});
     ClipRef clip(const std::string& name);
+    // Loads the clips whose files were on their way once the platform has
+    // them all; true when some came in.
+    bool takeArrivedClips();
     TemplateRef objectTemplate(const std::string& name);
     AnimRef animation(const std::string& name);
     // game.json, read once; AssetError when it is malformed.
@@ -99,6 +105,7 @@ private:
     };
     std::map<SpriteKey, SpriteRef, SpriteKeyLess> sprites_;
     std::map<std::string, ClipRef> clips_;
+    std::vector<std::shared_ptr<AudioClip>> comingClips_;
     std::map<std::string, TemplateRef> templates_;
     std::map<std::string, AnimRef> anims_;
     struct SvgFile {

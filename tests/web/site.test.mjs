@@ -111,6 +111,29 @@ test("touches press Play and clean with the sponge; a swipe slices", async () =>
   await slicing.close();
 });
 
+test("a scene load waits for the files fetched after the first frame; the page shows its spinner meanwhile", async () => {
+  // The rest of the game is held back on its way until the test lets it go.
+  const held = [];
+  const page = await open(browser, "about:blank");
+  await page.setBypassServiceWorker(true);
+  await page.setRequestInterception(true);
+  page.on("request", (r) => (r.url().endsWith("/pizza-counter-more.data") ? held.push(r) : r.continue()));
+  await page.goto(server.url);
+  const finger = new Finger(page);
+  await throughTheMenu(page, finger);
+  await waitFor(page, "the page's spinner over the closed curtain",
+    () => document.getElementById("loading").matches(".waiting:not(.gone)"), 10000);
+  assert.equal(held.length, 1, "the rest is asked for once");
+  await sleep(1000);
+  assert.equal(await page.evaluate(() => Module.scene()), "1.MainMenu", "the load waits");
+  held[0].continue();
+  await sceneIs(page, "9.Cleaning", 30000);
+  assert.equal(await page.evaluate(() => document.getElementById("loading").classList.contains("gone")), true,
+    "the spinner is gone once the files are in");
+  assert.deepEqual(page.lines.filter((l) => /error|bad asset|not found/i.test(l)), []);
+  await page.close();
+});
+
 test("the back button closes a dialog; a reload keeps the sound switches; a second visit starts offline", async () => {
   const page = await open(browser, server.url);
   const finger = new Finger(page);

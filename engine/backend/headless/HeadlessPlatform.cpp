@@ -58,6 +58,8 @@ Renderer* HeadlessPlatform::renderer() { return drawing_ ? renderer_.get() : nul
 std::optional<PixelImage> HeadlessPlatform::decodeImage(const std::vector<uint8_t>& bytes) { return decodeImageSdl(bytes); }
 
 std::optional<std::vector<uint8_t>> HeadlessPlatform::readAsset(const std::string& relPath) {
+    for (const std::string& held : heldBack_)
+        if (relPath.compare(0, held.size(), held) == 0) return std::nullopt;
     return readAssetRW(opt_.assetRoot, relPath);
 }
 

@@ -60,6 +60,12 @@ public:
         opt_.width = w;
         opt_.height = h;
     }
+    // Files whose path starts with one of `prefixes` are still on their way,
+    // as a page's files fetched after its first frame: not there, and
+    // assetsComing() true, until letIn().
+    void holdBack(std::vector<std::string> prefixes) { heldBack_ = std::move(prefixes); }
+    void letIn() { heldBack_.clear(); }
+    bool assetsComing() override { return !heldBack_.empty(); }
     const std::vector<std::string>& openedUrls() const { return urls_; }
     bool cursorVisible() const { return cursorVisible_; }
     HeadlessAudio& headlessAudio() { return audio_; }
@@ -77,6 +83,7 @@ private:
     bool cursorVisible_ = true;
     double clock_ = 0;
     std::vector<std::string> urls_;
+    std::vector<std::string> heldBack_;
     std::string prefPath_;
     std::string tempDir_;  // removed on destruction when we made it
 };

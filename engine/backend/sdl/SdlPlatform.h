@@ -3,6 +3,7 @@
 // touch input, assets through SDL_RWops (so an APK works the same way).
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -39,6 +40,9 @@ struct SdlPlatformOptions {
     // Where pictures are rasterised: on worker threads, or on the drawing
     // thread alone (a page on a plain static host, which gives no threads).
     RasterThreads rasterThreads = RasterThreads::Workers;
+    // Whether some assets are still on their way (Platform::assetsComing);
+    // empty: they are all there.
+    std::function<bool()> assetsComing;
 };
 
 class SdlPlatform final : public Platform {
@@ -65,6 +69,7 @@ public:
     Renderer* renderer() override { return renderer_.get(); }
     AudioDevice& audio() override { return *audio_; }
     std::optional<std::vector<uint8_t>> readAsset(const std::string& relPath) override;
+    bool assetsComing() override { return opt_.assetsComing && opt_.assetsComing(); }
     std::optional<PixelImage> decodeImage(const std::vector<uint8_t>& bytes) override;
     // The player's folders (PlayerFolders), or both --settings DIR.
     std::string prefPath() override;
