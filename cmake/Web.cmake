@@ -20,6 +20,16 @@ target_include_directories(nlohmann_json::nlohmann_json INTERFACE "${PIZZA_WEB_P
 add_library(Threads::Threads INTERFACE IMPORTED)
 
 # Routines use libc++ 13's coroutine types (core/StdCompat.h); exceptions are
-# caught (a bad asset is one message, as on the desktop).
-add_compile_options(-Wno-deprecated-experimental-coroutine -fexceptions)
-add_link_options(-fexceptions)
+# caught (a bad asset is one message, as on the desktop). WebAssembly's own
+# exceptions (every browser of the last years has them) cost nothing until one
+# is thrown; "js" catches them through JavaScript instead, for an old browser,
+# at the price of a larger program and a call out to JavaScript around every
+# call that may throw.
+set(PIZZA_WEB_EXCEPTIONS wasm CACHE STRING "How the web build catches exceptions: wasm or js")
+if(PIZZA_WEB_EXCEPTIONS STREQUAL "js")
+  set(_pc_eh -fexceptions)
+else()
+  set(_pc_eh -fwasm-exceptions)
+endif()
+add_compile_options(-Wno-deprecated-experimental-coroutine ${_pc_eh})
+add_link_options(${_pc_eh})
