@@ -1,5 +1,7 @@
 // The cleaning stage's controller: the stage as one script, the tools in their order.
 #include "stages/Cleaning.h"
+
+#include <algorithm>
 #include "Shared.h"
 
 #include "Engine.h"
@@ -10,12 +12,14 @@
 #include "frame/SoundManager.h"
 #include "frame/StageLooks.h"
 #include "physics/Physics.h"
+#include "render/Camera.h"
 #include "render/Particles.h"
 #include "render/Sprites.h"
 #include "scene/SceneManager.h"
 #include "stages/CleaningCollision.h"
 #include "stages/CleaningDrag.h"
 #include "tween/Tween.h"
+#include "ui/Ui.h"
 
 namespace pizza {
 
@@ -34,7 +38,10 @@ void Cleaning::reflect(eng::TypeBuilder<Cleaning>& t) {
         .field("ClothSound", &Cleaning::ClothSound)
         .field("RubHint", &Cleaning::RubHint)
         .field("checklistTicks", &Cleaning::checklistTicks)
-        .field("notYet", &Cleaning::notYet);
+        .field("notYet", &Cleaning::notYet)
+        .field("stepRing", &Cleaning::stepRing)
+        .field("stepFill", &Cleaning::stepFill)
+        .field("washLayer", &Cleaning::washLayer);
 }
 
 
@@ -154,6 +161,7 @@ eng::Routine Cleaning::knocksWhileSliding(eng::Handle<eng::SceneObject> tool) {
 
 void Cleaning::update() {
     if (eng::SceneObject* t = shaken_.get()) toolShake_.step(t->transform, eng::deltaTime());
+    placeStepRing();
     if (!rubShown_ || inUse_ < 0) return;
     rubWaited_ += eng::deltaTime();
     if (rubWaited_ < kHintWait) return;
@@ -182,6 +190,46 @@ std::optional<eng::Vec3> Cleaning::dirtLeft() {
     if (inUse_ == kCloth && runState().game.CleaningCount)
         if (auto* dust = eng::componentOfType<eng::SpriteRenderer>(eng::find("DustLayer"))) return dust->bounds().center();
     return std::nullopt;
+}
+
+float Cleaning::stepProgress() const {
+    auto alpha = [](const eng::Handle<eng::SceneObject>& h) {
+        auto* sr = eng::componentOfType<eng::SpriteRenderer>(h.get());
+        return sr ? std::clamp(sr->color.a, 0.f, 1.f) : 0.f;
+    };
+    switch (inUse_) {
+        case kSponge: return alpha(washLayer);
+        case kCloth: return 1 - (runState().game.CleaningCount ? (DustAnim.empty() ? 0 : alpha(DustAnim.front())) : alpha(washLayer));
+        case kDuster: {
+            float done = float(counterForDuster);  // the cobwebs gone, and what is dusted of the rest
+            for (const auto& web : WebAnim)
+                if (web && web->activeInTree()) done += 1 - alpha(web);
+            return std::min(1.f, done / float(kCobwebs));
+        }
+    }
+    return 0;
+}
+
+// Shown while a tool is held (its rub hint then hides), up and to the left of
+// the tool, level and whole on the screen.
+void Cleaning::placeStepRing() {
+    eng::SceneObject* ring = stepRing.get();
+    if (!ring) return;
+    eng::SceneObject* tool = inUse_ >= 0 ? toolOf(inUse_) : nullptr;
+    bool held = tool && !rubShown_;
+    if (ring->activeSelf() != held) ring->setActive(held);
+    if (!held) return;
+    if (eng::Image* fill = stepFill.get()) fill->setFillAmount(stepProgress());
+    eng::Camera* cam = eng::Camera::main();
+    auto* canvas = ring->parent() ? ring->parent()->getComponent<eng::Canvas>() : nullptr;
+    auto* rt = ring->getComponent<eng::RectTransform>();
+    if (!cam || !canvas || !rt) return;
+    eng::Platform& screen = eng::Engine::current().platform();
+    float w = float(screen.width()), h = float(screen.height());
+    eng::Vec2 at = cam->worldToScreen(tool->transform.position() + kRingFromTool);
+    float k = canvas->referenceHeight / h;
+    float roomX = std::max(0.f, w * k / 2 - rt->size.x / 2 - 16), roomY = std::max(0.f, canvas->referenceHeight / 2 - rt->size.y / 2 - 16);
+    ring->transform.localPosition = {std::clamp((at.x - w / 2) * k, -roomX, roomX), std::clamp((h / 2 - at.y) * k, -roomY, roomY), 0};
 }
 
 CleaningDrag* Cleaning::dragFor(eng::SceneObject& tool) {

@@ -38,6 +38,11 @@ public:
     eng::Handle<eng::SceneObject> RubHint;  // "rub back and forth", over the tool in use
     std::vector<eng::Handle<eng::SceneObject>> checklistTicks;  // the four steps' ticks, in order
     eng::ClipRef notYet;  // the dull knock of a tool pressed while it still slides in
+    // How much of the step in hand is done: a ring that fills beside the tool
+    // while it is held (the soap showing, the dirt and dust going, the cobwebs).
+    eng::Handle<eng::SceneObject> stepRing;  // under the canvas, hidden while no tool is held
+    eng::Handle<eng::Image> stepFill;        // its filling part
+    eng::Handle<eng::SceneObject> washLayer; // the soap: up to 1 scrubbed, back to 0 wiped
 
     static constexpr float kToolInX = -2.88f;
     static constexpr float kToolOutX = -9.f;
@@ -62,6 +67,9 @@ public:
     // so for them it stays over the tool.
     void showRubHint(bool shown);
     static constexpr float kHintWait = 3;
+    // The step in hand, 0 to 1 (0 while no tool works).
+    float stepProgress() const;
+    static constexpr eng::Vec3 kRingFromTool{-0.95f, 0.85f, 0};  // up and left of the tool, clear of the finger
 
 private:
     enum Tool { kSponge = 0, kDuster = 1, kCloth = 2 };  // places in arrayOfButtons
@@ -78,6 +86,7 @@ private:
     eng::TweenRef putAway(int select);
     void setDust(float alpha);
     std::optional<eng::Vec3> dirtLeft();
+    void placeStepRing();
 
     eng::Signal toolDone;  // the tool in use has done its work
     int counterForDuster = 0;

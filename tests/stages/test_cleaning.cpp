@@ -2,7 +2,9 @@
 // use it, the order of the tool buttons and their looks, each pass's rate and
 // end values, the cobwebs, and the way out.
 #include <cmath>
+#include <functional>
 
+#include "Engine.h"
 #include "SceneTest.h"
 #include "Shared.h"
 #include "anim/Animation.h"
@@ -16,6 +18,7 @@
 #include "stages/Cleaning.h"
 #include "tween/Tween.h"
 #include "ui/Ui.h"
+#include "ui/UiLayout.h"
 
 namespace {
 
@@ -512,6 +515,56 @@ TEST_F(CleaningTest, AfterTheWaitTheRubHintShowsWhereDirtIsLeft) {
 }
 
 // ---------------------------------------------------------------- leaving
+
+// While a tool is held a ring beside it fills with how much of the step is
+// done, whatever the step, whole on the screen; let go, it hides, and so it
+// does once the step is done.
+TEST_F(CleaningTest, ARingBesideTheHeldToolShowsHowMuchOfTheStepIsDone) {
+    struct Case {
+        const char* name;
+        std::function<void()> reach;  // up to the step, the tool in place
+        const char* tool;
+        float done;                   // the ring's fill, from the layers as left
+    } cases[] = {
+        {"sponge", [&] { choose("SpongeBtn"); setAlpha("WashLayer", 0.3f); }, "Sponge", 0.3f},
+        {"cloth", [&] { spongePass(); choose("ClothBtn"); setAlpha("WashLayer", 0.75f); }, "Cloth", 0.25f},
+        {"duster", [&] { websPartlyDusted(); }, "Duster", (1 + 0.6f + 0) / 3},
+        {"cloth over the dust", [&] { clothOverTheDust(); setAlpha("DustLayer", 0.6f); }, "Cloth", 0.4f},
+    };
+    auto shown = [&] { return find("Canvas/StepRing") != nullptr; };
+    auto fill = [&] { return get<eng::Image>("Canvas/StepRing/Fill")->fillAmount; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        load("9.Cleaning");
+        run(1.0f);
+        stage = first<pizza::Cleaning>();
+        c.reach();
+        EXPECT_FALSE(shown()) << "not before the tool is taken";
+        Vec3 rest = at(c.tool);
+        pressWorld(rest);
+        step();
+        ASSERT_TRUE(shown());
+        EXPECT_NEAR(fill(), c.done, 0.03f);
+        eng::UiRect r;
+        ASSERT_TRUE(engine().uiLayout().rectOf(*find("Canvas/StepRing"), platform().width(), platform().height(), r));
+        EXPECT_TRUE(r.box.x >= 0 && r.box.y >= 0 && r.box.x + r.box.w <= float(platform().width()) &&
+                    r.box.y + r.box.h <= float(platform().height()));
+        releaseWorld(rest);
+        step();
+        EXPECT_FALSE(shown()) << "let go";
+    }
+    // Held to the end of a step, it goes with the tool.
+    load("9.Cleaning");
+    run(1.0f);
+    stage = first<pizza::Cleaning>();
+    choose("SpongeBtn");
+    setAlpha("WashLayer", 0.98f);
+    Vec3 rest = at("Sponge");
+    pressWorld(rest);
+    for (int i = 0; i < 60 && drag("Sponge"); ++i) moveWorld(rest);
+    EXPECT_FALSE(shown());
+    releaseWorld(rest);
+}
 
 TEST_F(CleaningTest, NextLeadsToTheCashierThroughTheCurtain) {
     spongePass();
