@@ -98,9 +98,10 @@
 
   // Browsers start sound only after a touch, a click or a key.
   const audio = () => Module.SDL2 && Module.SDL2.audioContext;
+  let upright = false;  // held in portrait: the game holds still under the turn-your-phone card
   const wakeSound = () => {
     const a = audio();
-    if (a && a.state === "suspended" && !document.hidden) a.resume();
+    if (a && a.state === "suspended" && !document.hidden && !upright) a.resume();
   };
   for (const type of ["touchend", "pointerup", "keydown"]) window.addEventListener(type, wakeSound, true);
   // Hidden, the page gets no frames: the game stands still, and so does its sound.
@@ -110,6 +111,25 @@
     if (document.hidden) persist();
     else if (window.Module && Module.calledRun) Module.ccall("pizza_shown_again", null, [], []);
   });
+  // Held upright, the card covers the game, and the game stands still under it
+  // as in a hidden tab (the oven does not bake on, nor the wheel turn): no
+  // frames, no sound. Turned back, it goes on from where it stood.
+  const portrait = window.matchMedia("(orientation: portrait)");
+  function holdWhileUpright() {
+    if (fast || !window.Module || !Module.calledRun || !Module.pauseMainLoop || portrait.matches === upright) return;
+    upright = portrait.matches;
+    const a = audio();
+    if (upright) {
+      Module.pauseMainLoop();
+      if (a) a.suspend();
+      persist();
+    } else {
+      Module.ccall("pizza_shown_again", null, [], []);
+      Module.resumeMainLoop();
+      wakeSound();
+    }
+  }
+  portrait.addEventListener("change", holdWhileUpright);
 
   // The stored settings live in /libsdl (the game's preference folder), kept
   // in the browser's storage: read before the game starts, written after each
@@ -169,6 +189,7 @@
         });
       }
     }],
+    postRun: [holdWhileUpright],  // started upright: held from the start
     print: (line) => console.log(line),
     printErr: (line) => { console.error(line); errors.push(line); },
     persistFiles: persist,

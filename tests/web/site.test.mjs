@@ -258,3 +258,35 @@ test("a hidden tab holds the game still; shown again it goes on where it was", a
   await other.close();
   await page.close();
 });
+
+test("held upright the game stands still under the turn-your-phone card; turned back it goes on", async () => {
+  const page = await open(browser, server.url + "?scene=6.Baking", 390, 844);  // a phone held upright
+  await waitFor(page, "the game started", () => window.Module && Module.calledRun, 60000);
+  const turnCard = () => page.evaluate(() => getComputedStyle(document.getElementById("turn")).display);
+  assert.equal(await turnCard(), "flex", "the card shows");
+  await sleep(1500);
+  assert.equal(await page.evaluate(() => Module.gameSeconds()), 0, "started upright, the game waits for the phone to turn");
+
+  const landscape = { width: 844, height: 390, deviceScaleFactor: 1, hasTouch: true, isMobile: false };
+  await page.setViewport(landscape);
+  await sceneIs(page, "6.Baking");
+  await waitFor(page, "the game's clock going", () => Module.gameSeconds() > 1, 20000);
+  assert.equal(await turnCard(), "none");
+
+  // Turned upright mid-bake: nothing goes on under the card.
+  await page.setViewport({ ...landscape, width: 390, height: 844 });
+  await waitFor(page, "the card", () => getComputedStyle(document.getElementById("turn")).display === "flex", 5000);
+  await sleep(300);
+  const heldAt = await page.evaluate(() => Module.gameSeconds());
+  await sleep(1500);
+  assert.equal(await page.evaluate(() => Module.gameSeconds()), heldAt, "the game's clock stood still while upright");
+  assert.notEqual(await soundState(page), "running", "no sound while upright");
+
+  await page.evaluate(() => { window.turnedAt = performance.now(); });
+  await page.setViewport(landscape);
+  await waitFor(page, "the game going again", (t) => Module.gameSeconds() > t + 0.5, 10000, heldAt);
+  const { gained, turnedFor } = await page.evaluate((t) => ({
+    gained: Module.gameSeconds() - t, turnedFor: (performance.now() - window.turnedAt) / 1000 }), heldAt);
+  assert.ok(gained <= turnedFor + 0.1, `the game gained ${gained.toFixed(2)} s in ${turnedFor.toFixed(2)} s turned back`);
+  await page.close();
+});
