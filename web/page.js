@@ -134,6 +134,27 @@
   // The stored settings live in /libsdl (the game's preference folder), kept
   // in the browser's storage: read before the game starts, written after each
   // save of the game's.
+  // Its database is opened at once, beside the downloads, instead of once the
+  // program is in: the file system then finds it open (the same name, version
+  // and store as its own).
+  const settingsDb = new Promise((resolve) => {
+    let req;
+    try {
+      req = indexedDB.open("/libsdl", 21);
+    } catch (e) {
+      return resolve(null);
+    }
+    req.onupgradeneeded = () => {
+      const db = req.result, tx = req.transaction;
+      const files = db.objectStoreNames.contains("FILE_DATA") ? tx.objectStore("FILE_DATA") : db.createObjectStore("FILE_DATA");
+      if (!files.indexNames.contains("timestamp")) files.createIndex("timestamp", "timestamp", { unique: false });
+    };
+    req.onsuccess = () => resolve(req.result);
+    req.onerror = (e) => {
+      e.preventDefault();
+      resolve(null);
+    };
+  });
   let syncing = false, again = false;
   function persist() {
     if (typeof FS === "undefined" || !FS.syncfs) return;
@@ -168,10 +189,13 @@
       FS.mkdir("/libsdl");
       FS.mount(IDBFS, {}, "/libsdl");
       addRunDependency("stored-settings");
-      FS.syncfs(true, (err) => {
-        if (err) console.warn("pizza-counter: no stored settings from the browser's storage", err);
-        performance.mark("pizza:settings-read");
-        removeRunDependency("stored-settings");
+      settingsDb.then((db) => {
+        if (db && typeof IDBFS !== "undefined" && IDBFS.dbs && !IDBFS.dbs["/libsdl"]) IDBFS.dbs["/libsdl"] = db;
+        FS.syncfs(true, (err) => {
+          if (err) console.warn("pizza-counter: no stored settings from the browser's storage", err);
+          performance.mark("pizza:settings-read");
+          removeRunDependency("stored-settings");
+        });
       });
       if (replayUrl) {
         addRunDependency("replay");
@@ -193,7 +217,7 @@
     print: (line) => console.log(line),
     printErr: (line) => { console.error(line); errors.push(line); },
     persistFiles: persist,
-    setStatus: (text) => { if (text) $("status").textContent = text.replace(/\(.*\)/, "").trim() || "Loading the kitchen…"; },
+    // No setStatus: with one, the runtime waits a timer's turn before main().
     onRuntimeInitialized: () => {
       performance.mark("pizza:main");
       $("loading").classList.add("gone");

@@ -125,6 +125,7 @@ test("a scene load waits for the files fetched after the first frame; the page s
     () => document.getElementById("loading").matches(".waiting:not(.gone)"), 10000);
   assert.equal(held.length, 1, "the rest is asked for once");
   await sleep(1000);
+  await screenshot(page, "waiting-for-files");
   assert.equal(await page.evaluate(() => Module.scene()), "1.MainMenu", "the load waits");
   held[0].continue();
   await sceneIs(page, "9.Cleaning", 30000);
