@@ -340,6 +340,13 @@ TEST_F(RendererTest, WhatOpaqueArtAboveHidesIsNotDrawn) {
         {"a mirrored copy hides what is under its opaque half, mirrored",
          {at(back, {120, 20, 60, 60}), mirrored(leftHalf, {0, 0, 200, kH})}, 1, 0, 0, -1},
         {"the plain copy does not hide it", {at(back, {120, 20, 60, 60}), at(leftHalf, {0, 0, 200, kH})}, 0, 0, 0, -1},
+        // A dialog's panel with buttons around it: all of them would cut what
+        // shows of the backdrop into too many pieces; the panel and most of
+        // the buttons still hide (drawn whole, it would fill 1.73).
+        {"a panel among buttons",
+         {at(back, screen), at(cover, {66, 66, 68, 68}), at(cover, {0, 0, 64, 64}), at(cover, {136, 0, 64, 64}),
+          at(cover, {0, 136, 64, 64}), at(cover, {136, 136, 64, 64}), at(cover, {68, 0, 64, 64}), at(cover, {68, 136, 64, 64})},
+         0, 1, 0, 1.17},
     };
     SdlRendererOptions o;
     o.fontBytes = {0};

@@ -162,12 +162,21 @@ bool HiddenArt::uncovered(const RectF& box) {
 bool HiddenArt::shownTexels(const RasterCache::PlacedCopy& p) {
     // In the copy's texels, each occluder taken in to the whole texels it
     // covers: the rectangles left share exact edges, and every texel that
-    // shows is drawn once, where the whole copy would draw it.
-    constexpr size_t kMaxParts = 8;  // more: the box around them
-    const size_t first = texels_.size();
+    // shows is drawn once, where the whole copy would draw it. The largest
+    // occluders first (a dialog's panel before its buttons); one that would
+    // cut what is left into more than kMaxParts rectangles is left out, so
+    // that the small ones never cost the large ones their saving.
+    constexpr size_t kMaxParts = 8;
     const float kx = p.dst.w / float(p.srcW), ky = p.dst.h / float(p.srcH);
+    byArea_.clear();
+    for (size_t k = 0; k < occluders_.size(); ++k) byArea_.push_back(k);
+    std::stable_sort(byArea_.begin(), byArea_.end(), [&](size_t a, size_t b) {
+        return occluders_[a].w * occluders_[a].h > occluders_[b].w * occluders_[b].h;
+    });
+    const size_t first = texels_.size();
     texelsNext_.assign(1, PixelRect{0, 0, p.srcW, p.srcH});
-    for (const RectF& o : occluders_) {
+    for (size_t k : byArea_) {
+        const RectF& o = occluders_[k];
         auto texel = [](float t, int n) { return int(std::clamp(t, 0.f, float(n))); };
         const int u0 = texel(std::ceil((o.x - p.dst.x) / kx), p.srcW);
         const int u1 = texel(std::floor((o.x + o.w - p.dst.x) / kx), p.srcW);
@@ -176,24 +185,14 @@ bool HiddenArt::shownTexels(const RasterCache::PlacedCopy& p) {
         if (u1 <= u0 || v1 <= v0) continue;
         texels_.resize(first);
         for (const PixelRect& r : texelsNext_) subtract(r, PixelRect{u0, v0, u1 - u0, v1 - v0}, texels_);
+        if (texels_.size() - first > kMaxParts) continue;
         texelsNext_.assign(texels_.begin() + long(first), texels_.end());
-        if (texelsNext_.size() > 4 * kMaxParts) break;
     }
     texels_.resize(first);
     long shown = 0;
     for (const PixelRect& r : texelsNext_) shown += long(r.w) * long(r.h);
     if (float(shown) >= 0.9f * float(p.srcW) * float(p.srcH)) return false;
-    if (texelsNext_.size() <= kMaxParts) {
-        texels_.insert(texels_.end(), texelsNext_.begin(), texelsNext_.end());
-        return true;
-    }
-    int x0 = p.srcW, y0 = p.srcH, x1 = 0, y1 = 0;
-    for (const PixelRect& r : texelsNext_) {
-        x0 = std::min(x0, r.x), y0 = std::min(y0, r.y);
-        x1 = std::max(x1, r.x + r.w), y1 = std::max(y1, r.y + r.h);
-    }
-    if (float(x1 - x0) * float(y1 - y0) >= 0.9f * float(p.srcW) * float(p.srcH)) return false;
-    texels_.push_back({x0, y0, x1 - x0, y1 - y0});
+    texels_.insert(texels_.end(), texelsNext_.begin(), texelsNext_.end());
     return true;
 }
 

@@ -55,6 +55,7 @@ private:
     std::vector<ItemShows> shows_;  // for the list being drawn
     std::vector<PixelRect> texels_, texelsNext_;
     std::vector<RectF> occluders_, pieces_, piecesNext_;  // scratch
+    std::vector<size_t> byArea_;                          // scratch: occluders, largest first
     static constexpr size_t kMaxOccluders = 8;
     static constexpr float kMinOccluderArea = 48 * 48;  // screen pixels
 };
