@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""Makes the sauce and cheese layer pictures (lossless PNG) from their art.
+"""Makes the sauce and cheese layer pictures (lossless PNG) from their art,
+and the cleaning stage's stacked pictures.
 
   tools/make_layers.py [path/to/svg2png]     (default: build/engine/backend/svg2png)
+  tools/make_layers.py --cleaning [--check]
 
 Each picture is the art rasterised by svg2png (the game's own SVG reader),
 with its markers: the texels of alpha exactly 1, which the topping stage
@@ -12,9 +14,17 @@ same strokes the game's test paints (across the pizza, half a second each,
 the brush of the scene): the sauce is done after two or three strokes and
 the cheese after five to eight, for every shape.
 
+--cleaning writes the cleaning stage's pictures that are layers stacked into
+one (see assets/sprites/cleaning/README.md): each is one SVG holding its
+layers' shapes in their drawing order, so that it shows what the layers drawn
+one over the other show, and a frame fills its pixels once instead of once a
+layer. --check only tells whether the stacked pictures are those their layers
+make now (exit status 1 when one is not).
+
 Standard library only (zlib); the game's build does not need this tool."""
 import math
 import os
+import re
 import struct
 import subprocess
 import sys
@@ -181,7 +191,70 @@ def make(svg2png, shape, layer, tmp):
     write_png(os.path.join(ART, "%s_%d.png" % (layer, shape)), w, h, rgba)
 
 
+# ---------------------------------------------------------------- the cleaning stage's stacked pictures
+
+CLEANING = os.path.join("assets", "sprites", "cleaning")
+# Each stacked picture and its layers, bottom first.
+STACKS = {
+    # The kitchen with its dirt: opaque, shown while the dirt is all there
+    # (over the clean kitchen, at any alpha, it shows what the dirt alone would).
+    "dirty_kitchen": ["kitchen_bg", "DrakLayer"],
+    # The dirt, the soap and the bubbles, for the cloth's pass that wipes all
+    # three off together.
+    "soap_and_dirt": ["DrakLayer", "WashLayer", "BublesLayer"],
+}
+ROOT = re.compile(r"<svg\b[^>]*>", re.S)
+
+
+def svg_root(text, name):
+    m = ROOT.search(text)
+    end = text.rfind("</svg>")
+    if not m or end < m.end():
+        sys.exit("%s.svg: no <svg> root" % name)
+    size = tuple(re.search(r'\b%s="([^"]*)"' % k, m.group(0)).group(1) for k in ("width", "height", "viewBox"))
+    return m.group(0), size, text[m.end():end]
+
+
+def stacked(layers):
+    """One SVG of the layers' shapes in order; each layer's ids (its
+    gradients) get the layer's name in front, so that they stay its own."""
+    head, size, bodies = None, None, []
+    for name in layers:
+        text = open(os.path.join(CLEANING, name + ".svg"), encoding="utf-8").read()
+        root, own, body = svg_root(text, name)
+        if size is None:
+            head, size = root, own
+        elif own != size:
+            sys.exit("%s.svg: its size %s is not the stack's %s" % (name, own, size))
+        body = re.sub(r'\bid="([^"]*)"', lambda m: 'id="%s-%s"' % (name, m.group(1)), body)
+        body = re.sub(r'url\(#([^)]*)\)', lambda m: "url(#%s-%s)" % (name, m.group(1)), body)
+        body = re.sub(r'href="#([^"]*)"', lambda m: 'href="#%s-%s"' % (name, m.group(1)), body)
+        bodies.append("<!-- %s -->\n%s" % (name, body.strip("\n")))
+    note = "<!-- Made by tools/make_layers.py --cleaning from %s: do not edit. -->" % ", ".join(l + ".svg" for l in layers)
+    return "%s\n%s\n%s\n</svg>\n" % (head, note, "\n".join(bodies))
+
+
+def cleaning(check):
+    stale = []
+    for name, layers in STACKS.items():
+        path = os.path.join(CLEANING, name + ".svg")
+        text = stacked(layers)
+        old = open(path, encoding="utf-8").read() if os.path.exists(path) else None
+        if old == text:
+            continue
+        if check:
+            stale.append(name)
+        else:
+            open(path, "w", encoding="utf-8").write(text)
+            print("wrote", path)
+    if stale:
+        sys.exit("not made from their layers as they are now: %s (run tools/make_layers.py --cleaning)" % ", ".join(stale))
+
+
 if __name__ == "__main__":
+    if "--cleaning" in sys.argv[1:]:
+        cleaning("--check" in sys.argv[1:])
+        sys.exit(0)
     tool = sys.argv[1] if len(sys.argv) > 1 else os.path.join("build", "engine", "backend", "svg2png")
     with tempfile.TemporaryDirectory() as tmp:
         for shape in range(4):

@@ -3,6 +3,7 @@
 #include "stages/CleaningCollision.h"
 #include "stages/CleaningDrag.h"
 #include "stages/Cleaning.h"
+#include "stages/StackedLayers.h"
 
 namespace pizza {
 
@@ -10,6 +11,7 @@ void registerCleaningComponents(eng::TypeRegistry& r) {
     r.add<Cleaning>("Cleaning");
     r.add<CleaningDrag>("CleaningDrag");
     r.add<CleaningCollision>("CleaningCollision");
+    r.add<StackedLayers>("StackedLayers");
 }
 
 void registerCleaningPlay();  // CleaningPlay.cpp

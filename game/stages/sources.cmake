@@ -5,6 +5,7 @@ target_sources(pc_game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CleaningDrag.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CleaningCollision.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CleaningPlay.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StackedLayers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RegisterSpinWheel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SpinWheel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SpinWheelCollision.cpp

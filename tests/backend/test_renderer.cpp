@@ -1012,6 +1012,69 @@ TEST(SvgBands, BandsJoinIntoTheWholePicture) {
 
 // Only a root with a size and a view box of the same scale is cut: any other
 // is rasterised whole.
+// The cleaning stage's stacked pictures (tools/make_layers.py --cleaning) show
+// what their layers drawn one over the other show: made from the layers as
+// they are now, in their order, each layer's gradients its own. The dirty
+// kitchen is opaque all over (it hides the clean one under it).
+TEST(CleaningArt, StackedPicturesShowWhatTheirLayersShow) {
+    HeadlessPlatform p{HeadlessOptions{PC_TEST_ASSET_DIR, "", 64, 64}};
+    constexpr int w = 450, h = 190;  // a quarter of the art's size
+    // Straight RGBA as floats, 0 to 1.
+    auto raster = [&](const std::string& name) {
+        auto bytes = p.readAsset("sprites/cleaning/" + name + ".svg");
+        EXPECT_TRUE(bytes.has_value()) << name;
+        std::vector<float> out(size_t(w) * h * 4, 0.f);
+        if (!bytes) return out;
+        SDL_Surface* made = rasteriseSvg(std::string(bytes->begin(), bytes->end()), w, h);
+        EXPECT_NE(made, nullptr) << name;
+        if (!made) return out;
+        SDL_Surface* s = SDL_ConvertSurfaceFormat(made, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(made);
+        EXPECT_TRUE(s && s->w == w && s->h == h) << name;
+        if (s && s->w == w && s->h == h)
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w * 4; ++x)
+                    out[(size_t(y) * w) * 4 + size_t(x)] = float(static_cast<const uint8_t*>(s->pixels)[y * s->pitch + x]) / 255.f;
+        if (s) SDL_FreeSurface(s);
+        return out;
+    };
+    struct Case {
+        const char* stack;
+        std::vector<const char*> layers;  // bottom first
+        bool opaque;
+    };
+    const Case cases[] = {
+        {"dirty_kitchen", {"kitchen_bg", "DrakLayer"}, true},
+        {"soap_and_dirt", {"DrakLayer", "WashLayer", "BublesLayer"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stack);
+        // The layers one over the other, premultiplied.
+        std::vector<float> want(size_t(w) * h * 4, 0.f);
+        for (const char* layer : c.layers) {
+            const std::vector<float> l = raster(layer);
+            for (size_t i = 0; i < want.size(); i += 4) {
+                const float a = l[i + 3];
+                for (size_t k = 0; k < 3; ++k) want[i + k] = l[i + k] * a + want[i + k] * (1 - a);
+                want[i + 3] = a + want[i + 3] * (1 - a);
+            }
+        }
+        const std::vector<float> got = raster(c.stack);
+        float worst = 0, leastAlpha = 1;
+        for (size_t i = 0; i < want.size(); i += 4) {
+            for (size_t k = 0; k < 3; ++k) worst = std::max(worst, std::fabs(got[i + k] * got[i + 3] - want[i + k]));
+            worst = std::max(worst, std::fabs(got[i + 3] - want[i + 3]));
+            leastAlpha = std::min(leastAlpha, got[i + 3]);
+        }
+        // Rounding to bytes along the way: a few levels (a shape moved or
+        // missing differs by tens).
+        EXPECT_LT(worst * 255, 6.f);
+        if (c.opaque) {
+            EXPECT_EQ(leastAlpha, 1.f);
+        }
+    }
+}
+
 TEST(SvgBands, OnlyARootOfOneScaleIsCut) {
     struct Case {
         const char* name;

@@ -16,6 +16,7 @@
 #include "render/Sprites.h"
 #include "stages/CleaningDrag.h"
 #include "stages/Cleaning.h"
+#include "stages/StackedLayers.h"
 #include "tween/Tween.h"
 #include "ui/Ui.h"
 #include "ui/UiLayout.h"
@@ -409,6 +410,45 @@ TEST_F(CleaningTest, SecondClothPassWorksOnlyOverTheDust) {
     EXPECT_NEAR(alpha("DustLayer"), before - 0.1f, 0.01f);
     releaseWorld(over);
     EXPECT_EQ(find("NextBtn"), nullptr);
+}
+
+// While the cloth wipes the dirt, the soap and the bubbles off together, one
+// picture of the three is drawn in their place at their alpha; whenever they
+// part, or show at 0 or 1, they draw themselves and the picture shows nothing.
+TEST_F(CleaningTest, OnePictureStandsForTheLayersWhileTheyFadeTogether) {
+    const char* layers[] = {"DrakLayer", "WashLayer", "BublesLayer"};
+    auto expectDrawn = [&](bool stacked, float a, const char* when) {
+        SCOPED_TRACE(when);
+        for (const char* l : layers) EXPECT_EQ(get<eng::SpriteRenderer>(l)->enabled(), !stacked) << l;
+        EXPECT_EQ(alpha("SoapAndDirt"), stacked ? a : 0.f);
+    };
+    expectDrawn(false, 0, "dirty");
+    choose("SpongeBtn");
+    holdWorld(at("Sponge"), 1.0f);
+    expectDrawn(false, 0, "soap coming");
+    run(0.7f);
+    setAlpha("WashLayer", 0.98f);
+    holdUntil("Sponge", [&] { return !drag("Sponge"); });
+    run(0.7f);
+    expectDrawn(false, 0, "soapy all over");
+    choose("ClothBtn");
+    holdWorld(at("Cloth"), 1.0f);
+    const float left = alpha("WashLayer");
+    EXPECT_NEAR(left, 0.9f, 0.01f);
+    expectDrawn(true, left, "wiped for a second");
+    setAlpha("BublesLayer", 0.5f);  // parted: each draws itself again
+    step();
+    expectDrawn(false, 0, "parted");
+    setAlpha("BublesLayer", left);
+    step();
+    expectDrawn(true, left, "together again");
+    get<pizza::StackedLayers>("SoapAndDirt")->setEnabled(false);
+    expectDrawn(false, 0, "the picture switched off");
+    get<pizza::StackedLayers>("SoapAndDirt")->setEnabled(true);
+    setAlpha("WashLayer", 0.01f);
+    holdUntil("Cloth", [&] { return !drag("Cloth"); });
+    step();
+    expectDrawn(false, 0, "clean");
 }
 
 // ---------------------------------------------------------------- the cobwebs
