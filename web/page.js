@@ -213,7 +213,6 @@
         });
       }
     }],
-    postRun: [holdWhileUpright],  // started upright: held from the start
     print: (line) => console.log(line),
     printErr: (line) => { console.error(line); errors.push(line); },
     persistFiles: persist,
@@ -224,7 +223,8 @@
       canvas.focus();
       if (fast) $("run").hidden = false;
     },
-    postRun: [() => performance.mark("pizza:main-returned")],
+    // main() has returned; started upright, the game is held from the start.
+    postRun: [() => performance.mark("pizza:main-returned"), holdWhileUpright],
     // The first frame drawn, once the browser has painted it.
     onFirstFrame: () => {
       requestAnimationFrame(() => { window.firstFrameMs = performance.now(); });
