@@ -37,6 +37,10 @@
   // A run that must not wait in its middle -- the built-in player, the monkey,
   // a replay or a record, a chosen first scene -- has both before it starts.
   const waitsForAll = fast || wantsRecord || query.has("scene");
+  // The program is fetched from the start of the page, not once the runtime's
+  // script is in, and compiled as it comes when the host sends it as
+  // application/wasm (a host that does not gets it compiled whole).
+  const program = fetch("pizza-counter.wasm", { credentials: "same-origin" });
   const fetchPackage = (name) =>
     fetch(name).then((r) => (r.ok ? r.arrayBuffer() : Promise.reject(new Error(name + ": HTTP " + r.status))));
   const firstPackage = fetchPackage("pizza-counter-first.data");
@@ -173,6 +177,18 @@
     arguments: args,
     noExitRuntime: true,
     filesComing: !waitsForAll,
+    instantiateWasm: (imports, receive) => {
+      program.then((response) => {
+        if (!response.ok) throw new Error("pizza-counter.wasm: HTTP " + response.status);
+        const type = (response.headers.get("Content-Type") || "").split(";")[0].trim();
+        if (type === "application/wasm" && WebAssembly.instantiateStreaming) return WebAssembly.instantiateStreaming(response, imports);
+        return response.arrayBuffer().then((bytes) => WebAssembly.instantiate(bytes, imports));
+      }).then(({ instance, module }) => receive(instance, module), (why) => {
+        errors.push("cannot start the game: " + why);
+        $("status").textContent = "The game could not be started (" + why.message + "). Check the connection and reload.";
+      });
+      return {};
+    },
     preRun: [() => {
       performance.mark("pizza:runtime-ready");
       addRunDependency("assets");

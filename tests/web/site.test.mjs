@@ -50,6 +50,17 @@ test("the menu and a stage draw at 16:9 and 20:9, served with no special headers
   await upright.close();
 });
 
+test("a host that sends the program as plain bytes, not as WebAssembly, still starts the game", async () => {
+  const page = await open(browser, "about:blank");
+  await page.setRequestInterception(true);
+  const wasm = fs.readFileSync(path.join(site, "pizza-counter.wasm"));
+  page.on("request", (r) => (r.url().endsWith("/pizza-counter.wasm")
+    ? r.respond({ status: 200, contentType: "application/octet-stream", body: wasm }) : r.continue()));
+  await page.goto(server.url);
+  await sceneIs(page, "1.MainMenu");
+  await page.close();
+});
+
 test("a seeded autoplay pays at least 3 orders in 1200 s of game time", async () => {
   const page = await open(browser, server.url + "?autoplay&seed=1&seconds=1200");
   const run = await runSummary(page);
