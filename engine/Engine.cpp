@@ -66,6 +66,11 @@ Engine::Engine(Platform& platform, EngineOptions options) : platform_(platform),
     assets_ = std::make_unique<Assets>(platform_);
     assets_->keepParsedScenes(options_.keepParsedScenes);
     settings_ = std::make_unique<Settings>(options_.settingsFile);
+#ifndef __EMSCRIPTEN__
+    // A window's frames do not wait for the disk (a page has no threads; a
+    // headless run has no frames to keep smooth).
+    if (!platform_.headless()) settings_->writeInBackground();
+#endif
     rate_ = std::make_unique<RatePrompt>(*settings_);
     random_ = std::make_unique<Random>(options_.seed);
     world_ = std::make_unique<World>();

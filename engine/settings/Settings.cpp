@@ -9,6 +9,10 @@
 
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
@@ -304,15 +308,62 @@ void Settings::deleteKey(const std::string& key) {
 
 // ---------------------------------------------------------------- writing
 
+// The thread that writes the file in the background, and the bytes waiting for it.
+struct Settings::Writer {
+    std::mutex mutex;
+    std::condition_variable wake, written;
+    std::optional<std::string> waiting;  // the latest values' bytes, not yet taken
+    bool writing = false, done = false;
+    std::thread thread;
+};
+
+Settings::~Settings() {
+    if (!writer_) return;
+    {
+        std::lock_guard<std::mutex> lock(writer_->mutex);
+        writer_->done = true;
+    }
+    writer_->wake.notify_one();
+    writer_->thread.join();  // it writes what waits before it ends
+}
+
+void Settings::writeInBackground() {
+    if (writer_) return;
+    auto w = std::make_unique<Writer>();
+    Writer* writer = w.get();
+    try {
+        w->thread = std::thread([this, writer] {
+            std::unique_lock<std::mutex> lock(writer->mutex);
+            while (true) {
+                writer->wake.wait(lock, [writer] { return writer->done || writer->waiting; });
+                if (!writer->waiting) break;  // done, and nothing left
+                std::string data = std::move(*writer->waiting);
+                writer->waiting.reset();
+                writer->writing = true;
+                lock.unlock();
+                std::string why;
+                const bool ok = writeFile(data, why);
+                lastWriteOk_ = ok;
+                if (!ok) logWarning("Stored settings '" + path_ + "' could not be written (" + why + ")");
+                lock.lock();
+                writer->writing = false;
+                writer->written.notify_all();
+            }
+        });
+    } catch (const std::system_error&) {
+        return;  // no thread to be had: written at once, as before
+    }
+    writer_ = std::move(w);
+}
+
+void Settings::flush() {
+    if (!writer_) return;
+    std::unique_lock<std::mutex> lock(writer_->mutex);
+    writer_->written.wait(lock, [this] { return !writer_->waiting && !writer_->writing; });
+}
+
 void Settings::save() {
-    std::string tmp;
-    int fd = -1;
-    auto fail = [&](const std::string& what) {
-        if (fd >= 0) ::close(fd);
-        if (!tmp.empty()) ::unlink(tmp.c_str());
-        lastWriteOk_ = false;
-        logWarning("Stored settings '" + path_ + "' could not be written (" + what + ")");
-    };
+    std::string data;
     try {
         Json doc = Json::object();
         for (auto& [k, v] : values_) {
@@ -320,8 +371,35 @@ void Settings::save() {
             else doc[k] = std::get<std::string>(v);
         }
         // Invalid UTF-8 in a text is replaced rather than thrown on.
-        std::string data = doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+        data = doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+    } catch (const std::exception& e) {
+        lastWriteOk_ = false;
+        logWarning("Stored settings '" + path_ + "' could not be written (" + e.what() + ")");
+        return;
+    }
+    if (writer_) {
+        {
+            std::lock_guard<std::mutex> lock(writer_->mutex);
+            writer_->waiting = std::move(data);
+        }
+        writer_->wake.notify_one();
+        return;
+    }
+    std::string why;
+    lastWriteOk_ = writeFile(data, why);
+    if (!lastWriteOk_) logWarning("Stored settings '" + path_ + "' could not be written (" + why + ")");
+}
 
+bool Settings::writeFile(const std::string& data, std::string& why) const {
+    std::string tmp;
+    int fd = -1;
+    auto fail = [&](const std::string& what) {
+        if (fd >= 0) ::close(fd);
+        if (!tmp.empty()) ::unlink(tmp.c_str());
+        why = what;
+        return false;
+    };
+    try {
         std::error_code ec;
         fs::create_directories(folderOf(path_), ec);  // the folder may have been removed meanwhile
         std::string pattern = path_ + ".tmpXXXXXX";
@@ -353,11 +431,11 @@ void Settings::save() {
         // browser's storage now that the new file is whole.
         EM_ASM({ if (Module.persistFiles) Module.persistFiles(); });
 #endif
-        lastWriteOk_ = true;
+        return true;
     } catch (const std::exception& e) {
-        fail(e.what());
+        return fail(e.what());
     } catch (...) {
-        fail("unexpected failure");
+        return fail("unexpected failure");
     }
 }
 

@@ -2,10 +2,14 @@
 // file ({"Music": 1, "PrivacyUrl": "..."}). Every change is written at once and
 // atomically; a missing file means defaults, a damaged one means defaults, one
 // log line and the damaged copy kept beside it as "<name>.damaged". Temporary
-// files of a save that never finished are removed at start.
-// Main thread only. Depends on nlohmann-json and core/Log.h.
+// files of a save that never finished are removed at start. Written in the
+// background (writeInBackground), a change is written the same way on a thread
+// of its own, so that a frame never waits for the disk; the latest values win.
+// Main thread only (but for that writer). Depends on nlohmann-json and core/Log.h.
 #pragma once
+#include <atomic>
 #include <map>
+#include <memory>
 #include <string>
 #include <variant>
 
@@ -15,6 +19,18 @@ class Settings {
 public:
     // `filePath` is the full path of the file; its folder is created if missing.
     explicit Settings(std::string filePath);
+    // Writes what is still to be written first.
+    ~Settings();
+    Settings(const Settings&) = delete;
+    Settings& operator=(const Settings&) = delete;
+
+    // From now on each change is written on a thread of its own: the caller
+    // does not wait for the disk (two syncs, milliseconds on a busy one).
+    // Changes made while a write is under way are written once it is done,
+    // together. Not where threads cannot be started.
+    void writeInBackground();
+    // Waits until every change made so far is on the disk (or failed, logged).
+    void flush();
 
     bool hasKey(const std::string& key) const;
     // The stored number, or `fallback` when the key is absent or holds a text.
@@ -44,10 +60,14 @@ private:
     void removeStaleTemporaries();
     void load();
     void save();
+    // Writes the file's bytes atomically; false with `why` set when it failed.
+    bool writeFile(const std::string& data, std::string& why) const;
 
     std::string path_;
     std::map<std::string, Value> values_;
-    bool lastWriteOk_ = true;
+    std::atomic<bool> lastWriteOk_{true};
+    struct Writer;
+    std::unique_ptr<Writer> writer_;
 };
 
 }  // namespace eng

@@ -194,4 +194,34 @@ TEST_F(SettingsTest, ADirectoryInPlaceOfTheFileIsReportedNotFatal) {
     EXPECT_EQ(filesInDir(), std::vector<std::string>{"settings.json"});  // no temporary left behind
 }
 
+TEST_F(SettingsTest, WrittenInTheBackgroundTheLatestValuesReachTheFile) {
+    {
+        Settings s(file);
+        s.writeInBackground();
+        for (int i = 0; i < 50; ++i) s.setInt("Events", i);
+        s.setString("Privacy", "file:///privacy-policy.html");
+        s.flush();
+        EXPECT_TRUE(s.lastWriteOk());
+        EXPECT_EQ(nlohmann::json::parse(read(file)),
+                  nlohmann::json({{"Events", 49}, {"Privacy", "file:///privacy-policy.html"}}));
+        EXPECT_EQ(filesInDir(), std::vector<std::string>{"settings.json"});
+        s.setInt("Events", 50);  // not flushed: written before the instance goes
+    }
+    EXPECT_EQ(Settings(file).getInt("Events"), 50);
+    EXPECT_EQ(warnings(), 0u);
+}
+
+TEST_F(SettingsTest, AFailedBackgroundWriteIsLoggedAndKeptInMemory) {
+    fs::create_directories(file);  // rename over a directory fails
+    Settings s(file);
+    s.writeInBackground();
+    Log::get().clear();
+    s.setInt("Music", 1);
+    s.flush();
+    EXPECT_FALSE(s.lastWriteOk());
+    EXPECT_EQ(warnings(), 1u);
+    EXPECT_EQ(s.getInt("Music"), 1);
+    EXPECT_EQ(filesInDir(), std::vector<std::string>{"settings.json"});
+}
+
 }  // namespace
