@@ -15,17 +15,29 @@
 // format), named (the name a program gives it as user data: what it holds)
 // and destroyed, so that the textures alive at any frame are known. A frame's
 // memory is read from /proc/self/smaps_rollup: resident and private.
+// The frames that first show a loaded scene are written too, whatever their
+// number: a load ends by reading back one pixel (the renderer settling what
+// the load drew), and the frame drawn then and the two after it are written,
+// marked with how many frames after the load they are (1 to 3), so that
+// bare_sdl can draw the same first frames after making the same textures.
+// What the listener itself does costs the program nothing in its frames: the
+// memory is read and the file written on a thread of its own (reading
+// smaps_rollup walks every mapping of the process, milliseconds for a game).
 // The file is lines of words (see bare_sdl.cpp, which reads it).
 #include <SDL.h>
 #include <dlfcn.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -40,13 +52,54 @@ struct TexInfo {
     std::vector<Uint8> rgba;  // kept until the first frame is written
 };
 
+// Writes what the drawing thread hands it, in order, on a thread of its own;
+// a frame's line is written with the process's memory as it reads it then.
+class Writer {
+public:
+    struct Chunk {
+        std::string before;  // lines that come before the frame's (textures made, named, destroyed)
+        bool frame = false;  // a frame to write: its line, then `after`
+        long index = 0, afterLoad = 0;
+        int w = 0, h = 0;
+        std::string after;  // its textures (with pixels, the first frame's), its ops
+    };
+    explicit Writer(FILE* out) : out_(out), thread_([this] { run(); }) {}
+    ~Writer() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+    void push(Chunk c) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            queue_.push_back(std::move(c));
+        }
+        wake_.notify_one();
+    }
+
+private:
+    void run();
+    FILE* out_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Chunk> queue_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
 struct Log {
     FILE* out = nullptr;
+    Writer* writer = nullptr;
     long every = 30;
     long frame = 0;
+    long afterLoad = 0;  // the frames still to write after a load (its frame and two more)
     int nextId = 1;
     bool firstDone = false;
     std::unordered_map<SDL_Texture*, TexInfo> textures;
+    std::string lines;  // texture lines since the last frame was handed to the writer
     std::string ops;  // this frame's, when it is one to write
     std::vector<SDL_Texture*> drawn;  // the textures its ops name
     Uint8 dr = 0, dg = 0, db = 0, da = 255;
@@ -56,13 +109,20 @@ struct Log {
         const char* path = std::getenv("PIZZA_DRAW_LOG");
         if (!path || !*path) return;
         out = std::fopen(path, "w");
+        if (!out) return;
         if (const char* e = std::getenv("PIZZA_DRAW_LOG_EVERY")) every = std::max(1L, std::atol(e));
         if (const char* p = std::getenv("PIZZA_DRAW_LOG_PIXELS"); p && !std::strcmp(p, "0")) firstDone = true;
+        writer = new Writer(out);
     }
     ~Log() {
-        if (out) std::fclose(out);
+        if (!out) return;
+        if (!lines.empty()) writer->push({std::move(lines), false, 0, 0, 0, 0, {}});
+        delete writer;  // writes what is left first
+        std::fclose(out);
+        writer = nullptr;
+        out = nullptr;
     }
-    bool writing() const { return out && frame % every == 0; }
+    bool writing() const { return out && (frame % every == 0 || afterLoad > 0); }
     TexInfo* tex(SDL_Texture* t) {
         auto it = textures.find(t);
         return it == textures.end() ? nullptr : &it->second;
@@ -107,15 +167,37 @@ void memoryKb(long& resident, long& priv) {
     std::fclose(f);
 }
 
-void add(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-void add(const char* fmt, ...) {
+void Writer::run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (true) {
+        wake_.wait(lock, [this] { return done_ || !queue_.empty(); });
+        if (queue_.empty()) return;  // done, all written
+        Chunk c = std::move(queue_.front());
+        queue_.pop_front();
+        lock.unlock();
+        std::fputs(c.before.c_str(), out_);
+        if (c.frame) {
+            long resident = 0, priv = 0;
+            memoryKb(resident, priv);
+            std::fprintf(out_, "F %ld %ld %d %d %ld %ld\n", c.index, resident, c.w, c.h, priv, c.afterLoad);
+            std::fwrite(c.after.data(), 1, c.after.size(), out_);
+        }
+        std::fflush(out_);
+        lock.lock();
+    }
+}
+
+void appendf(std::string& to, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+void appendf(std::string& to, const char* fmt, ...) {
     char buf[512];
     va_list ap;
     va_start(ap, fmt);
     int n = std::vsnprintf(buf, sizeof buf, fmt, ap);
     va_end(ap);
-    if (n > 0) log().ops.append(buf, size_t(std::min(n, int(sizeof buf) - 1)));
+    if (n > 0) to.append(buf, size_t(std::min(n, int(sizeof buf) - 1)));
 }
+#define add(...) appendf(log().ops, __VA_ARGS__)
+#define texLine(...) appendf(log().lines, __VA_ARGS__)
 
 TexInfo& made(SDL_Texture* t, int w, int h) {
     TexInfo& i = log().textures[t];
@@ -124,7 +206,7 @@ TexInfo& made(SDL_Texture* t, int w, int h) {
     i.w = w;
     i.h = h;
     SDL_QueryTexture(t, &i.format, nullptr, nullptr, nullptr);
-    std::fprintf(log().out, "N %d %d %d %u\n", i.id, w, h, unsigned(i.format));
+    texLine("N %d %d %d %u\n", i.id, w, h, unsigned(i.format));
     return i;
 }
 
@@ -184,7 +266,7 @@ void SDL_DestroyTexture(SDL_Texture* t) {
     REAL(SDL_DestroyTexture);
     Log& l = log();
     if (auto it = l.textures.find(t); it != l.textures.end()) {
-        std::fprintf(l.out, "X %d\n", it->second.id);
+        appendf(l.lines, "X %d\n", it->second.id);
         l.textures.erase(it);
         // A texture destroyed in a frame being written is not drawn from its log.
         std::erase(l.drawn, t);
@@ -194,7 +276,7 @@ void SDL_DestroyTexture(SDL_Texture* t) {
 
 int SDL_SetTextureUserData(SDL_Texture* t, void* data) {
     REAL(SDL_SetTextureUserData);
-    if (TexInfo* i = log().tex(t); i && data) std::fprintf(log().out, "Y %d %s\n", i->id, static_cast<const char*>(data));
+    if (TexInfo* i = log().tex(t); i && data) texLine("Y %d %s\n", i->id, static_cast<const char*>(data));
     return real_SDL_SetTextureUserData(t, data);
 }
 
@@ -317,17 +399,26 @@ int SDL_RenderFillRectF(SDL_Renderer* r, const SDL_FRect* rect) {
     return real_SDL_RenderFillRectF(r, rect);
 }
 
+int SDL_RenderReadPixels(SDL_Renderer* r, const SDL_Rect* rect, Uint32 format, void* pixels, int pitch) {
+    REAL(SDL_RenderReadPixels);
+    // One pixel read back: a load settling what it drew. The frame drawn now
+    // and the two after it first show the scene.
+    if (rect && rect->w == 1 && rect->h == 1 && log().out) log().afterLoad = 3;
+    return real_SDL_RenderReadPixels(r, rect, format, pixels, pitch);
+}
+
 void SDL_RenderPresent(SDL_Renderer* r) {
     REAL(SDL_RenderPresent);
     real_SDL_RenderPresent(r);
     Log& l = log();
     if (!l.out) return;
     if (l.writing()) {
-        int w = 0, h = 0;
-        SDL_GetRendererOutputSize(r, &w, &h);
-        long resident = 0, priv = 0;
-        memoryKb(resident, priv);
-        std::fprintf(l.out, "F %ld %ld %d %d %ld\n", l.frame, resident, w, h, priv);
+        Writer::Chunk c;
+        c.before = std::move(l.lines);
+        c.frame = true;
+        c.index = l.frame;
+        c.afterLoad = l.afterLoad > 0 ? 4 - l.afterLoad : 0;
+        SDL_GetRendererOutputSize(r, &c.w, &c.h);
         // The textures this frame draws, then what it draws with them.
         std::sort(l.drawn.begin(), l.drawn.end());
         l.drawn.erase(std::unique(l.drawn.begin(), l.drawn.end()), l.drawn.end());
@@ -335,18 +426,20 @@ void SDL_RenderPresent(SDL_Renderer* r) {
             auto found = l.textures.find(t);
             if (found == l.textures.end()) continue;
             TexInfo& i = found->second;
-            std::fprintf(l.out, "T %d %d %d %d %d %d %u\n", i.id, i.w, i.h, int(i.blend), int(i.scale),
-                         !l.firstDone && !i.rgba.empty(), unsigned(i.format));
+            appendf(c.after, "T %d %d %d %d %d %d %u\n", i.id, i.w, i.h, int(i.blend), int(i.scale),
+                    !l.firstDone && !i.rgba.empty(), unsigned(i.format));
             if (!l.firstDone && !i.rgba.empty()) {
-                std::fprintf(l.out, "P %d %zu\n", i.id, i.rgba.size());
-                std::fwrite(i.rgba.data(), 1, i.rgba.size(), l.out);
-                std::fputc('\n', l.out);
+                appendf(c.after, "P %d %zu\n", i.id, i.rgba.size());
+                c.after.append(reinterpret_cast<const char*>(i.rgba.data()), i.rgba.size());
+                c.after.push_back('\n');
             }
         }
-        std::fputs(l.ops.c_str(), l.out);
-        std::fputs("E\n", l.out);
-        std::fflush(l.out);
+        c.after += l.ops;
+        c.after += "E\n";
+        l.writer->push(std::move(c));
+        l.lines.clear();
     }
+    if (l.afterLoad > 0) --l.afterLoad;
     if (!l.firstDone) {
         l.firstDone = true;
         for (auto& [t, i] : l.textures) std::vector<Uint8>().swap(i.rgba);
