@@ -6,10 +6,18 @@
 // bench/draw_log.cpp): it makes textures of the same sizes, blend and scale
 // modes (the first frame's with the same pixels), and draws the picked frames'
 // calls in turn, each with its colour, alpha, source and target.
-//   bare_sdl --replay LOG [--pick F,F,...] [--frames N]   frames of those calls
+//   bare_sdl --replay LOG [--pick F,F,...] [--first F,F,F] [--frames N]
 //   bare_sdl --replay LOG --start [--shot FILE.png]       the first frame, shown once
 // Each copy with its texture's blend and scale modes as the game had them
-// then, each upload again (pixels of its own, the same rectangle).
+// then, each upload again (pixels of its own, the same rectangle). Before the
+// frames, as a load behind a curtain would, it has the driver ready: every
+// kind of draw done once and every texture drawn once, a pixel wide and
+// clear, then one pixel read back; and its window has shown a few frames. With --first, the frames that first
+// showed a loaded scene (the draw log marks them) are drawn first, once each
+// and timed on their own (first_ms), then the picked ones; the median is of
+// the picked ones alone; cpu_ms is the median of the drawing thread's own CPU
+// time a frame (with LP_NUM_THREADS=0 software GL draws on that thread: the
+// frame's work, whatever else the machine is doing).
 //
 // Holding textures only (what a share of the game's memory costs): the
 // textures listed in FILE, one "W H FORMAT" a line, each made, filled and
@@ -24,6 +32,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -72,22 +81,32 @@ void closeWindow(SDL_Window* win, SDL_Renderer* r) {
     SDL_Quit();
 }
 
-// A frame starts: the window's events are taken, the clock read.
+// A frame starts: the clock is read, the window's events taken (the game's
+// frame takes its events too).
 std::chrono::steady_clock::time_point frameBegins() {
+    const auto t0 = std::chrono::steady_clock::now();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {}
-    return std::chrono::steady_clock::now();
+    return t0;
 }
 
-// A frame's time since t0; with more frames to come, the rest of a 60 Hz frame waits.
+// A frame's time since t0; with more frames to come, the rest of a 60 Hz
+// frame waits, as the game's does.
 void frameDone(std::vector<double>& ms, std::chrono::steady_clock::time_point t0, int frames) {
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-    if (frames > 1) SDL_Delay(std::max(0, 16 - int(ms.back())));
+    if (frames > 1) SDL_Delay(Uint32(std::max(0.0, 1000.0 / 60.0 - ms.back())));
 }
 
 double medianOf(std::vector<double> ms) {
     std::sort(ms.begin(), ms.end());
     return ms[ms.size() / 2];
+}
+
+// The drawing thread's own CPU time (with software GL drawing on it, the frame's work).
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 double peakRssMb() {
@@ -326,9 +345,61 @@ int hold(const char* path, int width, int height) {
     return 0;
 }
 
-int replay(const char* path, const std::vector<long>& picks, int frames, bool start, const char* shot) {
+// What a load does behind its curtain before the first frame shows: every
+// kind of draw the replay makes is done once (the driver compiles its drawing
+// code for each), every texture drawn once a pixel wide and clear (the driver
+// lays its pixels out at its first draw), then one pixel is read back so that
+// all of it is done now.
+void readyTheDriver(SDL_Renderer* r, const std::map<int, SDL_Texture*>& tex) {
+    const SDL_Rect pixel{0, 0, 1, 1};
+    const SDL_FRect fpixel{0, 0, 1, 1};
+    for (Uint32 format : {SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_ARGB8888}) {
+        SDL_Texture* t = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_STATIC, 1, 1);
+        if (!t) continue;
+        const Uint32 clear = 0;
+        SDL_UpdateTexture(t, nullptr, &clear, 4);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        SDL_SetTextureAlphaMod(t, 0);
+        for (SDL_BlendMode mode : {SDL_BLENDMODE_BLEND, SDL_BLENDMODE_NONE, SDL_BLENDMODE_ADD}) {
+            SDL_SetTextureBlendMode(t, mode);
+            SDL_RenderCopy(r, t, nullptr, &pixel);
+            SDL_RenderCopyExF(r, t, nullptr, &fpixel, 10, nullptr, SDL_FLIP_NONE);
+        }
+        const SDL_Vertex v[3] = {{{0, 0}, {255, 255, 255, 0}, {0, 0}}, {{1, 0}, {255, 255, 255, 0}, {1, 0}},
+                                 {{0, 1}, {255, 255, 255, 0}, {0, 1}}};
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_RenderGeometry(r, t, v, 3, nullptr, 0);
+        SDL_RenderFlush(r);
+        SDL_DestroyTexture(t);
+    }
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+    SDL_RenderFillRectF(r, &fpixel);
+    for (const auto& [id, t] : tex) {
+        Uint8 alpha = 255;
+        SDL_GetTextureAlphaMod(t, &alpha);
+        SDL_SetTextureAlphaMod(t, 0);
+        SDL_RenderCopy(r, t, nullptr, &pixel);
+        SDL_SetTextureAlphaMod(t, alpha);
+    }
+    Uint32 read = 0;
+    SDL_RenderReadPixels(r, &pixel, SDL_PIXELFORMAT_RGBA32, &read, 4);
+    // The window has been up a while, as the game's has at a load: its first
+    // presents (the window mapped, its buffers made) are behind it.
+    for (int f = 0; f < 10; ++f) {
+        frameBegins();
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+        SDL_RenderClear(r);
+        SDL_RenderPresent(r);
+        SDL_Delay(16);
+    }
+}
+
+int replay(const char* path, const std::vector<long>& picks, const std::vector<long>& firsts, int frames, bool start,
+           const char* shot) {
     DrawLog log;
     std::vector<long> wanted = start ? std::vector<long>{0} : picks;
+    if (!start) wanted.insert(wanted.end(), firsts.begin(), firsts.end());
     if (!readLog(path, wanted, log) || log.frames.empty()) {
         std::fprintf(stderr, "bare_sdl: %s: no frames to replay\n", path);
         return 2;
@@ -360,11 +431,27 @@ int replay(const char* path, const std::vector<long>& picks, int frames, bool st
     }
     std::vector<Uint8>().swap(filler);
     if (start) frames = 1;
-    std::vector<double> ms;
+    // The frames that first show the scene, then the picked ones.
+    std::vector<const LoggedFrame*> first, picked;
+    for (const LoggedFrame& f : log.frames) {
+        const bool isFirst = std::find(firsts.begin(), firsts.end(), f.index) != firsts.end();
+        if (isFirst) first.push_back(&f);
+        if (!isFirst || picks.empty() || std::find(picks.begin(), picks.end(), f.index) != picks.end()) picked.push_back(&f);
+    }
+    if (picked.empty()) picked = first;
+    if (!start) readyTheDriver(r, tex);
+    std::vector<double> firstMs, ms, cpu;
+    for (const LoggedFrame* f : first) {
+        auto t0 = frameBegins();
+        drawFrame(r, *f, tex);
+        SDL_RenderPresent(r);
+        frameDone(firstMs, t0, 2);
+    }
     ms.reserve(size_t(frames));
     for (int f = 0; f < frames; ++f) {
         auto t0 = frameBegins();
-        drawFrame(r, log.frames[size_t(f) % log.frames.size()], tex);
+        const double c0 = threadCpuMs();
+        drawFrame(r, *picked[size_t(f) % picked.size()], tex);
         if (shot && f == 0) {
             // What the first frame shows, to be looked at beside the game's.
             SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, log.width, log.height, 32, SDL_PIXELFORMAT_RGBA32);
@@ -372,11 +459,14 @@ int replay(const char* path, const std::vector<long>& picks, int frames, bool st
             SDL_FreeSurface(s);
         }
         SDL_RenderPresent(r);
+        cpu.push_back(threadCpuMs() - c0);
         frameDone(ms, t0, frames);
     }
-    std::printf("{\"frames\": %d, \"picked\": %zu, \"textures\": %zu, \"texture_mb\": %.2f, \"median_ms\": %.3f, "
+    std::string firstList;
+    for (double m : firstMs) firstList += (firstList.empty() ? "" : ", ") + std::to_string(m);
+    std::printf("{\"first_ms\": [%s], \"cpu_ms\": %.3f, \"frames\": %d, \"picked\": %zu, \"textures\": %zu, \"texture_mb\": %.2f, \"median_ms\": %.3f, "
                 "\"worst_ms\": %.3f, \"rss_mb\": %.2f, \"peak_rss_mb\": %.2f}\n",
-                frames, log.frames.size(), tex.size(), textureMb, medianOf(ms), *std::max_element(ms.begin(), ms.end()),
+                firstList.c_str(), medianOf(cpu), frames, picked.size(), tex.size(), textureMb, medianOf(ms), *std::max_element(ms.begin(), ms.end()),
                 residentMb(), peakRssMb());
     std::fflush(stdout);
     for (auto& [id, t] : tex) SDL_DestroyTexture(t);
@@ -390,7 +480,7 @@ int main(int argc, char** argv) {
     const char* replayLog = nullptr;
     const char* holdList = nullptr;
     const char* shot = nullptr;
-    std::vector<long> picks;
+    std::vector<long> picks, firsts;
     bool start = false;
     int replayFrames = 300;
     for (int i = 1; i < argc; ++i) {
@@ -399,13 +489,14 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--start")) start = true;
         else if (!std::strcmp(argv[i], "--shot") && i + 1 < argc) shot = argv[++i];
         else if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) replayFrames = std::max(1, std::atoi(argv[i + 1]));
-        else if (!std::strcmp(argv[i], "--pick") && i + 1 < argc) {
+        else if ((!std::strcmp(argv[i], "--pick") || !std::strcmp(argv[i], "--first")) && i + 1 < argc) {
+            std::vector<long>& into = !std::strcmp(argv[i], "--pick") ? picks : firsts;
             std::istringstream in(argv[++i]);
             std::string one;
-            while (std::getline(in, one, ',')) picks.push_back(std::atol(one.c_str()));
+            while (std::getline(in, one, ',')) into.push_back(std::atol(one.c_str()));
         }
     }
-    if (replayLog) return replay(replayLog, picks, replayFrames, start, shot);
+    if (replayLog) return replay(replayLog, picks, firsts, replayFrames, start, shot);
 
     int frames = 300, width = 1280, height = 720;
     if (holdList) {

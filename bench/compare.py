@@ -14,7 +14,12 @@ and scale modes, colours, sources and targets):
               over the bare program's median frame drawing that scene's calls
   after load  per scene: the worst of the frames that first show it after a
               load over that scene's own median frame (the game against itself;
-              the worst of the round's loads of that scene)
+              the worst of the round's loads of that scene); beside it the same
+              figure of the bare program drawing those very frames (the draw
+              log writes the three frames after every load) once it has made
+              the scene's textures and readied the driver as a load does, over
+              its median of the scene's frames: what those frames cost of
+              themselves (a closed curtain over the scene, say)
   memory      per scene: the game's resident memory in that scene (the most of
               its samples there, read from /proc/self/smaps_rollup) over the
               bare program's holding that scene's drawn textures and drawing them
@@ -32,7 +37,11 @@ and scale modes, colours, sources and targets):
               autoplay (bench/headless.py gives the same with seeds and spread)
 
 Windowed runs need a display: $DISPLAY, or an Xvfb this script starts (software
-GL). Vsync is off in both programs so that a frame's time is its work.
+GL). Vsync is off in both programs so that a frame's time is its work; both
+wait out the rest of a 60 Hz frame after it. Software GL draws on every core:
+on a busy machine a frame's time is mostly how soon its threads get a core, so
+the load average over the rounds is printed with the figures; quote them from a
+quiet machine.
 
 usage: compare.py [--game BIN] [--bare BIN] [--draw-log LIB] [--rounds N]
                   [--loop-seconds S] [--headless-seconds S] [--keep DIR]
@@ -103,6 +112,7 @@ class Logged:
         self.drawn = {}  # frame number -> ids of the textures it drew or uploaded
         self.alive = {}  # frame number -> ids of every texture alive then
         self.textures = {}  # id -> [w, h, format, name]
+        self.after_load = set()  # the frames that first show a loaded scene
         live = set()
         frame = None
         with open(path, "rb") as f:
@@ -112,6 +122,8 @@ class Logged:
                     p = line.split()
                     frame = int(p[1])
                     self.frames.append((frame, int(p[2])))
+                    if len(p) > 6 and int(p[6]) > 0:
+                        self.after_load.add(frame)
                     self.drawn[frame] = set()
                     self.alive[frame] = frozenset(live)
                 elif kind == b"T ":
@@ -190,11 +202,13 @@ def shares(scene, logged, frames, game_mb):
 
 
 loop_timeout = args.loop_seconds * 2 + 180
+loads = []  # the machine's load average as each round starts and ends
 try:
     # The first picture, with its pixels, for the bare program's start.
     first_log = os.path.join(work, "first.log")
     game("--autoplay", "--seed", "1", "--seconds", "0.001", log=first_log, pixels=True)
     for r in range(args.rounds):
+        loads.append(os.getloadavg()[0])
         # Start: the game to its first presented frame against the bare showing that picture.
         g, _ = game("--seconds", "0.001")
         b, _ = run([args.bare, "--replay", first_log, "--start"])
@@ -209,16 +223,31 @@ try:
         stats = summary["stats"]
         worst_load = {}  # per scene, its worst load this round
         for l in stats["loads"]:
-            if l.get("ratio") and l["ratio"] > worst_load.get(l["scene"], (0, ""))[0]:
-                worst_load[l["scene"]] = (l["ratio"], f"worst {l['worst_after_ms']:.1f} ms, its median "
-                                                      f"{l['scene_median_ms']:.2f} ms, frame {l['first_frame']}")
-        for scene, (ratio, detail) in worst_load.items():
-            note("after_load", scene, ratio, detail)
+            if l.get("ratio") and l["ratio"] > worst_load.get(l["scene"], {"ratio": 0})["ratio"]:
+                worst_load[l["scene"]] = l
         medians = {l["scene"]: l["scene_median_ms"] for l in stats["loads"]}
         logged = Logged(log)
-        for scene, frames in sorted(scenes_of(stats, logged.frames).items()):
-            picks = ",".join(str(n) for n, _ in frames)
-            _, bare = run([args.bare, "--replay", log, "--pick", picks, "--frames", str(args.bare_frames)])
+        settled = scenes_of(stats, logged.frames)
+        for scene in sorted(set(settled) | set(worst_load)):
+            frames = settled.get(scene, [])
+            l = worst_load.get(scene)
+            firsts = [l["first_frame"] + k for k in range(3)] if l else []
+            if not all(n in logged.after_load for n in firsts):
+                firsts = []  # not written (a log of another listener)
+            bare = {}
+            if frames:
+                cmd = [args.bare, "--replay", log, "--pick", ",".join(str(n) for n, _ in frames),
+                       "--frames", str(args.bare_frames)]
+                _, bare = run(cmd + (["--first", ",".join(map(str, firsts))] if firsts else []))
+            if l:
+                detail = (f"worst {l['worst_after_ms']:.1f} ms, its median {l['scene_median_ms']:.2f} ms, "
+                          f"frame {l['first_frame']}")
+                if bare.get("first_ms") and bare.get("median_ms", 0) > 0:
+                    detail += (f"; the bare's own {max(bare['first_ms']) / bare['median_ms']:.2f}x: "
+                               f"{max(bare['first_ms']):.1f} ms, its median {bare['median_ms']:.2f} ms")
+                note("after_load", scene, l["ratio"], detail)
+            if not frames:
+                continue
             if bare.get("median_ms", 0) > 0 and medians.get(scene, 0) > 0:
                 note("frame", scene, medians[scene] / bare["median_ms"],
                      f"game {medians[scene]:.2f} ms, bare {bare['median_ms']:.2f} ms, {len(frames)} frames' calls")
@@ -231,6 +260,7 @@ try:
         # Headless.
         wall, hs = game("--headless", "--autoplay", "--seed", "1", "--seconds", str(args.headless_seconds))
         note("headless", f"seed 1, {args.headless_seconds:g} s", hs["sim_seconds"] / wall, f"{wall * 1000:.0f} ms")
+        loads.append(os.getloadavg()[0])
         print(f"round {r + 1}/{args.rounds} done", file=sys.stderr)
 finally:
     if xvfb:
@@ -240,9 +270,8 @@ finally:
         shutil.rmtree(work, ignore_errors=True)
 
 med = statistics.median
-load = os.getloadavg()[0]
 print(f"{args.rounds} interleaved rounds; windowed loops of {args.loop_seconds:g} game seconds; "
-      f"load average {load:.1f} on {os.cpu_count()} processors")
+      f"load average {spread(loads or [os.getloadavg()[0]], '{:.1f}')} over the rounds on {os.cpu_count()} processors")
 titles = {"frame": "frame", "after_load": "after load", "memory": "memory", "start": "start", "headless": "headless"}
 for kind in ("frame", "after_load", "memory", "start", "headless"):
     names = sorted({n for k, n in rows if k == kind})
