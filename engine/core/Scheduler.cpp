@@ -185,9 +185,24 @@ void Scheduler::runEntry(const Entry& e) {
     if (s && !s->running && s->h.promise().token == e.token) resume(e.routine);
 }
 
+void Scheduler::run(double now, uint64_t ownersVersion) {
+    now_ = now;
+    if (ownersVersion != ownersSeenAt_ || nextRoutine_ != routinesSeenAt_) {
+        ownersSeenAt_ = ownersVersion;
+        routinesSeenAt_ = nextRoutine_;
+        dropDeadOwners();
+    }
+    runPass(now);
+}
+
 void Scheduler::run(double now) {
     now_ = now;
+    ownersSeenAt_ = ~0ull;
     dropDeadOwners();
+    runPass(now);
+}
+
+void Scheduler::runPass(double now) {
     const uint64_t passStart = seq_;
     for (;;) {
         // Entries queued during this pass wait for the next one, so a routine

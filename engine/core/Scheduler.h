@@ -27,6 +27,10 @@ public:
     // Runs every timeline entry due at `now` that was queued before this pass
     // began, then the routines whose condition now holds.
     void run(double now);
+    // The same for a world's pass: `ownersVersion` is its componentsVersion().
+    // While that and the routines started stand, no routine's owner can have
+    // gone or been marked for destruction since the last pass looked.
+    void run(double now, uint64_t ownersVersion);
     // Resumes a routine waiting for the signal `token` (Routine::Waker).
     void wake(uint64_t id, uint64_t token);
     size_t pendingCount() const { return entries_.size(); }
@@ -58,10 +62,13 @@ private:
     template <class Match>
     void stopWhere(Match match);
     void dropDeadOwners();
+    void runPass(double now);
 
     std::vector<Entry> entries_;  // kept sorted by (due, seq)
     std::vector<Slot> routines_;  // in start order
     uint64_t seq_ = 0, nextRoutine_ = 1;
+    // What the owners were last looked over at: the world's version and nextRoutine_.
+    uint64_t ownersSeenAt_ = ~0ull, routinesSeenAt_ = 0;
     double now_ = 0;
 };
 

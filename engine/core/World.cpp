@@ -10,7 +10,13 @@ size_t World::nextCacheSlot() {
     return next++;
 }
 
-World::World() = default;
+namespace {
+uint64_t nextSwitches = 0;  // shared by every world: the engine's thread alone makes and changes them
+}
+
+void World::switched() { switches_ = ++nextSwitches; }
+
+World::World() { switched(); }
 
 World::~World() {
     scheduler_.clear();
@@ -68,6 +74,7 @@ void World::registerComponent(Component* c) {
     if (!type || type->starts || type->updates) unstarted_.push_back(c);
     if (!type || type->updates) updaters_.push_back(c);
     ++version_;
+    switched();
     if (!c->owner_->activeInTree()) return;  // wakes at first activation
     if (batch_ > 0) batchWaiting_.push_back(c);
     else wake(*c);
@@ -100,6 +107,7 @@ void World::abandonBatch() {
 }
 
 void World::activationChanged(SceneObject& go, bool nowActive) {
+    switched();
     std::vector<Handle<Component>> comps;
     for (auto& c : go.components_) comps.emplace_back(c.get());
     for (auto& h : comps) {
@@ -119,6 +127,7 @@ void World::activationChanged(SceneObject& go, bool nowActive) {
 }
 
 void World::componentEnabledChanged(Component& c) {
+    switched();
     if (!c.owner_->activeInTree() || c.destroyPending()) return;
     if (c.enabled_) wake(c);
     else if (c.enabledCalled_) {
@@ -161,6 +170,7 @@ void World::unlist() {
     clear(updaters_);
     compactNeeded_ = true;
     ++version_;
+    switched();
 }
 
 // ---------------------------------------------------------------- destroy
@@ -175,6 +185,7 @@ void World::markPending(SceneObject& go) {
             }
     });
     ++version_;  // before any onDestroy() can ask
+    switched();
 }
 
 void World::destroy(Object* o) {
@@ -198,6 +209,7 @@ void World::destroy(Object* o) {
         c->destroyPending_ = true;
     }
     ++version_;
+    switched();
     destroyQueue_.push_back(o->id());
 }
 
@@ -267,7 +279,7 @@ void World::destroy(Object* o, float delay) {
 }
 
 void World::runTimers() {
-    scheduler_.run(time_);
+    scheduler_.run(time_, version_);
     size_t n = 0;
     while (n < timedDestroys_.size() && timedDestroys_[n].due <= time_ + 1e-9) ++n;
     if (n == 0) return;

@@ -77,6 +77,12 @@ public:
     const std::vector<Component*>& components() const { return components_; }
     // Changes whenever a component comes or goes (the lists above are rebuilt then).
     uint64_t componentsVersion() const { return version_; }
+    // Changes whenever componentsVersion() does and whenever an object is
+    // switched on or off (in the tree) or a component enabled or disabled:
+    // what isActiveAndEnabled() answers for any component stands while it
+    // stands. Numbered across all worlds, so a world made later never
+    // repeats a number an earlier one gave.
+    uint64_t switchesVersion() const { return switches_; }
 
     // Destroys every root not marked to survive loads.
     void unloadScene();
@@ -129,6 +135,8 @@ private:
     double time_ = 0;
     float dt_ = 0;
     uint64_t version_ = 0;  // bumped when the component set changes
+    uint64_t switches_ = 0;  // see switchesVersion()
+    void switched();
     // The comings and goings of components, in order, for the type lists to
     // catch up with: a component that came (its id tells whether it is still
     // there) or one that went (never read through: it may be gone).

@@ -20,13 +20,25 @@ void Camera::reflect(TypeBuilder<Camera>& t) {
 }
 
 Camera* Camera::mainOf(World& world) {
-    Camera* first = nullptr;
+    // Asked many times a frame: the answer stands while no component comes,
+    // goes or is switched on or off (an object's tag is given as it is made).
+    thread_local struct {
+        const World* world = nullptr;
+        uint64_t switches = 0;
+        Camera* camera = nullptr;
+    } kept;
+    if (kept.world == &world && kept.switches == world.switchesVersion()) return kept.camera;
+    Camera* found = nullptr;
     for (Camera* c : world.all<Camera>()) {
         if (!c->isActiveAndEnabled()) continue;
-        if (std::string_view(c->sceneObject().tag) == "MainCamera") return c;  // lengths first
-        if (!first) first = c;
+        if (std::string_view(c->sceneObject().tag) == "MainCamera") {  // lengths first
+            found = c;
+            break;
+        }
+        if (!found) found = c;
     }
-    return first;
+    kept = {&world, world.switchesVersion(), found};
+    return found;
 }
 
 float Camera::pixelsPerUnit(int screenW, int screenH) const {

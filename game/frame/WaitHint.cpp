@@ -40,9 +40,10 @@ std::optional<WaitHint::Next> WaitHint::findNext() const {
     eng::Engine& e = eng::Engine::current();
     int w = e.platform().width(), h = e.platform().height();
     for (LitButton* lit : world().all<LitButton>()) {
+        if (!lit->isActiveAndEnabled()) continue;
         eng::Button* b = lit->button();
         eng::UiRect r;
-        if (!lit->isActiveAndEnabled() || !b || !b->interactable || !e.uiLayout().rectOf(lit->sceneObject(), w, h, r)) continue;
+        if (!b || !b->interactable || !e.uiLayout().rectOf(lit->sceneObject(), w, h, r)) continue;
         return Next{eng::Handle<eng::SceneObject>(&lit->sceneObject()), {r.box.x + r.box.w / 2, r.box.y + r.box.h / 2}};
     }
     if (eng::Camera* cam = eng::Camera::main())

@@ -9,6 +9,7 @@
 #include "core/Random.h"
 #include "core/World.h"
 #include "physics/Physics.h"
+#include "render/Camera.h"
 
 namespace enginetest {
 namespace {
@@ -101,6 +102,45 @@ TEST_F(TypeLists, AKeptLookupAnswersAsAFreshOne) {
         }
         step();
         expectAsFresh("round " + std::to_string(round) + ", after the frame");
+    }
+}
+
+// The main camera, asked many times a frame and kept, answers as a fresh walk
+// through cameras coming and going, objects and cameras switched off and on,
+// and a parent switched off over a tagged camera.
+TEST_F(TypeLists, TheKeptMainCameraAnswersAsAFreshWalk) {
+    auto fresh = [&]() -> eng::Camera* {
+        eng::Camera* first = nullptr;
+        for (eng::Camera* c : walked<eng::Camera>(world())) {
+            if (!c->isActiveAndEnabled()) continue;
+            if (c->sceneObject().tag == "MainCamera") return c;
+            if (!first) first = c;
+        }
+        return first;
+    };
+    eng::Random rnd(5);
+    std::vector<eng::Handle<eng::SceneObject>> holders;
+    for (int change = 0; change < 400; ++change) {
+        std::erase_if(holders, [](auto& h) { return !h || h->destroyPending(); });
+        eng::SceneObject* some = holders.empty() ? nullptr : holders[size_t(rnd.range(0, int(holders.size())))].get();
+        switch (some ? rnd.range(0, 5) : 0) {
+            case 0: {  // a camera comes, tagged or not, now and then under another's object
+                eng::SceneObject* g = make("Cam", some && rnd.range(0, 2) ? some : nullptr);
+                if (rnd.range(0, 3) == 0) g->tag = "MainCamera";
+                g->addComponent<eng::Camera>();
+                holders.emplace_back(g);
+                break;
+            }
+            case 1: some->setActive(!some->activeSelf()); break;
+            case 2: {
+                auto* cam = some->getComponent<eng::Camera>();
+                if (cam) cam->setEnabled(!cam->enabled());
+                break;
+            }
+            case 3: eng::destroy(some); break;
+            default: step(); break;
+        }
+        ASSERT_EQ(eng::Camera::mainOf(world()), fresh()) << "change " << change;
     }
 }
 
