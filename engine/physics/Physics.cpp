@@ -372,19 +372,20 @@ void Physics::place(size_t i) {
     shapes_[i] = &kept.shape;
 }
 
-void Physics::findContacts() {
-    cols_.assign(world_.all<Collider>().begin(), world_.all<Collider>().end());
+void Physics::sortColliders() {
+    const auto& all = world_.all<Collider>();
+    sortedAt_ = world_.switchesVersion();
+    cols_.assign(all.begin(), all.end());
     const size_t n = cols_.size();
     // The objects that carry a body: a collider moves with one of its own.
     bodies_.clear();
     for (Rigidbody* b : world_.all<Rigidbody>()) bodies_.push_back(&b->sceneObject());
     for (Rigidbody2D* b : world_.all<Rigidbody2D>()) bodies_.push_back(&b->sceneObject());
     std::sort(bodies_.begin(), bodies_.end(), std::less<>());
-    boxes_.resize(n);
-    shapes_.resize(n);
-    bodied_.resize(n);
+    bodied_.assign(n, 0);
     live_.resize(n);
-    spans_.clear();
+    triggers_.resize(n);
+    is3D_.resize(n);
     // A pair needs a trigger and a body between its two: per kind (2D, 3D),
     // which of trigger only (1), body only (2) and both (3) are there at all.
     // A collider switched off (or on a hidden object) has no box: it takes no
@@ -392,29 +393,44 @@ void Physics::findContacts() {
     uint8_t present[2] = {0, 0};
     for (size_t i = 0; i < n; ++i) {
         Collider& c = *cols_[i];
+        triggers_[i] = c.isTrigger;
+        is3D_[i] = c.is3D();
         live_[i] = c.isActiveAndEnabled();
         if (!live_[i]) continue;
         bodied_[i] = std::binary_search(bodies_.begin(), bodies_.end(), &c.sceneObject(), std::less<>());
-        present[c.is3D()] |= uint8_t(1u << (c.isTrigger + 2 * bodied_[i]));
+        present[is3D_[i]] |= uint8_t(1u << (c.isTrigger + 2 * bodied_[i]));
     }
     auto canPair = [&](size_t i) {
         if (!live_[i]) return false;
-        const uint8_t kinds = present[cols_[i]->is3D()];
+        const uint8_t kinds = present[is3D_[i]];
         const unsigned role = cols_[i]->isTrigger + 2u * bodied_[i];
         if (kinds & (1u << 3)) return true;  // one with both pairs with anything
         if (role == 1) return (kinds & (1u << 2)) != 0;
         if (role == 2) return (kinds & (1u << 1)) != 0;
         return role == 3;
     };
-    for (size_t i = 0; i < n; ++i) {
-        boxes_[i] = {};
-        if (!canPair(i)) continue;  // its box would meet no test
+    pairable_.clear();
+    for (size_t i = 0; i < n; ++i)
+        if (canPair(i)) pairable_.push_back(uint32_t(i));  // else its box would meet no test
+}
+
+void Physics::findContacts() {
+    // Who may pair with whom stands while no collider or body comes or goes
+    // or is switched on or off, and no collider turns into a trigger or back.
+    bool sorted = sortedAt_ == world_.switchesVersion();
+    for (size_t i = 0; sorted && i < cols_.size(); ++i) sorted = triggers_[i] == cols_[i]->isTrigger;
+    if (!sorted) sortColliders();
+    const size_t n = cols_.size();
+    boxes_.resize(n);
+    shapes_.resize(n);
+    spans_.clear();
+    for (uint32_t i : pairable_) {
         place(i);
         if (boxes_[i].empty) continue;
         // What the collider covers, a little wider than the exact tests could
         // ever find a touch: the pair tests below decide.
         Vec2 lo{boxes_[i].min.x, boxes_[i].min.y}, hi{boxes_[i].max.x, boxes_[i].max.y};
-        if (!cols_[i]->is3D()) {
+        if (!is3D_[i]) {
             const Shape2D& s = *shapes_[i];
             if (s.kind == Shape2D::Kind::Round) {
                 lo = {std::min(s.from.x, s.to.x) - s.radius, std::min(s.from.y, s.to.y) - s.radius};
@@ -440,10 +456,10 @@ void Physics::findContacts() {
             if (sb.bottom > sa.top || sb.top < sa.bottom) continue;
             size_t i = std::min(sa.index, sb.index), j = std::max(sa.index, sb.index);
             Collider *a = cols_[i], *b = cols_[j];
-            if (a->is3D() != b->is3D() || &a->sceneObject() == &b->sceneObject()) continue;
-            if (!a->isTrigger && !b->isTrigger) continue;
+            if (is3D_[i] != is3D_[j] || &a->sceneObject() == &b->sceneObject()) continue;
+            if (!triggers_[i] && !triggers_[j]) continue;
             if (!bodied_[i] && !bodied_[j]) continue;
-            bool overlap = a->is3D() ? boxes_[i].intersects(boxes_[j]) : overlaps(*shapes_[i], *shapes_[j]);
+            bool overlap = is3D_[i] ? boxes_[i].intersects(boxes_[j]) : overlaps(*shapes_[i], *shapes_[j]);
             if (overlap) now_.push_back(std::minmax(a->id().key(), b->id().key()));
         }
     }

@@ -286,6 +286,13 @@ private:
     std::vector<Span> spans_;
     std::vector<uint8_t> bodied_, live_;
     std::vector<const SceneObject*> bodies_;
+    // The colliders as the world lists them, which of them can meet a pair
+    // test at all, and what of each that needs: made again only when the
+    // world's components or switches changed, or a collider's isTrigger.
+    void sortColliders();
+    uint64_t sortedAt_ = ~0ull;
+    std::vector<uint8_t> triggers_, is3D_;
+    std::vector<uint32_t> pairable_;
     std::vector<Handle<Component>> handlers_;
 };
 

@@ -47,12 +47,53 @@ static bool roundPolygon(const Shape2D& r, const Shape2D& poly) {
     return false;
 }
 
+// The square of distancePointSegment, the same sums without the root.
+static float squaredDistancePointSegment(Vec2 p, Vec2 a, Vec2 b) {
+    Vec2 ab = b - a;
+    float len2 = dot(ab, ab);
+    float t = len2 > 0 ? std::clamp(dot(p - a, ab) / len2, 0.f, 1.f) : 0.f;
+    Vec2 d = p - (a + ab * t);
+    return d.x * d.x + d.y * d.y;
+}
+
+// distanceSegmentSegment(a, b, c, d) <= 0: a root is 0 only where its square is.
+static bool segmentsTouch(Vec2 a, Vec2 b, Vec2 c, Vec2 d) {
+    if (segmentsCross(a, b, c, d)) return true;
+    return std::min({squaredDistancePointSegment(a, c, d), squaredDistancePointSegment(b, c, d),
+                     squaredDistancePointSegment(c, a, b), squaredDistancePointSegment(d, a, b)}) <= 0;
+}
+
+namespace {
+// A rectangle round some points, a little wider than rounding in the exact
+// tests could ever reach: what lies outside it cannot touch what lies inside.
+struct Reach {
+    float left, right, bottom, top;
+    static Reach of(Vec2 a, Vec2 b) { return Reach{std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y)}.widened(); }
+    Reach widened() const {
+        float margin = 1e-3f + 1e-5f * std::max({std::abs(left), std::abs(right), std::abs(bottom), std::abs(top)});
+        return {left - margin, right + margin, bottom - margin, top + margin};
+    }
+    bool meets(const Reach& o) const { return left <= o.right && o.left <= right && bottom <= o.top && o.bottom <= top; }
+};
+
+Reach reachOf(const std::vector<Vec2>& pts) {
+    Reach r{pts[0].x, pts[0].x, pts[0].y, pts[0].y};
+    for (Vec2 p : pts) r = {std::min(r.left, p.x), std::max(r.right, p.x), std::min(r.bottom, p.y), std::max(r.top, p.y)};
+    return r.widened();
+}
+}  // namespace
+
 static bool polygonPolygon(const Shape2D& a, const Shape2D& b) {
     const auto &p = a.points, &q = b.points;
     if (p.size() < 3 || q.size() < 3) return false;
-    for (size_t i = 0, j = p.size() - 1; i < p.size(); j = i++)
+    // Only edges that come near the other outline at all are held against its edges.
+    const Reach qReach = reachOf(q);
+    for (size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) {
+        const Reach edge = Reach::of(p[j], p[i]);
+        if (!edge.meets(qReach)) continue;
         for (size_t k = 0, l = q.size() - 1; k < q.size(); l = k++)
-            if (distanceSegmentSegment(p[j], p[i], q[l], q[k]) <= 0) return true;
+            if (edge.meets(Reach::of(q[l], q[k])) && segmentsTouch(p[j], p[i], q[l], q[k])) return true;
+    }
     // No edges meet: one lies wholly inside the other, or they are apart.
     return insidePolygon(p[0], q) || insidePolygon(q[0], p);
 }

@@ -45,6 +45,12 @@ TEST(Shapes2D, MeetByTheirOutlines) {
         {"sweep across a box", Shape2D::capsule({-3, 0}, {3, 0}, 0.05f), box({0, 0}, 0.5f, 0.5f, 30), true},
         {"box inside a box", box({0, 0}, 1, 1, 10), box({0, 0}, 3, 3, 0), true},
         {"boxes apart", box({0, 0}, 1, 1, 0), box({1.6f, 0}, 1, 1, 45), false},
+        {"boxes sharing a side", box({0, 0}, 1, 1, 0), box({1, 0.3f}, 1, 1, 0), true},
+        {"boxes meeting at a corner", box({0, 0}, 1, 1, 0), box({1, 1}, 1, 1, 0), true},
+        {"boxes a hair apart", box({0, 0}, 1, 1, 0), box({1.0005f, 0}, 1, 1, 0), false},
+        {"bars crossing, no corner inside the other", box({0, 0}, 4, 0.2f, 0), box({0, 0}, 0.2f, 4, 0), true},
+        {"a box over a concave outline's notch", box({2, 3}, 1.8f, 1, 0), cup(), false},
+        {"a box reaching into a concave outline's arm", box({2, 3}, 2.2f, 1, 0), cup(), true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(eng::overlaps(c.a, c.b), c.meet) << c.what;
@@ -291,6 +297,26 @@ TEST_F(Bodies2D, WhatMovedWhileOffMeetsWhereItStands) {
         step(3);
         EXPECT_EQ(probe->enters, enters + 1) << c.what;
     }
+}
+
+// A collider made a trigger (or made plain again) while nothing else changes
+// meets, or stops meeting, from the next step.
+TEST_F(Bodies2D, ACollidersTurnIntoATriggerIsSeenAtTheNextStep) {
+    ContactCount* probe = target({0, 0}, 0.5f);
+    auto* own = probe->sceneObject().getComponent<eng::CircleCollider2D>();
+    own->isTrigger = false;
+    eng::SceneObject* thing = make("Thing");
+    thing->addComponent<eng::BoxCollider2D>();
+    step(3);
+    EXPECT_EQ(probe->enters, 0) << "no trigger between them";
+    own->isTrigger = true;
+    step(3);
+    EXPECT_EQ(probe->enters, 1) << "a trigger now";
+    own->isTrigger = false;
+    step(3);
+    own->isTrigger = true;
+    step(3);
+    EXPECT_EQ(probe->enters, 2) << "left when plain again, met anew as a trigger";
 }
 
 // Pairs far apart in the order they were made and touching edge to edge meet.
