@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <cmath>
 #include <string_view>
 
 #include "Engine.h"
+#include "core/StdCompat.h"
 #include "core/World.h"
 #include "frame/OrderTicket.h"
 #include "render/Camera.h"
@@ -113,17 +115,46 @@ void HintHand::placeCaption(float alpha) {
     // Through the screen: a camera with an aspect of its own may fit the width.
     eng::Platform& screen = eng::Engine::current().platform();
     float w = float(screen.width()), h = float(screen.height());
-    eng::Vec2 at = cam->worldToScreen(transform().position() + captionOffset);
+    const eng::Vec3 hintAt = transform().position() + captionOffset;
     float k = canvas->referenceHeight / h;
+    float half = w * k / 2;
+    auto* rt = captionRect_.of(c);
+    // The order ticket in the top-left corner, which the caption keeps clear of.
+    std::optional<std::array<float, 4>> ticket;
+    if (rt) ticket = ticketRect(half, canvas->referenceHeight / 2);
+
+    // Everything the place is worked out from, by its bits.
+    std::array<uint32_t, kPlaceInputs> from{};
+    size_t n = 0;
+    auto put = [&](float v) { from[n++] = eng::bitCast<uint32_t>(v); };
+    auto putPointer = [&](const void* p) {
+        const auto bits = reinterpret_cast<uintptr_t>(p);
+        from[n++] = uint32_t(bits);
+        from[n++] = uint32_t(uint64_t(bits) >> 32);
+    };
+    putPointer(cam);
+    const eng::Vec3 camAt = cam->transform().position();
+    put(camAt.x), put(camAt.y), put(cam->orthographicSize), put(cam->aspect);
+    put(w), put(h), put(hintAt.x), put(hintAt.y), put(canvas->referenceHeight);
+    putPointer(rt);
+    if (rt) put(rt->size.x), put(rt->size.y);
+    from[n++] = ticket.has_value();
+    if (ticket)
+        for (float v : *ticket) put(v);
+    if (placed_ && from == placedFrom_) {
+        c->transform.localPosition = placedAt_;
+        return;
+    }
+
+    eng::Vec2 at = cam->worldToScreen(hintAt);
     float x = (at.x - w / 2) * k, y = (h / 2 - at.y) * k;
-    if (auto* rt = captionRect_.of(c)) {
+    if (rt) {
         // Whole on the screen, even over a hint near its edge,
-        float half = w * k / 2;
         float room = std::max(0.f, half - rt->size.x / 2 - kCaptionMargin);
         x = std::clamp(x, -room, room);
         // and clear of the order ticket in the top-left corner: beside it if there is room, else below it.
         eng::Vec2 size = rt->size;
-        if (auto ticket = ticketRect(half, canvas->referenceHeight / 2)) {
+        if (ticket) {
             auto [left, right, bottom, top] = *ticket;
             bool overlaps = x - size.x / 2 < right && x + size.x / 2 > left && y - size.y / 2 < top && y + size.y / 2 > bottom;
             if (overlaps) {
@@ -134,6 +165,9 @@ void HintHand::placeCaption(float alpha) {
         }
     }
     c->transform.localPosition = {x, y, 0};
+    placedFrom_ = from;
+    placedAt_ = c->transform.localPosition;
+    placed_ = true;
 }
 
 }  // namespace pizza

@@ -60,6 +60,14 @@ private:
     // The hint's own sprite and the hand's.
     mutable eng::KeptComponent<eng::SpriteRenderer> sprite_, handSprite_;
 
+    // What the caption's last place was made from, and that place: a hint
+    // that stands still under a still camera keeps its place without the
+    // sums (most hints are hidden and still most of the time).
+    static constexpr size_t kPlaceInputs = 24;
+    std::array<uint32_t, kPlaceInputs> placedFrom_{};
+    eng::Vec3 placedAt_;
+    bool placed_ = false;
+
     eng::Vec3 handHome_;
     eng::Vec3 handScale_{1, 1, 1};
     float phase_ = 0;

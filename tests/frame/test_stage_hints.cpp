@@ -9,10 +9,12 @@
 #include <gtest/gtest.h>
 
 #include "SceneTest.h"
+#include "frame/HintHand.h"
 #include "frame/LitButton.h"
 #include "frame/NotYetKnock.h"
 #include "frame/StageLooks.h"
 #include "physics/Physics.h"
+#include "render/Camera.h"
 #include "render/DrawSystem.h"
 #include "render/Sprites.h"
 #include "stages/OvenHints.h"
@@ -54,6 +56,53 @@ protected:
         return n;
     }
 };
+
+// ---------------------------------------------------------------- the words of a hint
+
+// The words stay over their hint whatever moves, the hint or the camera, while
+// the hint is hidden as much as while it shows: a place worked out in an earlier
+// frame never stands once what it was made from has changed.
+TEST_F(StageHintsTest, TheWordsFollowTheirHintAndTheCameraHiddenOrShown) {
+    open("8.Packing");
+    eng::SceneObject* hint = findAny("Indicator");
+    eng::SceneObject* words = findAny("Canvas/DragCaption");
+    ASSERT_TRUE(hint && words && hint->getComponent<HintHand>());
+    ASSERT_TRUE(hint->activeInTree()) << "the drag hint is on from the start";
+    auto* look = hint->getComponent<eng::SpriteRenderer>();
+    eng::Camera* cam = eng::Camera::main();
+    ASSERT_TRUE(look && cam);
+    // Canvas units per world unit across the screen.
+    const float perUnit = cam->pixelsPerUnit(platform().width(), platform().height()) *
+                          words->parent()->getComponent<eng::Canvas>()->referenceHeight / float(platform().height());
+    struct Case {
+        const char* what;
+        eng::Transform* moved;
+        float dx, dy;     // the move, world units
+        float sign;       // the words move with it (+1) or against it (-1)
+    };
+    const Case cases[] = {
+        {"the hint moves", &hint->transform, 0.3f, -0.2f, 1},
+        {"the camera moves", &cam->transform(), 0.25f, 0.1f, -1},
+    };
+    for (float alpha : {0.f, 1.f}) {
+        look->color.a = alpha;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (alpha > 0 ? ", shown" : ", hidden"));
+            step(2);
+            const Vec3 before = words->transform.localPosition;
+            c.moved->localPosition.x += c.dx;
+            c.moved->localPosition.y += c.dy;
+            step();
+            const Vec3 after = words->transform.localPosition;
+            EXPECT_NEAR(after.x - before.x, c.sign * c.dx * perUnit, 0.01f);
+            EXPECT_NEAR(after.y - before.y, c.sign * c.dy * perUnit, 0.01f);
+            c.moved->localPosition.x -= c.dx;
+            c.moved->localPosition.y -= c.dy;
+            step();
+            EXPECT_NEAR(words->transform.localPosition.x, before.x, 0.01f) << "back again";
+        }
+    }
+}
 
 // ---------------------------------------------------------------- the topping table
 
