@@ -21,7 +21,7 @@ sudo_cmd=""
 export DEBIAN_FRONTEND=noninteractive
 
 need=()
-for p in emscripten dpkg-dev cmake nlohmann-json3-dev; do
+for p in emscripten dpkg-dev patch cmake nlohmann-json3-dev; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need+=("$p")
 done
 if [ ${#need[@]} -gt 0 ]; then
@@ -64,20 +64,32 @@ fetch_sources() {
 srcdir() { ls -d "$src/$1"-[0-9]*/ | head -1; }
 
 # build NAME CMAKE-ARGS...: configures and installs one library into the prefix.
+# The project's patches for it (tools/web-patches/NAME/*.patch) are applied to a
+# copy of its source; the library is built again when they change.
 build() {
   local name=$1
   shift
-  [ -f "$prefix/.built-$name" ] && return
+  local patches=("$root"/tools/web-patches/"$name"/*.patch) marker=$prefix/.built-$name
+  [ -e "${patches[0]}" ] || patches=()
+  [ ${#patches[@]} -gt 0 ] && marker=$marker-$(cat "${patches[@]}" | sha256sum | cut -c1-12)
+  [ -f "$marker" ] && return
   echo "building $name for the web"
-  local b=$out/lib-build/$name
-  rm -rf "$b"
+  local b=$out/lib-build/$name s
+  s=$(srcdir "$name")
+  rm -rf "$b" "$b-src"
   mkdir -p "$out/lib-build"
-  emcmake cmake -S "$(srcdir "$name")" -B "$b" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+  if [ ${#patches[@]} -gt 0 ]; then
+    cp -r "$s" "$b-src"
+    s=$b-src
+    for p in "${patches[@]}"; do patch -s -p1 -d "$s" <"$p" || { echo "$p does not apply to $name"; exit 1; }; done
+  fi
+  emcmake cmake -S "$s" -B "$b" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
     -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF "$@" >"$b.log" 2>&1 ||
     { tail -30 "$b.log"; exit 1; }
   emmake cmake --build "$b" -j "$jobs" >>"$b.log" 2>&1 || { tail -30 "$b.log"; exit 1; }
   cmake --install "$b" >>"$b.log" 2>&1 || { tail -30 "$b.log"; exit 1; }
-  touch "$prefix/.built-$name"
+  rm -f "$prefix/.built-$name" "$prefix/.built-$name"-????????????
+  touch "$marker"
 }
 
 fetch_sources
