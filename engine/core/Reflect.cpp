@@ -30,14 +30,23 @@ TypeRegistry& TypeRegistry::get() {
     return r;
 }
 
+const TypeInfo* TypeRegistry::described(TypeInfo* t) {
+    if (t && t->describe) {
+        auto describe = t->describe;
+        t->describe = nullptr;
+        describe(*t);
+    }
+    return t;
+}
+
 const TypeInfo* TypeRegistry::find(const std::string& name) const {
     auto it = byName_.find(name);
-    return it == byName_.end() ? nullptr : it->second.get();
+    return it == byName_.end() ? nullptr : described(it->second.get());
 }
 
 const TypeInfo* TypeRegistry::find(std::type_index t) const {
     auto it = byType_.find(t);
-    return it == byType_.end() ? nullptr : it->second;
+    return it == byType_.end() ? nullptr : described(it->second);
 }
 
 std::vector<std::string> TypeRegistry::names() const {

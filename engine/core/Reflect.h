@@ -87,6 +87,9 @@ struct TypeInfo {
     // update(): the world's frame passes over only the components that do.
     bool starts = true;
     bool updates = true;
+    // Fills in the fields and methods, once, when the type is first looked up
+    // (TypeRegistry::find): a start describes only the types its scene uses.
+    void (*describe)(TypeInfo&) = nullptr;
 
     const FieldInfo* field(const std::string& n) const;
     const MethodInfo* method(const std::string& n) const;
@@ -183,8 +186,10 @@ public:
         info->updates = !std::is_same_v<decltype(&T::update), void (Component::*)()>;
         info->starts = !std::is_same_v<decltype(&T::start), void (Component::*)()>;
         info->make = [] { return std::unique_ptr<Component>(new T()); };
-        TypeBuilder<T> b(*info);
-        T::reflect(b);
+        info->describe = [](TypeInfo& t) {
+            TypeBuilder<T> b(t);
+            T::reflect(b);
+        };
         byType_[typeid(T)] = info.get();
         byName_[name] = std::move(info);
     }
@@ -200,6 +205,9 @@ public:
     std::vector<std::string> names() const;
 
 private:
+    // The type with its fields and methods: described now if it was not yet.
+    static const TypeInfo* described(TypeInfo* t);
+
     std::map<std::string, std::unique_ptr<TypeInfo>> byName_;
     std::unordered_map<std::type_index, TypeInfo*> byType_;
 };
