@@ -22,6 +22,11 @@ EM_JS(void, pizzaRunEnded, (const char* summary, int status), {
 EM_JS(void, pizzaFirstFrame, (), {
     if (Module.onFirstFrame) Module.onFirstFrame();
 });
+// A mark on the page's timeline (performance.getEntriesByType("mark")): the
+// start benchmark reads where main() and the first frame begin and end.
+EM_JS(void, pizzaMark, (const char* name), {
+    if (typeof performance !== "undefined" && performance.mark) performance.mark(UTF8ToString(name));
+});
 EM_JS(void, pizzaProgress, (double seconds), {
     if (Module.onProgress) Module.onProgress(seconds);
 });
@@ -114,6 +119,7 @@ void browserFrame(void* p) {
     bool going = true;
     // The first frame drawn (the start benchmark times it).
     const bool drawing = !drawnOnce && run.engine() && run.engine()->platform().renderer();
+    if (drawing) pizzaMark("pizza:first-frame");
     if (run.headless()) {
         const double until = emscripten_get_now() + kFastSliceMs;
         while (going && emscripten_get_now() < until) going = run.frame();
@@ -139,6 +145,7 @@ void browserFrame(void* p) {
     }
     if (drawing) {
         drawnOnce = true;
+        pizzaMark("pizza:first-frame-made");
         pizzaFirstFrame();
     }
     if (!going) {
@@ -149,7 +156,10 @@ void browserFrame(void* p) {
 
 int runInBrowser(GameRun& run) {
     theRun = &run;
-    if (!run.open()) {
+    pizzaMark("pizza:open");
+    const bool opened = run.open();
+    pizzaMark("pizza:opened");
+    if (!opened) {
         endInBrowser(run);
         return run.status();
     }

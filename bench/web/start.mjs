@@ -2,7 +2,9 @@
 //  - what a player downloads, compressed (gzip -9, as a static host serves it): at most 8 MB;
 //  - the first frame of the menu against a bare SDL WebAssembly page's first
 //    picture, both loaded fresh (no cache, no service worker) and interleaved
-//    in the same browser run, medians of ROUNDS each: at most 2x;
+//    in the same browser run, medians of ROUNDS each: at most 2x; the game's
+//    time split at its own marks: before main() opens the game, the opening
+//    (main()), the first frame, and its showing on the page;
 //  - the page never stops for long while a scene loads: the built-in player
 //    plays in real time (?autoplay&window) for LOAD_SECONDS, and each load
 //    reports the longest main-thread task around it (a frame is 17 ms).
@@ -31,6 +33,10 @@ function compressedSize(dir) {
   return { raw, gz, files: files.sort((a, b) => b[2] - a[2]) };
 }
 
+// The game's own marks (app/WebLoop.h): where its start went, in ms.
+const parts = { before_open_ms: null, open_ms: null, first_frame_ms: null, shown_ms: null };
+const gameParts = [];
+
 async function firstPicture(browser, url, mark) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
@@ -39,6 +45,10 @@ async function firstPicture(browser, url, mark) {
   await page.goto(url);
   const h = await page.waitForFunction((m) => window[m], { timeout: 120000, polling: 20 }, mark);
   const ms = await h.jsonValue();
+  const m = await page.evaluate(() => Object.fromEntries(performance.getEntriesByType("mark").map((e) => [e.name, e.startTime])));
+  if (m["pizza:first-frame-made"] !== undefined)
+    gameParts.push({ before_open_ms: m["pizza:open"], open_ms: m["pizza:opened"] - m["pizza:open"],
+      first_frame_ms: m["pizza:first-frame-made"] - m["pizza:first-frame"], shown_ms: ms - m["pizza:first-frame-made"] });
   await context.close();
   return ms;
 }
@@ -101,9 +111,13 @@ console.log(`download: ${mb(size.raw)} MB, ${mb(size.gz)} MB compressed (limit 8
 const ratio = median(gameMs) / median(bareMs);
 console.log(`first picture: bare SDL page ${median(bareMs).toFixed(0)} ms, game's first menu frame ${median(gameMs).toFixed(0)} ms` +
   ` (medians of ${rounds}): ${ratio.toFixed(2)}x (limit 2x)`);
+for (const k of Object.keys(parts)) parts[k] = gameParts.length ? Math.round(median(gameParts.map((g) => g[k]))) : null;
+if (gameParts.length)
+  console.log(`  the game's start (medians): ${parts.before_open_ms} ms before main() opens it, ${parts.open_ms} ms opening,` +
+    ` ${parts.first_frame_ms} ms the first frame, shown ${parts.shown_ms} ms later`);
 if (loads.length) {
   console.log("longest main-thread task around each load (ms): " + loads.map((l) => `${l.scene} ${l.longest_ms}`).join(", "));
   console.log(`  median ${median(loads.map((l) => l.longest_ms))} ms, most ${Math.max(...loads.map((l) => l.longest_ms))} ms over ${loads.length} loads`);
 }
-console.log(JSON.stringify({ download_mb: Number(mb(size.gz)), bare_ms: median(bareMs), menu_ms: median(gameMs), ratio,
+console.log(JSON.stringify({ download_mb: Number(mb(size.gz)), bare_ms: median(bareMs), menu_ms: median(gameMs), ratio, ...parts,
   bare_runs_ms: bareMs, menu_runs_ms: gameMs, loads }));
