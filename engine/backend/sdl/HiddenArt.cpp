@@ -43,6 +43,7 @@ void subtract(const RectF& p, const RectF& o, std::vector<RectF>& out) {
 void HiddenArt::find(const DrawList& list) {
     shows_.assign(list.items.size(), ItemShows{});
     texels_.clear();
+    seen_.clear();
     if (!skip_) return;
     occluders_.clear();
     for (size_t i = list.items.size(); i-- > 0;) {
@@ -54,11 +55,21 @@ void HiddenArt::find(const DrawList& list) {
             if (!uncovered(box)) {
                 shows_[i].kind = ItemShows::Hidden;
                 ++target_.stats.hiddenDraws;
-            } else if (parts_ && d && rasters_.placed(*d, p)) {
-                const size_t first = texels_.size();
-                if (shownTexels(p)) {
-                    shows_[i] = {ItemShows::Part, uint32_t(first), uint32_t(texels_.size() - first)};
-                    ++target_.stats.clippedDraws;
+            } else {
+                // What shows of it, when the occluders cover some of its box.
+                if (piecesWhole_ && pieces_.size() <= kMaxSeen &&
+                    (pieces_.size() != 1 || pieces_[0].w < box.w || pieces_[0].h < box.h)) {
+                    shows_[i].seenFirst = uint32_t(seen_.size());
+                    shows_[i].seenCount = uint32_t(pieces_.size());
+                    seen_.insert(seen_.end(), pieces_.begin(), pieces_.end());
+                }
+                if (parts_ && d && rasters_.placed(*d, p)) {
+                    const size_t first = texels_.size();
+                    if (shownTexels(p)) {
+                        shows_[i] = {ItemShows::Part, uint32_t(first), uint32_t(texels_.size() - first),
+                                     shows_[i].seenFirst, shows_[i].seenCount};
+                        ++target_.stats.clippedDraws;
+                    }
                 }
             }
         }
@@ -149,6 +160,7 @@ void HiddenArt::addOccluder(const RectF& r) {
 bool HiddenArt::uncovered(const RectF& box) {
     constexpr size_t kMaxPieces = 64;  // past it, the box is taken as shown
     pieces_.assign(1, box);
+    piecesWhole_ = false;
     for (const RectF& o : occluders_) {
         piecesNext_.clear();
         for (const RectF& p : pieces_) subtract(p, o, piecesNext_);
@@ -156,6 +168,7 @@ bool HiddenArt::uncovered(const RectF& box) {
         if (pieces_.empty()) return false;
         if (pieces_.size() > kMaxPieces) return true;
     }
+    piecesWhole_ = true;
     return true;
 }
 

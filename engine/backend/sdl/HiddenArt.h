@@ -22,6 +22,7 @@ public:
     struct ItemShows {
         enum Kind : uint8_t { Whole, Hidden, Part } kind = Whole;
         uint32_t first = 0, count = 0;  // Part: its texel rectangles that show, in parts()
+        uint32_t seenFirst = 0, seenCount = 0;  // the screen rectangles of it that show, in seen()
     };
 
     // `skip` false: everything shows. `parts` false: a picture partly hidden is drawn whole.
@@ -32,6 +33,12 @@ public:
     void find(const DrawList& list);
     const ItemShows& of(size_t item) const { return shows_[item]; }
     const PixelRect& part(uint32_t k) const { return texels_[k]; }
+    // The screen rectangles (disjoint, within its box) of an item partly
+    // covered that show; none when all of its box may show or it is hidden.
+    const RectF* seen(size_t item, size_t& n) const {
+        n = shows_[item].seenCount;
+        return n ? seen_.data() + shows_[item].seenFirst : nullptr;
+    }
     // Where a text draws (empty when it draws nothing); false when not known.
     // Unset: texts are taken as shown.
     std::function<bool(const DrawText&, RectF&)> textBounds;
@@ -54,9 +61,12 @@ private:
     bool skip_, parts_;
     std::vector<ItemShows> shows_;  // for the list being drawn
     std::vector<PixelRect> texels_, texelsNext_;
+    std::vector<RectF> seen_;
+    bool piecesWhole_ = false;  // uncovered() left every piece of the box in pieces_
     std::vector<RectF> occluders_, pieces_, piecesNext_;  // scratch
     std::vector<size_t> byArea_;                          // scratch: occluders, largest first
     static constexpr size_t kMaxOccluders = 8;
+    static constexpr size_t kMaxSeen = 8;  // more pieces of an item: not kept
     static constexpr float kMinOccluderArea = 48 * 48;  // screen pixels
 };
 

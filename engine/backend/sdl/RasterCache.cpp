@@ -205,6 +205,7 @@ SDL_Texture* RasterCache::textureFor(const Sprite& sp, float w, float h) {
 
 void RasterCache::keep(const Key& key, SDL_Texture* tex, RectF shown, int partW, int partH, RectF opaque,
                        RectF inked) {
+    if (auto same = index_.find(key); same != index_.end()) evict(same->second);  // the newer raster replaces it
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     nameTexture(tex, "art");
@@ -239,6 +240,16 @@ void RasterCache::evict(Lru::iterator it) {
     if (sizes == sizes_.end()) return;
     std::erase(sizes->second, std::make_pair(key.w, key.h));
     if (sizes->second.empty()) sizes_.erase(sizes);
+}
+
+void RasterCache::dropFrameOnly() {
+    if (!frameOnly_) return;
+    frameOnly_ = false;
+    for (auto it = lru_.begin(); it != lru_.end();) {
+        auto next = std::next(it);
+        if (it->second->frameOnly) evict(it);
+        it = next;
+    }
 }
 
 void RasterCache::dropAllBut(const std::unordered_set<uint64_t>& uids) {

@@ -36,6 +36,9 @@ public:
         RectF opaque;  // its fully opaque pixels, as fractions of the texture (w = 0: none known)
         RectF inked{0, 0, 1, 1};  // the box around its pixels that are not clear (w = 0: none are)
         std::vector<PixelRect> inkParts;  // its patches of ink in texels (empty: none known)
+        // Made only where the one frame drawing it shows it (the rest of the
+        // texture is not the picture's): serves that frame alone (dropFrameOnly).
+        bool frameOnly = false;
         KeptRaster() = default;
         KeptRaster(const KeptRaster&) = delete;
         KeptRaster& operator=(const KeptRaster&) = delete;
@@ -90,11 +93,18 @@ public:
     void keep(const Key& key, SDL_Texture* tex, RectF shown = {0, 0, 1, 1}, int partW = 0, int partH = 0,
               RectF opaque = {}, RectF inked = {0, 0, 1, 1});
     KeptRaster& newest() { return *lru_.front().second; }
+    // The raster kept last serves this frame alone.
+    void newestForThisFrameOnly() {
+        newest().frameOnly = true;
+        frameOnly_ = true;
+    }
     // Most recently used, as if drawn first.
     void moveToFront(const Key& key);
     // A load: only the rasters of these pictures stay, none of them marked
     // as the scene's any more.
     void dropAllBut(const std::unordered_set<uint64_t>& uids);
+    // Lets go of the rasters made for one frame's draw only.
+    void dropFrameOnly();
     // Lets go of the least recently used rasters past the budget.
     void trim();
     void clear();
@@ -135,6 +145,7 @@ private:
     std::unordered_map<Key, Lru::iterator, KeyHash> index_;
     std::unordered_map<uint64_t, std::vector<std::pair<int, int>>> sizes_;  // whole raster sizes kept, by uid
     std::unordered_set<uint64_t> failed_;  // uids that did not rasterise, logged once
+    bool frameOnly_ = false;  // some kept raster serves one frame only
     struct Flat {
         bool one = false;
         Color color;

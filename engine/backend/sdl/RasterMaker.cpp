@@ -203,6 +203,7 @@ void RasterMaker::dropAllBut(const std::vector<RasterRequest>& wanted) {
 }
 
 void RasterMaker::prepare(const std::vector<DrawSprite>& art, bool dropOthers) {
+    rasters_.dropFrameOnly();
     std::vector<RasterRequest> wanted;
     requestsFor(art, wanted);
     if (dropOthers) dropAllBut(wanted);
@@ -211,6 +212,7 @@ void RasterMaker::prepare(const std::vector<DrawSprite>& art, bool dropOthers) {
 }
 
 void RasterMaker::prepareForScene(const std::vector<DrawSprite>& art) {
+    rasters_.dropFrameOnly();
     std::vector<RasterRequest> wanted;
     requestsFor(art, wanted);
     dropAllBut(wanted);
@@ -233,6 +235,7 @@ bool RasterMaker::makeAhead(double ms) {
 }
 
 void RasterMaker::prepareInBackground(const std::vector<DrawSprite>& art) {
+    rasters_.dropFrameOnly();
     std::vector<RasterRequest> wanted;
     requestsFor(art, wanted);
     for (const RasterRequest& j : wanted) {
@@ -295,10 +298,116 @@ void RasterMaker::makeMissing(const DrawList& list) {
     makeDrawnArt();
 }
 
-bool RasterMaker::makeTopMissing(const DrawList& list, const std::function<bool(size_t)>& hidden) {
+bool RasterMaker::makeWhereShown(const DrawList& list, size_t i, const HiddenArt& hidden) {
+    const DrawSprite& d = std::get<DrawSprite>(list.items[i]);
+    const Sprite& sp = *d.sprite;
+    int rw, rh, tw, th;
+    rasters_.rasterSize(sp, std::fabs(d.size.x), d.size.y, rw, rh);
+    const SvgBands bands = SvgBands::of(*sp.svg);
+    if (!bands.splittable) return false;
+    bands.fitted(rw, rh, tw, th);
+    if (tw <= 0 || th <= 0 || tw > RasterCache::kMaxRaster || th > RasterCache::kMaxRaster) return false;
+    // What shows of every copy drawn from this raster (plain, or mirrored
+    // left to right), in the raster's pixels, a few more each way (filtering
+    // reads beyond an edge): the rectangles the art above leaves, or what of
+    // it the screen shows.
+    constexpr int margin = 2;
+    std::vector<PixelRect> parts;
+    for (size_t k = 0; k < list.items.size(); ++k) {
+        if (hidden.of(k).kind == HiddenArt::ItemShows::Hidden) continue;
+        if (const auto* m = std::get_if<DrawMesh>(&list.items[k]); m && m->texture && m->texture->uid == sp.uid) return false;
+        const auto* c = std::get_if<DrawSprite>(&list.items[k]);
+        if (!c || !c->sprite || c->sprite->uid != sp.uid) continue;
+        const bool mirrored = c->size.x < 0;
+        DrawSprite plain = *c;
+        plain.size.x = std::fabs(c->size.x);
+        int cw, ch;
+        rasters_.rasterSize(sp, plain.size.x, plain.size.y, cw, ch);
+        if (!wholeCopy(plain) || cw != rw || ch != rh || !finite(c->at)) return false;
+        const float w = plain.size.x, h = plain.size.y;
+        const float px = sp.pivot.x * w, top = c->at.y - (1.f - sp.pivot.y) * h;
+        const float left = c->at.x - (mirrored ? w - px : px);
+        const float kx = float(tw) / w, ky = float(th) / h;
+        size_t n = 0;
+        const RectF* seen = hidden.seen(k, n);
+        const RectF screen{std::max(left, 0.f), std::max(top, 0.f),
+                           std::min(left + w, float(target_.listW)) - std::max(left, 0.f),
+                           std::min(top + h, float(target_.listH)) - std::max(top, 0.f)};
+        if (!seen) {
+            seen = &screen;
+            n = 1;
+        }
+        for (size_t j = 0; j < n; ++j) {
+            const RectF& r = seen[j];
+            const float a = mirrored ? left + w - (r.x + r.w) : r.x - left, b = a + r.w;  // across the picture
+            const int x0 = std::clamp(int(std::floor(a * kx)) - margin, 0, tw);
+            const int x1 = std::clamp(int(std::ceil(b * kx)) + margin, 0, tw);
+            const int y0 = std::clamp(int(std::floor((r.y - top) * ky)) - margin, 0, th);
+            const int y1 = std::clamp(int(std::ceil((r.y + r.h - top) * ky)) + margin, 0, th);
+            if (x1 <= x0 || y1 <= y0) continue;
+            const PixelRect p{x0, y0, x1 - x0, y1 - y0};
+            auto within = [](const PixelRect& in, const PixelRect& out) {
+                return in.x >= out.x && in.y >= out.y && in.x + in.w <= out.x + out.w && in.y + in.h <= out.y + out.h;
+            };
+            if (std::any_of(parts.begin(), parts.end(), [&](const PixelRect& q) { return within(p, q); })) continue;
+            std::erase_if(parts, [&](const PixelRect& q) { return within(q, p); });
+            parts.push_back(p);
+        }
+    }
+    long pixels = 0;
+    for (const PixelRect& p : parts) pixels += long(p.w) * long(p.h);
+    if (parts.empty() || float(pixels) > (1.f - kPartSaving) * float(tw) * float(th)) return false;
+    std::vector<RasterWorkers::Ticket> tickets;
+    for (const PixelRect& p : parts) {
+        tickets.push_back(workers().add(sp.svg, rw, rh, true, p));
+        if (!RasterWorkers::makesPart(tickets.back())) {
+            for (const auto& t : tickets) workers().cancel(t);
+            return false;
+        }
+    }
+    // The texture of the whole raster, written only where the pieces are;
+    // the largest opaque rectangle of a piece hides what lies under it.
+    std::unique_ptr<SDL_Texture, TextureDestroyer> tex(
+        SDL_CreateTexture(target_.sdl, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, tw, th));
+    bool broken = !tex;
+    std::vector<OpaqueCells> opaque(parts.size());
+    std::vector<RasterWorkers::Ticket> waiting = tickets;
+    while (RasterWorkers::Ticket t = waiting.empty() ? nullptr : workers().next(waiting)) {
+        const size_t k = size_t(std::find(tickets.begin(), tickets.end(), t) - tickets.begin());
+        const PixelRect& p = parts[k];
+        bands_.clear();
+        bool failed = false;
+        const bool done = workers().takeBands(t, bands_, failed);
+        for (const RasterWorkers::Band& b : bands_) {
+            const SDL_Rect rows{p.x, p.y + b.row, p.w, std::min(b.surface->h, p.h - b.row)};
+            if (!failed && !broken) {
+                opaque[k].add(b.surface, b.row, p.w, p.h);
+                broken = SDL_UpdateTexture(tex.get(), &rows, b.surface->pixels, b.surface->pitch) != 0;
+            }
+            SDL_FreeSurface(b.surface);
+        }
+        broken = broken || failed;
+        if (done) std::erase(waiting, t);
+    }
+    if (broken) return false;  // made whole instead, which tells what failed
+    RectF solid;
+    for (size_t k = 0; k < parts.size(); ++k) {
+        const RectF o = opaque[k].largest();
+        const PixelRect& p = parts[k];
+        const RectF in{(float(p.x) + o.x * float(p.w)) / float(tw), (float(p.y) + o.y * float(p.h)) / float(th),
+                       o.w * float(p.w) / float(tw), o.h * float(p.h) / float(th)};
+        if (o.w > 0 && in.w * in.h > solid.w * solid.h) solid = in;
+    }
+    rasters_.keep(RasterCache::Key{sp.uid, rw, rh}, tex.release(), {0, 0, 1, 1}, 0, 0, solid);
+    rasters_.newestForThisFrameOnly();
+    return true;
+}
+
+bool RasterMaker::makeTopMissing(const DrawList& list, const HiddenArt& hidden, bool onlyWhatShows) {
     for (size_t i = list.items.size(); i-- > 0;) {
         const auto* d = std::get_if<DrawSprite>(&list.items[i]);
-        if (!d || hidden(i) || !lacksRaster(*d)) continue;
+        if (!d || hidden.of(i).kind == HiddenArt::ItemShows::Hidden || !lacksRaster(*d)) continue;
+        if (onlyWhatShows && makeWhereShown(list, i, hidden)) return true;
         drawnArt_.assign(1, *d);
         makeDrawnArt();
         return true;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "backend/sdl/DrawTarget.h"
+#include "backend/sdl/HiddenArt.h"
 #include "backend/sdl/OpaqueCells.h"
 #include "backend/sdl/RasterCache.h"
 #include "backend/sdl/SvgRaster.h"
@@ -63,8 +64,10 @@ public:
     // The pictures the list draws that have no raster yet, made before drawing.
     void makeMissing(const DrawList& list);
     // The topmost picture of the list that has no raster yet and is not
-    // `hidden` (by the item's index), made now; false when there is none.
-    bool makeTopMissing(const DrawList& list, const std::function<bool(size_t)>& hidden);
+    // hidden, made now; false when there is none. With `onlyWhatShows` (the
+    // first frame, drawn before any art is made), a picture the art above
+    // covers in part is made only where it shows, for that frame alone.
+    bool makeTopMissing(const DrawList& list, const HiddenArt& hidden, bool onlyWhatShows);
     // Background pictures not uploaded yet.
     size_t inProgress() const { return inProgress_.size(); }
     // The device lost its textures: pictures partly written into one are dropped.
@@ -108,6 +111,10 @@ private:
     bool lacksRaster(const DrawSprite& d);
     // Makes now the pictures of drawnArt_ (what a frame draws).
     void makeDrawnArt();
+    // The picture of item `i` made only in the screen rectangles of it that
+    // show, kept for this frame; false when that is not worth it or cannot
+    // be done (then it is made whole).
+    bool makeWhereShown(const DrawList& list, size_t i, const HiddenArt& hidden);
     // The kept part raster that holds the part asked for.
     RasterCache::KeptRaster* keptPart(const RasterRequest& j);
     // A kept raster that serves the request: its part, or a raster as large.

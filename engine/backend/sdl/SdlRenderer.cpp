@@ -54,6 +54,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SdlRendererOptions options)
 SdlRenderer::~SdlRenderer() { releaseTextures(); }
 
 void SdlRenderer::draw(const DrawList& list) {
+    rasters_.dropFrameOnly();  // made for the frame before alone
     ++target_.frame;
     ++target_.stats.frames;
     int ow = 0, oh = 0;
@@ -70,9 +71,11 @@ void SdlRenderer::draw(const DrawList& list) {
         // On one thread only what shows is made before drawing, from the top
         // down: the art a picture just made covers waits (a closed curtain
         // over a scene needs only itself).
+        // The first frame, drawn before any art is made ahead, makes what
+        // the art above covers in part only where it shows.
         hidden_.find(list);
-        auto hidden = [this](size_t i) { return hidden_.of(i).kind == HiddenArt::ItemShows::Hidden; };
-        for (int made = 0; made < kMostMadeInAFrame && maker_.makeTopMissing(list, hidden); ++made) hidden_.find(list);
+        const bool first = target_.frame == 1;
+        for (int made = 0; made < kMostMadeInAFrame && maker_.makeTopMissing(list, hidden_, first); ++made) hidden_.find(list);
     } else {
         maker_.makeMissing(list);
     }
