@@ -199,6 +199,8 @@ STACKS = {
     # The kitchen with its dirt: opaque, shown while the dirt is all there
     # (over the clean kitchen, at any alpha, it shows what the dirt alone would).
     "dirty_kitchen": ["kitchen_bg", "DrakLayer"],
+    # The soap and its bubbles: they always show together.
+    "soap": ["WashLayer", "BublesLayer"],
     # The dirt, the soap and the bubbles, for the cloth's pass that wipes all
     # three off together.
     "soap_and_dirt": ["DrakLayer", "WashLayer", "BublesLayer"],

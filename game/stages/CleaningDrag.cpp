@@ -44,19 +44,16 @@ void CleaningDrag::onDragged(eng::Vec3 p) {
 void CleaningDrag::soap() {
     float a = alphaOf("WashLayer");
     if (a < 1) {
-        float step = kRate * eng::deltaTime();
-        setAlpha("WashLayer", a + step);
-        setAlpha("BublesLayer", alphaOf("BublesLayer") + step);
+        setAlpha("WashLayer", a + kRate * eng::deltaTime());
         return;
     }
     setAlpha("WashLayer", 1);
-    setAlpha("BublesLayer", 1);
     finishPass();
     if (Cleaning* s = stage.get()) s->toolFinished();
 }
 
 void CleaningDrag::wipe() {
-    static constexpr const char* kLayers[] = {"WashLayer", "BublesLayer", "DrakLayer"};
+    static constexpr const char* kLayers[] = {"WashLayer", "DrakLayer"};
     if (alphaOf("WashLayer") > 0) {
         float step = kRate * eng::deltaTime();
         for (const char* l : kLayers) setAlpha(l, alphaOf(l) - step);

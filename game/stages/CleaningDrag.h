@@ -1,6 +1,6 @@
 // The drag component of the cleaning tools (sponge, cloth, duster), added by
 // the stage when a tool has slid into view. While the tool is held, the sponge
-// rubs soap and bubbles on and the cloth wipes soap, bubbles and dirt off (its
+// rubs the soap (its foam and bubbles) on and the cloth wipes soap and dirt off (its
 // second pass: only the dust, and only over the dust layer), each at 0.1 alpha
 // per second; the duster only moves (the cobwebs measure its work). A finished
 // pass removes the component and the tool's box collider, so the press in

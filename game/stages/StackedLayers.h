@@ -1,11 +1,11 @@
 // One picture standing for a stack of layers while they all show at one
-// alpha: the cloth's first pass wipes the dirt, the soap and the bubbles off
-// together, and drawn one over the other the three fill each pixel under them
-// three times a frame; this picture holds their shapes stacked (made from
-// their art by tools/make_layers.py --cleaning) and fills it once. Whenever
-// the layers part (the sponge's pass: the dirt whole, the soap coming; the
-// kitchen clean) they draw themselves and the picture does not show. Nothing
-// reads it: the layers' colours stay what the stage and its tools work on.
+// alpha: the cloth's first pass wipes the dirt and the soap off together, and
+// drawn one over the other the two fill each pixel under them twice a frame;
+// this picture holds their shapes stacked (made from their art by
+// tools/make_layers.py --cleaning) and fills it once. Whenever the layers part
+// (the sponge's pass: the dirt whole, the soap coming; the kitchen clean) they
+// draw themselves and the picture does not show. Nothing reads it: the
+// layers' colours stay what the stage and its tools work on.
 #pragma once
 #include <optional>
 #include <vector>

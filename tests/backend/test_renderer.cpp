@@ -1045,6 +1045,7 @@ TEST(CleaningArt, StackedPicturesShowWhatTheirLayersShow) {
     };
     const Case cases[] = {
         {"dirty_kitchen", {"kitchen_bg", "DrakLayer"}, true},
+        {"soap", {"WashLayer", "BublesLayer"}, false},
         {"soap_and_dirt", {"DrakLayer", "WashLayer", "BublesLayer"}, false},
     };
     for (const Case& c : cases) {

@@ -350,7 +350,6 @@ TEST_F(CleaningTest, SpongeHeldStillRubsSoapOnAtATenthPerSecond) {
     EXPECT_EQ(loop(), "sponge_scrub");
     step(120);  // no pointer movement at all
     EXPECT_NEAR(alpha("WashLayer"), 0.2f, 0.005f);
-    EXPECT_NEAR(alpha("BublesLayer"), 0.2f, 0.005f);
     EXPECT_EQ(alpha("DrakLayer"), 1.f);
     releaseWorld(rest);
     EXPECT_EQ(loop(), "");
@@ -374,18 +373,16 @@ TEST_F(CleaningTest, AReleaseMidPassKeepsTheProgress) {
 TEST_F(CleaningTest, PassesEndOnExactValues) {
     spongePass();
     EXPECT_EQ(alpha("WashLayer"), 1.f);
-    EXPECT_EQ(alpha("BublesLayer"), 1.f);
     EXPECT_NEAR(at("Sponge").x, -9, 1e-4f);
     choose("ClothBtn");
     Vec3 rest = at("Cloth");
     holdWorld(rest, 1.0f);
     EXPECT_NEAR(alpha("WashLayer"), 0.9f, 0.01f);
-    EXPECT_NEAR(alpha("BublesLayer"), 0.9f, 0.01f);
     EXPECT_NEAR(alpha("DrakLayer"), 0.9f, 0.01f);
     run(0.3f);
     setAlpha("WashLayer", 0.01f);
     holdUntil("Cloth", [&] { return !drag("Cloth"); });
-    for (const char* l : {"WashLayer", "BublesLayer", "DrakLayer"}) EXPECT_EQ(alpha(l), 0.f) << l;
+    for (const char* l : {"WashLayer", "DrakLayer"}) EXPECT_EQ(alpha(l), 0.f) << l;
     run(0.7f);
     EXPECT_NEAR(at("Cloth").x, -9, 1e-4f);
     ASSERT_NE(get<eng::BoxCollider>("Cloth"), nullptr);  // the second box, for the second pass
@@ -412,11 +409,11 @@ TEST_F(CleaningTest, SecondClothPassWorksOnlyOverTheDust) {
     EXPECT_EQ(find("NextBtn"), nullptr);
 }
 
-// While the cloth wipes the dirt, the soap and the bubbles off together, one
-// picture of the three is drawn in their place at their alpha; whenever they
-// part, or show at 0 or 1, they draw themselves and the picture shows nothing.
+// While the cloth wipes the dirt and the soap off together, one picture of the
+// two is drawn in their place at their alpha; whenever they part, or show at
+// 0 or 1, they draw themselves and the picture shows nothing.
 TEST_F(CleaningTest, OnePictureStandsForTheLayersWhileTheyFadeTogether) {
-    const char* layers[] = {"DrakLayer", "WashLayer", "BublesLayer"};
+    const char* layers[] = {"DrakLayer", "WashLayer"};
     auto expectDrawn = [&](bool stacked, float a, const char* when) {
         SCOPED_TRACE(when);
         for (const char* l : layers) EXPECT_EQ(get<eng::SpriteRenderer>(l)->enabled(), !stacked) << l;
@@ -436,10 +433,10 @@ TEST_F(CleaningTest, OnePictureStandsForTheLayersWhileTheyFadeTogether) {
     const float left = alpha("WashLayer");
     EXPECT_NEAR(left, 0.9f, 0.01f);
     expectDrawn(true, left, "wiped for a second");
-    setAlpha("BublesLayer", 0.5f);  // parted: each draws itself again
+    setAlpha("DrakLayer", 0.5f);  // parted: each draws itself again
     step();
     expectDrawn(false, 0, "parted");
-    setAlpha("BublesLayer", left);
+    setAlpha("DrakLayer", left);
     step();
     expectDrawn(true, left, "together again");
     get<pizza::StackedLayers>("SoapAndDirt")->setEnabled(false);
@@ -624,7 +621,7 @@ TEST_F(CleaningTest, NextLeadsToTheCashierThroughTheCurtain) {
 
 TEST_F(CleaningTest, TheKitchenStartsDirty) {
     EXPECT_EQ(alpha("DrakLayer"), 1.f);
-    for (const char* l : {"WashLayer", "BublesLayer", "DustLayer"}) EXPECT_EQ(alpha(l), 0.f) << l;
+    for (const char* l : {"WashLayer", "DustLayer"}) EXPECT_EQ(alpha(l), 0.f) << l;
     for (const char* w : {"Cobweb1", "Cobweb2", "Cobweb3"}) {
         EXPECT_EQ(alpha(w), 1.f) << w;
         EXPECT_FALSE(get<eng::Animator>(w)->enabled()) << w;
