@@ -85,8 +85,7 @@ Engine::Engine(Platform& platform, EngineOptions options) : platform_(platform),
     draw_ = std::make_unique<DrawSystem>(*world_, *layout_);
     artAhead_ = std::make_unique<ArtPreloader>(*world_, *draw_, *assets_, platform_, [this](std::vector<DrawSprite>& art, int w, int h) {
         if (!adArt_) adArt_ = std::make_unique<AdArt>(loadAdArt());
-        AdsSdk::overlayArt(art, w, h, adArt_->banner.get(), adArt_->interstitial.get(), adArt_->rewarded.get(),
-                           adArt_->close.get());
+        AdsSdk::overlayArt(art, w, h, adArt_->banner.get(), adArt_->close.get());
     });
     ui_ = std::make_unique<UiPointer>(*layout_);
     scenes_->onLoaded([this](const std::string&) { physics_->gravity2D = scenes_->sceneSettings().gravity2D; });
@@ -101,7 +100,7 @@ Engine::Engine(Platform& platform, EngineOptions options) : platform_(platform),
     draw_->setOverlay([this](DrawList& list, int w, int h) {
         if (!adArt_) adArt_ = std::make_unique<AdArt>(loadAdArt());
         ads_->appendOverlay(list, w, h, adArt_->banner.get(), adArt_->interstitial.get(), adArt_->rewarded.get(),
-                            adArt_->close.get());
+                            adArt_->close.get(), platform_.renderer());
     });
 }
 

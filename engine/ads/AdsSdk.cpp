@@ -455,6 +455,15 @@ void text(DrawList& list, std::string_view t, RectF box, float size, Color color
     }
 }
 
+void drawClose(DrawList& list, const Sprite* closeArt, RectF close) {
+    if (closeArt) {
+        drawArt(list, *closeArt, close);
+        return;
+    }
+    list.add<DrawRect>() = DrawRect{close, kCloseFill, close.w / 2};
+    text(list, "X", close, close.h * 0.6f, kInk);
+}
+
 }  // namespace
 
 // The full-screen card's space: clear of the close button on its right.
@@ -464,8 +473,7 @@ RectF cardArea(int w, int h) {
     return {cardLeft, float(h) * 0.12f, cardRight - cardLeft, float(h) * 0.8f};
 }
 
-void AdsSdk::overlayArt(std::vector<DrawSprite>& out, int w, int h, const Sprite* bannerArt,
-                        const Sprite* interstitialArt, const Sprite* rewardedArt, const Sprite* closeArt) {
+void AdsSdk::overlayArt(std::vector<DrawSprite>& out, int w, int h, const Sprite* bannerArt, const Sprite* closeArt) {
     auto add = [&](const Sprite* art, RectF box) {
         if (!art) return;
         DrawSprite d;
@@ -477,13 +485,11 @@ void AdsSdk::overlayArt(std::vector<DrawSprite>& out, int w, int h, const Sprite
         Vec2 whole = bannerWhole(*bannerArt, bannerRect(w, h));
         add(bannerArt, {0, 0, whole.x, whole.y});
     }
-    for (const Sprite* card : {interstitialArt, rewardedArt})
-        if (card) add(card, fit(cardArea(w, h), card->widthPx, card->heightPx));
     add(closeArt, closeButtonRect(w, h));
 }
 
 void AdsSdk::appendOverlay(DrawList& list, int w, int h, const Sprite* bannerArt, const Sprite* interstitialArt,
-                           const Sprite* rewardedArt, const Sprite* closeArt) const {
+                           const Sprite* rewardedArt, const Sprite* closeArt, Renderer* renderer) const {
     std::lock_guard<std::mutex> lock(core_->mu);
     const AdsCore& c = *core_;
 
@@ -524,6 +530,16 @@ void AdsSdk::appendOverlay(DrawList& list, int w, int h, const Sprite* bannerArt
     RectF area = cardArea(w, h);
     const Sprite* art = rewarded ? rewardedArt : interstitialArt;
     RectF panel = art ? fit(area, art->widthPx, art->heightPx) : area;
+    if (art && renderer) {
+        // The card and its words wait for its picture; the dim and the close button do not.
+        DrawSprite card;
+        card.sprite = art;
+        card.size = {panel.w, panel.h};
+        if (!renderer->artReady(card)) {
+            drawClose(list, closeArt, closeButtonRect(w, h));
+            return;
+        }
+    }
     if (art) drawArt(list, *art, panel);
     else list.add<DrawRect>() = DrawRect{panel, kPanel, std::min(panel.w, panel.h) * 0.04f};
 
@@ -554,11 +570,7 @@ void AdsSdk::appendOverlay(DrawList& list, int w, int h, const Sprite* bannerArt
         if (rewarded) text(list, countdown, {panel.x, panel.y + panel.h * 0.78f, panel.w, panel.h * 0.12f}, big * 0.8f, ink);
     }
 
-    if (closeArt) drawArt(list, *closeArt, close);
-    else {
-        list.add<DrawRect>() = DrawRect{close, kCloseFill, close.w / 2};
-        text(list, "X", close, close.h * 0.6f, kInk);
-    }
+    drawClose(list, closeArt, close);
 }
 
 bool AdsSdk::handlePointer(const InputEvent& e, int w, int h) {

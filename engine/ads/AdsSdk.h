@@ -30,6 +30,7 @@ struct DrawSprite;
 struct Sprite;
 struct InputEvent;
 class AdsSdk;
+class Renderer;
 namespace detail {
 struct AdsCore;
 }
@@ -264,15 +265,21 @@ public:
     // --- on screen (main thread)
     // Appends the visible test ads: the banner strip while shown and loaded, and
     // the open full-screen ad with its close button. Null art draws plain shapes.
+    // The full-screen cards are not made ahead: with a renderer, an open ad's
+    // card shows once the renderer has it made (the dim and the close button
+    // meanwhile), as a real ad's creative shows once it has come.
     void appendOverlay(DrawList& list, int screenW, int screenH, const Sprite* bannerArt,
-                       const Sprite* interstitialArt, const Sprite* rewardedArt, const Sprite* closeArt) const;
+                       const Sprite* interstitialArt, const Sprite* rewardedArt, const Sprite* closeArt,
+                       Renderer* renderer = nullptr) const;
     // True when the event belongs to the ads: every input event while a full-screen
     // ad is open (press + release on the close button, or the back key, closes it),
     // and a tap on a visible banner. Quit and resume events are never taken.
     bool handlePointer(const InputEvent& e, int screenW, int screenH);
-    // Each picture of the test ads at the size it shows at (only sprite and size set).
+    // The pictures of the test ads made ahead, at the size each shows at
+    // (only sprite and size set): the banner's and the close button's (the
+    // full-screen cards are made when an ad opens, see appendOverlay).
     static void overlayArt(std::vector<DrawSprite>& out, int screenW, int screenH, const Sprite* bannerArt,
-                           const Sprite* interstitialArt, const Sprite* rewardedArt, const Sprite* closeArt);
+                           const Sprite* closeArt);
     // Sizes in dp: a phone's short side is about 400 dp, whatever its pixels.
     static float dp(int screenW, int screenH);
     static constexpr float kMinTouchDp = 48;  // the smallest comfortable tap target

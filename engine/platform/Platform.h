@@ -69,6 +69,10 @@ public:
     // Waits until the GPU has done what it was given so far (a load's first
     // draws of its new textures), so that the frames after do not pay for it.
     virtual void settle() {}
+    // Whether a picture can be drawn at its size (`sprite` and `size`)
+    // without waiting for it to be made; when it cannot, it is made in the
+    // background from now on (art shown only now and then, not made ahead).
+    virtual bool artReady(const DrawSprite& /*art*/) { return true; }
 };
 
 using ClipId = int32_t;   // -1: none

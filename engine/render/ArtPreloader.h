@@ -8,7 +8,7 @@
 // at the size each is drawn now or at the largest an animation or a pulse
 // grows it to (Component::drawnGrowth); those of the templates the objects
 // hold, for the copies the game makes of them; every text of the canvases as
-// laid out; the overlay's art.
+// laid out; the overlay's art made ahead (its banner and close button).
 // When and where:
 //   - a load, behind the closed curtain: all of it, now, on the renderer's
 //     workers; texts too; what the scenes before had made and this one does

@@ -205,16 +205,22 @@ SpriteRef Assets::sprite(const std::string& name, std::optional<Vec2> pivot, std
     float pp = ppu.value_or(100.f);
     const SpriteKeyView view(name, bitCast<uint32_t>(pv.x), bitCast<uint32_t>(pv.y), bitCast<uint32_t>(pp));
     if (auto it = sprites_.find(view); it != sprites_.end()) return it->second;
+    if (auto kept = pictures_.find(view); kept != pictures_.end())
+        if (SpriteRef pic = kept->second.lock()) return pic;
     const SpriteKey key{name, view.pivotX, view.pivotY, view.ppu};
     auto it = svgFiles_.find(name);
     if (it == svgFiles_.end()) {
         std::string file = "sprites/" + name + ".svg";
         auto bytes = platform_.readAsset(file);
         if (!bytes) {
-            // No art: a lossless picture of the same name (pixels the game reads).
+            // No art: a lossless picture of the same name (pixels the game
+            // reads). Its pixels are kept while something holds it and read
+            // again when a later scene names it, unless parsed scenes are
+            // kept (loads then read nothing twice).
             SpriteRef pic = picture(name, pv, pp);
             if (!pic) throw AssetError(file, "", "sprite not found");
-            sprites_[key] = pic;
+            if (keepScenes_) sprites_[key] = pic;
+            else pictures_[key] = pic;
             return pic;
         }
         auto text = std::make_shared<const std::string>(bytes->begin(), bytes->end());

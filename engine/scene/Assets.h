@@ -65,7 +65,8 @@ public:
     const GameInfo& game();
     // Parsed JSON of a file; AssetError when it is not valid JSON.
     Json json(const std::string& relPath);
-    // The same for a scene file, parsed once and kept while scenes are kept.
+    // The same for a scene file, parsed once and kept while scenes are kept
+    // (then lossless pictures are kept too, not read again at each load).
     std::shared_ptr<const Json> sceneJson(const std::string& relPath);
     void keepParsedScenes(bool on) {
         keepScenes_ = on;
@@ -104,6 +105,7 @@ private:
         }
     };
     std::map<SpriteKey, SpriteRef, SpriteKeyLess> sprites_;
+    std::map<SpriteKey, std::weak_ptr<const Sprite>, SpriteKeyLess> pictures_;  // lossless pictures, while held
     std::map<std::string, ClipRef> clips_;
     std::vector<std::shared_ptr<AudioClip>> comingClips_;
     std::map<std::string, TemplateRef> templates_;

@@ -412,6 +412,51 @@ TEST_F(SdkTest, CloseButtonClearOfTheBannerAndBigEnoughToTap) {
     }
 }
 
+// An open ad's card is not made ahead: until the renderer has its picture the
+// overlay holds the dim and the close button alone (no card, none of its
+// words), then the card with its words; the ad is open all along.
+TEST_F(SdkTest, AnOpenAdsCardShowsOnceItsPictureIsMade) {
+    struct Maker : eng::Renderer {
+        bool made = false;
+        std::vector<const eng::Sprite*> asked;
+        void draw(const eng::DrawList&) override {}
+        bool saveScreenshot(const std::string&) override { return false; }
+        void present() override {}
+        eng::Vec2 measureText(const std::string&, float) override { return {}; }
+        bool artReady(const eng::DrawSprite& d) override {
+            asked.push_back(d.sprite);
+            return made;
+        }
+    } maker;
+    make(AdsSdk::Mode::Fill);
+    auto ad = sdk->createInterstitial(AdsSdk::kTestInterstitialUnit);
+    ad->loadAd({});
+    run(2.1);
+    ad->show();
+    sdk->advance(0);
+    ASSERT_TRUE(sdk->fullScreenOpen());
+    eng::Sprite card, close;
+    card.widthPx = 1400;
+    card.heightPx = 900;
+    close.widthPx = close.heightPx = 88;
+    auto sprites = [](const eng::DrawList& l) {
+        std::vector<const eng::Sprite*> out;
+        for (auto& item : l.items)
+            if (auto* d = std::get_if<eng::DrawSprite>(&item)) out.push_back(d->sprite);
+        return out;
+    };
+    eng::DrawList coming;
+    sdk->appendOverlay(coming, W, H, nullptr, &card, nullptr, &close, &maker);
+    EXPECT_EQ(sprites(coming), std::vector<const eng::Sprite*>{&close});
+    EXPECT_TRUE(texts(coming).empty());
+    EXPECT_EQ(maker.asked, std::vector<const eng::Sprite*>{&card});
+    maker.made = true;
+    eng::DrawList shown;
+    sdk->appendOverlay(shown, W, H, nullptr, &card, nullptr, &close, &maker);
+    EXPECT_EQ(sprites(shown), (std::vector<const eng::Sprite*>{&card, &close}));
+    EXPECT_TRUE(has(texts(shown), "Test interstitial"));
+}
+
 TEST_F(SdkTest, BannerTapRaisesItsEventsAndIsTaken) {
     make(AdsSdk::Mode::Fill);
     Outcome out;

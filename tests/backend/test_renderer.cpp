@@ -297,6 +297,48 @@ TEST_F(RendererTest, PixelImageUploadsOnlyWhenItsVersionChanges) {
     EXPECT_EQ(r->stats().pixelUploads - before, 2u);
 }
 
+// A load lets go of the textures of paint and pixel images the new scene
+// does not name (their images may live on for a later scene), but not of one
+// the frame before drew; drawn again, such an image is uploaded again.
+TEST_F(RendererTest, ALoadLetsGoOfPixelTexturesTheSceneDoesNotName) {
+    struct Layer {
+        std::shared_ptr<PixelImage> img = std::make_shared<PixelImage>();
+        Sprite sp;
+    };
+    Layer layers[3];  // named by the next scene, drawn in the frame before the load, neither
+    for (size_t i = 0; i < 3; ++i) {
+        Layer& l = layers[i];
+        l.img->width = l.img->height = 4;
+        l.img->rgba.assign(4 * 4 * 4, 255);
+        l.sp.name = "test/paint";
+        l.sp.pixels = l.img;
+        l.sp.widthPx = l.sp.heightPx = 4;
+        l.sp.uid = 210 + i;
+    }
+    auto drawing = [&](std::initializer_list<size_t> which) {
+        DrawList l = list();
+        for (size_t i : which) {
+            DrawSprite d;
+            d.sprite = &layers[i].sp;
+            d.at = {100, 100};
+            d.size = {40, 40};
+            l.items.push_back(d);
+        }
+        return l;
+    };
+    frame(drawing({0, 1, 2}));
+    frame(drawing({1}));
+    DrawSprite named;
+    named.sprite = &layers[0].sp;
+    named.size = {40, 40};
+    r->prepare({named}, true);
+    for (auto [i, uploads] : {std::pair<size_t, uint64_t>{0, 0}, {1, 0}, {2, 1}}) {
+        const uint64_t before = r->stats().pixelUploads;
+        frame(drawing({i}));
+        EXPECT_EQ(r->stats().pixelUploads - before, uploads) << "layer " << i;
+    }
+}
+
 // What opaque art drawn above hides is not drawn, or drawn only as far as it
 // shows; the frame is the one drawing everything gives, to the pixel.
 TEST_F(RendererTest, WhatOpaqueArtAboveHidesIsNotDrawn) {
@@ -873,9 +915,9 @@ TEST_F(RendererTest, TextMadeAheadServesSmallerDraws) {
     EXPECT_EQ(r->stats().textRenders, renders + 2) << "a larger size, and one without its outline, are rendered";
 }
 
-// A load lets go of the texts rendered ahead for the scenes before that the
-// new scene does not show; its own stay, at any size, and so do texts
-// rendered while drawing (an overlay's), which no scene names.
+// A load lets go of the texts the new scene does not show, rendered ahead
+// for the scenes before or while drawing them; its own stay, at any size, and
+// so do those the frame before drew (an overlay's), which no scene names.
 TEST_F(RendererTest, ALoadLetsGoOfTheTextsOfTheScenesBefore) {
     auto text = [](const char* words, float size) {
         DrawText t;
@@ -885,8 +927,12 @@ TEST_F(RendererTest, ALoadLetsGoOfTheTextsOfTheScenesBefore) {
         t.color = {1, 1, 1, 1};
         return t;
     };
-    const DrawText menu = text("Play", 30), both = text("Home", 30), overlay = text("Test Ad", 20);
+    const DrawText menu = text("Play", 30), both = text("Home", 30), overlay = text("Test Ad", 20),
+                   score = text("Score 12", 30);
     r->prepareText({menu, both}, true);
+    DrawList counting = list();
+    counting.items.push_back(score);  // rendered while drawing, two frames before the load
+    frame(counting);
     DrawList l = list();
     l.items.push_back(overlay);
     frame(l);
@@ -900,10 +946,43 @@ TEST_F(RendererTest, ALoadLetsGoOfTheTextsOfTheScenesBefore) {
         frame(d);
     }
     EXPECT_EQ(r->stats().textRenders, renders) << "the new scene's words and the overlay's are drawn as kept";
-    DrawList again = list();
-    again.items.push_back(menu);
-    frame(again);
-    EXPECT_EQ(r->stats().textRenders, renders + 1) << "the menu's words are rendered again when shown";
+    for (const DrawText& t : {menu, score}) {
+        DrawList again = list();
+        again.items.push_back(t);
+        frame(again);
+    }
+    EXPECT_EQ(r->stats().textRenders, renders + 2) << "the menu's words and its score are rendered again when shown";
+}
+
+// Texts rendered while drawing (a counter that changes every frame) are kept
+// within the budget, the frame's own besides; those rendered ahead for the
+// scene are not let go for them.
+TEST_F(RendererTest, TextsMadeWhileDrawingStayWithinTheirBudget) {
+    SdlRendererOptions o;
+    o.readAsset = [this](const std::string& rel) { return platform.readAsset(rel); };
+    o.textCacheBytes = 64 << 10;
+    SdlRenderer small(r->sdl(), o);
+    DrawText title;
+    title.text = "Counter";
+    title.box = {0, 0, 200, 60};
+    title.sizePx = 30;
+    title.color = {1, 1, 1, 1};
+    small.prepareText({title}, true);
+    size_t most = 0;
+    for (int n = 0; n < 120; ++n) {
+        DrawList l = list();
+        DrawText t = title;
+        t.text = "Score " + std::to_string(n);
+        l.items.push_back(t);
+        small.draw(l);
+        most = std::max(most, small.stats().textCacheBytes);
+    }
+    EXPECT_LT(most, size_t(64 << 10) * 2) << "the budget, the title and one frame's score";
+    const uint64_t renders = small.stats().textRenders;
+    DrawList l = list();
+    l.items.push_back(title);
+    small.draw(l);
+    EXPECT_EQ(small.stats().textRenders, renders) << "the scene's own title stayed";
 }
 
 TEST_F(RendererTest, ScreenshotIsThePngOfTheLastFrame) {
@@ -1195,6 +1274,32 @@ TEST_F(RendererTest, ArtMadeInTheBackgroundComesInAFewAFrame) {
         EXPECT_TRUE(near(pixel(img, 60, 100), kRed));
     }
     EXPECT_EQ(r->stats().svgRasterisations - start, 6u);
+}
+
+// Art shown only now and then (an ad's card) is not made ahead: asked whether
+// it is ready, the renderer says no and makes it in the background; once made
+// it is ready, and drawing it rasterises nothing more.
+TEST_F(RendererTest, ArtAskedForWhenShownIsMadeInTheBackground) {
+    Sprite card = svgSprite(kHalves, 40, 40, 720);
+    DrawSprite d;
+    d.sprite = &card;
+    d.at = {100, 100};
+    d.size = {120, 120};
+    const uint64_t start = r->stats().svgRasterisations;
+    EXPECT_FALSE(r->artReady(d));
+    EXPECT_FALSE(r->artReady(d)) << "still on its way";
+    EXPECT_EQ(r->artComing(), 1u) << "asked for once";
+    for (int f = 0; r->artComing() > 0 && f < 20000; ++f) {
+        frame(list());
+        if (r->artComing() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(r->artReady(d));
+    d.size = {100, 100};
+    EXPECT_TRUE(r->artReady(d)) << "a larger raster serves";
+    DrawList l = list();
+    l.items.push_back(d);
+    EXPECT_TRUE(near(pixel(frame(l), 70, 100), kRed));
+    EXPECT_EQ(r->stats().svgRasterisations - start, 1u);
 }
 
 // A scene load lets go of what the scene before was still making ahead.

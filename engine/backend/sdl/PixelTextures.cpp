@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "core/Log.h"
 
 namespace eng {
@@ -37,6 +39,7 @@ SDL_Texture* PixelTextures::textureOf(const Sprite& sp) {
         SDL_SetTextureScaleMode(slot->tex, SDL_ScaleModeLinear);
         nameTexture(slot->tex, "paint");
     }
+    slot->usedFrame = target_.frame;
     // At most one upload per frame, and none while the version stands.
     if ((!slot->uploaded || slot->version != img->version) && slot->uploadedFrame != target_.frame) {
         SDL_UpdateTexture(slot->tex, nullptr, img->rgba.data(), img->width * 4);
@@ -51,6 +54,13 @@ SDL_Texture* PixelTextures::textureOf(const Sprite& sp) {
 
 void PixelTextures::trim() {
     std::erase_if(textures_, [](const auto& kv) { return kv.second->owner.expired(); });
+}
+
+void PixelTextures::dropAllBut(const std::vector<const PixelImage*>& images) {
+    std::erase_if(textures_, [&](const auto& kv) {
+        return kv.second->owner.expired() ||
+               (kv.second->usedFrame != target_.frame && std::find(images.begin(), images.end(), kv.first) == images.end());
+    });
 }
 
 }  // namespace eng

@@ -4,6 +4,7 @@
 #pragma once
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "backend/sdl/DrawTarget.h"
 
@@ -20,6 +21,10 @@ public:
     SDL_Texture* textureOf(const Sprite& sp);
     // Lets go of the textures of images that are gone.
     void trim();
+    // A load: only the textures of these images stay, and those the frame
+    // drawn last used (their images may stay in memory for later scenes,
+    // their textures do not).
+    void dropAllBut(const std::vector<const PixelImage*>& images);
     void clear() { textures_.clear(); }
 
 private:
@@ -29,6 +34,7 @@ private:
         int w = 0, h = 0;
         uint64_t version = 0;
         uint64_t uploadedFrame = 0;
+        uint64_t usedFrame = 0;
         bool uploaded = false;
         PixelTexture() = default;
         PixelTexture(const PixelTexture&) = delete;

@@ -142,6 +142,7 @@ void SdlRenderer::settle() {
 void SdlRenderer::prepare(const std::vector<DrawSprite>& art, bool dropOthers) {
     if (target_.outW <= 0 || target_.outH <= 0) SDL_GetRendererOutputSize(target_.sdl, &target_.outW, &target_.outH);
     target_.warmUp();
+    if (dropOthers) dropPixelsNotIn(art);
     for (const DrawSprite& d : art)
         if (d.sprite && d.sprite->pixels) pixels_.textureOf(*d.sprite);  // made and uploaded now, not at its first draw
     maker_.prepare(art, dropOthers);
@@ -156,9 +157,29 @@ void SdlRenderer::prepareInBackground(const std::vector<DrawSprite>& art) {
 
 void SdlRenderer::prepareInSlices(const std::vector<DrawSprite>& art) {
     if (target_.outW <= 0 || target_.outH <= 0) SDL_GetRendererOutputSize(target_.sdl, &target_.outW, &target_.outH);
+    dropPixelsNotIn(art);
     for (const DrawSprite& d : art)
         if (d.sprite && d.sprite->pixels) pixels_.textureOf(*d.sprite);
     maker_.prepareForScene(art);
+}
+
+bool SdlRenderer::artReady(const DrawSprite& art) {
+    if (!art.sprite || !art.sprite->svg || art.sprite->pixels) return true;
+    const Sprite& sp = *art.sprite;
+    int rw, rh;
+    rasters_.rasterSize(sp, std::fabs(art.size.x), std::fabs(art.size.y), rw, rh);
+    if (rasters_.failed(sp.uid) || rasters_.peek(RasterCache::Key{sp.uid, rw, rh}) || rasters_.covering(sp.uid, rw, rh))
+        return true;
+    if (target_.outW <= 0 || target_.outH <= 0) SDL_GetRendererOutputSize(target_.sdl, &target_.outW, &target_.outH);
+    maker_.prepareInBackground({art});  // once: a picture on its way is not asked for again
+    return false;
+}
+
+void SdlRenderer::dropPixelsNotIn(const std::vector<DrawSprite>& art) {
+    std::vector<const PixelImage*> named;
+    for (const DrawSprite& d : art)
+        if (d.sprite && d.sprite->pixels) named.push_back(d.sprite->pixels.get());
+    pixels_.dropAllBut(named);
 }
 
 // ============================================================================

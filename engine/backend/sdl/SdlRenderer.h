@@ -41,7 +41,9 @@ struct SdlRendererOptions {
     // made ahead; 0: room for RasterCache::kArtScreens screens of pixels at
     // the output's size.
     size_t svgCacheBytes = 0;
-    size_t textCacheBytes = size_t(32) << 20;  // texture pixels kept for rendered text
+    // Texture bytes kept for texts rendered while drawing, besides those
+    // rendered ahead for the scene and those the frame draws.
+    size_t textCacheBytes = size_t(1) << 20;
     // Turned sprites as textured polygons instead of SDL_RenderCopyExF; unset:
     // only on software renderers, which turn a copy by rotating a whole surface.
     std::optional<bool> polygonTurns;
@@ -101,6 +103,7 @@ public:
     // frame; a frame that draws one before it is uploaded waits for it (or
     // makes it) first.
     void prepareInBackground(const std::vector<DrawSprite>& art) override;
+    bool artReady(const DrawSprite& art) override;
     // Pictures made ahead in the background that are not uploaded yet.
     size_t artComing() const { return maker_.inProgress(); }
     bool makesArtInSlices() const override { return maker_.where() == RasterThreads::DrawingThread; }
@@ -124,6 +127,8 @@ public:
 
 private:
     static std::vector<uint8_t> fontOf(SdlRendererOptions& opt);
+    // A load: the paint and pixel images' textures the new scene does not name go.
+    void dropPixelsNotIn(const std::vector<DrawSprite>& art);
     void drawSprite(const DrawSprite& s);
     void drawPiece(const DrawSprite& s);
     void drawPolygon(SDL_Texture* tex, const Vec2* uv, int n, const DrawSprite& d, float w, float h, float px,

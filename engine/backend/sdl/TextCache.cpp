@@ -56,8 +56,23 @@ void TextCache::clear() {
 }
 
 void TextCache::trim() {
-    while (target_.stats.textCacheBytes > budgetBytes_ && !lru_.empty() && lru_.back().second->lastFrame != target_.frame)
-        evict(std::prev(lru_.end()));
+    // What was rendered ahead for the scene stays until the next load, and so
+    // does what this frame drew; of the rest, the least recently used go
+    // past the budget.
+    if (target_.stats.textCacheBytes <= budgetBytes_) return;
+    size_t loose = 0;
+    for (const auto& [key, e] : lru_)
+        if (!e->ahead) loose += e->bytes;
+    for (auto it = lru_.end(); loose > budgetBytes_ && it != lru_.begin();) {
+        auto older = std::prev(it);
+        const TextRender& e = *older->second;
+        if (e.ahead || e.lastFrame == target_.frame) {
+            it = older;
+            continue;
+        }
+        loose -= e.bytes;
+        evict(older);
+    }
 }
 
 TTF_Font* TextCache::font(int sizePx, int outlinePx) {
@@ -208,9 +223,11 @@ void TextCache::prepare(const std::vector<DrawText>& texts, bool dropOthers) {
     if (dropOthers) {
         std::unordered_set<std::string> named;
         for (const DrawText& t : texts) named.insert(identityOf(t.text, t.wrap, t.align));
+        // Only what the frame before drew stays besides (an overlay above the curtain).
         for (auto it = lru_.begin(); it != lru_.end();) {
             auto next = std::next(it);
-            if (it->second->ahead && !named.count(it->second->identity)) evict(it);
+            if (!named.count(it->second->identity) && it->second->lastFrame != target_.frame) evict(it);
+            else it->second->ahead = false;  // the new scene's own are marked again below
             it = next;
         }
         target_.letGoOfDropped();

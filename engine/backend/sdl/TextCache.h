@@ -1,7 +1,9 @@
 // Texts rendered into textures through SDL_ttf, white (coloured when drawn),
-// with their outlines: kept most recently used first within a byte budget;
-// those rendered ahead for a scene stay until the next load names others. A
-// few sizes of the font are kept open. Depends on SDL2, SDL2_ttf.
+// with their outlines. Those rendered ahead for a scene stay until the next
+// load names others, and what a frame draws stays while it is drawn; the rest
+// (renders made while drawing: a counter's, an overlay's) are kept most
+// recently used first within a small byte budget. A few sizes of the font are
+// kept open. Depends on SDL2, SDL2_ttf.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -51,12 +53,14 @@ public:
     // drawn at: a larger render of the same words serves a smaller draw.
     TextRender* renderFor(const DrawText& t, bool outlineShows, float& scale);
     // Renders ahead each text at the size and wrap it is drawn with (as if
-    // its outline shows), unless kept. With `dropOthers`, renders made ahead
-    // before of other words (the scenes before's) go first; those made while
-    // drawing (an overlay's, a counter's) stay, within the budget.
+    // its outline shows), unless kept. With `dropOthers` (a load), renders of
+    // other words go first, unless the frame drawn last showed them (an
+    // overlay's); those left of the named words at other sizes are then kept
+    // within the budget.
     void prepare(const std::vector<DrawText>& texts, bool dropOthers);
     Vec2 measure(const std::string& text, float sizePx);
-    // Lets go of the least recently used renders past the budget.
+    // Lets go of the least recently used renders past the budget (neither
+    // those rendered ahead for the scene nor those drawn this frame).
     void trim();
     void clear();
 
