@@ -62,6 +62,9 @@ struct FieldInfo {
     // Set for fields that hold templates: appends the ones held (their art is
     // made ahead too, for the copies the game makes of them).
     std::function<void(const Component&, std::vector<const Template*>&)> templates;
+    // Whether what the field holds (pictures, templates) can show in the scene
+    // loaded now; not made ahead when it cannot (empty: it always can).
+    std::function<bool()> showsHere;
     std::function<void(Component&, const Json&, LoadContext&)> load;
     std::function<Json(const Component&)> dump;
     std::function<void(Component& dst, const Component& src, const RemapTable&)> copy;
@@ -160,6 +163,13 @@ public:
 
     TypeBuilder& unique() {
         info_.unique = true;
+        return *this;
+    }
+    // What the field declared last holds shows only while `when` holds (see
+    // FieldInfo::showsHere).
+    TypeBuilder& showsOnlyWhen(std::function<bool()> when) {
+        if (info_.fields.empty()) programmerError("showsOnlyWhen before any field of " + info_.name);
+        info_.fields.back().showsHere = std::move(when);
         return *this;
     }
 

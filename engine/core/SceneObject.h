@@ -84,6 +84,17 @@ public:
     void keepAcrossLoads();
     bool keptAcrossLoads() const { return keep_; }
 
+    // Marks this object as left out for good (a variant the game did not
+    // choose): it and what is under it stay inactive, and their art is not
+    // made ahead (drawn all the same, it would be made when drawn).
+    void leaveOut() { leftOut_ = true; }
+    // This object or one above it is left out.
+    bool leftOut() const {
+        for (const SceneObject* o = this; o; o = o->parent_)
+            if (o->leftOut_) return true;
+        return false;
+    }
+
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
     Component* addComponent(const TypeInfo& type);
     Component* getComponent(std::type_index t) const;
@@ -120,6 +131,7 @@ private:
     bool activeSelf_ = true;
     bool activeInTree_ = true;
     bool keep_ = false;
+    bool leftOut_ = false;
 };
 
 // Inline: every walk up an object's chain asks it.

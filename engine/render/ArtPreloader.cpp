@@ -173,13 +173,13 @@ void ArtPreloader::artInView(std::vector<DrawSprite>& out, int screenW, int scre
     std::vector<const Sprite*> held;
     std::vector<const Template*> templates;
     for (Component* c : world_.components()) {
-        if (!c || c->destroyPending()) continue;
+        if (!c || c->destroyPending() || c->sceneObject().leftOut()) continue;
         for (const FieldInfo& f : c->type().fields)
-            if (f.templates) f.templates(*c, templates);
+            if (f.templates && (!f.showsHere || f.showsHere())) f.templates(*c, templates);
         if (dynamic_cast<Image*>(c) || dynamic_cast<SpriteRenderer*>(c)) continue;
         held.clear();
         for (const FieldInfo& f : c->type().fields)
-            if (f.art) f.art(*c, held);
+            if (f.art && (!f.showsHere || f.showsHere())) f.art(*c, held);
         if (held.empty()) continue;
         const SceneObject& go = c->sceneObject();
         const bool ui = go.getComponent<RectTransform>() || go.getComponent<Image>();
@@ -193,7 +193,7 @@ void ArtPreloader::artInView(std::vector<DrawSprite>& out, int screenW, int scre
     // Sprite renderers where they stand now; sliced ones at their picture's size.
     Camera* cam = Camera::mainOf(world_);
     for (SpriteRenderer* sr : world_.all<SpriteRenderer>()) {
-        if (!sr->sprite || sr->destroyPending()) continue;
+        if (!sr->sprite || sr->destroyPending() || sr->sceneObject().leftOut()) continue;
         const Sprite& sp = *sr->sprite;
         const Transform& t = sr->transform();
         const Vec3 sc = t.lossyScale();
@@ -209,7 +209,7 @@ void ArtPreloader::artInView(std::vector<DrawSprite>& out, int screenW, int scre
     // A mesh's picture at the size of the mesh; its canvas once the game made one.
     for (MeshRenderer* mr : world_.all<MeshRenderer>()) {
         const Sprite* tex = mr->drawnTexture();
-        if (!tex) continue;
+        if (!tex || mr->sceneObject().leftOut()) continue;
         mr->worldVertices(corners_);
         if (corners_.empty()) continue;
         Vec3 lo = corners_[0], hi = corners_[0];
@@ -231,7 +231,7 @@ void ArtPreloader::artInView(std::vector<DrawSprite>& out, int screenW, int scre
             else add(&sp, sp.worldWidth() * p.scale.x * ppu, sp.worldHeight() * p.scale.y * ppu);
         }
     for (ParticleSystem* ps : world_.all<ParticleSystem>()) {
-        if (!ps->sprite) continue;
+        if (!ps->sprite || ps->sceneObject().leftOut()) continue;
         float s = std::max(ps->size.x, ps->size.y) * std::max(1.f, ps->endSize) * ppu;
         add(ps->sprite.get(), s, s * ps->sprite->heightPx / std::max(1.f, ps->sprite->widthPx));
     }
@@ -331,6 +331,7 @@ void ArtPreloader::artOfTree(SceneObject& root, Vec3 rootScale, std::vector<Draw
     if (SceneObject* p = root.parent()) above = p->transform.lossyScale();
     auto add = [&](const Sprite* sp, float w, float h) { addArt(out, sp, w, h); };
     auto walk = [&](auto& self, SceneObject& go, Vec3 scale) -> void {
+        if (go.leftOut()) return;
         if (auto* sr = go.getComponent<SpriteRenderer>(); sr && sr->sprite)
             add(sr->sprite.get(), sr->sprite->worldWidth() * scale.x * ppu, sr->sprite->worldHeight() * scale.y * ppu);
         if (auto* im = go.getComponent<Image>(); im && im->sprite) {

@@ -3,12 +3,15 @@
 // frame the player sees waits for a raster.
 //
 // What: every picture the loaded objects hold, inactive ones included (a
-// component's fields that hold pictures, sprite renderers where they stand,
+// component's fields that hold pictures -- unless the field cannot show in
+// this scene, FieldInfo::showsHere --, sprite renderers where they stand,
 // meshes at their size, particles at their largest, UI images as laid out),
 // at the size each is drawn now or at the largest an animation or a pulse
 // grows it to (Component::drawnGrowth); those of the templates the objects
 // hold, for the copies the game makes of them; every text of the canvases as
 // laid out; the overlay's art made ahead (its banner and close button).
+// Not what is under an object left out for good (SceneObject::leaveOut: a
+// variant the game did not choose).
 // When and where:
 //   - a load, behind the closed curtain: all of it, now, on the renderer's
 //     workers; texts too; what the scenes before had made and this one does

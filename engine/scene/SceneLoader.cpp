@@ -345,7 +345,7 @@ public:
                 if (!info) continue;
                 for (auto& [key, value] : c.items()) {
                     const FieldInfo* field = info->field(key);
-                    if (!field) continue;
+                    if (!field || (field->showsHere && !field->showsHere())) continue;
                     // A template the copy makes copies of in turn: at its own scale.
                     if (field->templates) each(value, [&](const Json& v) { inner(v, {1, 1, 1}, depth, out); });
                     if (field->art)

@@ -13,7 +13,10 @@ eng::SceneObject* copyPlainPizza(const eng::Template& plain, eng::Vec3 at) {
     eng::SceneObject* carrier = eng::scenes().loader().copy(plain, at);
     int k = runState().game.GeneratedOrder;
     if (eng::SceneObject* bases = carrier->child(0))
-        for (size_t i = 0; i < bases->childCount(); ++i) bases->child(i)->setActive(int(i) == k);
+        for (size_t i = 0; i < bases->childCount(); ++i) {
+            bases->child(i)->setActive(int(i) == k);
+            if (int(i) != k) bases->child(i)->leaveOut();
+        }
     return carrier;
 }
 

@@ -45,6 +45,7 @@ void Oven::reflect(eng::TypeBuilder<Oven>& t) {
         .field("Smoke", &Oven::Smoke)
         .field("Tray", &Oven::Tray)
         .field("Spare", &Oven::Spare)
+        .showsOnlyWhen([] { return !runState().game.Holder; })  // copied only when no pizza is carried
         .field("CookedSound", &Oven::CookedSound)
         .field("BurntSound", &Oven::BurntSound)
         .unique();

@@ -26,6 +26,7 @@ void Packing::reflect(eng::TypeBuilder<Packing>& t) {
         .field("Indicator", &Packing::Indicator)
         .field("TappingIndicator", &Packing::TappingIndicator)
         .field("Spare", &Packing::Spare)
+        .showsOnlyWhen([] { return !runState().game.Holder; })  // copied only when no pizza is carried
         .field("CloseSound", &Packing::CloseSound)
         .unique();
 }

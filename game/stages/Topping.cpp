@@ -122,6 +122,11 @@ eng::Routine Topping::play() {
     handOn();
 }
 
+void Topping::awake() {
+    for (size_t k = 0; k < Pizza.size(); ++k)
+        if (SceneObject* base = Pizza[k].get(); base && int(k) != shape()) base->leaveOut();
+}
+
 void Topping::start() {
     myCamera = Handle<eng::Camera>(eng::Camera::main());
     for (size_t k = 0; k < Pizza.size(); ++k)

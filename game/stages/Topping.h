@@ -49,6 +49,8 @@ public:
     eng::ClipRef notYetSound;          // a tap on the pizza that places nothing
 
     static void reflect(eng::TypeBuilder<Topping>& t);
+    // The bases of the shapes not ordered are left out (their art is not made ahead).
+    void awake() override;
     void start() override;
     void update() override;  // the shaker in the hand follows the finger
 

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "SceneTest.h"
+#include "Shared.h"
+#include "frame/GameManager.h"
+#include "frame/Scenes.h"
 #include "backend/sdl/SdlRenderer.h"
 #include "core/FrameStats.h"
 #include "render/ArtPreloader.h"
@@ -71,6 +74,30 @@ TEST_F(ArtAhead, TheSceneKeepsItsArtUntilTheNextLoad) {
         const uint64_t before = platform().sdlRenderer()->stats().svgRasterisations;
         platform().sdlRenderer()->prepare(art, false);
         EXPECT_EQ(platform().sdlRenderer()->stats().svgRasterisations - before, 0u) << "art let go before the scene ended";
+    }
+}
+
+// What cannot show in a scene is not made for it: in the topping stage, the
+// bases of the shapes not ordered, and the oven looks of the one that is.
+TEST_F(ArtAhead, WhatCannotShowInTheSceneIsNotMadeForIt) {
+    for (int shape : {0, 2}) {
+        SCOPED_TRACE(shape);
+        runState().game.GeneratedOrder = shape;
+        loadAndDraw(scene::Topping.name);
+        std::vector<eng::DrawSprite> art;
+        engine().artAhead().artInView(art, platform().width(), platform().height());
+        const std::string own = "topping/base_" + std::to_string(shape);
+        bool ownBase = false;
+        for (const eng::DrawSprite& d : art) {
+            const std::string& name = d.sprite->name;
+            EXPECT_EQ(name.find("_cooked"), std::string::npos) << name;
+            EXPECT_EQ(name.find("_burnt"), std::string::npos) << name;
+            if (name.rfind("topping/base_", 0) == 0) {
+                EXPECT_EQ(name, own);
+            }
+            ownBase = ownBase || name == own;
+        }
+        EXPECT_TRUE(ownBase) << "the ordered shape's base is made";
     }
 }
 
