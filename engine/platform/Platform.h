@@ -86,6 +86,9 @@ public:
     virtual ClipId load(const std::vector<uint8_t>& bytes, const std::string& name) = 0;
     virtual std::string loadProblem() const { return {}; }
     virtual float length(ClipId clip) const = 0;  // seconds
+    // The clip is not needed any more: its samples go once no voice plays it,
+    // and its id may name a clip loaded later.
+    virtual void release(ClipId /*clip*/) {}
     virtual VoiceId play(ClipId clip, float volume, bool loop) = 0;
     virtual void stop(VoiceId v) = 0;
     virtual void setVolume(VoiceId v, float volume) = 0;

@@ -303,9 +303,18 @@ void loadClip(Platform& platform, AudioClip& c, const std::vector<uint8_t>& byte
 
 ClipRef Assets::clip(const std::string& name) {
     if (auto it = clips_.find(name); it != clips_.end()) return it->second;
+    if (auto it = heldClips_.find(name); it != heldClips_.end())
+        if (ClipRef c = it->second.lock()) return c;
     std::string file;
     auto bytes = readClip(platform_, name, file);
-    auto c = std::make_shared<AudioClip>();
+    // Its samples are kept while something holds the clip (the scene that
+    // plays it, the music kept across loads) and decoded again when a later
+    // scene names it, unless parsed scenes are kept (loads then read nothing twice).
+    AudioDevice& device = platform_.audio();
+    std::shared_ptr<AudioClip> c(new AudioClip, [&device](AudioClip* gone) {
+        if (gone->id >= 0) device.release(gone->id);
+        delete gone;
+    });
     c->name = name;
     if (!bytes) {
         if (!platform_.assetsComing()) throw AssetError("sounds/" + name + ".wav", "", "sound not found");
@@ -314,7 +323,8 @@ ClipRef Assets::clip(const std::string& name) {
     } else {
         loadClip(platform_, *c, *bytes, file);
     }
-    clips_[name] = c;
+    if (keepScenes_) clips_[name] = c;
+    else heldClips_[name] = c;
     return c;
 }
 

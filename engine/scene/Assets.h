@@ -108,6 +108,7 @@ private:
     std::map<SpriteKey, std::weak_ptr<const Sprite>, SpriteKeyLess> pictures_;  // lossless pictures, while held
     std::map<std::string, ClipRef> clips_;
     std::vector<std::shared_ptr<AudioClip>> comingClips_;
+    std::map<std::string, std::weak_ptr<const AudioClip>> heldClips_;  // while held
     std::map<std::string, TemplateRef> templates_;
     std::map<std::string, AnimRef> anims_;
     struct SvgFile {

@@ -155,6 +155,36 @@ TEST(SdlAudio, PlaysOnTheDummyDriverAndNeverRevivesAStaleVoice) {
     EXPECT_TRUE(audio->isPlaying(b));
 }
 
+// A clip no scene holds any more is released: a voice playing it plays on,
+// and its samples go once it is silent (its slot then serves a later load).
+TEST(SdlAudio, AReleasedClipPlaysOnUntilItEndsThenItsSamplesGo) {
+    Log::get().setQuiet(true);
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    std::unique_ptr<SdlAudio> audio;
+    try {
+        audio = std::make_unique<SdlAudio>();
+    } catch (const std::exception& e) {
+        GTEST_SKIP() << e.what();
+    }
+    const std::vector<uint8_t> wav = makeWav(22050, 1, 16, 11025);
+    ClipId music = audio->load(wav, "music"), click = audio->load(wav, "click");
+    ASSERT_GE(music, 0);
+    ASSERT_GE(click, 0);
+    VoiceId v = audio->play(music, 1, true);
+    audio->release(music);
+    audio->release(click);
+    EXPECT_TRUE(audio->isPlaying(v)) << "released while it plays: it plays on";
+    EXPECT_EQ(audio->clipsHeld(), 0u);
+    ClipId next = audio->load(wav, "next");
+    EXPECT_EQ(next, click) << "the silent one's slot serves the next load";
+    EXPECT_TRUE(audio->isPlaying(v));
+    audio->stop(v);
+    ClipId after = audio->load(wav, "after");
+    EXPECT_EQ(after, music) << "the music's slot, once it stopped";
+    EXPECT_EQ(audio->clipsHeld(), 2u);
+    EXPECT_GE(audio->play(after, 1, false), 0);
+}
+
 TEST(SdlAudio, NoDeviceFallsBackToSilence) {
     Log::get().setQuiet(true);
     Log::get().clear();

@@ -85,8 +85,24 @@ ClipId HeadlessAudio::load(const std::vector<uint8_t>& bytes, const std::string&
         return -1;
     }
     loadProblem_.clear();
+    std::erase_if(releasing_, [this](ClipId id) {
+        for (const auto& [v, voice] : voices_)
+            if (voice.clip == id) return false;
+        freeIds_.push_back(id);
+        return true;
+    });
+    if (!freeIds_.empty()) {
+        const ClipId id = freeIds_.back();
+        freeIds_.pop_back();
+        clips_[size_t(id)] = {name, float(*len)};
+        return id;
+    }
     clips_.push_back({name, float(*len)});
     return ClipId(clips_.size() - 1);
+}
+
+void HeadlessAudio::release(ClipId clip) {
+    if (clip >= 0 && size_t(clip) < clips_.size()) releasing_.push_back(clip);
 }
 
 float HeadlessAudio::length(ClipId clip) const {

@@ -27,6 +27,8 @@ public:
     ClipId load(const std::vector<uint8_t>& bytes, const std::string& name) override;
     std::string loadProblem() const override { return loadProblem_; }
     float length(ClipId clip) const override;
+    // Its slot is taken by a later load once no voice plays it.
+    void release(ClipId clip) override;
     // -1 when all channels are busy, as with the real mixer.
     VoiceId play(ClipId clip, float volume, bool loop) override;
     void stop(VoiceId v) override;
@@ -50,6 +52,7 @@ private:
         float length = 0;
     };
     std::vector<Clip> clips_;
+    std::vector<ClipId> releasing_, freeIds_;  // released: still playing, and free for the next loads
     std::map<VoiceId, Voice> voices_;
     VoiceId nextVoice_ = 1;
 };

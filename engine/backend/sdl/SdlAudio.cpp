@@ -132,14 +132,51 @@ std::optional<float> wavLength(const std::vector<uint8_t>& b) {
 
 }  // namespace
 
+ClipId SdlAudio::newSlot() {
+    freeSilentReleased();
+    if (!freeIds_.empty()) {
+        const ClipId id = freeIds_.back();
+        freeIds_.pop_back();
+        return id;
+    }
+    clips_.push_back(nullptr);
+    undecoded_.emplace_back();
+    lengths_.push_back(0);
+    return ClipId(clips_.size() - 1);
+}
+
+void SdlAudio::freeSilentReleased() {
+    std::erase_if(releasing_, [this](ClipId id) {
+        Mix_Chunk* chunk = clips_[size_t(id)];
+        if (open_ && chunk)
+            for (int ch = 0; ch < kChannels; ++ch)
+                if (Mix_Playing(ch) && Mix_GetChunk(ch) == chunk) return false;
+        if (chunk) Mix_FreeChunk(chunk);
+        clips_[size_t(id)] = nullptr;
+        std::vector<uint8_t>().swap(undecoded_[size_t(id)]);
+        lengths_[size_t(id)] = 0;
+        freeIds_.push_back(id);
+        return true;
+    });
+}
+
+void SdlAudio::release(ClipId clip) {
+    if (clip < 0 || size_t(clip) >= clips_.size()) return;
+    std::erase_if(waiting_, [clip](const WaitingVoice& w) { return w.clip == clip; });
+    releasing_.push_back(clip);
+    freeSilentReleased();
+}
+
+size_t SdlAudio::clipsHeld() const { return clips_.size() - freeIds_.size() - releasing_.size(); }
+
 ClipId SdlAudio::load(const std::vector<uint8_t>& bytes, const std::string& /*name*/) {
     if (options_.decodeWhenPlayed) {
         if (auto seconds = wavLength(bytes)) {
             loadProblem_.clear();
-            clips_.push_back(nullptr);
-            undecoded_.push_back(bytes);
-            lengths_.push_back(*seconds);
-            return ClipId(clips_.size() - 1);
+            const ClipId id = newSlot();
+            undecoded_[size_t(id)] = bytes;
+            lengths_[size_t(id)] = *seconds;
+            return id;
         }
         // Other than a WAV file only Ogg is decoded now; nothing else is a sound.
         if (bytes.size() < 4 || std::memcmp(bytes.data(), "OggS", 4) != 0) {
@@ -158,10 +195,10 @@ ClipId SdlAudio::load(const std::vector<uint8_t>& bytes, const std::string& /*na
         return -1;
     }
     loadProblem_.clear();
-    clips_.push_back(chunk);
-    undecoded_.emplace_back();
-    lengths_.push_back(bytesPerSecond_ > 0 ? float(double(chunk->alen) / bytesPerSecond_) : 0.f);
-    return ClipId(clips_.size() - 1);
+    const ClipId id = newSlot();
+    clips_[size_t(id)] = chunk;
+    lengths_[size_t(id)] = bytesPerSecond_ > 0 ? float(double(chunk->alen) / bytesPerSecond_) : 0.f;
+    return id;
 }
 
 Mix_Chunk* SdlAudio::chunkOf(ClipId clip) {

@@ -44,6 +44,11 @@ public:
     ClipId load(const std::vector<uint8_t>& bytes, const std::string& name) override;
     std::string loadProblem() const override { return loadProblem_; }
     float length(ClipId clip) const override;
+    // Its samples go now, or once the channels playing it are done (checked
+    // at the next load or release).
+    void release(ClipId clip) override;
+    // Clips loaded and not released (their samples held).
+    size_t clipsHeld() const;
     // -1 when every channel is busy.
     VoiceId play(ClipId clip, float volume, bool loop) override;
     void stop(VoiceId v) override;
@@ -74,6 +79,10 @@ private:
     std::vector<std::vector<uint8_t>> undecoded_;  // a clip's file until it is decoded
     std::vector<Mix_Chunk*> clips_;
     std::vector<float> lengths_;
+    std::vector<ClipId> releasing_;  // released while a channel played them
+    std::vector<ClipId> freeIds_;    // released, their slots free for the next loads
+    void freeSilentReleased();
+    ClipId newSlot();
     std::array<VoiceId, kChannels> channelVoice_{};
     VoiceId nextVoice_ = 1;
     int bytesPerSecond_ = 0;
