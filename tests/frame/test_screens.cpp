@@ -527,6 +527,30 @@ TEST_F(Layouts, EveryControlIsWholeOnEveryScreen) {
     }
 }
 
+// On a phone held sideways (844 x 390 CSS pixels, about as many dp) every
+// control a finger presses, on a scene or in one of its dialogs, is at least
+// 44 dp each way; the ads test panel (a developer's flag) is not counted.
+TEST_F(Layouts, EveryControlIsBigEnoughForAFingerOnAPhone) {
+    const Screen phone{"phone", 844, 390};
+    const float kFinger = 44;
+    startOn(phone);
+    for (const std::string& scene : builtScenes()) {
+        load(scene);
+        run(1.5f);
+        for (eng::Canvas* canvas : world().all<eng::Canvas>()) {
+            if (!canvas->isActiveAndEnabled()) continue;
+            engine().uiLayout().forEachRect(
+                *canvas, phone.w, phone.h,
+                [&](eng::SceneObject& go, const eng::UiRect& laid) {
+                    if (!go.getComponent<eng::Button>() || pathOf(go).find("/AdsTest/") != std::string::npos) return;
+                    const eng::RectF& r = laid.box;
+                    EXPECT_GE(std::min(r.w, r.h), kFinger) << scene << " " << pathOf(go) << " " << r.w << "x" << r.h << " dp";
+                },
+                true);
+        }
+    }
+}
+
 eng::Canvas* canvasOf(eng::SceneObject& go) {
     for (eng::SceneObject* g = &go; g; g = g->parent())
         if (auto* c = g->getComponent<eng::Canvas>()) return c;
