@@ -142,6 +142,7 @@ for (const k of fetches) {
   const s = median(runs.map((r) => (r.marks[k] || [0, 0])[0])), e = median(runs.map((r) => (r.marks[k] || [0, 0])[1]));
   console.log(`${k}: ${f(s)} .. ${f(e)} ms`);
 }
-for (const k of Object.keys(runs[0].marks).filter((k) => k.startsWith("pizza:")).concat(["first"]))
+// Marks every round has (a later one, such as the rest of the files being in, may come after the first frame).
+for (const k of Object.keys(runs[0].marks).filter((k) => k.startsWith("pizza:") && runs.every((r) => k in r.marks)).concat(["first"]))
   console.log(`${k.padEnd(22)} at ${f(median(runs.map((r) => r.marks[k])))} ms`);
 console.log(`wasm compile off the main thread: ${f(median(runs.map((r) => r.wasmOffMain)))} ms`);
