@@ -176,6 +176,7 @@ test("the back button closes a dialog; a reload keeps the sound switches; a seco
   await sceneIs(page, "1.MainMenu", 30000);
   await sleep(1000);
   assert.ok(!looksBlank(await screenshot(page, "menu-offline")), "the offline start draws the menu");
+  await waitFor(page, "the rest of the game in, from what the browser kept", () => !Module.filesComing, 20000);
   await page.setOfflineMode(false);
   await page.close();
 });
