@@ -8,6 +8,12 @@ set(PIZZA_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 set(web ${PROJECT_SOURCE_DIR}/web)
 target_compile_definitions(pizza-counter PRIVATE PIZZA_ASSET_DIR="/assets")
 set_target_properties(pizza-counter PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PIZZA_SITE_DIR} SUFFIX .js)
+# Made at CMake's Release optimisation (-O3), as measured in chromium against
+# the others: -Oz makes the program 0.68 MB smaller (0.13 MB compressed) and
+# reaches main() about 30 ms sooner, but its first menu frame comes 120-150 ms
+# later (the renderer's own code alone at -O3 does not win that back); -Os
+# and -O2 change neither much; -flto makes it no smaller at -Oz and larger at
+# -O3.
 target_link_options(pizza-counter PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sEXIT_RUNTIME=0 -sENVIRONMENT=web
   -sFORCE_FILESYSTEM=1 -lidbfs.js -sEXPORTED_RUNTIME_METHODS=FS,ccall
