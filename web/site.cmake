@@ -13,9 +13,11 @@ set_target_properties(pizza-counter PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PIZZA_
 # reaches main() about 30 ms sooner, but its first menu frame comes 120-150 ms
 # later (the renderer's own code alone at -O3 does not win that back); -Os
 # and -O2 change neither much; -flto makes it no smaller at -Oz and larger at
-# -O3.
+# -O3. The memory starts at 32 MB and grows as the game needs it: a first
+# 128 MB made the program ready about 30 ms later.
+set(PIZZA_WEB_MEMORY -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432)
 target_link_options(pizza-counter PRIVATE
-  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sEXIT_RUNTIME=0 -sENVIRONMENT=web
+  ${PIZZA_WEB_MEMORY} -sEXIT_RUNTIME=0 -sENVIRONMENT=web
   -sFORCE_FILESYSTEM=1 -lidbfs.js -sEXPORTED_RUNTIME_METHODS=FS,ccall
   "SHELL:--js-library ${web}/runtime-deps.js" -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=pizza_sound_runtime)
 set_property(TARGET pizza-counter APPEND PROPERTY LINK_DEPENDS ${web}/runtime-deps.js)
@@ -57,7 +59,7 @@ set(PIZZA_BENCH_SITE_DIR ${CMAKE_BINARY_DIR}/bench-site)
 add_executable(bare ${PROJECT_SOURCE_DIR}/bench/web/bare.c)
 target_link_libraries(bare PRIVATE PkgConfig::SDL2)
 set_target_properties(bare PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PIZZA_BENCH_SITE_DIR} SUFFIX .js)
-target_link_options(bare PRIVATE -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sENVIRONMENT=web
+target_link_options(bare PRIVATE ${PIZZA_WEB_MEMORY} -sENVIRONMENT=web
   "SHELL:--js-library ${web}/runtime-deps.js" -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=pizza_sound_runtime)
 add_custom_command(TARGET bare POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/bench/web/bare.html ${PIZZA_BENCH_SITE_DIR}/index.html VERBATIM)
