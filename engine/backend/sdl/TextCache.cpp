@@ -27,13 +27,13 @@ TextCache::TextCache(DrawTarget& target, std::vector<uint8_t> fontBytes, std::st
     if (!ttfInit_) logError(std::string("text: SDL_ttf did not start: ") + TTF_GetError());
     if (mustOpen && ttfInit_) {
         SDL_RWops* rw = SDL_RWFromConstMem(fontBytes_.data(), int(fontBytes_.size()));
-        TTF_Font* f = rw ? TTF_OpenFontRW(rw, 1, 24) : nullptr;
-        if (!f) {
+        font_ = rw ? TTF_OpenFontRW(rw, 1, 24) : nullptr;
+        if (!font_) {
             std::string why = TTF_GetError();
             TTF_Quit();
             throw AssetError(fontPath_, "", "not a font the game can read (" + why + ")");
         }
-        TTF_CloseFont(f);
+        fontKey_ = {24, 0};
     }
     if (fontBytes_.empty()) {
         fontMissing_ = true;
@@ -43,8 +43,8 @@ TextCache::TextCache(DrawTarget& target, std::vector<uint8_t> fontBytes, std::st
 
 TextCache::~TextCache() {
     clear();
-    for (auto& [key, f] : fonts_) TTF_CloseFont(f);
-    fonts_.clear();
+    if (font_) TTF_CloseFont(font_);
+    font_ = nullptr;
     if (ttfInit_) TTF_Quit();
 }
 
@@ -77,27 +77,33 @@ void TextCache::trim() {
 
 TTF_Font* TextCache::font(int sizePx, int outlinePx) {
     if (fontMissing_ || !ttfInit_) return nullptr;
-    FontKey key{sizePx, outlinePx};
-    for (auto it = fonts_.begin(); it != fonts_.end(); ++it) {
-        if (it->first == key) {
-            fonts_.splice(fonts_.begin(), fonts_, it);
-            return it->second;
+    const FontKey key{sizePx, outlinePx};
+    if (font_ && fontKey_ == key) return font_;
+    if (!font_) {
+        SDL_RWops* rw = SDL_RWFromConstMem(fontBytes_.data(), int(fontBytes_.size()));
+        font_ = rw ? TTF_OpenFontRW(rw, 1, sizePx) : nullptr;
+        if (!font_) {
+            fontMissing_ = true;
+            logError("text: font " + fontPath_ + " could not be opened: " + TTF_GetError());
+            return nullptr;
         }
+        fontKey_ = {sizePx, 0};
     }
-    SDL_RWops* rw = SDL_RWFromConstMem(fontBytes_.data(), int(fontBytes_.size()));
-    TTF_Font* f = rw ? TTF_OpenFontRW(rw, 1, sizePx) : nullptr;
-    if (!f) {
-        fontMissing_ = true;
-        logError("text: font " + fontPath_ + " could not be opened: " + TTF_GetError());
-        return nullptr;
+    // In the order opening it at this size would take: the size without an
+    // outline, then the outline.
+    if (fontKey_.size != sizePx) {
+        if (fontKey_.outline != 0) TTF_SetFontOutline(font_, 0);
+        fontKey_.outline = 0;
+        if (TTF_SetFontSize(font_, sizePx) != 0) {
+            fontMissing_ = true;
+            logError("text: font " + fontPath_ + " cannot be set to " + std::to_string(sizePx) + " px: " + TTF_GetError());
+            return nullptr;
+        }
+        fontKey_.size = sizePx;
     }
-    TTF_SetFontOutline(f, outlinePx);
-    fonts_.emplace_front(key, f);
-    if (fonts_.size() > kMaxFonts) {
-        TTF_CloseFont(fonts_.back().second);
-        fonts_.pop_back();
-    }
-    return f;
+    if (fontKey_.outline != outlinePx) TTF_SetFontOutline(font_, outlinePx);
+    fontKey_ = key;
+    return font_;
 }
 
 // The keys are written into strings kept between calls: a text already made

@@ -90,8 +90,10 @@ private:
     std::string key_, identity_;  // keyOf's and identityOf's, kept for their room
     // The kept renders of each text, by its words, alignment and wrapping.
     std::unordered_map<std::string, std::vector<TextSize>> sizes_;
-    std::list<std::pair<FontKey, TTF_Font*>> fonts_;  // a few sizes, most recently used first
-    static constexpr size_t kMaxFonts = 8;
+    // The font, opened once (reading the font file is the slow part) and set
+    // to the size and outline asked for: the same as opening it at that size.
+    TTF_Font* font_ = nullptr;
+    FontKey fontKey_{0, 0};
 };
 
 }  // namespace eng
