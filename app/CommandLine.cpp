@@ -30,7 +30,7 @@ const std::vector<Flag>& flags() {
         {"--size", "WxH", "the window's first size, or the headless screen (default 1280x720)"},
         {"--record", "FILE", "writes what drives this run (seed, settings, every input event) to FILE"},
         {"--replay", "FILE", "plays a recorded run back and checks that it ends the same"},
-        {"--stats", nullptr, "adds frame times, the frames after each load, load times, rasters and peak memory to the summary"},
+        {"--stats", nullptr, "adds frame times (and per scene the drawing thread's CPU time a frame), the frames after each load, load times, rasters and peak memory to the summary"},
         {"--log-stderr", nullptr, "writes every log line to stderr too, not only warnings and errors"},
         {"--version", nullptr, "prints the game's version and exits"},
         {"--help", nullptr, "prints this help and exits"},

@@ -205,6 +205,9 @@ nlohmann::json statsOf(const eng::FrameStats& fs) {
     for (const auto& [scene, c] : s.caches)
         caches[scene] = {{"art", mb(c.art)}, {"art_made_ahead", mb(c.artAhead)}, {"text", mb(c.text)}};
     j["cache_mb"] = caches;
+    nlohmann::json cpu = nlohmann::json::object();
+    for (const auto& [scene, ms] : s.cpuMedianMs) cpu[scene] = round2(ms);
+    j["frame_cpu_ms"] = cpu;
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
     j["peak_rss_mb"] = round2(double(ru.ru_maxrss) / 1024.0);  // Linux reports kilobytes

@@ -20,6 +20,11 @@ and scale modes, colours, sources and targets):
               the scene's textures and readied the driver as a load does, over
               its median of the scene's frames: what those frames cost of
               themselves (a closed curtain over the scene, say)
+  frame work  with --work, per scene: the same frames' work, not their time --
+              a second loop and the bare's replays of it with software GL
+              drawing on the drawing thread (LP_NUM_THREADS=0), each program's
+              median of that thread's CPU time a frame: a figure a busy machine
+              hardly moves
   memory      per scene: the game's resident memory in that scene (the most of
               its samples there, read from /proc/self/smaps_rollup) over the
               bare program's holding that scene's drawn textures and drawing them
@@ -43,7 +48,7 @@ on a busy machine a frame's time is mostly how soon its threads get a core, so
 the load average over the rounds is printed with the figures; quote them from a
 quiet machine.
 
-usage: compare.py [--game BIN] [--bare BIN] [--draw-log LIB] [--rounds N]
+usage: compare.py [--game BIN] [--bare BIN] [--draw-log LIB] [--rounds N] [--work]
                   [--loop-seconds S] [--headless-seconds S] [--keep DIR]
   --loop-seconds S      game seconds of each windowed loop (default 280: the loop once)
   --headless-seconds S  game seconds of each headless run (default 3600)
@@ -64,9 +69,10 @@ ap.add_argument("--headless-seconds", type=float, default=3600)
 ap.add_argument("--every", type=int, default=30, help="draw log: every Nth frame")
 ap.add_argument("--bare-frames", type=int, default=300, help="frames of each bare replay")
 ap.add_argument("--keep", help="keep the draw logs and summaries in this folder")
+ap.add_argument("--work", action="store_true", help="also the frames' work: a loop with software GL on the drawing thread")
 args = ap.parse_args()
 
-TARGET = {"frame": 1.2, "after_load": 1.5, "memory": 1.1, "start": 2.0, "headless": 15000}
+TARGET = {"frame": 1.2, "work": 1.2, "after_load": 1.5, "memory": 1.1, "start": 2.0, "headless": 15000}
 SETTLE = 30  # frames after a load before its scene's frames are taken as the scene's own
 
 env = dict(os.environ, SDL_RENDER_VSYNC="0", SDL_AUDIODRIVER="dummy")
@@ -96,10 +102,10 @@ def run(cmd, timeout=900, extra_env=None):
     return wall, (json.loads(lines[-1]) if lines else {})
 
 
-def game(*extra, timeout=900, log=None, pixels=False):
-    extra_env = {}
+def game(*extra, timeout=900, log=None, pixels=False, extra_env=None):
+    extra_env = dict(extra_env or {})
     if log:
-        extra_env = {"LD_PRELOAD": args.draw_log, "PIZZA_DRAW_LOG": log, "PIZZA_DRAW_LOG_EVERY": str(args.every),
+        extra_env |= {"LD_PRELOAD": args.draw_log, "PIZZA_DRAW_LOG": log, "PIZZA_DRAW_LOG_EVERY": str(args.every),
                      "PIZZA_DRAW_LOG_PIXELS": "1" if pixels else "0"}
     with tempfile.TemporaryDirectory() as settings:
         return run([args.game, "--settings", settings, "--assets", args.assets, *extra], timeout, extra_env)
@@ -257,6 +263,23 @@ try:
                  f"({bare['texture_mb']:.0f} MB)")
             shares(scene, logged, frames, game_mb)
 
+        # The frames' work: software GL draws on the drawing thread in both.
+        if args.work:
+            one_thread = {"LP_NUM_THREADS": "0"}
+            log = os.path.join(work, f"work{r + 1}.log")
+            _, summary = game("--autoplay", "--seed", "1", "--seconds", str(args.loop_seconds), "--stats",
+                              timeout=loop_timeout * 2, log=log, extra_env=one_thread)
+            stats = summary["stats"]
+            cpu = stats.get("frame_cpu_ms", {})
+            for scene, frames in sorted(scenes_of(stats, Logged(log).frames).items()):
+                if not frames or cpu.get(scene, 0) <= 0:
+                    continue
+                _, bare = run([args.bare, "--replay", log, "--pick", ",".join(str(n) for n, _ in frames),
+                               "--frames", str(args.bare_frames)], extra_env=one_thread)
+                if bare.get("cpu_ms", 0) > 0:
+                    note("work", scene, cpu[scene] / bare["cpu_ms"],
+                         f"game {cpu[scene]:.2f} ms, bare {bare['cpu_ms']:.2f} ms of CPU a frame")
+
         # Headless.
         wall, hs = game("--headless", "--autoplay", "--seed", "1", "--seconds", str(args.headless_seconds))
         note("headless", f"seed 1, {args.headless_seconds:g} s", hs["sim_seconds"] / wall, f"{wall * 1000:.0f} ms")
@@ -272,8 +295,8 @@ finally:
 med = statistics.median
 print(f"{args.rounds} interleaved rounds; windowed loops of {args.loop_seconds:g} game seconds; "
       f"load average {spread(loads or [os.getloadavg()[0]], '{:.1f}')} over the rounds on {os.cpu_count()} processors")
-titles = {"frame": "frame", "after_load": "after load", "memory": "memory", "start": "start", "headless": "headless"}
-for kind in ("frame", "after_load", "memory", "start", "headless"):
+titles = {"frame": "frame", "work": "frame work", "after_load": "after load", "memory": "memory", "start": "start", "headless": "headless"}
+for kind in ("frame", "work", "after_load", "memory", "start", "headless"):
     names = sorted({n for k, n in rows if k == kind})
     if not names:
         continue

@@ -1,6 +1,8 @@
 // Frame timing and its summary.
 #include "core/FrameStats.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -12,6 +14,17 @@ namespace {
 
 double msBetween(FrameStats::Clock::time_point a, FrameStats::Clock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+// The calling thread's CPU time; negative where it cannot be read (a page).
+double threadCpuMs() {
+#ifdef __EMSCRIPTEN__
+    return -1;
+#else
+    timespec t{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) != 0) return -1;
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+#endif
 }
 
 }  // namespace
@@ -67,10 +80,14 @@ FrameStats::FrameStats(Clock::time_point processStart) : processStart_(processSt
 
 void FrameStats::frameBegin() {
     frameStart_ = Clock::now();
-    loadMsThisFrame_ = 0;
+    cpuStart_ = threadCpuMs();
+    loadMsThisFrame_ = loadCpuThisFrame_ = 0;
 }
 
-void FrameStats::loadBegin() { loadStart_ = Clock::now(); }
+void FrameStats::loadBegin() {
+    loadStart_ = Clock::now();
+    loadCpuStart_ = threadCpuMs();
+}
 
 void FrameStats::loadEnd(const std::string& scene, bool shown, const RenderCounters* c) {
     if (c) {
@@ -79,6 +96,7 @@ void FrameStats::loadEnd(const std::string& scene, bool shown, const RenderCount
         afterUploads_ = c->pixelUploads;
     }
     double ms = msBetween(loadStart_, Clock::now());
+    const double cpu = threadCpuMs() - loadCpuStart_;
     Load l;
     l.scene = scene;
     l.ms = ms;
@@ -86,11 +104,13 @@ void FrameStats::loadEnd(const std::string& scene, bool shown, const RenderCount
     l.firstFrame = drawnFrames_;
     loads_.push_back(l);
     sceneNow_ = &sceneFrames_[scene];
+    cpuNow_ = &sceneCpu_[scene];
     fillNow_ = &sceneFill_[scene];
     cachesNow_ = &sceneCaches_[scene];
     if (c) lastScreensFilled_ = c->screensFilled;
     if (!shown) return;
     loadMsThisFrame_ += ms;
+    loadCpuThisFrame_ += cpu;
     afterLoad_ = kAfterLoadFrames;
 }
 
@@ -100,6 +120,8 @@ void FrameStats::frameEnd(const RenderCounters* c) {
     double ms = std::max(0.0, msBetween(frameStart_, now) - loadMsThisFrame_);
     frames_.add(ms);
     if (sceneNow_) sceneNow_->add(ms);
+    if (const double cpu = threadCpuMs(); cpuNow_ && cpu >= 0 && cpuStart_ >= 0)
+        cpuNow_->add(std::max(0.0, cpu - cpuStart_ - loadCpuThisFrame_));
     Load* after = afterLoad_ > 0 && !loads_.empty() ? &loads_.back() : nullptr;
     if (after) {
         worstAfterLoadMs_ = std::max(worstAfterLoadMs_, ms);
@@ -160,6 +182,8 @@ FrameStats::Summary FrameStats::summary() const {
     s.loads = loads_;
     for (const auto& [scene, fill] : sceneFill_)
         if (fill.frames > 0) s.fill[scene] = fill;
+    for (const auto& [scene, cpu] : sceneCpu_)
+        if (cpu.count() > 0) s.cpuMedianMs[scene] = cpu.quantile(0.5);
     for (const auto& [scene, caches] : sceneCaches_)
         if (sceneFill_.count(scene) && sceneFill_.at(scene).frames > 0) s.caches[scene] = caches;
     // Each scene's median over all its frames, every visit.

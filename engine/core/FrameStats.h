@@ -90,6 +90,11 @@ public:
         std::vector<Load> loads;
         std::map<std::string, Fill> fill;  // by scene
         std::map<std::string, Caches> caches;
+        // By scene, the median of the drawing thread's own CPU time a frame
+        // (every visit; none where it cannot be read). With software GL
+        // drawing on that thread (LP_NUM_THREADS=0) it is the frame's work,
+        // whatever else the machine is doing.
+        std::map<std::string, double> cpuMedianMs;
     };
     Summary summary() const;
 
@@ -99,6 +104,9 @@ public:
 private:
     Clock::time_point processStart_, frameStart_, loadStart_;
     double loadMsThisFrame_ = 0;
+    double cpuStart_ = -1, loadCpuStart_ = -1, loadCpuThisFrame_ = 0;  // the drawing thread's CPU ms
+    std::map<std::string, TimeHistogram> sceneCpu_;
+    TimeHistogram* cpuNow_ = nullptr;
     int afterLoad_ = 0;
     bool firstShown_ = false;
     double firstFrameMs_ = 0;

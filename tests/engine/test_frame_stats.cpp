@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <thread>
+
+#include <time.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -66,3 +69,41 @@ TEST(FrameTimes, TheBinsDoNotGrowWithTheRun) {
 }
 
 }  // namespace
+
+// The drawing thread's CPU time a frame, per scene: what the frame itself
+// works, not the time it waits, and not the load behind the curtain in it.
+TEST(FrameTimes, AFramesCpuTimeLeavesOutItsWaitsAndItsLoad) {
+    auto cpuMs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    };
+    auto work = [&](double ms) {
+        const double until = cpuMs() + ms;
+        while (cpuMs() < until) {}
+    };
+    eng::FrameStats fs;
+    fs.loadBegin();
+    fs.loadEnd("busy", false);
+    for (int i = 0; i < 5; ++i) {
+        fs.frameBegin();
+        work(3);
+        std::this_thread::sleep_for(std::chrono::milliseconds(4));
+        fs.frameEnd(nullptr);
+    }
+    // A frame with a load in it: the loaded scene's frame does not count the load.
+    fs.frameBegin();
+    fs.loadBegin();
+    work(20);
+    fs.loadEnd("loaded");
+    work(1);
+    fs.frameEnd(nullptr);
+    fs.frameBegin();
+    fs.loadBegin();
+    fs.loadEnd("after");
+    fs.frameEnd(nullptr);
+    const auto s = fs.summary();
+    ASSERT_EQ(s.cpuMedianMs.count("busy"), 1u);
+    EXPECT_NEAR(s.cpuMedianMs.at("busy"), 3, 1);
+    EXPECT_NEAR(s.cpuMedianMs.at("loaded"), 1, 0.9);
+}
