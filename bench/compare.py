@@ -10,8 +10,15 @@ calls of every 30th frame and the game's resident memory then. The bare program
 then replays, scene by scene, exactly those calls (same textures, sizes, blend
 and scale modes, colours, sources and targets):
 
-  frame       per scene: the game's median frame in that scene (every visit)
-              over the bare program's median frame drawing that scene's calls
+  frame       per scene: the game's median frame in that scene over the bare
+              program's median frame drawing that scene's calls, taken within
+              seconds of each other: the bare replays the loop's frames of the
+              scene, the game then plays the scene again on its own (started
+              in it, as long as its longest visit in the loop, 6 to 30 s), the
+              bare replays them once more, and the game is held against the
+              mean of the two; the loop's own median is in the detail (the
+              loop runs minutes before the bare, long enough for a shared
+              machine's load to change under it)
   after load  per scene: the worst of the frames that first show it after a
               load over that scene's own median frame (the game against itself;
               the worst of the round's loads of that scene); beside it the same
@@ -148,6 +155,14 @@ class Logged:
                     f.read(int(line.split()[2]) + 1)  # a texture's pixels
 
 
+def visits(stats):
+    """Each load's scene and its frames' span (the last one's ends with the run)."""
+    loads = stats["loads"]
+    last = stats.get("frames", 0)
+    return [(l["scene"], l["first_frame"], loads[i + 1]["first_frame"] if i + 1 < len(loads) else max(last, l["first_frame"]))
+            for i, l in enumerate(loads)]
+
+
 def scenes_of(stats, frames):
     """Per scene, the logged frames that show it settled, and the loads' frame spans."""
     loads = stats["loads"]
@@ -254,9 +269,18 @@ try:
                 note("after_load", scene, l["ratio"], detail)
             if not frames:
                 continue
-            if bare.get("median_ms", 0) > 0 and medians.get(scene, 0) > 0:
-                note("frame", scene, medians[scene] / bare["median_ms"],
-                     f"game {medians[scene]:.2f} ms, bare {bare['median_ms']:.2f} ms, {len(frames)} frames' calls")
+            visit = max((b - a for sc, a, b in visits(dict(stats, frames=summary.get("frames", 0))) if sc == scene),
+                        default=0) / 60
+            _, alone = game("--scene", scene, "--autoplay", "--seed", "1", "--seconds",
+                            f"{min(30.0, max(6.0, visit)):.1f}", "--stats")
+            alone_loads = alone.get("stats", {}).get("loads", [])
+            alone_ms = alone_loads[0]["scene_median_ms"] if alone_loads and alone_loads[0]["scene"] == scene else 0
+            _, again = run(cmd)
+            bare_ms = (bare.get("median_ms", 0) + again.get("median_ms", 0)) / 2
+            if bare_ms > 0 and alone_ms > 0:
+                note("frame", scene, alone_ms / bare_ms,
+                     f"game {alone_ms:.2f} ms, bare {bare.get('median_ms', 0):.2f} and {again.get('median_ms', 0):.2f} ms "
+                     f"before and after, {len(frames)} frames' calls; in the loop {medians.get(scene, 0):.2f} ms")
             game_mb = max(rss for _, rss in frames) / 1024
             note("memory", scene, game_mb / bare["peak_rss_mb"],
                  f"game {game_mb:.0f} MB, bare {bare['peak_rss_mb']:.0f} MB with its {bare['textures']} textures "
