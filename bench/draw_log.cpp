@@ -35,6 +35,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <initializer_list>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -61,7 +62,8 @@ public:
         bool frame = false;  // a frame to write: its line, then `after`
         long index = 0, afterLoad = 0;
         int w = 0, h = 0;
-        std::string after;  // its textures (with pixels, the first frame's), its ops
+        std::string after;  // its textures (with pixels, the first frame's)
+        std::string ops;    // its ops as written down (see Ops), made into lines here
     };
     explicit Writer(FILE* out) : out_(out), thread_([this] { run(); }) {}
     ~Writer() {
@@ -100,7 +102,7 @@ struct Log {
     bool firstDone = false;
     std::unordered_map<SDL_Texture*, TexInfo> textures;
     std::string lines;  // texture lines since the last frame was handed to the writer
-    std::string ops;  // this frame's, when it is one to write
+    std::string ops;  // this frame's, when it is one to write (see Ops)
     std::vector<SDL_Texture*> drawn;  // the textures its ops name
     Uint8 dr = 0, dg = 0, db = 0, da = 255;
     SDL_BlendMode drawBlend = SDL_BLENDMODE_NONE;
@@ -167,6 +169,46 @@ void memoryKb(long& resident, long& priv) {
     std::fclose(f);
 }
 
+// A frame's ops as the drawing thread writes them down, at the cost of a copy:
+// each its kind, how many numbers, the numbers; the writer makes them lines
+// ("K 3 0 0 64 64 ..."), which bare_sdl reads.
+struct Ops {
+    static void begin(std::string& to, char kind, size_t& at) {
+        to.push_back(kind);
+        at = to.size();
+        const uint32_t none = 0;
+        to.append(reinterpret_cast<const char*>(&none), sizeof none);
+    }
+    static void num(std::string& to, double v) { to.append(reinterpret_cast<const char*>(&v), sizeof v); }
+    static void end(std::string& to, size_t at) {
+        const uint32_t n = uint32_t((to.size() - at - sizeof(uint32_t)) / sizeof(double));
+        std::memcpy(&to[at], &n, sizeof n);
+    }
+    static void one(std::string& to, char kind, std::initializer_list<double> nums) {
+        size_t at = 0;
+        begin(to, kind, at);
+        for (double v : nums) num(to, v);
+        end(to, at);
+    }
+};
+
+void writeOps(const std::string& ops, FILE* out) {
+    char buf[32];
+    for (size_t at = 0; at + 1 + sizeof(uint32_t) <= ops.size();) {
+        std::fputc(ops[at], out);
+        uint32_t n = 0;
+        std::memcpy(&n, &ops[at + 1], sizeof n);
+        at += 1 + sizeof n;
+        for (uint32_t k = 0; k < n && at + sizeof(double) <= ops.size(); ++k, at += sizeof(double)) {
+            double v = 0;
+            std::memcpy(&v, &ops[at], sizeof v);
+            const int len = std::snprintf(buf, sizeof buf, " %.9g", v);
+            std::fwrite(buf, 1, size_t(std::clamp(len, 0, int(sizeof buf) - 1)), out);
+        }
+        std::fputc('\n', out);
+    }
+}
+
 void Writer::run() {
     std::unique_lock<std::mutex> lock(mutex_);
     while (true) {
@@ -181,6 +223,8 @@ void Writer::run() {
             memoryKb(resident, priv);
             std::fprintf(out_, "F %ld %ld %d %d %ld %ld\n", c.index, resident, c.w, c.h, priv, c.afterLoad);
             std::fwrite(c.after.data(), 1, c.after.size(), out_);
+            writeOps(c.ops, out_);
+            std::fputs("E\n", out_);
         }
         std::fflush(out_);
         lock.lock();
@@ -196,7 +240,7 @@ void appendf(std::string& to, const char* fmt, ...) {
     va_end(ap);
     if (n > 0) to.append(buf, size_t(std::min(n, int(sizeof buf) - 1)));
 }
-#define add(...) appendf(log().ops, __VA_ARGS__)
+#define op(kind, ...) Ops::one(log().ops, kind, {__VA_ARGS__})
 #define texLine(...) appendf(log().lines, __VA_ARGS__)
 
 TexInfo& made(SDL_Texture* t, int w, int h) {
@@ -256,7 +300,7 @@ int SDL_UpdateTexture(SDL_Texture* t, const SDL_Rect* rect, const void* pixels, 
         if (log().writing()) {
             SDL_Rect r = rect ? *rect : SDL_Rect{0, 0, i->w, i->h};
             log().drawn.push_back(t);
-            add("U %d %d %d %d %d\n", i->id, r.x, r.y, r.w, r.h);
+            op('U', double(i->id), double(r.x), double(r.y), double(r.w), double(r.h));
         }
     }
     return real_SDL_UpdateTexture(t, rect, pixels, pitch);
@@ -323,14 +367,14 @@ int SDL_SetRenderDrawBlendMode(SDL_Renderer* r, SDL_BlendMode m) {
 
 int SDL_RenderSetScale(SDL_Renderer* r, float sx, float sy) {
     REAL(SDL_RenderSetScale);
-    if (log().writing()) add("S %g %g\n", double(sx), double(sy));
+    if (log().writing()) op('S', double(sx), double(sy));
     return real_SDL_RenderSetScale(r, sx, sy);
 }
 
 int SDL_RenderClear(SDL_Renderer* r) {
     REAL(SDL_RenderClear);
     Log& l = log();
-    if (l.writing()) add("C %d %d %d %d\n", l.dr, l.dg, l.db, l.da);
+    if (l.writing()) op('C', double(l.dr), double(l.dg), double(l.db), double(l.da));
     return real_SDL_RenderClear(r);
 }
 
@@ -343,9 +387,9 @@ static void noteCopy(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect* dst, 
     SDL_FRect d = dst ? *dst : SDL_FRect{-1, -1, -1, -1};  // -1: the whole target
     SDL_FPoint cc = c ? *c : SDL_FPoint{d.w / 2, d.h / 2};
     l.drawn.push_back(t);
-    add("K %d %d %d %d %d %g %g %g %g %g %g %g %d %d %d %d %d %d %d\n", i->id, s.x, s.y, s.w, s.h, double(d.x),
-        double(d.y), double(d.w), double(d.h), angle, double(cc.x), double(cc.y), int(flip), i->r, i->g, i->b, i->a,
-        int(i->blend), int(i->scale));
+    op('K', double(i->id), double(s.x), double(s.y), double(s.w), double(s.h), double(d.x), double(d.y), double(d.w),
+       double(d.h), angle, double(cc.x), double(cc.y), double(flip), double(i->r), double(i->g), double(i->b),
+       double(i->a), double(i->blend), double(i->scale));
 }
 
 int SDL_RenderCopy(SDL_Renderer* r, SDL_Texture* t, const SDL_Rect* src, const SDL_Rect* dst) {
@@ -379,13 +423,20 @@ int SDL_RenderGeometry(SDL_Renderer* r, SDL_Texture* t, const SDL_Vertex* v, int
     if (l.writing() && (i || !t)) {
         if (t) l.drawn.push_back(t);
         // A textured list blends by its texture's mode, a plain one by the renderer's.
-        add("G %d %d %d %d %d %d %d %d", i ? i->id : 0, nv, idx ? ni : 0, i ? i->r : 255, i ? i->g : 255,
-            i ? i->b : 255, i ? i->a : 255, int(i ? i->blend : l.drawBlend));
+        std::string& to = l.ops;
+        size_t at = 0;
+        Ops::begin(to, 'G', at);
+        for (double x : {double(i ? i->id : 0), double(nv), double(idx ? ni : 0), double(i ? i->r : 255),
+                         double(i ? i->g : 255), double(i ? i->b : 255), double(i ? i->a : 255),
+                         double(i ? i->blend : l.drawBlend)})
+            Ops::num(to, x);
         for (int k = 0; k < nv; ++k)
-            add(" %g %g %d %d %d %d %g %g", double(v[k].position.x), double(v[k].position.y), v[k].color.r,
-                v[k].color.g, v[k].color.b, v[k].color.a, double(v[k].tex_coord.x), double(v[k].tex_coord.y));
-        for (int k = 0; idx && k < ni; ++k) add(" %d", idx[k]);
-        add("\n");
+            for (double x : {double(v[k].position.x), double(v[k].position.y), double(v[k].color.r),
+                             double(v[k].color.g), double(v[k].color.b), double(v[k].color.a),
+                             double(v[k].tex_coord.x), double(v[k].tex_coord.y)})
+                Ops::num(to, x);
+        for (int k = 0; idx && k < ni; ++k) Ops::num(to, double(idx[k]));
+        Ops::end(to, at);
     }
     return real_SDL_RenderGeometry(r, t, v, nv, idx, ni);
 }
@@ -394,8 +445,8 @@ int SDL_RenderFillRectF(SDL_Renderer* r, const SDL_FRect* rect) {
     REAL(SDL_RenderFillRectF);
     Log& l = log();
     if (l.writing() && rect)
-        add("R %g %g %g %g %d %d %d %d %d\n", double(rect->x), double(rect->y), double(rect->w), double(rect->h), l.dr,
-            l.dg, l.db, l.da, int(l.drawBlend));
+        op('R', double(rect->x), double(rect->y), double(rect->w), double(rect->h), double(l.dr), double(l.dg),
+           double(l.db), double(l.da), double(l.drawBlend));
     return real_SDL_RenderFillRectF(r, rect);
 }
 
@@ -434,8 +485,7 @@ void SDL_RenderPresent(SDL_Renderer* r) {
                 c.after.push_back('\n');
             }
         }
-        c.after += l.ops;
-        c.after += "E\n";
+        c.ops.swap(l.ops);
         l.writer->push(std::move(c));
         l.lines.clear();
     }
