@@ -84,6 +84,7 @@ void World::wake(Component& c) {
     if (c.destroyPending()) return;
     if (!c.awoken_) {
         c.awoken_ = true;
+        switched();  // it may start now
         c.awake();
     }
     if (c.enabled_ && !c.enabledCalled_ && c.owner_->activeInTree() && !c.destroyPending()) {
@@ -137,6 +138,11 @@ void World::componentEnabledChanged(Component& c) {
 }
 
 void World::runStarts() {
+    // A pass that found every component that could start, with no switch
+    // changed meanwhile, leaves none to start until something is switched,
+    // woken or added.
+    if (startsSeenAt_ == switches_) return;
+    const uint64_t switchesBefore = switches_;
     size_t n = unstarted_.size();
     bool someStarted = false;
     for (size_t i = 0; i < n && i < unstarted_.size(); ++i) {
@@ -149,6 +155,7 @@ void World::runStarts() {
     if (someStarted)
         unstarted_.erase(std::remove_if(unstarted_.begin(), unstarted_.end(), [](Component* c) { return c && c->started_; }),
                          unstarted_.end());
+    startsSeenAt_ = switches_ == switchesBefore ? switches_ : ~0ull;
 }
 
 void World::runUpdates() {

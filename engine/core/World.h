@@ -136,6 +136,7 @@ private:
     float dt_ = 0;
     uint64_t version_ = 0;  // bumped when the component set changes
     uint64_t switches_ = 0;  // see switchesVersion()
+    uint64_t startsSeenAt_ = ~0ull;  // the switches of the last pass of runStarts() that left none to start
     void switched();
     // The comings and goings of components, in order, for the type lists to
     // catch up with: a component that came (its id tells whether it is still
