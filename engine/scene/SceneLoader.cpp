@@ -2,6 +2,7 @@
 #include "scene/SceneLoader.h"
 
 #include <cmath>
+#include <deque>
 #include <exception>
 #include <set>
 #include <string_view>
@@ -10,18 +11,41 @@ namespace eng {
 
 namespace {
 
+// Where in a file something is read, a chain of steps made into text only
+// for a message: "objects[2] \"Tray\".components[1] (Image)". The names and
+// types it shows are the file's own texts, which outlive the read.
+struct Place {
+    enum class Step { Text, Name, Index, Type };
+    const Place* up = nullptr;
+    Step step = Step::Text;
+    std::string_view label;  // a name, a type, ".components" or ".children"
+    size_t index = 0;
+    std::string text;        // Step::Text: the whole place ("objects[2]", "root")
+
+    std::string str() const {
+        std::string s = up ? up->str() : std::string();
+        switch (step) {
+            case Step::Text: s += text; break;
+            case Step::Name: s.append(" \"").append(label).append("\""); break;
+            case Step::Index: s.append(label).append("[").append(std::to_string(index)).append("]"); break;
+            case Step::Type: s.append(" (").append(label).append(")"); break;
+        }
+        return s;
+    }
+};
+
 struct PendingFields {
     Component* component;
     const Json* data;
     SceneObject* base;  // paths resolve below this object (null: the file's roots)
     std::vector<SceneObject*>* roots;
-    std::string place;
-    std::string file;
+    const Place* place;
+    const std::string* file;
 };
 
 class FileContext : public LoadContext {
 public:
-    // The file and the place in it are the reader's own texts, kept while it
+    // The file and the place in it are the reader's own, kept while it
     // reads: they are made into a message's text only when one is given.
     const std::string* file_ = nullptr;
     SceneObject* base_ = nullptr;
@@ -30,12 +54,12 @@ public:
     std::string file() const override { return file_ ? *file_ : std::string(); }
     Assets* assets() override { return assets_; }
     std::string place() const override {
-        std::string p = place_ ? *place_ : std::string();
+        std::string p = place_ ? place_->str() : std::string();
         if (!key_.empty()) p.append(".").append(key_);
         return p;
     }
     // At `key` below `place` ("Root/Child.components[2]" and "speed").
-    void at(const std::string& place, std::string_view key) {
+    void at(const Place& place, std::string_view key) {
         place_ = &place;
         key_ = key;
     }
@@ -55,7 +79,7 @@ public:
     }
 
 private:
-    const std::string* place_ = nullptr;
+    const Place* place_ = nullptr;
     std::string_view key_;
 };
 
@@ -63,115 +87,129 @@ class Reader {
 public:
     Reader(World& w, Assets& a) : world_(w), assets_(a) {}
 
-    SceneObject* object(const Json& j, SceneObject* parent, const std::string& file, const std::string& place,
+    // A place of the file's top: "objects[2]", or "root" for a template's root.
+    const Place& top(std::string text) {
+        Place& p = places_.emplace_back();
+        p.text = std::move(text);
+        return p;
+    }
+
+    SceneObject* object(const Json& j, SceneObject* parent, const std::string& file, const Place& place,
                        SceneObject* base, std::vector<SceneObject*>* roots) {
         auto fail = [&](const std::string& where, const std::string& problem) { throw AssetError(file, where, problem); };
-        if (!j.is_object()) fail(place, "an object is {\"name\": ..., \"components\": [...]}");
+        if (!j.is_object()) fail(place.str(), "an object is {\"name\": ..., \"components\": [...]}");
         struct Level {
             int& n;
             ~Level() { --n; }
         } level{++nesting_};
         if (nesting_ > SceneLoader::kMaxNesting)
-            fail(place, "objects nest more than " + std::to_string(SceneLoader::kMaxNesting) + " deep (templates included)");
+            fail(place.str(), "objects nest more than " + std::to_string(SceneLoader::kMaxNesting) + " deep (templates included)");
         if (j.contains("template")) return templ(j, parent, file, place, base, roots);
         static const std::set<std::string> keys = {"name", "tag", "active", "position", "rotation", "scale", "components", "children"};
         for (auto& [k, _] : j.items())
-            if (!keys.count(k)) fail(place, "unknown key \"" + k + "\"");
-        if (j.contains("name") && !j["name"].is_string()) fail(place + ".name", "expected a text");
-        std::string name = j.value("name", std::string("Object"));
-        std::string here = place + " \"" + name + "\"";
-        SceneObject* go = world_.createObject(name, parent);
+            if (!keys.count(k)) fail(place.str(), "unknown key \"" + k + "\"");
+        static const std::string kNoName = "Object";
+        const std::string* name = &kNoName;
+        if (auto n = j.find("name"); n != j.end()) {
+            if (!n->is_string()) fail(place.str() + ".name", "expected a text");
+            name = &n->get_ref<const std::string&>();
+        }
+        const Place& here = places_.emplace_back(Place{&place, Place::Step::Name, *name, 0, {}});
+        SceneObject* go = world_.createObject(*name, parent);
         if (!parent && roots && !base) roots->push_back(go);
         transformAndFlags(*go, j, file, here);
-        if (j.contains("components")) {
-            if (!j["components"].is_array()) fail(here + ".components", "expected a list");
-            for (size_t i = 0; i < j["components"].size(); ++i) {
-                const Json& c = j["components"][i];
-                std::string cp = here + ".components[" + std::to_string(i) + "]";
-                if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
-                    fail(cp, "a component is {\"type\": Name, field: value...}");
-                std::string type = c["type"].get<std::string>();
+        if (auto comps = j.find("components"); comps != j.end()) {
+            if (!comps->is_array()) fail(here.str() + ".components", "expected a list");
+            for (size_t i = 0; i < comps->size(); ++i) {
+                const Json& c = (*comps)[i];
+                const Place& cp = places_.emplace_back(Place{&here, Place::Step::Index, ".components", i, {}});
+                const auto typeAt = c.is_object() ? c.find("type") : c.end();
+                if (!c.is_object() || typeAt == c.end() || !typeAt->is_string())
+                    fail(cp.str(), "a component is {\"type\": Name, field: value...}");
+                const std::string& type = typeAt->get_ref<const std::string&>();
                 const TypeInfo* info = TypeRegistry::get().find(type);
-                if (!info) fail(cp, "unknown component type \"" + type + "\"");
+                if (!info) fail(cp.str(), "unknown component type \"" + type + "\"");
                 if (info->unique)
                     for (auto& existing : go->components())
-                        if (&existing->type() == info) fail(cp, "a second " + type + " on one object");
+                        if (&existing->type() == info) fail(cp.str(), "a second " + type + " on one object");
                 Component* comp = go->addComponent(*info);
-                if (c.contains("enabled")) {
-                    if (!c["enabled"].is_boolean()) fail(cp + ".enabled", "expected true or false");
-                    comp->setEnabled(c["enabled"].get<bool>());
+                if (auto on = c.find("enabled"); on != c.end()) {
+                    if (!on->is_boolean()) fail(cp.str() + ".enabled", "expected true or false");
+                    comp->setEnabled(on->get<bool>());
                 }
-                pending_.push_back({comp, &c, base, roots, cp + " (" + type + ")", file});
+                const Place& typed = places_.emplace_back(Place{&cp, Place::Step::Type, type, 0, {}});
+                pending_.push_back({comp, &c, base, roots, &typed, &file});
             }
         }
-        if (j.contains("children")) {
-            if (!j["children"].is_array()) fail(here + ".children", "expected a list");
-            for (size_t i = 0; i < j["children"].size(); ++i)
-                object(j["children"][i], go, file, here + ".children[" + std::to_string(i) + "]", base, roots);
+        if (auto kids = j.find("children"); kids != j.end()) {
+            if (!kids->is_array()) fail(here.str() + ".children", "expected a list");
+            for (size_t i = 0; i < kids->size(); ++i)
+                object((*kids)[i], go, file, places_.emplace_back(Place{&here, Place::Step::Index, ".children", i, {}}), base, roots);
         }
         return go;
     }
 
-    SceneObject* templ(const Json& j, SceneObject* parent, const std::string& file, const std::string& place,
+    SceneObject* templ(const Json& j, SceneObject* parent, const std::string& file, const Place& place,
                       SceneObject* base, std::vector<SceneObject*>* roots) {
-        if (!j["template"].is_string()) throw AssetError(file, place + ".template", "expected a template name");
+        if (!j["template"].is_string()) throw AssetError(file, place.str() + ".template", "expected a template name");
         static const std::set<std::string> keys = {"template", "name", "tag", "active", "position", "rotation", "scale"};
         for (auto& [k, _] : j.items())
-            if (!keys.count(k)) throw AssetError(file, place, "unknown key \"" + k + "\" beside a template");
+            if (!keys.count(k)) throw AssetError(file, place.str(), "unknown key \"" + k + "\" beside a template");
         TemplateRef p;
         try {
             p = assets_.objectTemplate(j["template"].get<std::string>());
         } catch (const AssetError& e) {
-            throw AssetError(file, place + ".template", e.what());
+            throw AssetError(file, place.str() + ".template", e.what());
         }
+        held_.push_back(p);  // its file's name and data are read until the fields are set
         if (++depth_ > 16) throw AssetError(p->file, "", "templates nest too deep (a template inside itself?)");
-        SceneObject* go = object(p->data, parent, p->file, "root", nullptr, nullptr);
+        SceneObject* go = object(p->data, parent, p->file, top("root"), nullptr, nullptr);
         // The template's own references resolve below its root.
         for (auto& f : pending_)
-            if (f.file == p->file && !f.base) f.base = go;
+            if (*f.file == p->file && !f.base) f.base = go;
         --depth_;
         if (!parent && roots && !base) roots->push_back(go);
-        if (j.contains("name")) {
-            if (!j["name"].is_string()) throw AssetError(file, place + ".name", "expected a text");
-            go->setName(j["name"].get<std::string>());
+        if (auto n = j.find("name"); n != j.end()) {
+            if (!n->is_string()) throw AssetError(file, place.str() + ".name", "expected a text");
+            go->setName(n->get<std::string>());
         }
         transformAndFlags(*go, j, file, place);
         return go;
     }
 
-    void transformAndFlags(SceneObject& go, const Json& j, const std::string& file, const std::string& place) {
+    void transformAndFlags(SceneObject& go, const Json& j, const std::string& file, const Place& place) {
         FileContext ctx;
         ctx.file_ = &file;
         ctx.assets_ = &assets_;
-        if (j.contains("tag")) {
-            if (!j["tag"].is_string()) throw AssetError(file, place + ".tag", "expected a text");
-            go.tag = j["tag"].get<std::string>();
+        if (auto tag = j.find("tag"); tag != j.end()) {
+            if (!tag->is_string()) throw AssetError(file, place.str() + ".tag", "expected a text");
+            go.tag = tag->get<std::string>();
         }
-        if (j.contains("position")) { ctx.at(place, "position"); FieldIO<Vec3>::load(j["position"], go.transform.localPosition, ctx); }
-        if (j.contains("rotation")) { ctx.at(place, "rotation"); FieldIO<Vec3>::load(j["rotation"], go.transform.localEulerAngles, ctx); }
-        if (j.contains("scale")) {
+        if (auto at = j.find("position"); at != j.end()) { ctx.at(place, "position"); FieldIO<Vec3>::load(*at, go.transform.localPosition, ctx); }
+        if (auto turn = j.find("rotation"); turn != j.end()) { ctx.at(place, "rotation"); FieldIO<Vec3>::load(*turn, go.transform.localEulerAngles, ctx); }
+        if (auto scale = j.find("scale"); scale != j.end()) {
             ctx.at(place, "scale");
-            if (j["scale"].is_number()) { float s = j["scale"].get<float>(); go.transform.localScale = {s, s, 1}; }
-            else FieldIO<Vec3>::load(j["scale"], go.transform.localScale, ctx);
-            if (j["scale"].is_array() && j["scale"].size() == 2) go.transform.localScale.z = 1;
+            if (scale->is_number()) { float s = scale->get<float>(); go.transform.localScale = {s, s, 1}; }
+            else FieldIO<Vec3>::load(*scale, go.transform.localScale, ctx);
+            if (scale->is_array() && scale->size() == 2) go.transform.localScale.z = 1;
         }
-        if (j.contains("active")) {
-            if (!j["active"].is_boolean()) throw AssetError(file, place + ".active", "expected true or false");
-            go.setActive(j["active"].get<bool>());
+        if (auto on = j.find("active"); on != j.end()) {
+            if (!on->is_boolean()) throw AssetError(file, place.str() + ".active", "expected true or false");
+            go.setActive(on->get<bool>());
         }
     }
 
     void setFields() {
         for (auto& f : pending_) {
             FileContext ctx;
-            ctx.file_ = &f.file;
+            ctx.file_ = f.file;
             ctx.assets_ = &assets_;
             ctx.base_ = f.base;
             ctx.roots_ = f.roots;
             const TypeInfo& type = f.component->type();
             for (auto& [k, v] : f.data->items()) {
                 if (k == "type" || k == "enabled") continue;
-                ctx.at(f.place, k);
+                ctx.at(*f.place, k);
                 const FieldInfo* field = type.field(k);
                 if (!field) ctx.fail(type.name + " has no field \"" + k + "\"");
                 field->load(*f.component, v, ctx);
@@ -182,6 +220,8 @@ public:
 private:
     World& world_;
     Assets& assets_;
+    std::deque<Place> places_;       // every place a pending field or a message may name
+    std::vector<TemplateRef> held_;  // the templates read in
     int depth_ = 0;
     int nesting_ = 0;  // objects open around the one being read, across templates
 public:
@@ -225,7 +265,7 @@ SceneSettings SceneLoader::loadScene(const std::string& relPath) {
     BatchGuard batch{world_};
     try {
         for (size_t i = 0; i < j["objects"].size(); ++i)
-            reader.object(j["objects"][i], nullptr, relPath, "objects[" + std::to_string(i) + "]", nullptr, &roots);
+            reader.object(j["objects"][i], nullptr, relPath, reader.top("objects[" + std::to_string(i) + "]"), nullptr, &roots);
         reader.setFields();
     } catch (const Json::exception& e) {
         // A value of a type no check above expected: still the file's fault.
@@ -245,7 +285,7 @@ SceneObject* SceneLoader::copy(const Template& tmpl, Vec3 position, SceneObject*
 SceneObject* SceneLoader::copyInPlace(const Template& tmpl, SceneObject* parent) {
     Reader reader(world_, assets_);
     BatchGuard batch{world_};
-    SceneObject* go = reader.object(tmpl.data, parent, tmpl.file, "root", nullptr, nullptr);
+    SceneObject* go = reader.object(tmpl.data, parent, tmpl.file, reader.top("root"), nullptr, nullptr);
     for (auto& f : reader.pending_)
         if (!f.base) f.base = go;
     reader.setFields();
