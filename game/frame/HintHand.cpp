@@ -86,19 +86,13 @@ void HintHand::findCaptionParts() {
     captionVersion_ = world().componentsVersion();
 }
 
-// The order ticket's paper as left, right, bottom, top in canvas pixels from
-// the screen's centre, when the scene shows one.
-std::optional<std::array<float, 4>> HintHand::ticketRect(float halfWidth, float halfHeight) const {
-    for (OrderTicket* t : world().all<OrderTicket>()) {
-        eng::SceneObject* paper = t->ticket.get();
-        auto* rt = paperRect_.of(paper);
-        if (!rt || !paper->activeInTree()) continue;
-        // Hung from the top-left corner by its own top-left corner.
-        float left = -halfWidth + paper->transform.localPosition.x;
-        float top = halfHeight + paper->transform.localPosition.y;
-        return std::array<float, 4>{left, left + rt->size.x, top - rt->size.y, top};
-    }
-    return std::nullopt;
+bool HintHand::PlaceInputs::sameAs(const PlaceInputs& o) const {
+    auto bits = [](float v) { return eng::bitCast<uint32_t>(v); };
+    auto same = [&](eng::Vec2 a, eng::Vec2 b) { return bits(a.x) == bits(b.x) && bits(a.y) == bits(b.y); };
+    return camera == o.camera && same(cameraAt, o.cameraAt) && bits(cameraSize) == bits(o.cameraSize) &&
+           bits(cameraAspect) == bits(o.cameraAspect) && screenW == o.screenW && screenH == o.screenH &&
+           same(hintAt, o.hintAt) && bits(referenceHeight) == bits(o.referenceHeight) && rect == o.rect &&
+           same(rectSize, o.rectSize) && paper == o.paper && same(paperAt, o.paperAt) && same(paperSize, o.paperSize);
 }
 
 // The caption stays level and upright wherever the hint is: it lives in the
@@ -112,50 +106,55 @@ void HintHand::placeCaption(float alpha) {
     eng::Camera* cam = eng::Camera::main();
     auto* canvas = captionCanvas_.of(c->parent());
     if (!cam || !canvas) return;
-    // Through the screen: a camera with an aspect of its own may fit the width.
-    eng::Platform& screen = eng::Engine::current().platform();
-    float w = float(screen.width()), h = float(screen.height());
-    const eng::Vec3 hintAt = transform().position() + captionOffset;
-    float k = canvas->referenceHeight / h;
-    float half = w * k / 2;
-    auto* rt = captionRect_.of(c);
-    // The order ticket in the top-left corner, which the caption keeps clear of.
-    std::optional<std::array<float, 4>> ticket;
-    if (rt) ticket = ticketRect(half, canvas->referenceHeight / 2);
 
-    // Everything the place is worked out from, by its bits.
-    std::array<uint32_t, kPlaceInputs> from{};
-    size_t n = 0;
-    auto put = [&](float v) { from[n++] = eng::bitCast<uint32_t>(v); };
-    auto putPointer = [&](const void* p) {
-        const auto bits = reinterpret_cast<uintptr_t>(p);
-        from[n++] = uint32_t(bits);
-        from[n++] = uint32_t(uint64_t(bits) >> 32);
-    };
-    putPointer(cam);
-    const eng::Vec3 camAt = cam->transform().position();
-    put(camAt.x), put(camAt.y), put(cam->orthographicSize), put(cam->aspect);
-    put(w), put(h), put(hintAt.x), put(hintAt.y), put(canvas->referenceHeight);
-    putPointer(rt);
-    if (rt) put(rt->size.x), put(rt->size.y);
-    from[n++] = ticket.has_value();
-    if (ticket)
-        for (float v : *ticket) put(v);
-    if (placed_ && from == placedFrom_) {
+    // Everything the place is worked out from.
+    eng::Platform& screen = eng::Engine::current().platform();
+    PlaceInputs in;
+    in.camera = cam;
+    in.cameraAt = cam->transform().position().xy();
+    in.cameraSize = cam->orthographicSize;
+    in.cameraAspect = cam->aspect;
+    in.screenW = screen.width();
+    in.screenH = screen.height();
+    in.hintAt = (transform().position() + captionOffset).xy();
+    in.referenceHeight = canvas->referenceHeight;
+    auto* rt = captionRect_.of(c);
+    if (rt) {
+        in.rect = rt;
+        in.rectSize = rt->size;
+        // The first order ticket whose paper shows, which the caption keeps clear of.
+        for (OrderTicket* t : world().all<OrderTicket>()) {
+            eng::SceneObject* paper = t->ticket.get();
+            auto* paperRect = paperRect_.of(paper);
+            if (!paperRect || !paper->activeInTree()) continue;
+            in.paper = paper;
+            in.paperAt = paper->transform.localPosition.xy();
+            in.paperSize = paperRect->size;
+            break;
+        }
+    }
+    if (placed_ && in.sameAs(placedFrom_)) {
         c->transform.localPosition = placedAt_;
         return;
     }
 
-    eng::Vec2 at = cam->worldToScreen(hintAt);
+    // Through the screen: a camera with an aspect of its own may fit the width.
+    float w = float(in.screenW), h = float(in.screenH);
+    eng::Vec2 at = cam->worldToScreen(transform().position() + captionOffset);
+    float k = canvas->referenceHeight / h;
     float x = (at.x - w / 2) * k, y = (h / 2 - at.y) * k;
     if (rt) {
         // Whole on the screen, even over a hint near its edge,
+        float half = w * k / 2;
         float room = std::max(0.f, half - rt->size.x / 2 - kCaptionMargin);
         x = std::clamp(x, -room, room);
         // and clear of the order ticket in the top-left corner: beside it if there is room, else below it.
         eng::Vec2 size = rt->size;
-        if (ticket) {
-            auto [left, right, bottom, top] = *ticket;
+        if (in.paper) {
+            // The paper hangs from the top-left corner by its own top-left corner.
+            float left = -half + in.paperAt.x;
+            float top = canvas->referenceHeight / 2 + in.paperAt.y;
+            float right = left + in.paperSize.x, bottom = top - in.paperSize.y;
             bool overlaps = x - size.x / 2 < right && x + size.x / 2 > left && y - size.y / 2 < top && y + size.y / 2 > bottom;
             if (overlaps) {
                 float beside = right + kCaptionMargin + size.x / 2;
@@ -165,7 +164,7 @@ void HintHand::placeCaption(float alpha) {
         }
     }
     c->transform.localPosition = {x, y, 0};
-    placedFrom_ = from;
+    placedFrom_ = in;
     placedAt_ = c->transform.localPosition;
     placed_ = true;
 }

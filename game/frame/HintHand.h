@@ -41,7 +41,6 @@ public:
 private:
     void moveHand(float alpha);
     void placeCaption(float alpha);
-    std::optional<std::array<float, 4>> ticketRect(float halfWidth, float halfHeight) const;
     static constexpr float kCaptionMargin = 16;  // canvas pixels kept from the screen's edges
 
     // The caption's images and texts, found again only when components came
@@ -63,8 +62,20 @@ private:
     // What the caption's last place was made from, and that place: a hint
     // that stands still under a still camera keeps its place without the
     // sums (most hints are hidden and still most of the time).
-    static constexpr size_t kPlaceInputs = 24;
-    std::array<uint32_t, kPlaceInputs> placedFrom_{};
+    struct PlaceInputs {
+        const void* camera = nullptr;
+        eng::Vec2 cameraAt;
+        float cameraSize = 0, cameraAspect = 0;
+        int screenW = 0, screenH = 0;
+        eng::Vec2 hintAt;
+        float referenceHeight = 0;
+        const void* rect = nullptr;  // the caption's box, when it has one
+        eng::Vec2 rectSize;
+        const void* paper = nullptr;  // the order ticket's paper, when one shows
+        eng::Vec2 paperAt, paperSize;
+        bool sameAs(const PlaceInputs& o) const;  // by their bits
+    };
+    PlaceInputs placedFrom_;
     eng::Vec3 placedAt_;
     bool placed_ = false;
 
