@@ -16,6 +16,20 @@
 
 namespace pizza {
 
+namespace {
+// A texel's four bytes (red, green, blue, alpha in memory) as one number, and back.
+uint32_t loadTexel(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+void storeTexel(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
+uint32_t texelBytes(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    const uint8_t bytes[4] = {r, g, b, a};
+    return loadTexel(bytes);
+}
+}  // namespace
+
 void PaintRevealMask::reflect(eng::TypeBuilder<PaintRevealMask>& t) {
     t.field("enableTouch", &PaintRevealMask::enableTouch)
         .field("stopTouch", &PaintRevealMask::stopTouch)
@@ -81,10 +95,12 @@ void PaintRevealMask::awake() {
     std::vector<uint8_t>& canvas = m->canvas().rgba;
     if (!fresh) canvas = picture_->rgba;  // a canvas made now is the picture already
     if (isInitialAlphaZero) {
-        // Through a pointer and a length read once: a byte stored might, for all the
-        // compiler can tell, be the list's own length.
+        // A texel at a time, its alpha byte cleared by a mask (texels side by
+        // side, which the compiler does several at once); through a pointer
+        // and a length read once.
         uint8_t* texels = canvas.data();
-        for (size_t i = 3, n = canvas.size(); i < n; i += 4) texels[i] = 0;
+        const uint32_t keepColour = texelBytes(255, 255, 255, 0);
+        for (size_t i = 0, n = canvas.size() / 4; i < n; ++i) storeTexel(texels + 4 * i, loadTexel(texels + 4 * i) & keepColour);
     }
     m->uploadCanvas();
 }
@@ -200,6 +216,7 @@ void PaintRevealMask::buildSpans() {
 // Row by row, the disc's span of each row clipped to the canvas; only alpha is
 // written. The marker texels under the stamp are reported once the stamp is done.
 void PaintRevealMask::drawCircle(int x, int y) {
+    const uint32_t alphaOnly = texelBytes(0, 0, 0, 255), markerAlpha = texelBytes(0, 0, 0, 1);
     std::vector<uint8_t>& canvas = pixels();
     const std::vector<uint8_t>& clear = clearPixels();
     const size_t w = size_t(texWidth);
@@ -214,18 +231,20 @@ void PaintRevealMask::drawCircle(int x, int y) {
         const int half = spanHalf_[size_t(py - y + r)];
         const int fromX = std::max(x - half, 0), toX = std::min({x + half, x + r - 1, texWidth - 1});
         if (fromX > toX) continue;
-        const size_t k = 4 * (w * size_t(py) + size_t(fromX)) + 3;
+        // Whole texels at a time: the alpha byte by a mask, the colour bytes kept.
+        const size_t k = 4 * (w * size_t(py) + size_t(fromX));
         uint8_t* out = canvas.data() + k;
         const int n = toX - fromX + 1;
         if (reveal) {
             const uint8_t* in = clear.data() + k;
             for (int i = 0; i < n; ++i) {
-                const uint8_t a = in[4 * i];
-                out[4 * i] = a;
-                marks += a == 1;
+                const uint32_t a = loadTexel(in + 4 * i) & alphaOnly;
+                storeTexel(out + 4 * i, (loadTexel(out + 4 * i) & ~alphaOnly) | a);
+                marks += a == markerAlpha;
             }
         } else {
-            for (int i = 0; i < n; ++i) out[4 * i] = paintAlpha;
+            const uint32_t a = texelBytes(0, 0, 0, paintAlpha);
+            for (int i = 0; i < n; ++i) storeTexel(out + 4 * i, (loadTexel(out + 4 * i) & ~alphaOnly) | a);
         }
     }
     if (marks > 0) report(marks);
