@@ -140,6 +140,9 @@ public:
     // still null) starts making the pictures its first frame will show, so
     // that they are made while the renderer opens.
     virtual void prepareFirstFrame(const std::vector<DrawSprite>& /*art*/) {}
+    // Whether prepareFirstFrame starts anything (it needs threads beside the
+    // opening renderer): else the first frame's art is not looked for ahead.
+    virtual bool startsFirstFrameArt() const { return false; }
     // A scene load is done, its art made: what the scene before and the load
     // itself freed can go back to the system.
     virtual void loadDone() {}

@@ -43,7 +43,7 @@ void ArtPreloader::firstSceneLoaded() {
     // shows, and the rest is made in the background from then on. A platform
     // still opening its renderer starts that art now.
     afterFirstFrame_ = true;
-    if (!platform_.headless() && !platform_.renderer()) {
+    if (!platform_.headless() && !platform_.renderer() && platform_.startsFirstFrameArt()) {
         DrawList list;
         draw_.build(list, platform_.width(), platform_.height());
         std::vector<DrawSprite> shown;

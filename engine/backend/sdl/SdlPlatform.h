@@ -58,6 +58,7 @@ public:
     void openSound();
     // Until the renderer is open: the pictures start on worker threads.
     void prepareFirstFrame(const std::vector<DrawSprite>& art) override;
+    bool startsFirstFrameArt() const override { return !renderer_ && opt_.rasterThreads == RasterThreads::Workers; }
     ~SdlPlatform() override;
     SdlPlatform(const SdlPlatform&) = delete;
     SdlPlatform& operator=(const SdlPlatform&) = delete;
