@@ -330,9 +330,11 @@ ClipRef Assets::clip(const std::string& name) {
 
 bool Assets::takeArrivedClips() {
     if (comingClips_.empty() || platform_.assetsComing()) return false;
-    std::vector<std::shared_ptr<AudioClip>> arrived = std::move(comingClips_);
+    std::vector<std::weak_ptr<AudioClip>> arrived = std::move(comingClips_);
     comingClips_.clear();
-    for (const auto& c : arrived) {
+    for (const auto& held : arrived) {
+        const std::shared_ptr<AudioClip> c = held.lock();
+        if (!c) continue;  // no scene holds it any more: read when one names it again
         c->coming = false;
         std::string file;
         auto bytes = readClip(platform_, c->name, file);

@@ -107,7 +107,7 @@ private:
     std::map<SpriteKey, SpriteRef, SpriteKeyLess> sprites_;
     std::map<SpriteKey, std::weak_ptr<const Sprite>, SpriteKeyLess> pictures_;  // lossless pictures, while held
     std::map<std::string, ClipRef> clips_;
-    std::vector<std::shared_ptr<AudioClip>> comingClips_;
+    std::vector<std::weak_ptr<AudioClip>> comingClips_;  // held by whoever named them
     std::map<std::string, std::weak_ptr<const AudioClip>> heldClips_;  // while held
     std::map<std::string, TemplateRef> templates_;
     std::map<std::string, AnimRef> anims_;
