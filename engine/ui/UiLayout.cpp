@@ -25,10 +25,11 @@ SceneObject* UiLayout::hit(Vec2 p, int screenW, int screenH) {
     for (Canvas* canvas : canvasesInOrder()) {
         if (!canvas->isActiveAndEnabled()) continue;
         forEachRect(*canvas, screenW, screenH, [&](SceneObject& go, const UiRect& r) {
+            if (!r.box.contains(p)) return;  // the point first: most elements lie elsewhere
             bool target = false;
             if (auto* im = go.getComponent<Image>(); im && im->isActiveAndEnabled() && im->raycastTarget) target = true;
             if (auto* tx = go.getComponent<Text>(); tx && tx->isActiveAndEnabled() && tx->raycastTarget) target = true;
-            if (target && r.box.contains(p)) hit = &go;  // later in draw order wins
+            if (target) hit = &go;  // later in draw order wins
         });
     }
     return hit;
