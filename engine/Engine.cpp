@@ -272,7 +272,11 @@ void Engine::runWorld(float dt) {
     world_->runTimers();
     tweens_->update(dt);
     {
-        animators_.assign(world_->all<Animator>().begin(), world_->all<Animator>().end());
+        // The same list as last frame while no component came or went.
+        if (animatorsAt_ != world_->componentsVersion()) {
+            animators_.assign(world_->all<Animator>().begin(), world_->all<Animator>().end());
+            animatorsAt_ = world_->componentsVersion();
+        }
         for (size_t i = 0; i < animators_.size(); ++i)
             if (Animator* a = animators_[i].get(); a && a->isActiveAndEnabled()) a->advance(dt);
         for (ParticleSystem* p : world_->all<ParticleSystem>())

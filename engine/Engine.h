@@ -200,6 +200,7 @@ private:
     RenderCounters drawnCounters_;  // the renderer's, as the frame drawn last left them
     std::unique_ptr<AdArt> adArt_;
     std::vector<Handle<Animator>> animators_;  // this frame's, kept so a frame allocates nothing
+    uint64_t animatorsAt_ = ~0ull;              // the world's componentsVersion() they were listed at
     std::unique_ptr<RatePrompt> rate_;
     std::vector<std::function<void(Renderer&)>> drawn_;
     std::vector<std::function<void()>> frameStart_;
