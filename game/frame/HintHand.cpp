@@ -86,15 +86,6 @@ void HintHand::findCaptionParts() {
     captionVersion_ = world().componentsVersion();
 }
 
-bool HintHand::PlaceInputs::sameAs(const PlaceInputs& o) const {
-    auto bits = [](float v) { return eng::bitCast<uint32_t>(v); };
-    auto same = [&](eng::Vec2 a, eng::Vec2 b) { return bits(a.x) == bits(b.x) && bits(a.y) == bits(b.y); };
-    return camera == o.camera && same(cameraAt, o.cameraAt) && bits(cameraSize) == bits(o.cameraSize) &&
-           bits(cameraAspect) == bits(o.cameraAspect) && screenW == o.screenW && screenH == o.screenH &&
-           same(hintAt, o.hintAt) && bits(referenceHeight) == bits(o.referenceHeight) && rect == o.rect &&
-           same(rectSize, o.rectSize) && paper == o.paper && same(paperAt, o.paperAt) && same(paperSize, o.paperSize);
-}
-
 // The caption stays level and upright wherever the hint is: it lives in the
 // canvas, placed over the hint's world point as it shows on the screen.
 void HintHand::placeCaption(float alpha) {

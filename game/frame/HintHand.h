@@ -8,6 +8,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -64,17 +65,20 @@ private:
     // sums (most hints are hidden and still most of the time).
     struct PlaceInputs {
         const void* camera = nullptr;
+        const void* rect = nullptr;   // the caption's box, when it has one
+        const void* paper = nullptr;  // the order ticket's paper, when one shows
         eng::Vec2 cameraAt;
         float cameraSize = 0, cameraAspect = 0;
-        int screenW = 0, screenH = 0;
+        int32_t screenW = 0, screenH = 0;
         eng::Vec2 hintAt;
-        float referenceHeight = 0;
-        const void* rect = nullptr;  // the caption's box, when it has one
         eng::Vec2 rectSize;
-        const void* paper = nullptr;  // the order ticket's paper, when one shows
         eng::Vec2 paperAt, paperSize;
-        bool sameAs(const PlaceInputs& o) const;  // by their bits
+        float referenceHeight = 0;
+        uint32_t unused = 0;  // so that no byte of it is padding
+        // By their bits: every byte is a value's.
+        bool sameAs(const PlaceInputs& o) const { return std::memcmp(this, &o, sizeof *this) == 0; }
     };
+    static_assert(sizeof(PlaceInputs) == 3 * sizeof(void*) + 16 * 4, "no padding between the values");
     PlaceInputs placedFrom_;
     eng::Vec3 placedAt_;
     bool placed_ = false;
