@@ -348,6 +348,8 @@ TEST_F(RendererTest, WhatOpaqueArtAboveHidesIsNotDrawn) {
     Sprite framed = svgSprite("<rect x=\"20\" y=\"20\" width=\"60\" height=\"60\" fill=\"#00ff00\"/>", 100, 100, 903);
     // Opaque on its left half only (a curtain's half, drawn mirrored for the other).
     Sprite leftHalf = svgSprite("<rect width=\"50\" height=\"100\" fill=\"#0000ff\"/>", 100, 100, 905);
+    Sprite cornered = cover;  // the same art, turning about its top-left corner
+    cornered.pivot = {0, 1};
     auto img = std::make_shared<PixelImage>();
     img->width = img->height = 4;
     img->rgba.assign(4 * 4 * 4, 255);
@@ -375,7 +377,21 @@ TEST_F(RendererTest, WhatOpaqueArtAboveHidesIsNotDrawn) {
         {"a curtain's two halves with a gap between", {at(back, screen), at(cover, {-10, 0, 100, kH}), at(cover, {110, 0, 100, kH})}, 0, 1, 0, 1},
         {"an opaque rectangle over its top", {at(back, screen), DrawRect{{0, 0, kW, 120}, {0, 0, 0, 1}, 0}}, 0, 1, 0, 1},
         {"a translucent cover", {at(back, screen), at(cover, past, 0.5f)}, 0, 0, 0, 2},
-        {"a turned cover", {at(back, {50, 50, 100, 100}), at(cover, {-50, -50, 300, 300}, 1, 10)}, 0, 0, 0, -1},
+        // Turned, a cover hides what lies inside the upright rectangle inside it.
+        {"a turned cover", {at(back, {50, 50, 100, 100}), at(cover, {-50, -50, 300, 300}, 1, 10)}, 1, 0, 0, -1},
+        {"a cover turned the other way", {at(back, {50, 50, 100, 100}), at(cover, {-50, -50, 300, 300}, 1, -10)}, 1, 0, 0, -1},
+        {"a quarter-turned cover's middle", {at(back, {75, 75, 50, 50}), at(cover, {0, 0, 200, 200}, 1, 45)}, 1, 0, 0, -1},
+        {"what lies in a quarter-turned cover's corners",
+         {at(back, {5, 5, 24, 24}), at(back, {5, 171, 24, 24}), at(cover, {0, 0, 200, 200}, 1, 45)}, 0, 0, 0, -1},
+        // Its opaque middle swings about the pivot with the turn: the back
+        // sits where a turn the other way would leave it showing.
+        {"a cover turned about its top-left corner",
+         {at(back, {155, 25, 25, 25}), [&] {
+              DrawSprite d = std::get<DrawSprite>(at(cornered, {0, 0, 100, 100}, 1, 30));
+              d.at = {100, 20};
+              return DrawItem(d);
+          }()},
+         1, 0, 0, -1},
         {"only the opaque middle of framed art hides",
          {at(back, {10, 10, 20, 20}), at(back, {90, 90, 20, 20}), at(framed, screen)}, 1, 0, 0, 1.01},
         {"a hidden pixel image is still uploaded", {at(paint, {80, 80, 40, 40}), at(cover, past)}, 1, 0, 1, 1},

@@ -118,13 +118,19 @@ bool HiddenArt::opaqueOnScreen(const DrawItem& item, RectF& out) {
         if (!d) return false;
         // A copy mirrored left to right hides what the plain copy would, mirrored about its place.
         const bool mirrored = d->size.x < 0 && d->size.y > 0 && !d->piece;
+        // A turned copy hides what the upright one would, turned about its pivot.
+        const bool turned = !d->piece && d->size.x > 0 && d->size.y > 0 && std::isfinite(d->angle) &&
+                            std::fmod(d->angle, 360.f) != 0.f;
         DrawSprite plain;
-        if (mirrored) {
+        if (mirrored || turned) {
             plain = *d;
-            plain.size.x = -d->size.x;
+            plain.size.x = std::fabs(d->size.x);
+            plain.angle = 0;
         }
         RasterCache::PlacedCopy p;
-        if (channel(d->color.a) != 255 || !rasters_.placed(mirrored ? plain : *d, p) || !(p.raster->opaque.w > 0)) return false;
+        if (channel(d->color.a) != 255 || !rasters_.placed(mirrored || turned ? plain : *d, p) ||
+            !(p.raster->opaque.w > 0))
+            return false;
         // Filtering blends an inner edge's texels with their clear neighbours
         // half a texel in; at the texture's own edge it does not.
         const RectF& o = p.raster->opaque;
@@ -135,6 +141,7 @@ bool HiddenArt::opaqueOnScreen(const DrawItem& item, RectF& out) {
         const float kx = p.dst.w / float(p.srcW), ky = p.dst.h / float(p.srcH);
         out = {p.dst.x + u0 * kx, p.dst.y + v0 * ky, (u1 - u0) * kx, (v1 - v0) * ky};
         if (mirrored) out.x = 2 * d->at.x - (out.x + out.w);
+        if (turned && !inscribeTurned(out, d->at, d->angle)) return false;
     }
     // An edge at or past the screen's stands for all beyond it; the others
     // are pulled in past the pixels a software renderer may round them to.
@@ -144,6 +151,22 @@ bool HiddenArt::opaqueOnScreen(const DrawItem& item, RectF& out) {
     float y1 = out.y + out.h >= float(target_.listH) + margin ? far : out.y + out.h - margin;
     out = {x0, y0, x1 - x0, y1 - y0};
     return x1 > x0 && y1 > y0;
+}
+
+bool inscribeTurned(RectF& r, Vec2 pivot, float angleDeg) {
+    // The rectangle's middle turns about the pivot as the renderer turns it
+    // (counter-clockwise on screen, y down); the upright rectangle kept is the
+    // turned one's own shape shrunk until its corners lie inside it.
+    constexpr float kDegToRad = 3.14159265358979f / 180.f;
+    const float ca = std::cos(angleDeg * kDegToRad), sa = std::sin(angleDeg * kDegToRad);
+    const float ac = std::fabs(ca), as = std::fabs(sa);
+    const float a = r.w * 0.5f, b = r.h * 0.5f;
+    const float ux = r.x + a - pivot.x, uy = r.y + b - pivot.y;
+    const float mx = pivot.x + ux * ca + uy * sa, my = pivot.y - ux * sa + uy * ca;
+    const float k = std::min(a / (a * ac + b * as), b / (a * as + b * ac));
+    if (!(k > 0) || !std::isfinite(mx) || !std::isfinite(my)) return false;
+    r = {mx - k * a, my - k * b, 2 * k * a, 2 * k * b};
+    return true;
 }
 
 void HiddenArt::addOccluder(const RectF& r) {

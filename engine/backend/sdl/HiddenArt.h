@@ -17,6 +17,11 @@ namespace eng {
 // `p` less `o`, as up to four disjoint rectangles appended to `out`.
 void subtract(const PixelRect& p, const PixelRect& o, std::vector<PixelRect>& out);
 
+// The largest upright rectangle of `r`'s own proportions inside `r` turned
+// by `angleDeg` about `pivot` (as the renderer turns sprites), into `r`;
+// false when there is none.
+bool inscribeTurned(RectF& r, Vec2 pivot, float angleDeg);
+
 class HiddenArt {
 public:
     struct ItemShows {
