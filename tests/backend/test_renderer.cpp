@@ -496,6 +496,15 @@ TEST_F(RendererTest, VeilsOverABackdropAreFoldedIntoIt) {
         {"a dim over turned art", {at(back, screen), at(panel, {40, 60, 120, 60}, 1, 30), at(dim, past, 0.65f)}, 1.6},
         {"a dialog over a dialog",
          {at(back, screen), veilRect, at(panel, {50, 50, 100, 100}), at(dim, past, 0.65f), at(panel, {60, 60, 80, 80})}, 1.2},
+        // The top panel hides most of the one under it from its dim, however
+        // many buttons lie on it.
+        {"a dialog with buttons over a dialog", [&] {
+             std::vector<DrawItem> items{at(back, screen), veilRect, at(panel, {50, 50, 100, 100}), at(dim, past, 0.65f),
+                                         at(panel, {60, 60, 80, 80})};
+             for (int b = 0; b < 9; ++b)
+                 items.push_back(DrawRect{{64.f + 8 * float(b), 120, 6, 6}, {0.9f, 0.2f, 0.1f, 1}, 0});
+             return items;
+         }(), 1.22},
         {"a dim over a faded backdrop", {at(back, screen, 0.5f), veilRect}, 0},
         {"a dim over a backdrop short of the screen", {at(back, {0, 0, kW, kH - 20}), veilRect}, 0},
     };

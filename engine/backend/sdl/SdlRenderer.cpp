@@ -797,7 +797,10 @@ bool SdlRenderer::findVeils(const DrawList& list) {
     // Each veil over what lies between, less what opaque art above it hides.
     v.veilUnder.resize(v.veils.size());
     size_t above = n;
-    v.scratch.clear();  // the opaque texels above the veil, whole texels in
+    // The opaque texels above the veil, whole texels in: the largest few (a
+    // dialog's panel, not the buttons on the one above it).
+    constexpr size_t kMaxAbove = 8;
+    v.scratch.clear();
     for (size_t k = v.veils.size(); k-- > 0;) {
         for (size_t i = above; i-- > v.veils[k] + 1;) {
             RectF o;
@@ -805,7 +808,16 @@ bool SdlRenderer::findVeils(const DrawList& list) {
             auto texel = [](float t, int most) { return int(std::clamp(t, 0.f, float(most))); };
             const int u0 = texel(std::ceil((o.x - at.x) / kx), v.copy.srcW), u1 = texel(std::floor((o.x + o.w - at.x) / kx), v.copy.srcW);
             const int v0 = texel(std::ceil((o.y - at.y) / ky), v.copy.srcH), v1 = texel(std::floor((o.y + o.h - at.y) / ky), v.copy.srcH);
-            if (u1 > u0 && v1 > v0 && v.scratch.size() < 8) v.scratch.push_back({u0, v0, u1 - u0, v1 - v0});
+            if (u1 <= u0 || v1 <= v0) continue;
+            const PixelRect q{u0, v0, u1 - u0, v1 - v0};
+            auto area = [](const PixelRect& t) { return long(t.w) * long(t.h); };
+            if (v.scratch.size() < kMaxAbove) {
+                v.scratch.push_back(q);
+            } else {
+                auto smallest = std::min_element(v.scratch.begin(), v.scratch.end(),
+                                                 [&](const PixelRect& s0, const PixelRect& s1) { return area(s0) < area(s1); });
+                if (area(*smallest) < area(q)) *smallest = q;
+            }
         }
         above = v.veils[k] + 1;
         std::vector<PixelRect>& mine = v.veilUnder[k];
