@@ -261,6 +261,7 @@ eng::Routine DoughKitchen::mixing() {
     auto* stir = mixer->addComponent<MixerDrag>();
     stir->ring = MixRing;
     co_await stir->dropped;
+    doughCoversTheLayers();
 
     co_await eng::tweens().moveY(*mixer, 1.04f, 0.5f);
     co_await eng::tweens().moveX(*mixer, outOfView(*mixer, -8.62f), 0.5f);
@@ -268,6 +269,14 @@ eng::Routine DoughKitchen::mixing() {
     if (!turn) co_return;
     turn->setEnabled(true);
     co_await eng::animationEvent(*turn, "rotatedBowl");
+}
+
+// Stirred, the mixture and the dough over it (both opaque now) and the bowl's
+// front hide all that went in, turning out or not: those layers are not drawn
+// from here on (they stay as they are, only undrawn).
+void DoughKitchen::doughCoversTheLayers() {
+    for (auto& h : BowlLayers)
+        if (auto* sr = spriteOf(h)) sr->setEnabled(false);
 }
 
 // ---------------------------------------------------------------- rolling, the shape, the cut

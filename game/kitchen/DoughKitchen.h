@@ -78,6 +78,7 @@ private:
     void shakingAnimation(eng::SceneObject& item, bool on);
     void soundPlaying(const std::string& itemName, bool playing);
     void changingSortingLayer(eng::SceneObject* tempObject, const std::string& layer);
+    void doughCoversTheLayers();
     void doughTakesShape(eng::Handle<eng::SceneObject> mould);
     void celebrate();
 };
