@@ -398,6 +398,13 @@ TEST_F(RendererTest, WhatOpaqueArtAboveHidesIsNotDrawn) {
         {"a mirrored copy hides what is under its opaque half, mirrored",
          {at(back, {120, 20, 60, 60}), mirrored(leftHalf, {0, 0, 200, kH})}, 1, 0, 0, -1},
         {"the plain copy does not hide it", {at(back, {120, 20, 60, 60}), at(leftHalf, {0, 0, 200, kH})}, 0, 0, 0, -1},
+        // Sparks at the screen's edge hide only the little of the screen they are on.
+        {"a panel under sparks at the screen's edges", [&] {
+             std::vector<DrawItem> items{at(back, screen), at(cover, {50, 50, 100, 100})};
+             for (int k = 0; k < 9; ++k)
+                 items.push_back(DrawRect{{k % 2 ? kW - 10.f : 0.f, 20.f * float(k), 10, 10}, {1, 1, 0, 1}, 0});
+             return items;
+         }(), 0, 1, 0, 1.02},
         // A dialog's panel with buttons around it: all of them would cut what
         // shows of the backdrop into too many pieces; the panel and most of
         // the buttons still hide (drawn whole, it would fill 1.73).

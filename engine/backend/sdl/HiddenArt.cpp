@@ -169,15 +169,24 @@ bool inscribeTurned(RectF& r, Vec2 pivot, float angleDeg) {
     return true;
 }
 
+float HiddenArt::areaOnScreen(const RectF& r) const {
+    // An edge at the screen's stands for all beyond it: only what is on it counts.
+    const float w = std::min(r.x + r.w, float(target_.listW)) - std::max(r.x, 0.f);
+    const float h = std::min(r.y + r.h, float(target_.listH)) - std::max(r.y, 0.f);
+    return w > 0 && h > 0 ? w * h : 0.f;
+}
+
+// Kept by what they hide on the screen (of sparks at its edge, almost nothing).
 void HiddenArt::addOccluder(const RectF& r) {
-    if (r.w * r.h < kMinOccluderArea) return;
+    const float area = areaOnScreen(r);
+    if (area < kMinOccluderArea) return;
     if (occluders_.size() < kMaxOccluders) {
         occluders_.push_back(r);
         return;
     }
     auto smallest = std::min_element(occluders_.begin(), occluders_.end(),
-                                     [](const RectF& a, const RectF& b) { return a.w * a.h < b.w * b.h; });
-    if (smallest->w * smallest->h < r.w * r.h) *smallest = r;
+                                     [&](const RectF& a, const RectF& b) { return areaOnScreen(a) < areaOnScreen(b); });
+    if (areaOnScreen(*smallest) < area) *smallest = r;
 }
 
 bool HiddenArt::uncovered(const RectF& box) {

@@ -55,6 +55,7 @@ private:
     // The screen rectangle an item may draw on; false when not known.
     bool boundsOf(const DrawItem& item, RectF& out) const;
     void addOccluder(const RectF& r);
+    float areaOnScreen(const RectF& r) const;
     // Whether anything of `box` is left uncovered by the occluders.
     bool uncovered(const RectF& box);
     // The texels of a placed copy that the occluders leave, appended to
