@@ -234,31 +234,49 @@ void Engine::readInput(bool worldStill) {
     injected_.clear();
     for (auto& f : inputHooks_) f(frames_, events_);
     input_->beginFrame(frames_);
-    int w = platform_.width(), h = platform_.height();
-    for (const InputEvent& e : events_) {
-        using K = InputEvent::Kind;
-        if (e.kind == K::Quit) { quit_ = true; continue; }
-        if (e.kind == K::Resumed) { lastClock_ = -1; continue; }
-        if (ads_->handlePointer(e, w, h)) continue;
-        bool wasHeld = input_->pointerHeld();
-        input_->apply(e);
-        if (e.kind == K::Back) (worldStill ? input_->backWhileHeld : input_->back).raise();
-        if (e.finger == 0) {
-            if (e.kind == K::PointerDown) {
-                pointerDown(e.pos);
-                if (!worldStill) input_->pressed.raise();
-            } else if (e.kind == K::PointerUp) {
-                pointerUp(e.pos);
-                if (!worldStill && wasHeld) input_->lifted.raise();
-            }
-        }
-        input_->tell(e);
+    for (const InputEvent& raw : events_) {
+        // The events are recorded with the platform's numbers; the game hears
+        // them with the primary pointer as finger 0.
+        heard_.clear();
+        fingers_.translate(raw, fingers_.contested(raw) && takesPrimaryOver(raw.pos), heard_);
+        for (const InputEvent& e : heard_) handleEvent(e, worldStill);
     }
     // One drag step a frame while the press lasts, from the frame after the press.
     SceneObject* go = pressedObject_.get();
     bool colliderAlive = pressedCollider_.get() && !pressedCollider_->destroyPending();
     if (go && colliderAlive && input_->pointerHeld() && pressFrame_ != frames_ && !go->destroyPending())
         toComponents(handlers_, *go, [](Component& comp) { comp.onPointerDrag(); });
+}
+
+// Another finger's press takes the primary pointer from a finger that holds
+// nothing (no button, no box) when it lands on something of the UI or the world.
+bool Engine::takesPrimaryOver(Vec2 pos) const {
+    if (ui_->pressInProgress() || pressedObject_.get()) return false;
+    if (ui_->hit(pos, platform_.width(), platform_.height())) return true;
+    Camera* cam = Camera::mainOf(*world_);
+    if (!cam) return false;
+    Vec3 wp = cam->screenToWorld(pos);
+    return physics_->raycast({wp.x, wp.y}) != nullptr;
+}
+
+void Engine::handleEvent(const InputEvent& e, bool worldStill) {
+    using K = InputEvent::Kind;
+    if (e.kind == K::Quit) { quit_ = true; return; }
+    if (e.kind == K::Resumed) { lastClock_ = -1; return; }
+    if (ads_->handlePointer(e, platform_.width(), platform_.height())) return;
+    bool wasHeld = input_->pointerHeld();
+    input_->apply(e);
+    if (e.kind == K::Back) (worldStill ? input_->backWhileHeld : input_->back).raise();
+    if (e.finger == 0) {
+        if (e.kind == K::PointerDown) {
+            pointerDown(e.pos);
+            if (!worldStill) input_->pressed.raise();
+        } else if (e.kind == K::PointerUp) {
+            pointerUp(e.pos);
+            if (!worldStill && wasHeld) input_->lifted.raise();
+        }
+    }
+    input_->tell(e);
 }
 
 // ---------------------------------------------------------------- frame

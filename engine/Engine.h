@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "core/MainThreadQueue.h"
+#include "input/PrimaryFinger.h"
 #include "platform/Platform.h"
 #include "core/World.h"
 #include "core/WorldServices.h"
@@ -167,6 +168,8 @@ public:
 private:
     float nextFrameTime();
     void readInput(bool worldStill);  // worldStill: a question holds the world (no pressed / lifted)
+    void handleEvent(const InputEvent& e, bool worldStill);
+    bool takesPrimaryOver(Vec2 pos) const;
     void runWorld(float dt);
     void pointerDown(Vec2 pos);
     void pointerUp(Vec2 pos);
@@ -206,7 +209,8 @@ private:
     std::vector<std::function<void()>> frameStart_;
     std::vector<std::function<void(uint64_t, float&)>> frameTimeHooks_;
     std::vector<std::function<void(uint64_t, std::vector<InputEvent>&)>> inputHooks_;
-    std::vector<InputEvent> events_, injected_;
+    std::vector<InputEvent> events_, injected_, heard_;
+    PrimaryFinger fingers_;
     std::vector<Handle<Component>> handlers_;  // the press and drag handlers' list, kept
     std::vector<Handle<Collider>> offUnder_;  // the switched-off boxes under a press, kept
     std::vector<Handle<Collider>> under_;     // the boxes that are on under a press, kept

@@ -27,18 +27,21 @@ void Blade::onPointer(const eng::PointerEvent& e) {
     if (e.finger != 0) return;
     finger_ = e.pos;
     if (e.earlier) return;
-    if (e.kind == eng::PointerEvent::Kind::Press) pressedIn_ = e.frame;
-    else if (e.kind == eng::PointerEvent::Kind::Release) liftedIn_ = e.frame;
+    if (e.kind == eng::PointerEvent::Kind::Press) pressedIn_ = e.frame, pressedLast_ = true;
+    else if (e.kind == eng::PointerEvent::Kind::Release) liftedIn_ = e.frame, pressedLast_ = false;
 }
 
 // The frame's press starts a cut and its lift ends it (both in one frame: a
-// trail that goes at once); between them the blade follows the finger to where
-// it is at the end of the frame, a move a frame, at any frame rate alike.
+// trail that goes at once; a lift and then a press: the cut ends and the next
+// begins); between them the blade follows the finger to where it is at the end
+// of the frame, a move a frame, at any frame rate alike.
 void Blade::update() {
     if (IsStopped) return;
     const uint64_t frame = world().services().frame;
+    const bool again = pressedIn_ == frame && liftedIn_ == frame && pressedLast_;
+    if (again) stopCutting();
     if (pressedIn_ == frame) startCutting();
-    if (liftedIn_ == frame) stopCutting();
+    if (liftedIn_ == frame && !again) stopCutting();
     if (isCutting) updateBlade();
 }
 

@@ -38,6 +38,7 @@ private:
     // The frame's press and lift, for the update of the same frame; where the finger is.
     static constexpr uint64_t kNever = ~0ull;
     uint64_t pressedIn_ = kNever, liftedIn_ = kNever;
+    bool pressedLast_ = false;  // of the two, the press came last
     eng::Vec2 finger_;
     eng::Vec2 prePosition;
     eng::Handle<eng::SceneObject> currentTrail;

@@ -287,6 +287,44 @@ TEST_F(KitchenTest, TheBowlZoneIsTheBowlAsDrawn) {
     for (const Case& c : cases) EXPECT_EQ(CookingDrag::inBowlZone(*find("Bowl"), {c.x, c.y, 0}), c.in) << c.x << ", " << c.y;
 }
 
+// Two fingers on the table: the item goes with the finger that took it, and a
+// thumb resting on the bare table does not keep another finger from taking it.
+TEST_F(KitchenTest, AnItemGoesWithTheFingerThatTookIt) {
+    using K = eng::InputEvent::Kind;
+    const Vec3 bare{2.6f, 2.2f, 0}, away{-2.5f, -1.0f, 0}, elsewhere{2.0f, -2.0f, 0};
+    struct Case {
+        const char* what;
+        int64_t taker, other;
+        bool otherFirst;  // the other finger rests on the table before the item is taken
+    } cases[] = {
+        {"a second finger down and moving while the first drags", 0, 1, false},
+        {"a thumb resting on the bare table, another finger drags", 1, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        load("3.Cooking");
+        run(1.0f);
+        callIn(0);
+        eng::SceneObject* water = item(0);
+        const Vec3 at = water->transform.position();
+        auto send = [&](K kind, Vec3 w, int64_t finger) {
+            platform().push({kind, screenOf(w), finger});
+            step();
+        };
+        if (c.otherFirst) send(K::PointerDown, bare, c.other);
+        send(K::PointerDown, at, c.taker);
+        if (!c.otherFirst) send(K::PointerDown, bare, c.other);
+        for (float t : {0.25f, 0.5f, 0.75f, 1.f}) {
+            send(K::PointerMove, at + (away - at) * t, c.taker);
+            send(K::PointerMove, bare + (elsewhere - bare) * t, c.other);
+        }
+        EXPECT_NEAR(water->transform.position().x, away.x, 0.05f);
+        EXPECT_NEAR(water->transform.position().y, away.y, 0.05f);
+        send(K::PointerUp, elsewhere, c.other);
+        send(K::PointerUp, away, c.taker);
+    }
+}
+
 TEST_F(KitchenTest, AnItemLetGoOutsideTheBowlFliesBackAndBobsAgain) {
     callIn(0);
     eng::SceneObject* water = item(0);
