@@ -63,6 +63,17 @@ protected:
         ad.onAdOpening.subscribe([&](eng::AdObject&, const eng::AdEventArgs&) { out.add("opening"); });
         ad.onAdClosed.subscribe([&](eng::AdObject&, const eng::AdEventArgs&) { out.add("closed"); });
     }
+    // A test interstitial, loaded and open on the screen.
+    std::shared_ptr<eng::InterstitialAd> openInterstitial() {
+        make(AdsSdk::Mode::Fill);
+        auto ad = sdk->createInterstitial(AdsSdk::kTestInterstitialUnit);
+        ad->loadAd({});
+        run(2.1);
+        ad->show();
+        sdk->advance(0);
+        EXPECT_TRUE(sdk->fullScreenOpen());
+        return ad;
+    }
     std::vector<std::string> texts(const eng::DrawList& l) {
         std::vector<std::string> out;
         for (auto& item : l.items)
@@ -381,12 +392,7 @@ TEST_F(SdkTest, OverlayShowsTestAdsAndTheCountdown) {
 // button sits below the banner's strip and beside the card, both are at least
 // a comfortable tap target, on every landscape screen.
 TEST_F(SdkTest, CloseButtonClearOfTheBannerAndBigEnoughToTap) {
-    make(AdsSdk::Mode::Fill);
-    auto ad = sdk->createInterstitial(AdsSdk::kTestInterstitialUnit);
-    ad->loadAd({});
-    run(2.1);
-    ad->show();
-    sdk->advance(0);
+    auto ad = openInterstitial();
     ASSERT_TRUE(sdk->fullScreenOpen());
     eng::Sprite card;
     card.widthPx = 1400;
@@ -428,12 +434,7 @@ TEST_F(SdkTest, AnOpenAdsCardShowsOnceItsPictureIsMade) {
             return made;
         }
     } maker;
-    make(AdsSdk::Mode::Fill);
-    auto ad = sdk->createInterstitial(AdsSdk::kTestInterstitialUnit);
-    ad->loadAd({});
-    run(2.1);
-    ad->show();
-    sdk->advance(0);
+    auto ad = openInterstitial();
     ASSERT_TRUE(sdk->fullScreenOpen());
     eng::Sprite card, close;
     card.widthPx = 1400;

@@ -40,6 +40,17 @@ std::vector<uint8_t> makeOggVorbis() {
     return bytes;
 }
 
+// The mixer device on SDL's dummy driver; null where it cannot open.
+std::unique_ptr<SdlAudio> dummyAudio() {
+    Log::get().setQuiet(true);
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    try {
+        return std::make_unique<SdlAudio>();
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
 }  // namespace
 
 TEST(HeadlessAudio, LengthComesFromTheFileHeader) {
@@ -129,14 +140,8 @@ TEST(HeadlessAudio, VoicesPlayInGameTime) {
 }
 
 TEST(SdlAudio, PlaysOnTheDummyDriverAndNeverRevivesAStaleVoice) {
-    Log::get().setQuiet(true);
-    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-    std::unique_ptr<SdlAudio> audio;
-    try {
-        audio = std::make_unique<SdlAudio>();
-    } catch (const std::exception& e) {
-        GTEST_SKIP() << e.what();
-    }
+    std::unique_ptr<SdlAudio> audio = dummyAudio();
+    if (!audio) GTEST_SKIP() << "no dummy sound driver";
     ClipId clip = audio->load(makeWav(22050, 1, 16, 11025), "half");
     ASSERT_GE(clip, 0);
     EXPECT_NEAR(audio->length(clip), 0.5f, 0.01f);  // after conversion to the device's format
@@ -158,14 +163,8 @@ TEST(SdlAudio, PlaysOnTheDummyDriverAndNeverRevivesAStaleVoice) {
 // A clip no scene holds any more is released: a voice playing it plays on,
 // and its samples go once it is silent (its slot then serves a later load).
 TEST(SdlAudio, AReleasedClipPlaysOnUntilItEndsThenItsSamplesGo) {
-    Log::get().setQuiet(true);
-    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-    std::unique_ptr<SdlAudio> audio;
-    try {
-        audio = std::make_unique<SdlAudio>();
-    } catch (const std::exception& e) {
-        GTEST_SKIP() << e.what();
-    }
+    std::unique_ptr<SdlAudio> audio = dummyAudio();
+    if (!audio) GTEST_SKIP() << "no dummy sound driver";
     const std::vector<uint8_t> wav = makeWav(22050, 1, 16, 11025);
     ClipId music = audio->load(wav, "music"), click = audio->load(wav, "click");
     ASSERT_GE(music, 0);
