@@ -221,6 +221,28 @@ TEST_F(SlicingTest, APressAndReleaseInOneFrameMakeATrailAndRemoveItTwoSecondsLat
     EXPECT_FALSE(trail);
 }
 
+// A lift and a press in the same frame (a quick second swipe at a low frame
+// rate, or a finger taking the blade over from one that rested): the cut ends
+// and the next one begins at once.
+TEST_F(SlicingTest, ALiftAndAPressInOneFrameEndTheCutAndBeginTheNext) {
+    quietThrower();
+    auto event = [](eng::InputEvent::Kind kind, Vec2 at) {
+        eng::InputEvent e;
+        e.kind = kind;
+        e.pos = at;
+        return e;
+    };
+    platform().push(event(eng::InputEvent::Kind::PointerDown, screenOf({1, 1, 0})));
+    step();
+    ASSERT_TRUE(blade().cutting());
+    eng::SceneObject* first = blade().currentTrailObject();
+    platform().push(event(eng::InputEvent::Kind::PointerUp, screenOf({1, 1, 0})));
+    platform().push(event(eng::InputEvent::Kind::PointerDown, screenOf({-1, 0, 0})));
+    step();
+    EXPECT_TRUE(blade().cutting());
+    EXPECT_NE(blade().currentTrailObject(), first) << "a trail of its own";
+}
+
 TEST_F(SlicingTest, AnUncutTomatoAndASlicedOneAreGoneThreeSecondsLater) {
     quietThrower();
     spawner().generating();

@@ -92,13 +92,14 @@ export async function where(page, name, timeoutMs = 20000) {
   return h.jsonValue();
 }
 
-// Fingers through the DevTools protocol: touch events, not mouse events.
+// Fingers through the DevTools protocol: touch events, not mouse events (a
+// point's `id` tells fingers apart; 1 unless given).
 export class Finger {
   constructor(page) { this.page = page; this.cdp = null; }
   async session() { return this.cdp || (this.cdp = await this.page.createCDPSession()); }
   async send(type, points) {
     const cdp = await this.session();
-    await cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points.map((p) => ({ x: p.x, y: p.y, id: 1 })) });
+    await cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points.map((p) => ({ x: p.x, y: p.y, id: p.id ?? 1 })) });
   }
   async tap(p) {
     await this.send("touchStart", [p]);

@@ -71,12 +71,16 @@ test("a seeded autoplay pays at least 3 orders in 1200 s of game time", async ()
   await page.close();
 });
 
-// The first start's questions, answered with a finger, then Play.
-async function throughTheMenu(page, finger) {
+// The first start's questions, answered with a finger (then Play).
+async function pastTheConsent(page, finger) {
   await sceneIs(page, "1.MainMenu");
   await finger.tap(await where(page, "PolicyNotice/Panel/PolicyButton"));
   await finger.tap(await where(page, "ConsentPanel/Panel/AcceptButton"));
   await waitFor(page, "the consent panel gone", () => !Module.where("ConsentPanel"));
+}
+
+async function throughTheMenu(page, finger) {
+  await pastTheConsent(page, finger);
   await finger.tap(await where(page, "PlayButton"));
 }
 
@@ -120,6 +124,23 @@ test("touches press Play and clean with the sponge; a swipe slices", async () =>
   await screenshot(slicing, "slicing-16x9");
   assert.ok(cut, "no swipe cut a tomato");
   await slicing.close();
+});
+
+test("a thumb resting on the screen does not keep another finger from pressing Play", async () => {
+  const page = await open(browser, server.url);
+  const finger = new Finger(page);
+  await pastTheConsent(page, finger);
+  const play = await where(page, "PlayButton");
+  // Where no button is: the top middle of the menu.
+  const [w, h] = await page.evaluate(() => [innerWidth, innerHeight]);
+  const thumb = { x: w * 0.5, y: h * 0.12, id: 1 };
+  await finger.send("touchStart", [thumb]);
+  await sleep(300);
+  await finger.send("touchStart", [thumb, { ...play, id: 2 }]);
+  await sleep(80);
+  await finger.send("touchEnd", []);  // both lift: the press on Play was the second finger's
+  await sceneIs(page, "9.Cleaning", 30000);
+  await page.close();
 });
 
 test("a scene load waits for the files fetched after the first frame; the page shows its spinner meanwhile", async () => {
