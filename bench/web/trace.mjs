@@ -26,7 +26,7 @@ const categories = ["devtools.timeline", "disabled-by-default-devtools.timeline"
 // inside them.
 function kind(e) {
   const n = e.name;
-  if (/wasm/i.test(n)) return "wasm compile and instantiate";
+  if (/wasm/i.test(n)) return "compiling the program";
   if (/GC|Scavenge|MarkCompact|Sweep|Finalize/.test(n)) return "garbage collection";
   if (n === "v8.compile" || n === "v8.compileModule" || n === "CompileScript" || n === "v8.parseOnBackground" ||
       n === "V8.CompileCode" || n === "v8.produceCache") return "script compile";
@@ -41,7 +41,7 @@ function kind(e) {
 }
 // Kinds that name their own work wherever they run (the others give their
 // kind to what runs inside them).
-const innermost = new Set(["wasm compile and instantiate", "garbage collection", "script compile"]);
+const innermost = new Set(["compiling the program", "garbage collection", "script compile"]);
 
 // The main thread's busy time per kind within [from, to] (trace time): each
 // event's own time (less its children's), as the kind of its outermost

@@ -494,6 +494,14 @@ TEST_F(Layouts, TheConsentQuestionAndItsButtonsLeaveEachOtherRoom) {
     }
 }
 
+// Whether an element shows anything: a picture or words, switched on and not clear.
+bool showsItself(eng::SceneObject& go) {
+    auto* image = go.getComponent<eng::Image>();
+    auto* text = go.getComponent<eng::Text>();
+    return (image && image->isActiveAndEnabled() && image->color.a > 0.01f) ||
+           (text && text->isActiveAndEnabled() && !text->text.empty() && text->color.a > 0.01f);
+}
+
 // Every control a player can see in a scene's first seconds, and every picture
 // or word it carries (a label under a round button), lies whole on the screen
 // at every shape: nothing to press is cut by the screen's edge.
@@ -513,11 +521,7 @@ TEST_F(Layouts, EveryControlIsWholeOnEveryScreen) {
                         control = b && b->isActiveAndEnabled();
                     }
                     if (!control) return;
-                    auto* image = go.getComponent<eng::Image>();
-                    auto* text = go.getComponent<eng::Text>();
-                    bool seen = (image && image->isActiveAndEnabled() && image->color.a > 0.01f) ||
-                                (text && text->isActiveAndEnabled() && !text->text.empty() && text->color.a > 0.01f);
-                    if (!seen) return;
+                    if (!showsItself(go)) return;
                     const eng::RectF& r = laid.box;
                     EXPECT_TRUE(r.x >= -0.5f && r.y >= -0.5f && r.x + r.w <= float(s.w) + 0.5f && r.y + r.h <= float(s.h) + 0.5f)
                         << scene << " " << pathOf(go) << " at (" << r.x << ", " << r.y << ") " << r.w << "x" << r.h << " cut by the screen's edge";
@@ -568,10 +572,7 @@ protected:
             if (!canvas->isActiveAndEnabled()) continue;
             std::vector<std::pair<eng::SceneObject*, eng::Vec2>> parts;
             engine().uiLayout().forEachRect(*canvas, s.w, s.h, [&](eng::SceneObject& go, const eng::UiRect& laid) {
-                auto* image = go.getComponent<eng::Image>();
-                auto* text = go.getComponent<eng::Text>();
-                bool seen = (image && image->isActiveAndEnabled() && image->color.a > 0.01f) ||
-                            (text && text->isActiveAndEnabled() && !text->text.empty() && text->color.a > 0.01f);
+                bool seen = showsItself(go);
                 bool backdrop = laid.box.w >= float(s.w) && laid.box.h >= float(s.h);  // a dim that closes its panel
                 if (seen && !backdrop) parts.push_back({&go, {laid.box.x + laid.box.w / 2, laid.box.y + laid.box.h / 2}});
             });

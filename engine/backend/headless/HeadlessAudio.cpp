@@ -56,14 +56,14 @@ float clampVolume(float v) { return std::clamp(std::isfinite(v) ? v : 0.f, 0.f, 
 // Where libsndfile is not built (the web), SDL reads the WAV: the same frames.
 std::optional<double> HeadlessAudio::soundLength(const std::vector<uint8_t>& bytes) {
     if (bytes.empty()) return std::nullopt;
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wav{};
     Uint8* buf = nullptr;
     Uint32 len = 0;
-    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1, &spec, &buf, &len)) return std::nullopt;
+    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1, &wav, &buf, &len)) return std::nullopt;
     SDL_FreeWAV(buf);
-    const int frameBytes = int(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
-    if (spec.freq <= 0 || frameBytes <= 0) return std::nullopt;
-    return double(len / Uint32(frameBytes)) / double(spec.freq);
+    const int frameBytes = int(SDL_AUDIO_BITSIZE(wav.format) / 8) * wav.channels;
+    if (wav.freq <= 0 || frameBytes <= 0) return std::nullopt;
+    return double(len / Uint32(frameBytes)) / double(wav.freq);
 }
 #else
 std::optional<double> HeadlessAudio::soundLength(const std::vector<uint8_t>& bytes) {
